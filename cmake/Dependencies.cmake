@@ -1,0 +1,20 @@
+# Debian packages the project builds on. run.sh and test.sh install them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
+find_package(Boost 1.74 REQUIRED)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
+pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
+
+# What the platform layer stands on; nothing above src/platform links these directly.
+add_library(gloam_deps_platform INTERFACE)
+target_link_libraries(gloam_deps_platform INTERFACE PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::OPENJPEG
+                      PkgConfig::TREMOR Threads::Threads ${CMAKE_DL_LIBS})
+
+# Codec libraries the framework calls directly.
+add_library(gloam_deps_media INTERFACE)
+target_link_libraries(gloam_deps_media INTERFACE PNG::PNG JPEG::JPEG ZLIB::ZLIB PkgConfig::TREMOR)

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then runs each
+# fuzz target for a bounded time. Exits non-zero on any failure, crash or sanitizer report.
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+source "$root/tools/deps.sh"
+gloam_install_deps || { echo "could not install the build dependencies"; exit 1; }
+gloam_ccache_env "$root"
+jobs=$(nproc)
+fuzz_seconds=${GLOAM_FUZZ_SECONDS:-10}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+
+set -e
+cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" \
+  -DGLOAM_SANITIZE=ON >/dev/null
+cmake --build "$root/build/asan" -j "$jobs"
+set +e
+(cd "$root/build/asan" && ctest -j "$jobs" --output-on-failure --timeout 300)
+status=$?
+[ $status -ne 0 ] && { echo "unit tests failed"; exit $status; }
+
+# Fuzz targets: clang with libFuzzer, each run for a bounded time on a copy of its seeds.
+if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
+  set -e
+  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g" -DGLOAM_FUZZ=ON >/dev/null
+  cmake --build "$root/build/fuzz" -j "$jobs" --target fuzzers
+  set +e
+  failed=0
+  for f in "$root"/build/fuzz/fuzz/fuzz_*; do
+    name=$(basename "$f"); name=${name#fuzz_}
+    corpus=$(mktemp -d)
+    [ -d "$root/fuzz/seeds/$name" ] && cp -r "$root/fuzz/seeds/$name/." "$corpus/"
+    echo "fuzzing $name for ${fuzz_seconds}s"
+    if ! (cd "$corpus" && "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+          "$corpus" >"$corpus.log" 2>&1); then
+      echo "fuzz target $name failed:"; tail -n 60 "$corpus.log"; failed=1
+    fi
+    rm -rf "$corpus" "$corpus.log"
+  done
+  [ $failed -ne 0 ] && { echo "fuzzing found a fault"; exit 1; }
+fi
+echo "all tests passed"
