@@ -1,0 +1,170 @@
+// Software blits of Wren::MemoryImage against the same composites done by pixman.
+//
+// Pairs measured in one run: a full 800 x 600 alpha-blended blit onto an opaque destination (the
+// screen's case) and onto a destination with alpha, a 64 x 64 sprite, and an additive blit. pixman
+// works on premultiplied pixels, so its sources are premultiplied copies of ours. At the end the
+// program prints, per pair, our time divided by pixman's.
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/graphics/memory_image.h"
+
+namespace {
+
+// A sprite-like source: opaque middle, soft edges, transparent corners.
+std::vector<std::uint32_t> MakeSource(int w, int h)
+{
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+        {
+            const int dx = std::min(x, w - 1 - x);
+            const int dy = std::min(y, h - 1 - y);
+            const int edge = std::min(dx, dy);
+            std::uint32_t a = edge >= 16 ? 255u : static_cast<std::uint32_t>(edge * 16);
+            if ((x / 32 + y / 32) % 5 == 0)
+                a = 0;
+            const std::uint32_t r = (x * 255 / std::max(1, w - 1)) & 0xFF;
+            const std::uint32_t g = (y * 255 / std::max(1, h - 1)) & 0xFF;
+            const std::uint32_t b = ((x + y) * 7) & 0xFF;
+            px[static_cast<std::size_t>(y) * w + x] = a << 24 | r << 16 | g << 8 | b;
+        }
+    return px;
+}
+
+std::vector<std::uint32_t> Premultiply(const std::vector<std::uint32_t>& px)
+{
+    std::vector<std::uint32_t> out(px.size());
+    for (std::size_t i = 0; i < px.size(); ++i)
+    {
+        const std::uint32_t a = px[i] >> 24;
+        auto c = [&](int s) { return (((px[i] >> s) & 0xFF) * a + 127) / 255; };
+        out[i] = a << 24 | c(16) << 16 | c(8) << 8 | c(0);
+    }
+    return out;
+}
+
+struct Fixture
+{
+    int w, h;
+    bool destAlpha;
+    std::unique_ptr<Wren::MemoryImage> src;
+    std::unique_ptr<Wren::MemoryImage> dest;
+    std::vector<std::uint32_t> pmSrcPixels;
+    std::vector<std::uint32_t> pmDestPixels;
+    pixman_image_t* pmSrc = nullptr;
+    pixman_image_t* pmDest = nullptr;
+
+    Fixture(int width, int height, bool withDestAlpha) : w(width), h(height), destAlpha(withDestAlpha)
+    {
+        const auto pixels = MakeSource(w, h);
+        src = std::make_unique<Wren::MemoryImage>();
+        src->SetBits(pixels.data(), w, h, true);
+        dest = std::make_unique<Wren::MemoryImage>();
+        std::vector<std::uint32_t> background(static_cast<std::size_t>(800) * 600,
+                                              destAlpha ? 0x80406080u : 0xFF406080u);
+        dest->SetBits(background.data(), 800, 600, true);
+        if (!destAlpha)
+            dest->ForceTransparencyFlags(false, false); // like the screen image
+
+        pmSrcPixels = Premultiply(pixels);
+        pmDestPixels = Premultiply(background);
+        pmSrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pmSrcPixels.data(), w * 4);
+        pmDest = pixman_image_create_bits(destAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, 800, 600,
+                                          pmDestPixels.data(), 800 * 4);
+    }
+    ~Fixture()
+    {
+        pixman_image_unref(pmSrc);
+        pixman_image_unref(pmDest);
+    }
+};
+
+void WrenBlit(benchmark::State& state, int w, int h, bool destAlpha, int mode)
+{
+    Fixture f(w, h, destAlpha);
+    const Wren::Rect srcRect(0, 0, w, h);
+    for (auto _ : state)
+    {
+        f.dest->Blit(f.src.get(), (800 - w) / 2, (600 - h) / 2, srcRect, Wren::Color::White, mode);
+        benchmark::DoNotOptimize(f.dest->mBits);
+    }
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+void PixmanBlit(benchmark::State& state, int w, int h, bool destAlpha, pixman_op_t op)
+{
+    Fixture f(w, h, destAlpha);
+    for (auto _ : state)
+    {
+        pixman_image_composite32(op, f.pmSrc, nullptr, f.pmDest, 0, 0, 0, 0, (800 - w) / 2, (600 - h) / 2, w, h);
+        benchmark::DoNotOptimize(f.pmDestPixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+struct Pair
+{
+    const char* ours;
+    const char* theirs;
+};
+
+const Pair kPairs[] = {
+    {"Wren/FullScreenOverOpaque", "Pixman/FullScreenOverOpaque"},
+    {"Wren/FullScreenOverAlpha", "Pixman/FullScreenOverAlpha"},
+    {"Wren/Sprite64OverOpaque", "Pixman/Sprite64OverOpaque"},
+    {"Wren/FullScreenAdditive", "Pixman/FullScreenAdditive"},
+};
+
+// Keeps every run's time per iteration so that the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    std::map<std::string, double> times;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
+                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("Wren/FullScreenOverOpaque", WrenBlit, 800, 600, false, 0);
+    benchmark::RegisterBenchmark("Pixman/FullScreenOverOpaque", PixmanBlit, 800, 600, false, PIXMAN_OP_OVER);
+    benchmark::RegisterBenchmark("Wren/FullScreenOverAlpha", WrenBlit, 800, 600, true, 0);
+    benchmark::RegisterBenchmark("Pixman/FullScreenOverAlpha", PixmanBlit, 800, 600, true, PIXMAN_OP_OVER);
+    benchmark::RegisterBenchmark("Wren/Sprite64OverOpaque", WrenBlit, 64, 64, false, 0);
+    benchmark::RegisterBenchmark("Pixman/Sprite64OverOpaque", PixmanBlit, 64, 64, false, PIXMAN_OP_OVER);
+    benchmark::RegisterBenchmark("Wren/FullScreenAdditive", WrenBlit, 800, 600, false, 1);
+    benchmark::RegisterBenchmark("Pixman/FullScreenAdditive", PixmanBlit, 800, 600, false, PIXMAN_OP_ADD);
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nTime ratio, Wren / pixman (below 1: Wren faster):\n");
+    for (const auto& p : kPairs)
+    {
+        const auto a = reporter.times.find(p.ours);
+        const auto b = reporter.times.find(p.theirs);
+        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
+            continue;
+        std::printf("  %-28s %.2f\n", p.ours + 5, a->second / b->second);
+    }
+    return 0;
+}

@@ -1,0 +1,86 @@
+// Fuzz target: the description-language reader over arbitrary file contents, with a handler that
+// keeps defines and runs every conversion on every argument.
+#include "framework/text/desc_parser.h"
+#include "framework/text/helpers.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string& InputPath()
+{
+    static const std::string path = [] {
+        std::random_device rd;
+        // Memory-backed when the system has such a folder: the file is rewritten for every input.
+        std::error_code ec;
+        std::filesystem::path dir = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                                                 : std::filesystem::temp_directory_path();
+        return (dir / ("gloam-fuzz-desc-" + std::to_string(rd()) + ".txt")).string();
+    }();
+    static const bool removedAtExit = (std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove(InputPath(), ec);
+    }), true);
+    (void)removedAtExit;
+    return path;
+}
+
+class FuzzParser : public Wren::DescParserW {
+public:
+    ~FuzzParser() override
+    {
+        for (auto& [name, element] : mDefineMap)
+            delete element;
+    }
+
+    bool HandleCommand(Wren::ListDataElement* params) override
+    {
+        auto& items = params->mElements;
+        std::wstring word;
+        GetStringValue(items[0], word);
+        if (word == L"Define" && items.size() >= 3 && !items[1]->mIsList) {
+            std::wstring name = Wren::UpperCaseW(static_cast<Wren::SingleDataElementW*>(items[1])->mValue);
+            if (mDefineMap.size() < 64 || mDefineMap.count(name)) {
+                delete mDefineMap[name];
+                mDefineMap[name] = items[2]->Duplicate();
+            }
+            return true;
+        }
+        for (std::size_t i = 1; i < items.size(); ++i) {
+            std::wstring text;
+            GetStringValue(items[i], text);
+            Wren::ListDataElement list;
+            GetListValue(items[i], &list);
+            std::vector<std::wstring> texts;
+            GetStringList(items[i], texts);
+            std::vector<std::int32_t> ints;
+            GetIntList(items[i], ints);
+            std::vector<double> doubles;
+            GetDoubleList(items[i], doubles);
+            ElementToText(items[i]);
+        }
+        return word != L"Stop";
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    {
+        std::error_code removeError;
+        std::filesystem::remove(InputPath(), removeError);
+        std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    FuzzParser parser;
+    parser.ParseFile(InputPath());
+    return 0;
+}

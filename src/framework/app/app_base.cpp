@@ -1,0 +1,250 @@
+// Construction, shut-down and destruction of the application object, and the
+// default bodies of its hooks.
+#include "framework/app/app_base.h"
+
+#include "framework/graphics/display/dd_interface.h"
+#include "framework/graphics/imagelib/image_lib.h"
+#include "framework/graphics/memory_image.h"
+#include "framework/music/music_interface.h"
+#include "framework/resources/resource_manager.h"
+#include "framework/sound/sound_manager.h"
+#include "framework/text/helpers.h"
+#include "framework/widgets/widget_manager.h"
+#include "platform/clock.h"
+#include "platform/fs.h"
+#include "platform/instance_lock.h"
+#include "platform/thread.h"
+#include "platform/window.h"
+#include "framework/app/loop_clock.h"
+
+namespace Wren {
+
+WrenAppBase* gAppBase = nullptr;
+WrenAppBase* gAppForWindows = nullptr;
+
+std::uint32_t WrenAppBase::CurrentThreadId()
+{
+    const auto id = static_cast<std::uint32_t>(platform::thread::current_thread_id());
+    return id != 0 ? id : 1;
+}
+
+WrenAppBase::WrenAppBase()
+{
+    // 1. Listener bases, strings, containers and the demo stream are made by
+    //    the member initialisers.
+
+    // 2.
+    gAppForWindows = this;
+
+    // 3. The display and sound libraries are linked in on this platform rather
+    //    than looked up, so there is no library handle to keep; the JPEG 2000
+    //    codec is made available.
+    ImageLib::LoadJpeg2000Codec();
+
+    // 4.
+    mInstanceMutex = nullptr;
+    mNotifyMessage = 0;
+    mSingleInstance = true;
+
+    // 5.
+    const std::string programPath = platform::fs::program_path();
+    mProductVersion = GetProductVersion(programPath);
+    mStartFolder = GetPathDirectory(programPath);
+
+    // 6.
+    mLoadTick = LoopTime();
+    mProductName = "Product";
+    mTitle = L"WrenApp";
+    mLastDrawTime = LoopTime();
+    mNextDrawTime = mLastDrawTime;
+
+    // 7. Saturation table of the software additive drawing.
+    for (int i = 0; i < 512; ++i)
+        mAddClampTable[i] = static_cast<std::uint8_t>(i < 255 ? i : 255);
+
+    // 8.
+    AddBuiltInStrings();
+
+    // 9. Demo defaults.
+    mDemoPrefix = "wrenapp";
+    mDemoPath = mDemoPrefix + ".dmo";
+
+    // 10. NOT YET BUILT: mWidgetManager is created here, before the resource
+    //     manager, once the widget toolkit exists.
+    mResourceManager = new ResourceManager(this);
+
+    // 11. This platform never reports a Tablet PC.
+    mTabletPC = false;
+
+    // 12.
+    gAppBase = this;
+}
+
+void WrenAppBase::Shutdown()
+{
+    // 1. From a foreign thread only the request is raised; the loop's next
+    //    frame pass on the main thread completes the shut-down.
+    if (mMainThreadId != 0 && CurrentThreadId() != mMainThreadId) {
+        mShutdownRequested = true;
+        return;
+    }
+    // 2.
+    if (mShutdown)
+        return;
+    // 3.
+    mExitLoop = true;
+    mShutdown = true;
+    PreShutdown();
+    // 4. Playback changed the volumes; give them back their saved values.
+    if (mDemoPlaying) {
+        SetMusicVolume(mSavedMusicVolume);
+        SetSfxVolume(mSavedSfxVolume);
+    }
+    // 5. The cursor thread ends itself once it sees mShutdown.
+    while (mCursorThreadRunning)
+        platform::thread::sleep_ms(10);
+    // 6.
+    if (mMusicInterface != nullptr)
+        mMusicInterface->StopAllMusic();
+    // 7. NOT YET BUILT: restore the desktop's display mode after full screen
+    //    (display).
+    // 8.
+    if (mMainWindow != nullptr)
+        platform::window::hide(mMainWindow);
+    // 9.
+    if (mSettingsRead)
+        WriteSettingsToRegistry();
+    // 10.
+    ImageLib::FreeJpeg2000Codec();
+}
+
+void WrenAppBase::WaitForLoadingThread()
+{
+    while (mLoadingThreadStarted && !mLoadingThreadDone)
+        platform::thread::sleep_ms(20);
+}
+
+WrenAppBase::~WrenAppBase()
+{
+    // 1. The class's own shut-down, not an override's.
+    WrenAppBase::Shutdown();
+
+    // 2.-3. NOT YET BUILT: the two hardware-acceleration questions ("Is3D").
+    //    They need the display's 3-D flag and capability tester, the 3-D
+    //    renderer's scene-start flag, the registry and the message boxes;
+    //    mChanged3D cannot become true before the display exists.
+
+    // The loading thread creates images and surfaces and loads sounds through
+    // the managers and the display: it must have finished before any of them
+    // is deleted below.
+    WaitForLoadingThread();
+
+    DeleteOwnedObjects();
+
+    // 11. NOT YET BUILT: destroy the two built cursors (cursors).
+    gAppForWindows = nullptr;
+
+    // 12. NOT YET BUILT: write the demo file when recording (demo recording).
+    // 13. The single-instance lock; the window system started by start-up.
+    if (mInstanceMutex != nullptr) {
+        platform::instance_lock::release(static_cast<platform::instance_lock::Lock*>(mInstanceMutex));
+        mInstanceMutex = nullptr;
+    }
+    if (mVideoStarted) {
+        platform::window::video_quit();
+        mVideoStarted = false;
+    }
+
+    // 14. The remaining members go with the object.
+    if (gAppBase == this)
+        gAppBase = nullptr;
+}
+
+void WrenAppBase::DeleteOwnedObjects()
+{
+    // 4. Every registered dialog, in increasing id order: the widget manager
+    //    removes it, then it is deleted.
+    //    NOT YET BUILT: dialogs are registered only through the widget toolkit
+    //    (AddDialog / AddDialogWithId); until it exists the table stays empty.
+    mDialogMap.clear();
+    mDialogList.clear();
+
+    // 5.
+    if (mCompanionWindow != nullptr) {
+        platform::window::set_user_data(mCompanionWindow, nullptr);
+        platform::window::destroy(mCompanionWindow);
+        mCompanionWindow = nullptr;
+    }
+
+    // 6. The widget manager, then the resource manager, then the shared
+    //    debug-overlay image.
+    delete mWidgetManager;
+    mWidgetManager = nullptr;
+    delete mResourceManager;
+    mResourceManager = nullptr;
+    // NOT YET BUILT: delete the shared debug-overlay image (debug overlays).
+
+    // 7. Every shared image.
+    for (auto& entry : mSharedImages)
+        delete entry.second.mImage;
+    mSharedImages.clear();
+
+    // 8. The display, the music player and the sound manager, in that order.
+    delete mDisplay;
+    mDisplay = nullptr;
+    delete mMusicInterface;
+    mMusicInterface = nullptr;
+    delete mSoundManager;
+    mSoundManager = nullptr;
+
+    // 9.
+    if (mMainWindow != nullptr) {
+        platform::window::set_user_data(mMainWindow, nullptr);
+        platform::window::destroy(mMainWindow);
+        mMainWindow = nullptr;
+    }
+    // 10. (The wait for the loading thread happens before step 4.)
+}
+
+// ---- Default bodies of the hooks ----
+
+void WrenAppBase::LoadingCompleted() {}
+void WrenAppBase::PostInit() {}
+void WrenAppBase::PreShutdown() {}
+void WrenAppBase::MainLoopEnded() {}
+void WrenAppBase::LoadingThreadBody() {}
+void WrenAppBase::PreCreateWindow() {}
+void WrenAppBase::FillCrashReportFields(std::map<std::string, std::string>&) {}
+void WrenAppBase::PreDisplayInit() {}
+void WrenAppBase::PostDisplayInit() {}
+bool WrenAppBase::HandleChangeDir(const std::string&) { return false; }
+std::int32_t WrenAppBase::GetDialogCount() { return static_cast<std::int32_t>(mDialogMap.size()); }
+void WrenAppBase::OnModalDialogAdded() {}
+void WrenAppBase::OnModalDialogRemoved() {}
+void WrenAppBase::GotFocus() {}
+void WrenAppBase::LostFocus() {}
+bool WrenAppBase::PreviewKeyDown(int, bool, bool) { return false; }
+void WrenAppBase::CloseRequestReceived() {}
+void WrenAppBase::D3DTestPerformed() {}
+std::string WrenAppBase::GetCrashReportNote() { return std::string(); }
+bool WrenAppBase::ReservedFlagQuery() { return false; }
+void WrenAppBase::PreInit() {}
+bool WrenAppBase::CanRestoreWindow() { return !mWindowDisabled; }
+
+void WrenAppBase::OnDialogButtonPressed(int dialogId, int buttonId)
+{
+    if (buttonId == 1000)
+        ButtonPressed(dialogId + 2000);
+    else if (buttonId == 1001)
+        ButtonPressed(dialogId + 3000);
+}
+
+void WrenAppBase::OnDialogButtonReleased(int dialogId, int buttonId)
+{
+    if (buttonId == 1000)
+        ButtonReleased(dialogId + 2000);
+    else if (buttonId == 1001)
+        ButtonReleased(dialogId + 3000);
+}
+
+} // namespace Wren

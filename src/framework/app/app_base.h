@@ -1,0 +1,424 @@
+// The framework's application object: one per process, reached through
+// Wren::gAppBase. It owns the main window, the display, the widget manager,
+// the resource manager, the sound manager and the music player; runs the
+// message queue, the fixed-step update loop and the drawing; keeps settings,
+// the string table, the registered images and the shared-image table, the
+// cursors, the dialogs and the demo state.
+//
+// The adapter's application derives from it, and the game's from that; the
+// order of the virtual operations below is relied upon and must not change.
+//
+// Operations whose subsystem is not built yet are declared here and marked
+// "NOT YET BUILT" where they are defined (app_pending.cpp); the subsystems
+// replace those bodies.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/demo/buffer.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/ratio.h"
+#include "framework/graphics/rect.h"
+#include "framework/widgets/button_listener.h"
+#include "framework/widgets/dialog_listener.h"
+#include "framework/app/input_target.h"
+
+namespace Wren {
+
+class DDImage;
+class DDInterface;
+class Dialog;
+class MemoryImage;
+class MusicInterface;
+class ResourceManager;
+class SoundManager;
+class Widget;
+class WidgetManager;
+
+// Handles of the platform's windows, cursors and the single-instance lock;
+// null means none.
+using WindowHandle = void*;
+using CursorHandle = void*;
+using MutexHandle = void*;
+
+// A window message as the window procedure queues it for the loop.
+struct QueuedMessage {
+    WindowHandle mWindow = nullptr;
+    std::uint32_t mMessage = 0;
+    std::uint32_t mWParam = 0;
+    std::int32_t mLParam = 0;
+    std::uint32_t mTime = 0;
+    std::int32_t mPointX = 0;
+    std::int32_t mPointY = 0;
+};
+
+// Value types of the settings (registry) values.
+inline constexpr std::uint32_t REG_SZ = 1;
+inline constexpr std::uint32_t REG_BINARY = 3;
+inline constexpr std::uint32_t REG_DWORD = 4;
+// The one settings root the framework uses (the current user's).
+enum class RegistryRoot { CurrentUser };
+
+class WrenAppBase : public ButtonListener, public DialogListener {
+public:
+    WrenAppBase();
+    WrenAppBase(const WrenAppBase&) = delete;
+    WrenAppBase& operator=(const WrenAppBase&) = delete;
+
+    // ---- Virtual operations, in order (the first seven are ButtonListener's) ----
+
+    // 7..10: loop (main loop and timing)
+    virtual bool ProcessFrame(bool allowSleep);
+    virtual void UpdateOnce();
+    virtual bool UpdateIfDue();
+    virtual void UpdateSmooth(float fraction);
+    // 11: main window and display
+    virtual void CreateMainWindow();
+    // 12..15: cursor and registered images
+    virtual void ApplyCursor();
+    virtual void RebuildAllImages();
+    virtual void ReleaseAllImageNativeData();
+    virtual void PurgeAllImageTextures();
+    // 16: called on the main thread when the end of the loading thread is noticed
+    virtual void LoadingCompleted();
+    // 17
+    virtual ~WrenAppBase();
+    // 18..24
+    virtual MusicInterface* CreateMusicInterface(WindowHandle window);
+    virtual void PostInit();
+    virtual void PreShutdown();
+    virtual void MainLoopEnded();
+    virtual void LoadingThreadBody();
+    virtual void WriteSettingsToRegistry();
+    virtual void ReadSettingsFromRegistry();
+    // 25..28
+    virtual Dialog* NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                              const std::wstring& footer, int buttonMode);
+    virtual void PreCreateWindow();
+    virtual void PrepareForSystemDialog();
+    virtual void RestoreAfterSystemDialog();
+    // 29..33: message boxes and the error log
+    virtual int ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, int type);
+    virtual int ShowMessageBoxA(const std::string& text, const std::string& caption, int type);
+    virtual void ShowFatalErrorW(const std::wstring& text);
+    virtual void ShowFatalErrorA(const std::string& text);
+    virtual void AppendErrorLog(const std::string& text);
+    // 34
+    virtual void DeferDelete(Widget* widget);
+    // 35..38: URLs and the version resource
+    virtual void UrlOpenFailed(const std::string& url);
+    virtual void UrlOpenSucceeded(const std::string& url);
+    virtual bool OpenUrl(const std::string& url, bool quitAfter);
+    virtual std::string GetProductVersion(const std::string& filePath);
+    // 39..41
+    virtual void HideApp();
+    virtual std::string BuildDiagnosticText();
+    virtual void FillCrashReportFields(std::map<std::string, std::string>& fields);
+    // 42: ends the run; callable from any thread, any number of times
+    virtual void Shutdown();
+    // 43..47: command line and single instance
+    virtual void ParseCommandLine();
+    virtual void SplitCommandLine(const std::string& commandLine);
+    virtual void HandleCommandLineOption(const std::string& name, const std::string& value);
+    virtual std::int32_t HandleInstanceMessage(std::uint32_t wParam, std::int32_t lParam);
+    virtual bool HandleSecondInstance();
+    // 48..52: main loop and start-up
+    virtual void RunMainLoop();
+    virtual void Init();
+    virtual void PreDisplayInit();
+    virtual void PostDisplayInit();
+    virtual bool HandleChangeDir(const std::string& folder);
+    // 53..63: sound
+    virtual void PlaySoundPanned(int soundId, int pan);
+    virtual void PlaySoundById(int soundId);
+    virtual double GetMixerVolume();
+    virtual double GetMusicVolume();
+    virtual double GetSfxVolume();
+    virtual bool IsMuted();
+    virtual void SetMixerSfxVolume(double volume);
+    virtual void SetMusicVolume(double volume);
+    virtual void SetSfxVolume(double volume);
+    virtual void PushMute(bool automatic);
+    virtual void PopMute(bool automatic);
+    // 64
+    virtual double GetLoadingProgress();
+    // 65..66: images
+    virtual DDImage* LoadImageFromFile(const std::string& path, bool commit);
+    virtual SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew);
+    // 67..70: screen mode
+    virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
+    virtual void SetWindowed(bool windowed);
+    virtual void ReapplyScreenMode();
+    virtual void SetVideoMemoryDrawing(bool on);
+    // 71..80: dialogs
+    virtual Dialog* ShowDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
+                               const std::wstring& footer, int buttonMode);
+    virtual Dialog* FindDialog(int id);
+    virtual void AddDialog(Dialog* dialog);
+    virtual void AddDialogWithId(int id, Dialog* dialog);
+    virtual void CloseDialogWidget(Dialog* dialog);
+    virtual bool CloseDialog(int id);
+    virtual bool RemoveDialog(int id, bool removeWidget, bool deleteWidget);
+    virtual std::int32_t GetDialogCount();
+    virtual void OnModalDialogAdded();
+    virtual void OnModalDialogRemoved();
+    // 81..89: window events and hooks
+    virtual void GotFocus();
+    virtual void LostFocus();
+    virtual bool SwallowSysChar(int character);
+    virtual bool HandleDebugKey(int keyCode);
+    virtual bool PreviewKeyDown(int keyCode, bool controlDown, bool altDown);
+    virtual void CloseRequestReceived();
+    virtual void D3DTestPerformed();
+    virtual std::string GetCrashReportNote();
+    virtual bool ReservedFlagQuery();
+    // 90..96: drawing and the loop
+    virtual bool DrawIfDirty();
+    virtual void Redraw(const Rect* rect);
+    virtual void PreInit();
+    virtual void MainLoop();
+    virtual bool ProcessLoopStep(bool& updated);
+    virtual bool RunUntilUpdate();
+    virtual bool CanRestoreWindow();
+
+    // ---- DialogListener: the application's own dialogs' buttons ----
+    // Button 1000 reports ButtonPressed / ButtonReleased with dialog id + 2000,
+    // button 1001 with dialog id + 3000; other buttons are ignored.
+    void DialogButtonPressed(int dialogId, int buttonId) override { OnDialogButtonPressed(dialogId, buttonId); }
+    void DialogButtonReleased(int dialogId, int buttonId) override { OnDialogButtonReleased(dialogId, buttonId); }
+    void OnDialogButtonPressed(int dialogId, int buttonId);
+    void OnDialogButtonReleased(int dialogId, int buttonId);
+
+    // The calling thread's id as kept in mMainThreadId (never 0).
+    static std::uint32_t CurrentThreadId();
+
+    // ---- Start-up, screen mode and the display (app_startup.cpp) ----
+    // Sets up the display for the current main window; the display result code.
+    std::int32_t InitDisplay();
+    void UpdateRefreshRate();
+    void Set3DAccelerated(bool on, bool reinitialise);
+    // Ends the process through the C library's exit with the code.
+    [[noreturn]] void ExitWithDisplayRestored(int exitCode);
+
+    // ---- Main loop (app_loop.cpp) ----
+    void AccumulateTime();
+    void ProcessDeferredDeletes();
+    void StartLoadingThread();
+    void LoadingThreadProc();
+    void WaitForLoadingThread();
+
+    // ---- Window procedure and message queue (app_wndproc.cpp) ----
+    // The window procedure of the main and the companion window.
+    static std::intptr_t WindowProc(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                    std::int32_t lParam);
+    // Dispatches queued messages (one only, or all); true when messages remain.
+    bool ProcessQueuedMessages(bool oneOnly);
+    void SetFocusState();
+    void ClearKeyStates();
+    void ScreenSaverIdleCheck(std::uint32_t now);
+    bool ScreenSaverMessageFilter(std::int32_t lParam, std::intptr_t& result, WindowHandle window,
+                                  std::uint32_t message, std::uint32_t wParam);
+
+    // ---- Settings, string table (app_registry.cpp) ----
+    bool RegistryWrite(const std::string& valueName, std::uint32_t type, const void* data, std::uint32_t byteCount);
+    bool RegistryWriteString(const std::string& valueName, const std::string& text);
+    bool RegistryRead(const std::string& valueName, std::uint32_t& type, void* data, std::uint32_t& byteCount,
+                      RegistryRoot root = RegistryRoot::CurrentUser);
+    bool RegistryReadBool(const std::string& valueName, bool& value);
+    void RegistryErase(const std::wstring& valueName);
+    std::wstring GetStringOr(const std::string& id, const std::wstring& defaultText);
+    void SetString(const std::string& id, const std::wstring& text);
+
+    // ---- Fields, in declared order ----
+
+    std::uint32_t mRandomSeed = 0; // set by start-up (tick count) or a played-back demo
+    std::string mCaptionPrefix;
+    std::string mCompanyName;
+    std::string mProductName;
+    std::wstring mTitle;
+    std::string mRegistryKey;
+    std::string mStartFolder;
+    std::int32_t mPreferredX = -1;
+    std::int32_t mPreferredY = -1;
+    std::int32_t mScreenWidth = 640;
+    std::int32_t mScreenHeight = 480;
+    std::int32_t mColorDepth = 16;
+    double mMusicVolume = 0.85;
+    double mSfxVolume = 0.85;
+    double mSavedMusicVolume = 0.0;
+    double mSavedSfxVolume = 0.0;
+    bool mNoSound = false;
+    bool mUseFMod = false;
+    bool mCommandLineParsed = false;
+    MutexHandle mInstanceMutex = nullptr;
+    bool mSingleInstance = true;
+    std::uint32_t mNotifyMessage = 0;
+    std::uint8_t mAddClampTable[512] = {};
+    WidgetManager* mWidgetManager = nullptr; // owned
+    std::map<std::int32_t, Dialog*> mDialogMap;
+    std::list<Dialog*> mDialogList;
+    std::uint32_t mMainThreadId = 0;
+    bool mHidden = false;
+    std::atomic<bool> mShutdown{false};
+    bool mExitLoop = false;
+    bool mWindowed = true;
+    bool mWindowedNow = true;
+    bool mForcedFullScreen = false;
+    bool mForcedWindowed = false;
+    bool mInitialized = false;
+    std::uint32_t mLoadTick = 0;
+    WindowHandle mMainWindow = nullptr;
+    WindowHandle mCompanionWindow = nullptr;
+    bool mScreenSaverMode = false;
+    std::list<QueuedMessage> mMessageQueue;
+    bool mSystemDialogShown = false;
+    bool mPageFlipping = true;
+    bool mTabletPC = false;
+    DDInterface* mDisplay = nullptr; // owned
+    bool mVideoMemoryDrawing = false;
+    MusicInterface* mMusicInterface = nullptr; // owned
+    bool mSettingsRead = false;
+    std::string mProductVersion;
+    bool mUrlPending = false;
+    bool mQuitAfterUrl = false;
+    std::string mPendingUrl;
+    std::uint32_t mUrlOpenTick = 0;
+    std::uint32_t mLastTimerTick = 0;
+    std::uint32_t mTimerRunStart = 0;
+    std::int32_t mMuteCount = 0;
+    std::int32_t mAutoMuteCount = 0;
+    bool mCatchUpMuted = false;
+    bool mMuteOnDeactivate = true;
+    std::set<MemoryImage*> mMemoryImages;                                       // under the display lock
+    std::map<std::pair<std::string, std::string>, SharedImage> mSharedImages; // (upper-case path, variant)
+    bool mSharedImagesDirty = false;
+    std::int32_t mUpdatesWithoutDraw = 0;
+    std::int32_t mFrameTime = 10;
+    bool mInDirtyDraw = false;
+    bool mNothingDrawn = false;
+    bool mDrawDue = true;
+    double mUpdateFraction = 0.0;
+    double mTimeBank = 0.0;
+    std::uint32_t mLastTime = 0;
+    std::uint32_t mLastInputTime = 0;
+    std::int32_t mSleepCount = 0;
+    std::int32_t mDrawCount = 0;
+    std::int32_t mUpdateCount = 0;
+    std::int32_t mLoopPhase = 0;
+    std::int32_t mLoopDepth = 0;
+    double mSpeed = 1.0;
+    bool mPaused = false;
+    std::int32_t mJumpTarget = 0;
+    bool mRunToEnd = false;
+    bool mSingleStep = false;
+    std::uint32_t mLastDrawTime = 0;
+    std::uint32_t mNextDrawTime = 0;
+    std::int32_t mStepMode = 0;
+    std::int32_t mCursorKind = 0;
+    SoundManager* mSoundManager = nullptr; // owned
+    CursorHandle mHandCursor = nullptr;
+    CursorHandle mDraggingCursor = nullptr;
+    std::list<std::pair<std::int32_t, Widget*>> mDeferredDeletes;
+    bool mMouseInWindow = false;
+    bool mLoopRunning = false;
+    bool mActive = true;
+    bool mMinimized = false;
+    bool mMinimizePending = false;
+    bool mWindowDisabled = false;
+    bool mFocusApplied = true;
+    std::int32_t mTotalDrawTime = 0;
+    std::int32_t mRedrawCount = 0;
+    std::int32_t mChangedUpdateCount = 0;
+    bool mShowOverlay = false;
+    std::int32_t mOverlayKind = 0;
+    std::int32_t mLastDrawDuration = 0;
+    std::atomic<bool> mLoadingThreadStarted{false};
+    std::atomic<bool> mLoadingThreadDone{false};
+    bool mLoaded = false;
+    bool mLoadingBoost = false;
+    std::atomic<bool> mShutdownRequested{false};
+    std::atomic<bool> mCursorThreadRunning{false};
+    bool mCustomCursors = false;
+    bool mCursorImageChanged = false;
+    bool mLastRunClean = true;
+    bool mUnicodeWindows = false;
+    std::atomic<std::int32_t> mLoadingTotal{0};
+    std::atomic<std::int32_t> mLoadingDone{0};
+    // Demo state
+    bool mDemoRecording = false;
+    bool mDemoPlaying = false;
+    bool mDemoClosing = false;
+    std::string mDemoPrefix;
+    std::string mDemoPath;
+    Buffer mDemoStream;
+    std::int32_t mDemoLength = 0;
+    std::int32_t mDemoMouseX = 0;
+    std::int32_t mDemoMouseY = 0;
+    std::int32_t mDemoDueUpdate = 0;
+    bool mDemoHeaderPending = true;
+    bool mDemoShortForm = false;
+    std::int32_t mDemoCommand = 0;
+    bool mDemoLoadingDone = false;
+    std::list<std::pair<std::string, std::int32_t>> mDemoMarkers;
+    // (end of the demo state)
+    bool mDebugKeys = false;
+    bool mCtrlDown = false;
+    bool mAltDown = false;
+    std::int32_t mRefreshRate = 100;
+    bool mSmoothUpdates = false;
+    bool mNoRefreshLock = false;
+    std::int32_t mFastSecondCount = 0;
+    std::uint32_t mSecondMarkTime = 0;
+    std::int32_t mUpdatesSinceMark = 0;
+    bool mWaitForVSync = false;
+    bool mSoftwareVSync = true;
+    bool mChanged3D = false;
+    bool mAutoDetect3D = false;
+    bool mTest3DWanted = false;
+    std::int32_t mMinVideoMemory3D = 6;
+    std::int32_t mRecVideoMemory3D = 14;
+    bool mWidenDrawBuffer = false;
+    Rect mScreenRect;
+    bool mAspectFixWindowed = false;
+    Ratio mAspectRatio{4, 3};
+    std::map<std::string, std::wstring> mStringTable;
+    ResourceManager* mResourceManager = nullptr; // owned
+
+    // ---- Platform additions (not part of the class layout above) ----
+    // Stand-in for the widget manager until the widget toolkit exists: what
+    // the loop hands input, update steps and drawing to. Not owned; may be null.
+    InputTarget* mInputTarget = nullptr;
+    // The platform's video services were started by start-up.
+    bool mVideoStarted = false;
+
+private:
+    // Destruction steps that need the loading thread to have finished.
+    void DeleteOwnedObjects();
+    // The built-in string-table entries (construction).
+    void AddBuiltInStrings();
+    // Default processing of a window message.
+    static std::intptr_t DefaultWindowProc(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                           std::int32_t lParam);
+    // The window procedure's handling once the application is known.
+    std::intptr_t HandleWindowMessage(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                      std::int32_t lParam);
+    void DispatchQueuedMessage(const QueuedMessage& message);
+    void HandleTimerMessage();
+};
+
+// The one application object, set as the last step of its construction and
+// cleared when it is destroyed.
+extern WrenAppBase* gAppBase;
+// The same object as seen by the window procedure: set first in construction,
+// cleared during destruction after the windows are gone; while it is null the
+// window procedure does nothing application-specific.
+extern WrenAppBase* gAppForWindows;
+
+} // namespace Wren

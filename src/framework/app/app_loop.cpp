@@ -1,0 +1,425 @@
+// The application's main loop: message phase, fixed update steps from banked
+// real time, smooth updates, paced drawing, deferred deletions and the
+// resource-loading thread.
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "framework/app/app_base.h"
+#include "framework/app/app_internal.h"
+#include "framework/app/loop_clock.h"
+#include "framework/music/music_interface.h"
+#include "framework/text/helpers.h"
+#include "platform/debug.h"
+#include "platform/events.h"
+#include "platform/instance_lock.h"
+#include "platform/window.h"
+
+namespace Wren {
+
+namespace detail {
+bool gDisplayLost = false;
+} // namespace detail
+
+namespace {
+
+// When the running instance last looked for a second instance's notice.
+std::uint32_t gLastNoticeCheck = 0;
+
+void DebugLine(const std::string& text)
+{
+    if (platform::debug::debugger_present())
+        platform::debug::output_debug_string(text.c_str());
+}
+
+} // namespace
+
+void WrenAppBase::RunMainLoop()
+{
+    // 1.
+    if (mShutdown)
+        return;
+    // 2. NOT YET BUILT: the cursor thread (cursors).
+    // 3.
+    StartLoadingThread();
+    // 4.
+    if (mMainWindow != nullptr) {
+        platform::window::show(mMainWindow);
+        platform::window::raise(mMainWindow);
+    }
+    // 5.
+    const std::uint32_t start = LoopTime();
+    mLoopRunning = true;
+    mLastInputTime = start;
+    mLastTimerTick = start;
+    // 6.
+    MainLoop();
+    ProcessDeferredDeletes();
+    mLoopRunning = false;
+    WaitForLoadingThread();
+    // 7.
+    DebugLine(FormatString("Seconds       = %g\r\n", (LoopTime() - start) * 0.001));
+    DebugLine(FormatString("Sleep Count   = %d\r\n", mSleepCount));
+    DebugLine(FormatString("Update Count  = %d\r\n", mUpdateCount));
+    DebugLine(FormatString("Draw Count    = %d\r\n", mDrawCount));
+    DebugLine(FormatString("Draw Time     = %d\r\n", mTotalDrawTime));
+    DebugLine(FormatString("Screen Blt    = %d\r\n", mLastDrawDuration));
+    if (mLastDrawDuration + mTotalDrawTime > 0)
+        DebugLine(FormatString("Avg FPS       = %d\r\n", mDrawCount * 1000 / (mLastDrawDuration + mTotalDrawTime)));
+    // 8.
+    MainLoopEnded();
+    WriteSettingsToRegistry();
+}
+
+void WrenAppBase::MainLoop()
+{
+    while (!mShutdown) {
+        if (mExitLoop)
+            mExitLoop = false;
+        RunUntilUpdate();
+    }
+}
+
+bool WrenAppBase::RunUntilUpdate()
+{
+    for (;;) {
+        bool updated = false;
+        if (!ProcessLoopStep(updated))
+            return false;
+        if (updated)
+            return true;
+    }
+}
+
+bool WrenAppBase::ProcessLoopStep(bool& updated)
+{
+    // 1.
+    updated = false;
+    if (mExitLoop)
+        return false;
+    // 2.
+    if (mLoopPhase == 3)
+        mLoopPhase = 0;
+    ++mLoopDepth;
+
+    if (mLoopPhase == 0) {
+        // 3. Every waiting window message goes through the window procedure.
+        platform::events::pump(
+            [](const platform::events::Message& m) { WindowProc(m.window, m.message, m.wparam, m.lparam); },
+            &mShutdown);
+        // A second instance's notice reaches the main window as the
+        // registered message (a few times a second at most).
+        if (mInstanceMutex != nullptr && mMainWindow != nullptr && mNotifyMessage != 0 && !mShutdown) {
+            const std::uint32_t now = LoopTime();
+            if (now - gLastNoticeCheck >= 250) {
+                gLastNoticeCheck = now;
+                if (platform::instance_lock::take_notice(static_cast<platform::instance_lock::Lock*>(mInstanceMutex)))
+                    WindowProc(mMainWindow, mNotifyMessage, 0, 0);
+            }
+        }
+        // NOT YET BUILT: replay the due demo records (demo playback).
+        ProcessQueuedMessages(true);
+        if (mMessageQueue.empty())
+            mLoopPhase = 1;
+    } else {
+        // 4.
+        switch (mStepMode) {
+        case 0: {
+            const std::int32_t before = mUpdateCount;
+            ProcessFrame(true);
+            if (mUpdateCount != before)
+                updated = true;
+            break;
+        }
+        case 2:
+            LoopSleep(static_cast<std::uint32_t>(std::max(mFrameTime, 0)));
+            mLoopPhase = 3;
+            break;
+        case 1:
+            mStepMode = 2;
+            UpdateIfDue();
+            UpdateSmooth(1.0f);
+            DrawIfDirty();
+            break;
+        default: break;
+        }
+    }
+    // 5.
+    --mLoopDepth;
+    return true;
+}
+
+bool WrenAppBase::ProcessFrame(bool allowSleep)
+{
+    // 1.
+    if (mShutdownRequested)
+        Shutdown();
+
+    // 2.
+    const bool locked = !mDemoPlaying && mSmoothUpdates && !mNothingDrawn && !mNoRefreshLock && !mWindowedNow;
+    const double period = mSmoothUpdates ? 1000.0 / mRefreshRate / mSpeed : mFrameTime / mSpeed;
+    const double stepsPerFrame = mSmoothUpdates ? 1000.0 / (mRefreshRate * mFrameTime) : 1.0;
+
+    // 3. NOT YET BUILT: the demo catch-up while playing back towards a jump
+    //    target or the end (demo playback controls).
+
+    // 4.
+    if (mPaused || mSpeed <= 0.0) {
+        ProcessDeferredDeletes();
+        return true;
+    }
+
+    // 5.
+    const std::uint32_t now = LoopTime();
+    std::uint32_t slept = 0;
+    if (!locked)
+        AccumulateTime();
+
+    bool drawBranch = mLoopPhase != 1 && mLoopPhase != 2;
+    if (mLoopPhase == 1) {
+        // 6.
+        ++mUpdatesWithoutDraw;
+        if (mUpdatesWithoutDraw >= static_cast<int>(std::ceil(mSpeed * 10)) && mLoaded) {
+            drawBranch = true;
+        } else if (locked ? (mDrawDue && static_cast<int>(period * 0.75) > mTimeBank) : (mTimeBank < period)) {
+            drawBranch = true;
+        } else {
+            // c. Updates faster than real time make refresh-locked timing unusable.
+            if (!mDemoPlaying && mSpeed == 1.0) {
+                ++mUpdatesSinceMark;
+                if (mFrameTime > 0 && mUpdatesSinceMark >= (mFrameTime + 999) / mFrameTime) {
+                    if (now - mSecondMarkTime > 800) {
+                        mFastSecondCount = 0;
+                    } else if (++mFastSecondCount >= 3) {
+                        mNoRefreshLock = true;
+                    }
+                    mSecondMarkTime = now;
+                    mUpdatesSinceMark = 0;
+                }
+            }
+            // d.
+            if (UpdateIfDue())
+                mLoopPhase = 2;
+            mDrawDue = true;
+        }
+    } else if (mLoopPhase == 2) {
+        // 7.
+        mUpdateFraction += stepsPerFrame - 1.0;
+        mLoopPhase = 3;
+        ProcessDeferredDeletes();
+        while (mUpdateFraction >= 1.0) {
+            // NOT YET BUILT: replay the due demo records (demo playback).
+            ++mUpdatesWithoutDraw;
+            if (!UpdateIfDue())
+                break;
+            ProcessDeferredDeletes();
+            mUpdateFraction -= 1.0;
+        }
+        UpdateSmooth(static_cast<float>(stepsPerFrame));
+        ProcessDeferredDeletes();
+        mTimeBank -= period;
+        if (locked)
+            mTimeBank = std::max(mTimeBank - 0.2, 0.0);
+    }
+
+    if (drawBranch) {
+        // 8.
+        mLoopPhase = 3;
+        mUpdatesWithoutDraw = 0;
+        if (mDrawDue) {
+            DrawIfDirty();
+        } else {
+            const int wait = static_cast<int>(period - mTimeBank);
+            if (wait > 0) {
+                if (!allowSleep)
+                    return false;
+                ++mSleepCount;
+                LoopSleep(static_cast<std::uint32_t>(wait));
+                slept = static_cast<std::uint32_t>(wait);
+            }
+        }
+    }
+
+    // 9. While loading, give the loading thread twice the time worked.
+    if (mLoadingBoost) {
+        std::int64_t y = (static_cast<std::int64_t>(LoopTime() - slept - now)) * 2 - slept;
+        y = std::min<std::int64_t>(y, 250);
+        if (y >= 0) {
+            if (!allowSleep)
+                return false;
+            LoopSleep(static_cast<std::uint32_t>(y));
+        }
+    }
+
+    // 10.
+    ProcessDeferredDeletes();
+    return true;
+}
+
+void WrenAppBase::AccumulateTime()
+{
+    const std::uint32_t t = LoopTime();
+    if (mLastTime == 0) {
+        mLastTime = t;
+        return;
+    }
+    mTimeBank = std::min(mTimeBank + static_cast<double>(t - mLastTime), 200.0);
+    mLastTime = t;
+}
+
+bool WrenAppBase::UpdateIfDue()
+{
+    // 1.
+    if (detail::gScreenSaverBlank)
+        return false;
+    // 2. NOT YET BUILT: the playback gates (demo playback): the replayed
+    //    loading-done record and the next record's update number.
+    // 3.
+    if (!mDemoPlaying && mLoadingThreadDone && !mLoaded) {
+        mLoaded = true;
+        mLoadingBoost = false;
+        LoadingCompleted();
+        // NOT YET BUILT: the loading-done demo record when recording.
+    }
+    // 4.
+    UpdateOnce();
+    return true;
+}
+
+void WrenAppBase::UpdateOnce()
+{
+    ++mUpdateCount;
+    // NOT YET BUILT: the widget manager's update pass (widget manager); the
+    // stand-in receives it meanwhile.
+    if (!mMinimized && mInputTarget != nullptr && mInputTarget->UpdateStep())
+        ++mChangedUpdateCount;
+    if (mMusicInterface != nullptr)
+        mMusicInterface->UpdateMusic();
+    // NOT YET BUILT: cleaning up unreferenced shared images (image set).
+}
+
+void WrenAppBase::UpdateSmooth(float fraction)
+{
+    if (mSmoothUpdates && !mMinimized && mInputTarget != nullptr)
+        mInputTarget->UpdateStepSmooth(fraction);
+}
+
+bool WrenAppBase::DrawIfDirty()
+{
+    // 1.
+    if (detail::gDisplayLost) {
+        Redraw(nullptr);
+        mDrawDue = false;
+        mNothingDrawn = true;
+        return false;
+    }
+    // 2. NOT YET BUILT: refresh the debug overlay images (debug overlays).
+    // 3.
+    const std::uint32_t now = LoopTime();
+    static std::uint32_t lastIdleCheck = 0;
+    if (now - lastIdleCheck > 1000) {
+        lastIdleCheck = now;
+        ScreenSaverIdleCheck(now);
+    }
+    bool present = !detail::gScreenSaverBlank;
+    // 5.
+    if (present) {
+        mInDirtyDraw = true;
+        const bool drawn = mInputTarget != nullptr && mInputTarget->DrawDirtyWidgets();
+        mInDirtyDraw = false;
+        if (!drawn && static_cast<std::int32_t>(now - mLastDrawTime) < 1000 && !mCursorImageChanged)
+            present = false;
+        else if (static_cast<std::int32_t>(now - mNextDrawTime) < 0)
+            present = false;
+    }
+    if (!present) {
+        // 8.
+        mNothingDrawn = true;
+        mDrawDue = false;
+        return false;
+    }
+    // 6.
+    mNothingDrawn = false;
+    ++mDrawCount;
+    mTotalDrawTime += static_cast<std::int32_t>(LoopTime() - now);
+    // NOT YET BUILT: draw the debug overlays onto the screen image.
+    if (mWaitForVSync && mWindowedNow && mSoftwareVSync) {
+        const std::uint32_t refreshPeriod = static_cast<std::uint32_t>(1000 / std::max(mRefreshRate, 1));
+        const std::uint32_t since = LoopTime() - mLastDrawTime;
+        if (since < refreshPeriod)
+            LoopSleep(refreshPeriod - since);
+    }
+    mLastDrawTime = LoopTime();
+    Redraw(nullptr);
+    AccumulateTime();
+    mLastDrawDuration = static_cast<std::int32_t>(LoopTime() - mLastDrawTime);
+    // 7.
+    const std::uint32_t current = LoopTime();
+    if (mLoadingThreadStarted && !mLoadingThreadDone) {
+        mNextDrawTime += static_cast<std::uint32_t>(std::max<std::int32_t>(static_cast<std::int32_t>(current - now), 15) + 35);
+        if (static_cast<std::int32_t>(mNextDrawTime - current) < 0)
+            mNextDrawTime = current;
+    } else {
+        mNextDrawTime = current;
+    }
+    mDrawDue = false;
+    mCursorImageChanged = false;
+    return true;
+}
+
+void WrenAppBase::Redraw(const Rect*)
+{
+    // 1.
+    if (mInDirtyDraw || mShutdown || detail::gScreenSaverBlank)
+        return;
+    // 2.-4. NOT YET BUILT: presenting through the display and recovering a
+    //       lost display (display). Until the display exists the window is
+    //       kept black.
+    if (mMainWindow != nullptr)
+        platform::window::clear(mMainWindow);
+    // 5.
+    ++mRedrawCount;
+}
+
+void WrenAppBase::DeferDelete(Widget* widget)
+{
+    mDeferredDeletes.emplace_back(mLoopDepth, widget);
+}
+
+void WrenAppBase::ProcessDeferredDeletes()
+{
+    // NOT YET BUILT: deleting the due widgets (those queued at the current
+    // loop depth or deeper) through their virtual destructor needs the widget
+    // toolkit; until it exists the entries are kept.
+}
+
+double WrenAppBase::GetLoadingProgress()
+{
+    if (mLoaded)
+        return 1.0;
+    if (!mLoadingThreadStarted)
+        return 0.0;
+    const std::int32_t total = mLoadingTotal;
+    if (total == 0)
+        return 0.0;
+    return std::min(static_cast<double>(mLoadingDone) / total, 1.0);
+}
+
+void WrenAppBase::StartLoadingThread()
+{
+    if (mLoadingThreadStarted)
+        return;
+    mLoadingBoost = true;
+    // (Thread priorities are left to the system on this platform.)
+    mLoadingThreadStarted = true;
+    std::thread([this] { LoadingThreadProc(); }).detach();
+}
+
+void WrenAppBase::LoadingThreadProc()
+{
+    LoadingThreadBody();
+    DebugLine(FormatString("Resource Loading Time: %d\r\n", static_cast<int>(LoopTime() - mLoadTick)));
+    mLoadingThreadDone = true;
+}
+
+} // namespace Wren

@@ -1,0 +1,500 @@
+// Start-up of the application object: settings, data folder, command line,
+// archive, single instance, the windows and the screen mode.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "framework/app/app_base.h"
+#include "framework/app/command_line.h"
+#include "framework/app/loop_clock.h"
+#include "framework/app/mersenne_twister.h"
+#include "framework/app/startup.h"
+#include "framework/music/music_interface.h"
+#include "framework/pak/pak_interface.h"
+#include "framework/text/helpers.h"
+#include "platform/events.h"
+#include "platform/fs.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+namespace Wren {
+
+namespace ev = platform::events;
+namespace win = platform::window;
+
+WindowPlacement PlaceMainWindow(int preferredX, int preferredY, int width, int height, int left, int top, int right,
+                                int bottom)
+{
+    WindowPlacement p;
+    if (preferredX == -1) {
+        p.x = left + (right - left - width) / 2;
+        p.y = top + static_cast<int>(std::trunc(0.382 * (bottom - top - height)));
+        return p;
+    }
+    int x = preferredX;
+    int y = preferredY;
+    if (x < left + 4)
+        x = left + 4;
+    if (y < top + 4)
+        y = top + 4;
+    if (x + width >= right - 4)
+        x = right - 4 - width;
+    if (y + height >= bottom - 4)
+        y = bottom - 4 - height;
+    p.x = x;
+    p.y = y;
+    return p;
+}
+
+bool IsAbsoluteDemoPath(const std::string& path)
+{
+    if (!path.empty() && path[0] == '/')
+        return true;
+    if (path.size() < 2)
+        return false;
+    return path[1] == ':' || (path.size() >= 3 && path[2] == '\\');
+}
+
+namespace {
+
+std::string InstanceName(const WrenAppBase& app)
+{
+    return app.mProductName + "Mutex";
+}
+
+std::string Utf8(const std::wstring& text)
+{
+    return platform::text::wide_to_utf8(text);
+}
+
+} // namespace
+
+void WrenAppBase::ExitWithDisplayRestored(int exitCode)
+{
+    // NOT YET BUILT: the display restores the desktop's display mode here
+    // (display); a windowed run has nothing to restore.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::exit(exitCode);
+}
+
+void WrenAppBase::Init()
+{
+    // 1.
+    mMainThreadId = CurrentThreadId();
+    if (mShutdown)
+        return;
+
+    // 2. The display and sound code are part of the program on this platform,
+    //    so there is no library whose absence must be reported.
+
+    // 3.
+    PreInit();
+    ReadSettingsFromRegistry();
+
+    // 4. The data folder: the user's data folder + company + product.
+    if (IsWindowsVistaOrLater()) {
+        std::string folder = RemoveTrailingSlash(platform::fs::user_data_folder());
+        if (!folder.empty()) {
+            if (!mCompanyName.empty())
+                folder += "/" + mCompanyName;
+            folder += "/" + mProductName + "/";
+            SetAppDataFolder(folder);
+            if (!IsAbsoluteDemoPath(mDemoPath))
+                mDemoPath = GetAppDataFolder() + mDemoPath;
+        }
+    }
+
+    // 5.-6.
+    if (!mCommandLineParsed)
+        ParseCommandLine();
+    if (mScreenSaverMode)
+        mSingleInstance = false;
+
+    // 7. (No module handle on this platform.)
+
+    // 8. A failing change of folder is not reported.
+    if (!HandleChangeDir(mStartFolder))
+        platform::fs::set_current_folder(mStartFolder);
+
+    // 9. A missing archive is not reported: files are then read from the folder.
+    if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface()))
+        pak->AddArchiveFile("main.pak");
+    else
+        GetPakInterface()->AddArchive("main.pak");
+
+    // 10.
+    mNotifyMessage = ev::register_message("Notify" + mProductName);
+
+    // 11. The single-instance lock; a failure to make it is not reported.
+    {
+        platform::instance_lock::Lock* lock = nullptr;
+        const auto result = platform::instance_lock::acquire(InstanceName(*this), lock);
+        if (result == platform::instance_lock::Result::acquired)
+            mInstanceMutex = lock;
+        else if (result == platform::instance_lock::Result::already_running)
+            HandleSecondInstance();
+    }
+
+    // 12.
+    mRandomSeed = LoopTime();
+    SeedRandom(mRandomSeed);
+
+    // 13. NOT YET BUILT: when playing back, read the demo file (demo
+    //     recording and playback); on failure the reader's text ends the run.
+
+    // 14. (Nothing in this program draws from the C library's generator.)
+
+    // 15. The window system and the companion window.
+    if (!mVideoStarted) {
+        if (!win::video_init()) {
+            ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                            WidenString(win::last_video_error()));
+            ExitWithDisplayRestored(1);
+        }
+        mVideoStarted = true;
+    }
+    if (mCompanionWindow == nullptr) {
+        mCompanionWindow = win::create_invisible();
+        win::set_user_data(mCompanionWindow, this);
+    }
+
+    // 16. NOT YET BUILT: the hand and dragging cursors (cursors).
+
+    // 17.
+    PreCreateWindow();
+
+    // 18. NOT YET BUILT: the widget manager's display rectangles (widget manager).
+
+    // 19. A window that does not fit the desktop becomes full screen.
+    if (mWindowed) {
+        win::Bounds area;
+        if (win::work_area(area) &&
+            (mScreenWidth >= area.right - area.left || mScreenHeight >= area.bottom - area.top)) {
+            mWindowed = false;
+            mForcedFullScreen = true;
+        }
+    }
+
+    // 20.
+    CreateMainWindow();
+
+    // 21. NOT YET BUILT: when playing back, the demo's first display-mode record.
+
+    // 22. NOT YET BUILT: the sound manager (sound effects).
+
+    // 23.
+    SetSfxVolume(mSfxVolume);
+    mMusicInterface = CreateMusicInterface(mCompanionWindow);
+    SetMusicVolume(mMusicVolume);
+
+    // 24.
+    if (mScreenSaverMode) {
+        mCursorKind = 11;
+        ApplyCursor();
+    }
+
+    // 25.
+    PostInit();
+    mInitialized = true;
+}
+
+void WrenAppBase::ParseCommandLine()
+{
+    const std::string line = GetProcessCommandLine();
+    std::size_t pos = 0;
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t close = line.find('"', 1);
+        if (close == std::string::npos) {
+            mCommandLineParsed = true;
+            return;
+        }
+        pos = close + 1;
+    }
+    const std::size_t blank = line.find(' ', pos);
+    if (blank != std::string::npos)
+        SplitCommandLine(line.substr(blank + 1));
+    mCommandLineParsed = true;
+}
+
+void WrenAppBase::SplitCommandLine(const std::string& commandLine)
+{
+    std::string name;
+    std::string value;
+    bool inQuotes = false;
+    bool valuePart = false;
+    for (std::size_t i = 0; i < commandLine.size(); ++i) {
+        const char c = commandLine[i];
+        bool ended = false;
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                ended = true;
+        } else if (c == ' ' && !inQuotes) {
+            ended = true;
+        } else if (c == '=') {
+            valuePart = true;
+        } else if (valuePart) {
+            value.push_back(c);
+        } else {
+            name.push_back(c);
+        }
+        if (ended || i + 1 == commandLine.size()) {
+            if (!name.empty()) {
+                // Both are taken before the call: the handler may not return.
+                const std::string optionName = name;
+                const std::string optionValue = value;
+                name.clear();
+                value.clear();
+                valuePart = false;
+                HandleCommandLineOption(optionName, optionValue);
+            } else if (ended) {
+                // A value without a name belongs to no option; it must not
+                // stick to the next one.
+                value.clear();
+                valuePart = false;
+            }
+        }
+    }
+}
+
+void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::string& value)
+{
+    if (name == "-play") {
+        mDemoPlaying = true;
+        mDemoRecording = false;
+    } else if (name == "-recnum") {
+        std::int32_t keep = 0;
+        if (!ParseInt(value, keep) || keep <= 0)
+            keep = 5;
+        (void)keep;
+        // NOT YET BUILT: choosing the numbered demo file (one above the
+        // highest existing, keeping `keep` files) and its path (demo recording).
+        mDemoRecording = true;
+        mDemoPlaying = false;
+    } else if (name == "-playnum") {
+        std::int32_t back = 0;
+        if (!ParseInt(value, back) || back < 1)
+            back = 1;
+        (void)back;
+        // NOT YET BUILT: choosing the numbered demo file `back` places below
+        // the newest (demo playback).
+        mDemoRecording = false;
+        mDemoPlaying = true;
+    } else if (name == "-record") {
+        mDemoRecording = true;
+        mDemoPlaying = false;
+    } else if (name == "-demofile") {
+        mDemoPath = value;
+        if (!IsAbsoluteDemoPath(mDemoPath))
+            mDemoPath = GetAppDataFolder() + mDemoPath;
+    } else if (name == "-crash") {
+        // NOT YET BUILT: exercising the crash handler (crash handler).
+    } else if (name == "-screensaver") {
+        mScreenSaverMode = true;
+    } else if (name == "-changedir") {
+        mStartFolder = value;
+    } else {
+        ShowFatalErrorW(GetStringOr("INVALID_COMMANDLINE_PARAM", L"Invalid command line parameter: ") +
+                        WidenString(name));
+        ExitWithDisplayRestored(0);
+    }
+}
+
+bool WrenAppBase::HandleSecondInstance()
+{
+    if (mSingleInstance) {
+        if (mNotifyMessage != 0)
+            platform::instance_lock::notify_running(InstanceName(*this));
+        ExitWithDisplayRestored(0);
+    }
+    return false;
+}
+
+std::int32_t WrenAppBase::HandleInstanceMessage(std::uint32_t wParam, std::int32_t)
+{
+    if (wParam == 0 && mMainWindow != nullptr) {
+        if (win::is_minimized(mMainWindow))
+            win::restore(mMainWindow);
+        win::raise(mMainWindow);
+    }
+    return 0;
+}
+
+void WrenAppBase::CreateMainWindow()
+{
+    // 1.
+    if (mMainWindow != nullptr) {
+        win::set_user_data(mMainWindow, nullptr);
+        win::destroy(mMainWindow);
+        mMainWindow = nullptr;
+        // NOT YET BUILT: the widget manager's screen image := none.
+    }
+
+    win::CreateParams params;
+    params.title = Utf8(mTitle);
+    params.width = mScreenWidth;
+    params.height = mScreenHeight;
+    if (mDemoPlaying || mWindowed) {
+        // 2. The windowed form. The frame is added by the window system, so
+        //    the outer size is taken as the client size.
+        win::Bounds area;
+        if (!win::work_area(area)) {
+            int w = 0, h = 0;
+            win::desktop_size(w, h);
+            area = win::Bounds{0, 0, w, h};
+        }
+        WindowPlacement at{64, 64};
+        if (mPreferredX != -1)
+            at = PlaceMainWindow(mPreferredX, mPreferredY, mScreenWidth, mScreenHeight, area.left, area.top,
+                                 area.right, area.bottom);
+        params.x = at.x;
+        params.y = at.y;
+        params.visible = false;
+        mMainWindow = win::create(params);
+        if (mMainWindow != nullptr && mPreferredX == -1) {
+            at = PlaceMainWindow(-1, -1, mScreenWidth, mScreenHeight, area.left, area.top, area.right, area.bottom);
+            win::move(mMainWindow, at.x, at.y);
+        }
+        mWindowedNow = true;
+    } else {
+        // 3. The full-screen form.
+        params.full_screen = true;
+        params.visible = true;
+        mMainWindow = win::create(params);
+        mWindowedNow = false;
+    }
+    if (mMainWindow == nullptr) {
+        ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                        WidenString(win::last_video_error()));
+        ExitWithDisplayRestored(1);
+    }
+
+    // 4.
+    win::set_user_data(mMainWindow, this);
+
+    // 5.-8. NOT YET BUILT: creating the display (with the stored "Is3D"
+    //       choice), setting it up for this window and the fallbacks of its
+    //       result codes (display). Until then the window shows black.
+    win::clear(mMainWindow);
+
+    // 9. Activation.
+    const bool wasActive = mActive;
+    mActive = win::has_input_focus(mMainWindow);
+    mMinimizePending = false;
+    if (mMinimized) {
+        if (mMuteOnDeactivate)
+            PopMute(true);
+        mMinimized = false;
+        SetFocusState();
+    } else if (mActive != wasActive) {
+        SetFocusState();
+    }
+
+    // 10.
+    RebuildAllImages();
+    // NOT YET BUILT: the widget manager's screen image := the display's.
+    if (mInputTarget != nullptr)
+        mInputTarget->FlagTreeDirty();
+
+    // 11.
+    ev::set_timer(mMainWindow, 100, static_cast<std::uint32_t>(mFrameTime > 0 ? mFrameTime : 1));
+}
+
+std::int32_t WrenAppBase::InitDisplay()
+{
+    PreDisplayInit();
+    ReleaseAllImageNativeData();
+    // NOT YET BUILT: setting up the display for the main window (display).
+    // Without a display nothing can be set up: general failure.
+    UpdateRefreshRate();
+    return 1;
+}
+
+void WrenAppBase::UpdateRefreshRate()
+{
+    // NOT YET BUILT: mRefreshRate := the display's refresh rate (display);
+    // the display-mode demo record when recording (demo recording).
+}
+
+void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
+{
+    // 1.
+    if (mForcedFullScreen)
+        windowed = false;
+    // 2.
+    if (windowed == mWindowed && !force) {
+        Set3DAccelerated(is3D, true);
+        return;
+    }
+    // 3.
+    Set3DAccelerated(is3D, false);
+    mWindowed = windowed;
+    CreateMainWindow();
+    // 4.
+    win::show(mMainWindow);
+    if (!mUrlPending)
+        win::raise(mMainWindow);
+    // 5. NOT YET BUILT: the sound manager's cooperative window (sound effects).
+}
+
+void WrenAppBase::SetWindowed(bool windowed)
+{
+    // NOT YET BUILT: the display's current 3-D flag (display); 2-D meanwhile.
+    SwitchScreenMode(windowed, false, false);
+}
+
+void WrenAppBase::ReapplyScreenMode()
+{
+    // NOT YET BUILT: the display's current 3-D flag (display); 2-D meanwhile.
+    SwitchScreenMode(mWindowed, false, true);
+}
+
+void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
+{
+    (void)on;
+    (void)reinitialise;
+    // NOT YET BUILT: the 3-D choice lives in the display (display); without
+    // a display there is nothing to switch.
+}
+
+// ---- Fatal errors ----
+// (The message boxes themselves belong with the cursors and dialogs; the
+// fatal-error box is here because start-up ends through it.)
+
+void WrenAppBase::ShowFatalErrorW(const std::wstring& text)
+{
+    if (mScreenSaverMode) {
+        AppendErrorLog(NarrowString(text));
+        return;
+    }
+    PrepareForSystemDialog();
+    if (!mShutdown) {
+        platform::message_box::Request request;
+        request.text = Utf8(text);
+        request.caption = Utf8(GetStringOr("FATAL_ERROR", L"FATAL ERROR"));
+        platform::message_box::show(request);
+    }
+    RestoreAfterSystemDialog();
+}
+
+void WrenAppBase::ShowFatalErrorA(const std::string& text)
+{
+    if (mScreenSaverMode) {
+        AppendErrorLog(text);
+        return;
+    }
+    PrepareForSystemDialog();
+    if (!mShutdown) {
+        platform::message_box::Request request;
+        request.text = text;
+        request.caption = Utf8(GetStringOr("FATAL_ERROR", L"FATAL ERROR"));
+        platform::message_box::show(request);
+    }
+    RestoreAfterSystemDialog();
+}
+
+} // namespace Wren

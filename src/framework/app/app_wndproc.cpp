@@ -1,0 +1,605 @@
+// The window procedure, the application's message queue and its dispatch,
+// the focus state, the system keys, the debug keys and the screen-saver
+// behaviour.
+#include <algorithm>
+
+#include "framework/app/app_base.h"
+#include "framework/app/app_internal.h"
+#include "framework/app/loop_clock.h"
+#include "framework/text/helpers.h"
+#include "platform/debug.h"
+#include "platform/events.h"
+#include "platform/window.h"
+
+namespace Wren {
+
+namespace detail {
+bool gScreenSaverBlank = false;
+} // namespace detail
+
+using namespace platform::events;
+namespace win = platform::window;
+
+namespace {
+
+// Screen-saver check state.
+std::uint32_t gLastScreenSaverCheck = 0;
+bool gSystemScreenSaverEnabled = true;
+std::uint32_t gBlankDelay = 60000;
+
+// Screen-saver mode state.
+bool gSaverFirstMessageSeen = false;
+int gSaverPointerX = 0;
+int gSaverPointerY = 0;
+int gSaverMoveCount = 0;
+bool gSaverClosing = false;
+std::uint32_t gMonitorPowerTick = 0;
+
+bool IsQueuedMessage(std::uint32_t message)
+{
+    switch (message) {
+    case WM_MOVE:
+    case WM_SIZE:
+    case WM_CLOSE:
+    case WM_SYSCOLORCHANGE:
+    case WM_DISPLAYCHANGE:
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_TIMER:
+    case WM_MOUSEWHEEL:
+    case WM_ACTIVATEAPP: return true;
+    default: return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP;
+    }
+}
+
+void PlayConfirmationSound()
+{
+    // NOT YET BUILT: the confirmation sound of the debug keys (sound effects).
+}
+
+} // namespace
+
+std::intptr_t WrenAppBase::DefaultWindowProc(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                             std::int32_t)
+{
+    // What the window system does by itself: Alt+F4 and the close command
+    // ask the window to close.
+    if ((message == WM_SYSKEYDOWN && wParam == VK_F4) || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))
+        post(window, WM_CLOSE, 0, 0);
+    return 0;
+}
+
+std::intptr_t WrenAppBase::WindowProc(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                      std::int32_t lParam)
+{
+    WrenAppBase* app = gAppForWindows;
+    if (app != nullptr && app->mScreenSaverMode) {
+        std::intptr_t result = 0;
+        if (app->ScreenSaverMessageFilter(lParam, result, window, message, wParam))
+            return result;
+    }
+    auto* bound = static_cast<WrenAppBase*>(win::user_data(window));
+    if (bound == nullptr || gAppForWindows == nullptr) {
+        if (message == WM_DESTROY)
+            return 0;
+        return DefaultWindowProc(window, message, wParam, lParam);
+    }
+    return bound->HandleWindowMessage(window, message, wParam, lParam);
+}
+
+std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                               std::int32_t lParam)
+{
+    if (mNotifyMessage != 0 && message == mNotifyMessage) {
+        if (window == mMainWindow) {
+            HandleInstanceMessage(wParam, lParam);
+            return 0;
+        }
+        return DefaultWindowProc(window, message, wParam, lParam);
+    }
+
+    switch (message) {
+    case WM_DESTROY:
+        if (platform::debug::debugger_present())
+            platform::debug::output_debug_string(
+                FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(window)))
+                    .c_str());
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_ENABLE:
+        mWindowDisabled = wParam == 0;
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_PAINT:
+        if (mInitialized && !mHidden) {
+            if (mLoopRunning)
+                Redraw(nullptr);
+            return 0;
+        }
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_QUERYOPEN:
+        if (CanRestoreWindow())
+            return DefaultWindowProc(window, message, wParam, lParam);
+        return 0;
+    case WM_ENDSESSION:
+        Shutdown();
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_SETCURSOR:
+        if (!mHidden)
+            ApplyCursor();
+        return 1;
+    case WM_ERASEBKGND: return 1;
+    case WM_NCLBUTTONDOWN: {
+        const std::intptr_t result = DefaultWindowProc(window, message, wParam, lParam);
+        mLastTime = LoopTime();
+        mTimeBank = 0;
+        return result;
+    }
+    case WM_SYSCHAR:
+        if (SwallowSysChar(static_cast<int>(wParam)))
+            return 0;
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_SYSCOMMAND: {
+        const std::uint32_t command = wParam & 0xFFF0;
+        if (command == SC_MONITORPOWER) {
+            gMonitorPowerTick = LoopTime();
+            if (!mLoaded)
+                return 0;
+        } else if (command == SC_SCREENSAVE) {
+            if (!mLoaded || !mWindowedNow)
+                return 0;
+        }
+        return DefaultWindowProc(window, message, wParam, lParam);
+    }
+    default: break;
+    }
+
+    if (!IsQueuedMessage(message))
+        return DefaultWindowProc(window, message, wParam, lParam);
+
+    if (message == WM_ACTIVATEAPP && !mDemoPlaying && window == mMainWindow)
+        mActive = wParam != 0;
+
+    // The queue path.
+    // 1.
+    if (mSystemDialogShown)
+        return DefaultWindowProc(window, message, wParam, lParam);
+    // 2.
+    const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
+    const bool keyUp = message == WM_KEYUP || message == WM_SYSKEYUP;
+    if (keyDown || keyUp) {
+        if (wParam == VK_CONTROL)
+            mCtrlDown = keyDown;
+        else if (wParam == VK_MENU)
+            mAltDown = keyDown;
+        if (keyDown && PreviewKeyDown(static_cast<int>(wParam), mCtrlDown, mAltDown))
+            return 0;
+    }
+    // 3.
+    if (mDemoPlaying) {
+        if (message == WM_CHAR) {
+            // NOT YET BUILT: playback keys (demo playback controls).
+        } else if (message == WM_KEYDOWN) {
+            HandleDebugKey(static_cast<int>(wParam));
+        }
+    }
+    // 4.
+    QueuedMessage queued;
+    queued.mWindow = window;
+    queued.mMessage = message;
+    queued.mWParam = wParam;
+    queued.mLParam = lParam;
+    if (mMessageQueue.empty()) {
+        mMessageQueue.push_back(queued);
+    } else {
+        const std::uint32_t last = mMessageQueue.back().mMessage;
+        if (last == WM_TIMER && message == WM_TIMER)
+            return DefaultWindowProc(window, message, wParam, lParam);
+        if (last != WM_CLOSE) {
+            bool append = true;
+            if (message == WM_SYSCOLORCHANGE || message == WM_DISPLAYCHANGE) {
+                append = std::none_of(mMessageQueue.begin(), mMessageQueue.end(), [](const QueuedMessage& m) {
+                    return m.mMessage == WM_SYSCOLORCHANGE || m.mMessage == WM_DISPLAYCHANGE;
+                });
+            }
+            if (append)
+                mMessageQueue.push_back(queued);
+        }
+    }
+    // 5.
+    switch (message) {
+    case WM_SIZE:
+        mMinimizePending = wParam == SIZE_MINIMIZED;
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_SYSKEYDOWN:
+        if (wParam != VK_F4)
+            return 0;
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_CLOSE: CloseRequestReceived(); return 0;
+    default: return DefaultWindowProc(window, message, wParam, lParam);
+    }
+}
+
+bool WrenAppBase::ProcessQueuedMessages(bool oneOnly)
+{
+    while (!mMessageQueue.empty()) {
+        const QueuedMessage message = mMessageQueue.front();
+        mMessageQueue.pop_front();
+        // NOT YET BUILT: the message's demo record when recording (demo recording).
+        if (!mDemoPlaying)
+            DispatchQueuedMessage(message);
+        if (message.mMessage == WM_CLOSE &&
+            (message.mWindow == mMainWindow || message.mWindow == mCompanionWindow)) {
+            mDemoClosing = true;
+            Shutdown();
+        }
+        if (oneOnly)
+            break;
+    }
+    return !mMessageQueue.empty();
+}
+
+void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
+{
+    InputTarget* target = mInputTarget; // NOT YET BUILT: the widget manager receives these.
+    const std::uint32_t message = m.mMessage;
+    switch (message) {
+    case WM_MOVE:
+        if (m.mWindow == mMainWindow && mWindowed && win::is_shown(mMainWindow) && !win::is_minimized(mMainWindow)) {
+            int x = 0, y = 0;
+            if (win::position(mMainWindow, x, y)) {
+                mPreferredX = x;
+                mPreferredY = y;
+            }
+        }
+        return;
+    case WM_SIZE: {
+        const bool minimised = m.mWParam == SIZE_MINIMIZED;
+        if (m.mWindow == mMainWindow && !mShutdown) {
+            if (minimised != mMinimized) {
+                mMinimized = minimised;
+                if (minimised) {
+                    if (mMuteOnDeactivate)
+                        PushMute(true);
+                } else {
+                    if (mMuteOnDeactivate)
+                        PopMute(true);
+                    if (target != nullptr)
+                        target->FlagTreeDirty();
+                }
+            }
+            SetFocusState();
+        }
+        if (m.mWParam == SIZE_MAXIMIZED)
+            SetWindowed(false);
+        return;
+    }
+    case WM_SYSCOLORCHANGE:
+    case WM_DISPLAYCHANGE:
+        if (target != nullptr) {
+            target->SystemColorsChangedTree();
+            target->FlagTreeDirty();
+        }
+        return;
+    case WM_ACTIVATEAPP:
+        if (m.mWindow == mMainWindow && !mHidden && !mShutdown) {
+            SetFocusState();
+            if (mActive && !mWindowed && target != nullptr)
+                target->FlagTreeDirty();
+            if (mUrlPending && !mActive)
+                UrlOpenSucceeded(mPendingUrl);
+        }
+        return;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN: {
+        mLastInputTime = mLastTimerTick;
+        const int key = static_cast<int>(m.mWParam);
+        if (key == static_cast<int>(VK_RETURN) && message == WM_SYSKEYDOWN) {
+            if (!mForcedFullScreen && !mForcedWindowed) {
+                SetWindowed(!mWindowed);
+                ClearKeyStates();
+            }
+            return;
+        }
+        const bool ctrl = target != nullptr ? target->IsKeyDown(17) : mCtrlDown;
+        const bool alt = target != nullptr ? target->IsKeyDown(18) : mAltDown;
+        if (key == 68 && ctrl && alt) {
+            PlayConfirmationSound();
+            mDebugKeys = !mDebugKeys;
+        }
+        if (mDebugKeys && HandleDebugKey(key))
+            return;
+        if (target != nullptr)
+            target->HandleKeyDown(key);
+        return;
+    }
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+        mLastInputTime = mLastTimerTick;
+        if (target != nullptr)
+            target->HandleKeyUp(static_cast<int>(m.mWParam));
+        return;
+    case WM_CHAR:
+        mLastInputTime = mLastTimerTick;
+        if (target != nullptr)
+            target->HandleCharacter(static_cast<wchar_t>(m.mWParam));
+        return;
+    case WM_TIMER:
+        if (!mHidden && mLoopRunning)
+            HandleTimerMessage();
+        return;
+    case WM_MOUSEWHEEL:
+        if (target != nullptr)
+            target->HandleMouseWheel(static_cast<std::int16_t>(m.mWParam >> 16) / WHEEL_DELTA);
+        return;
+    default: break;
+    }
+
+    if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP && !mHidden) {
+        const int x = point_x(m.mLParam);
+        const int y = point_y(m.mLParam);
+        // NOT YET BUILT: the widget manager maps the point from the window to
+        // the logical screen (identity until the display exists).
+        mLastInputTime = mLastTimerTick;
+        if (target != nullptr)
+            target->HandleMouseMove(x, y);
+        if (!mMouseInWindow) {
+            // NOT YET BUILT: the pointer-entered demo record when recording.
+            mMouseInWindow = true;
+            ApplyCursor();
+        }
+        int click = 0;
+        switch (message) {
+        case WM_LBUTTONDOWN: click = 1; break;
+        case WM_LBUTTONDBLCLK: click = 2; break;
+        case WM_RBUTTONDOWN: click = -1; break;
+        case WM_RBUTTONDBLCLK: click = -2; break;
+        case WM_MBUTTONDOWN: click = 3; break;
+        default: break;
+        }
+        if (click != 0) {
+            win::capture_pointer(true);
+            if (target != nullptr)
+                target->HandleMouseDown(x, y, click);
+            return;
+        }
+        int release = 0;
+        int bit = 0;
+        switch (message) {
+        case WM_LBUTTONUP: release = 1; bit = 1; break;
+        case WM_RBUTTONUP: release = -1; bit = 2; break;
+        case WM_MBUTTONUP: release = 3; bit = 4; break;
+        default: break;
+        }
+        if (release != 0) {
+            const int held = target != nullptr ? target->GetHeldButtons() : 0;
+            if ((held & ~bit) == 0)
+                win::capture_pointer(false);
+            if (target != nullptr)
+                target->HandleMouseUp(x, y, release);
+        }
+    }
+}
+
+void WrenAppBase::HandleTimerMessage()
+{
+    // 1.
+    const std::uint32_t t = LoopTime();
+    if (t - mLastTimerTick > 500)
+        mTimerRunStart = t;
+    mLastTimerTick = t;
+    // 2. Watching a URL handed to the browser.
+    if (mUrlPending && t - mTimerRunStart > 5000) {
+        if (t - mUrlOpenTick > 8000 && !mActive)
+            UrlOpenSucceeded(mPendingUrl);
+        else if (t - mUrlOpenTick > 12000 && mActive)
+            UrlOpenFailed(mPendingUrl);
+    }
+    // 3. Pointer presence over the client area (of the presented size).
+    if (mMainWindow == nullptr)
+        return;
+    int x = 0, y = 0;
+    win::pointer_position(mMainWindow, x, y);
+    // NOT YET BUILT: the display's presented width and height (display);
+    // the logical screen size meanwhile.
+    const bool inside =
+        win::pointer_over(mMainWindow) && x >= 0 && y >= 0 && x < mScreenWidth && y < mScreenHeight;
+    if (inside != mMouseInWindow) {
+        // NOT YET BUILT: the pointer-entered / pointer-left demo record when recording.
+        if (!inside && mInputTarget != nullptr)
+            mInputTarget->HandleMouseLeftWindow(x, y);
+        mMouseInWindow = inside;
+        ApplyCursor();
+    }
+}
+
+void WrenAppBase::SetFocusState()
+{
+    const bool focused = mActive && !mMinimized;
+    if (focused == mFocusApplied)
+        return;
+    mFocusApplied = focused;
+    if (focused) {
+        if (mMuteOnDeactivate)
+            PopMute(true);
+        if (mInputTarget != nullptr)
+            mInputTarget->HandleAppGainedFocus();
+        GotFocus();
+    } else {
+        if (mMuteOnDeactivate)
+            PushMute(true);
+        if (mInputTarget != nullptr)
+            mInputTarget->HandleAppLostFocus();
+        win::capture_pointer(false);
+        if (mInputTarget != nullptr)
+            mInputTarget->CancelCapture();
+        LostFocus();
+    }
+}
+
+void WrenAppBase::HideApp()
+{
+    SetMusicVolume(0.0);
+    if (mMainWindow != nullptr)
+        win::hide(mMainWindow);
+    mHidden = true;
+    ApplyCursor();
+}
+
+bool WrenAppBase::SwallowSysChar(int character)
+{
+    return character == 13 || character == 'r' || character == 'R';
+}
+
+void WrenAppBase::ClearKeyStates()
+{
+    if (mInputTarget != nullptr)
+        mInputTarget->ClearKeyStates();
+    mCtrlDown = false;
+    mAltDown = false;
+}
+
+bool WrenAppBase::HandleDebugKey(int keyCode)
+{
+    InputTarget* target = mInputTarget;
+    const bool shift = target != nullptr && target->IsKeyDown(16);
+    const bool control = target != nullptr ? target->IsKeyDown(17) : mCtrlDown;
+    const bool alt = target != nullptr ? target->IsKeyDown(18) : mAltDown;
+    const auto restartClock = [this] {
+        mTimeBank = 0;
+        mLastTime = LoopTime();
+    };
+    switch (keyCode) {
+    case 'R':
+        if (alt) {
+            // NOT YET BUILT: re-reading the marked live values (live tuning);
+            // its failure branch clears the key states.
+            ClearKeyStates();
+        }
+        return false;
+    case VK_F2:
+        // NOT YET BUILT: starting / stopping the section profiler and its report.
+        restartClock();
+        return false;
+    case VK_F3:
+        if (shift) {
+            mShowOverlay = true;
+            mOverlayKind = (mOverlayKind + 1) % 2;
+        } else {
+            mShowOverlay = !mShowOverlay;
+        }
+        if (target != nullptr)
+            target->FlagTreeDirty();
+        // NOT YET BUILT: restarting the overlay's measurement (debug overlays).
+        return false;
+    case VK_F8:
+        // NOT YET BUILT: Shift: switching 3-D with its message; plain: the
+        // video statistics (display, debug overlays).
+        return true;
+    case VK_F10:
+        if (control) {
+            mSpeed = mSpeed == 0.25 ? 1.0 : 0.25;
+        } else if (shift) {
+            mStepMode = 0;
+            restartClock();
+        } else {
+            mStepMode = 1;
+        }
+        return true;
+    case VK_F11:
+        // NOT YET BUILT: Shift: the image-list dump; plain: a screenshot (debug dumps).
+        return true;
+    default: return false;
+    }
+}
+
+void WrenAppBase::ScreenSaverIdleCheck(std::uint32_t now)
+{
+    if (!mWindowedNow || mScreenSaverMode)
+        return;
+    // 1. This platform does not tell the system screen saver's timeout; it
+    //    counts as switched off, so the application never blanks itself.
+    if (now - gLastScreenSaverCheck > 10000) {
+        gLastScreenSaverCheck = now;
+        gSystemScreenSaverEnabled = false;
+        gBlankDelay = 60000;
+        detail::gScreenSaverBlank = false;
+    }
+    // 2. (No system record of the last input either.)
+    // 3.
+    if (!gSystemScreenSaverEnabled)
+        return;
+    const std::uint32_t idle = now - mLastInputTime;
+    if (detail::gScreenSaverBlank) {
+        if (idle < gBlankDelay) {
+            detail::gScreenSaverBlank = false;
+            if (mInputTarget != nullptr)
+                mInputTarget->FlagTreeDirty();
+        }
+    } else if (idle > gBlankDelay) {
+        detail::gScreenSaverBlank = true;
+    }
+}
+
+bool WrenAppBase::ScreenSaverMessageFilter(std::int32_t lParam, std::intptr_t& result, WindowHandle window,
+                                           std::uint32_t message, std::uint32_t wParam)
+{
+    result = 0;
+    if (gSaverClosing)
+        return false;
+    const auto close = [&](bool fromKeyOrButton) {
+        if (window != mMainWindow)
+            return false;
+        if (!fromKeyOrButton && gMonitorPowerTick != 0 && LoopTime() - gMonitorPowerTick < 1000)
+            return false;
+        // (The screen-saver password check exists only on Windows 95/98/Me.)
+        gSaverClosing = true;
+        post(window, WM_CLOSE, 0, 0);
+        return false;
+    };
+    switch (message) {
+    case WM_CREATE:
+        if (!gSaverFirstMessageSeen) {
+            gSaverFirstMessageSeen = true;
+            win::pointer_position(window, gSaverPointerX, gSaverPointerY);
+        }
+        return false;
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_NCACTIVATE:
+        if (wParam != 0)
+            return false;
+        return close(false);
+    case WM_CLOSE:
+        return close(false);
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN: return close(true);
+    case WM_SYSCOMMAND: {
+        const std::uint32_t command = wParam & 0xFFF0;
+        if (command == SC_SCREENSAVE || command == SC_CLOSE || command == SC_NEXTWINDOW || command == SC_PREVWINDOW)
+            return true;
+        return false;
+    }
+    case WM_MOUSEMOVE: {
+        const int x = point_x(lParam);
+        const int y = point_y(lParam);
+        if (x != gSaverPointerX || y != gSaverPointerY) {
+            gSaverPointerX = x;
+            gSaverPointerY = y;
+            if (++gSaverMoveCount > 3) {
+                if (gMonitorPowerTick != 0 && LoopTime() - gMonitorPowerTick < 1000)
+                    return true;
+                return close(false);
+            }
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace Wren

@@ -1,0 +1,416 @@
+#include "framework/graphics/graphics.h"
+
+#include <cmath>
+
+namespace Wren {
+
+namespace {
+
+// The destination of a context made without an image: 0 x 0, draws nothing.
+Image& NullTarget()
+{
+    static Image image;
+    return image;
+}
+
+inline int Trunc(float v)
+{
+    if (!(v > -2147483648.0f))
+        return INT32_MIN;
+    if (v >= 2147483647.0f)
+        return INT32_MAX;
+    return static_cast<int>(v);
+}
+
+inline int Trunc(double v)
+{
+    if (!(v > -2147483648.0))
+        return INT32_MIN;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    return static_cast<int>(v);
+}
+
+} // namespace
+
+Graphics::Graphics(Image* target)
+{
+    mTarget = target ? target : &NullTarget();
+    mClip = Rect(0, 0, mTarget->mWidth, mTarget->mHeight);
+    // Drawing onto the display's 3-D drawing surface (a Wren::DDImage in 3-D mode) goes through
+    // the Direct3D renderer, which is not part of this build; every context here draws in software.
+    mOnScreen3D = false;
+}
+
+Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
+
+Graphics::~Graphics() = default;
+
+Graphics* Graphics::Duplicate() const
+{
+    return new Graphics(*this);
+}
+
+void Graphics::PushState()
+{
+    mStateStack.push_back(static_cast<const GraphicsState&>(*this));
+}
+
+void Graphics::PopState()
+{
+    if (mStateStack.empty())
+        return;
+    CopyState(mStateStack.back());
+    mStateStack.pop_back();
+}
+
+void Graphics::Translate(int dx, int dy)
+{
+    mTranslateX += dx;
+    mTranslateY += dy;
+}
+
+void Graphics::ClipRect(int x, int y, int w, int h)
+{
+    mClip = mClip.Intersection(Rect(Trunc(x + mTranslateX), Trunc(y + mTranslateY), w, h));
+}
+
+// ---- fills and lines ----
+
+void Graphics::FillRect(int x, int y, int w, int h)
+{
+    if (mColor.mAlpha == 0)
+        return;
+    const Rect r = Rect(Trunc(x + mTranslateX), Trunc(y + mTranslateY), w, h).Intersection(mClip);
+    mTarget->FillRect(r, mColor, mDrawMode);
+}
+
+void Graphics::DrawRect(int x, int y, int w, int h)
+{
+    if (mColor.mAlpha == 0)
+        return;
+    const int X = Trunc(x + mTranslateX);
+    const int Y = Trunc(y + mTranslateY);
+    const Rect outline(X, Y, w + 1, h + 1);
+    if (outline.Intersection(mClip) == outline)
+    {
+        mTarget->DrawRect(Rect(X, Y, w, h), mColor, mDrawMode);
+        return;
+    }
+    FillRect(x, y, w + 1, 1);
+    FillRect(x, y + h, w + 1, 1);
+    FillRect(x, y + 1, 1, h - 1);
+    FillRect(x + w, y + 1, 1, h - 1);
+}
+
+bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
+{
+    const double L = mClip.mX, T = mClip.mY;
+    const double R = double(mClip.mX) + mClip.mWidth, B = double(mClip.mY) + mClip.mHeight;
+    if (x1 > x2)
+    {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (x1 < L)
+    {
+        if (x2 < L)
+            return false;
+        y1 += (y2 - y1) / (x2 - x1) * (L - x1);
+        x1 = L;
+    }
+    if (x2 >= R)
+    {
+        if (x1 >= R)
+            return false;
+        y2 += (y2 - y1) / (x2 - x1) * ((R - 1) - x2);
+        x2 = R - 1;
+    }
+    if (y1 > y2)
+    {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+    }
+    if (y1 < T)
+    {
+        if (y2 < T)
+            return false;
+        x1 += (x2 - x1) / (y2 - y1) * (T - y1);
+        y1 = T;
+    }
+    if (y2 >= B)
+    {
+        if (y1 >= B)
+            return false;
+        x2 += (x2 - x1) / (y2 - y1) * ((B - 1) - y2);
+        y2 = B - 1;
+    }
+    return true;
+}
+
+void Graphics::DrawLine(int x1, int y1, int x2, int y2)
+{
+    double fx1 = x1 + double(mTranslateX), fy1 = y1 + double(mTranslateY);
+    double fx2 = x2 + double(mTranslateX), fy2 = y2 + double(mTranslateY);
+    if (!ClipLine(fx1, fy1, fx2, fy2))
+        return;
+    mTarget->DrawLine(fx1, fy1, fx2, fy2, mColor, mDrawMode);
+}
+
+// ---- images ----
+
+void Graphics::DrawImage(Image* image, int x, int y)
+{
+    if (!image)
+        return;
+    if (mScaleX != 1 || mScaleY != 1)
+    {
+        DrawImagePart(image, x, y, Rect(0, 0, image->mWidth, image->mHeight));
+        return;
+    }
+    const int X = Trunc(x + mTranslateX);
+    const int Y = Trunc(y + mTranslateY);
+    const Rect r = Rect(X, Y, image->mWidth, image->mHeight).Intersection(mClip);
+    if (r.mWidth >= 1 && r.mHeight >= 1)
+        mTarget->Blit(image, r.mX, r.mY, Rect(r.mX - X, r.mY - Y, r.mWidth, r.mHeight), ImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& s)
+{
+    if (!image)
+        return;
+    if (s.mX + s.mWidth > image->mWidth || s.mY + s.mHeight > image->mHeight)
+        return;
+    const float fx = x + mTranslateX;
+    const float fy = y + mTranslateY;
+    if (mScaleX != 1 || mScaleY != 1)
+    {
+        const float hh = std::ceil(mScaleY * s.mHeight);
+        const float ww = std::ceil(s.mWidth * mScaleX);
+        const float ty = std::floor((Trunc(fy) - mScaleOriginY) * mScaleY);
+        const float tx = std::floor((Trunc(fx) - mScaleOriginX) * mScaleX);
+        mTarget->BlitStretched(image,
+                               Rect(Trunc(tx + mScaleOriginX), Trunc(ty + mScaleOriginY), Trunc(ww), Trunc(hh)), s,
+                               mClip, ImageColor(), mDrawMode, mFastStretch);
+        return;
+    }
+    const int X = Trunc(fx);
+    const int Y = Trunc(fy);
+    const Rect r = Rect(X, Y, s.mWidth, s.mHeight).Intersection(mClip);
+    if (r.mWidth > 0 && r.mHeight > 0)
+        mTarget->Blit(image, r.mX, r.mY, Rect(s.mX + r.mX - X, s.mY + r.mY - Y, r.mWidth, r.mHeight), ImageColor(),
+                      mDrawMode);
+}
+
+void Graphics::DrawImagePartMirrored(Image* image, int x, int y, const Rect& s, bool mirror)
+{
+    if (!mirror)
+    {
+        DrawImagePart(image, x, y, s);
+        return;
+    }
+    if (!image)
+        return;
+    if (s.mX + s.mWidth > image->mWidth || s.mY + s.mHeight > image->mHeight)
+        return;
+    const int X = Trunc(x + mTranslateX);
+    const int Y = Trunc(y + mTranslateY);
+    const Rect r = Rect(X, Y, s.mWidth, s.mHeight).Intersection(mClip);
+    if (r.mWidth < 1 || r.mHeight < 1)
+        return;
+    mTarget->BlitMirrored(image, r.mX, r.mY,
+                          Rect(s.mX + s.mWidth + X - r.mX - r.mWidth, s.mY + r.mY - Y, r.mWidth, r.mHeight),
+                          ImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImageScaled(Image* image, int x, int y, int w, int h)
+{
+    if (!image)
+        return;
+    mTarget->BlitStretched(image, Rect(Trunc(x + mTranslateX), Trunc(y + mTranslateY), w, h),
+                           Rect(0, 0, image->mWidth, image->mHeight), mClip, ImageColor(), mDrawMode, mFastStretch);
+}
+
+void Graphics::DrawImagePartScaled(Image* image, const Rect& dest, const Rect& src)
+{
+    if (!image)
+        return;
+    mTarget->BlitStretched(image,
+                           Rect(Trunc(dest.mX + mTranslateX), Trunc(dest.mY + mTranslateY), dest.mWidth, dest.mHeight),
+                           src, mClip, ImageColor(), mDrawMode, mFastStretch);
+}
+
+void Graphics::DrawImagePartScaledMirrored(Image* image, const Rect& dest, const Rect& src, bool mirror)
+{
+    if (!mirror)
+    {
+        DrawImagePartScaled(image, dest, src);
+        return;
+    }
+    if (!image)
+        return;
+    mTarget->BlitStretchedMirrored(
+        image, Rect(Trunc(dest.mX + mTranslateX), Trunc(dest.mY + mTranslateY), dest.mWidth, dest.mHeight), src,
+        mClip, ImageColor(), mDrawMode, mFastStretch);
+}
+
+void Graphics::DrawImageAtFloat(Image* image, float x, float y)
+{
+    if (!image)
+        return;
+    mTarget->BlitAtFloat(image, x + mTranslateX, y + mTranslateY, Rect(0, 0, image->mWidth, image->mHeight), mClip,
+                         ImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImagePartAtFloat(Image* image, float x, float y, const Rect& src)
+{
+    if (!image)
+        return;
+    mTarget->BlitAtFloat(image, x + mTranslateX, y + mTranslateY, src, mClip, ImageColor(), mDrawMode);
+}
+
+void Graphics::DrawImageRotatedAtFloat(Image* image, float x, float y, double angle, float centerX, float centerY,
+                                       const Rect* src)
+{
+    if (!image)
+        return;
+    const Rect s = src ? *src : Rect(0, 0, image->mWidth, image->mHeight);
+    mTarget->BlitRotated(image, x + mTranslateX, y + mTranslateY, s, mClip, ImageColor(), mDrawMode, angle, centerX,
+                         centerY);
+}
+
+void Graphics::DrawImageRotated(Image* image, int x, int y, double angle, int centerX, int centerY, const Rect* src)
+{
+    DrawImageRotatedAtFloat(image, static_cast<float>(x), static_cast<float>(y), angle, static_cast<float>(centerX),
+                            static_cast<float>(centerY), src);
+}
+
+void Graphics::DrawImageRotatedAboutCentre(Image* image, int x, int y, double angle, const Rect* src)
+{
+    if (!image)
+        return;
+    const int w = src ? src->mWidth : image->mWidth;
+    const int h = src ? src->mHeight : image->mHeight;
+    DrawImageRotatedAtFloat(image, static_cast<float>(x), static_cast<float>(y), angle, static_cast<float>(w / 2),
+                            static_cast<float>(h / 2), src);
+}
+
+void Graphics::DrawImageMatrix(Image* image, const Matrix3& matrix, const Rect& src, float x, float y)
+{
+    if (!image)
+        return;
+    mTarget->BlitTransformed(image, x + mTranslateX, y + mTranslateY, matrix, mClip, ImageColor(), mDrawMode, src,
+                             mLinearFiltering);
+}
+
+void Graphics::DrawImageTransformedAtFloat(Image* image, Transform2D& t, const Rect& s, float x, float y, bool useFloat)
+{
+    if (!image)
+        return;
+    const float hw = s.mWidth * 0.5f;
+    const float hh = s.mHeight * 0.5f;
+    // The float form onto the 3-D drawing surface would take the matrix path here; that surface
+    // belongs to the Direct3D renderer (mOnScreen3D stays false in this build).
+    if (t.mComplex || (useFloat && mOnScreen3D))
+    {
+        DrawImageMatrix(image, t.GetMatrix(), s, x, y);
+        return;
+    }
+    if (t.mHaveRot)
+    {
+        const float cx = hw - t.mPreTransX;
+        const float cy = hh - t.mPreTransY;
+        const float X = x + t.mPostTransX - cx + 0.5f;
+        const float Y = y + t.mPostTransY - cy + 0.5f;
+        if (useFloat)
+            DrawImageRotatedAtFloat(image, X, Y, t.mRot, cx, cy, &s);
+        else
+            DrawImageRotated(image, Trunc(X), Trunc(Y), t.mRot, Trunc(cx), Trunc(cy), &s);
+        return;
+    }
+    if (t.mHaveScale)
+    {
+        const bool mirrored = t.mScaleX == -1.0f;
+        if (mirrored && t.mScaleY == 1.0f)
+        {
+            DrawImagePartMirrored(image, Trunc(x + t.mPostTransX + t.mPreTransX - hw + 0.5f),
+                                  Trunc(y + t.mPostTransY + t.mPreTransY - hh + 0.5f), s, true);
+            return;
+        }
+        const float k = mirrored ? 1.0f : t.mScaleX;
+        DrawImagePartScaledMirrored(image,
+                                    Rect(Trunc(x + t.mPostTransX - hw * k), Trunc(y + t.mPostTransY - hh * t.mScaleY),
+                                         Trunc(2 * hw * k), Trunc(2 * hh * t.mScaleY)),
+                                    s, mirrored);
+        return;
+    }
+    const float X = x + t.mPostTransX + t.mPreTransX - hw + 0.5f;
+    const float Y = y + t.mPostTransY + t.mPreTransY - hh + 0.5f;
+    if (useFloat)
+        DrawImagePartAtFloat(image, X, Y, s);
+    else
+        DrawImagePart(image, Trunc(X), Trunc(Y), s);
+}
+
+void Graphics::DrawImageTransformed(Image* image, Transform2D& transform, const Rect& src, float x, float y)
+{
+    DrawImageTransformedAtFloat(image, transform, src, x, y, false);
+}
+
+void Graphics::DrawImagePartBox(const Rect& s, const Rect& d, Image* image)
+{
+    if (!image || s.mWidth < 1 || s.mHeight < 1)
+        return;
+    const int cw = s.mWidth / 3;
+    const int ch = s.mHeight / 3;
+    const int mw = s.mWidth - 2 * cw;
+    const int mh = s.mHeight - 2 * ch;
+
+    DrawImagePart(image, d.mX, d.mY, Rect(s.mX, s.mY, cw, ch));
+    DrawImagePart(image, d.mX + d.mWidth - cw, d.mY, Rect(s.mX + cw + mw, s.mY, cw, ch));
+    DrawImagePart(image, d.mX, d.mY + d.mHeight - ch, Rect(s.mX, s.mY + ch + mh, cw, ch));
+    DrawImagePart(image, d.mX + d.mWidth - cw, d.mY + d.mHeight - ch, Rect(s.mX + cw + mw, s.mY + ch + mh, cw, ch));
+
+    const int across = (d.mWidth - 2 * cw + mw - 1) / mw;
+    const int down = (d.mHeight - 2 * ch + mh - 1) / mh;
+    {
+        Graphics g(*this);
+        g.ClipRect(d.mX + cw, d.mY, d.mWidth - 2 * cw, d.mHeight);
+        for (int i = 0; i < across; ++i)
+        {
+            g.DrawImagePart(image, d.mX + cw + i * mw, d.mY, Rect(s.mX + cw, s.mY, mw, ch));
+            g.DrawImagePart(image, d.mX + cw + i * mw, d.mY + d.mHeight - ch, Rect(s.mX + cw, s.mY + ch + mh, mw, ch));
+        }
+    }
+    {
+        Graphics g(*this);
+        g.ClipRect(d.mX, d.mY + ch, d.mWidth, d.mHeight - 2 * ch);
+        for (int i = 0; i < down; ++i)
+        {
+            g.DrawImagePart(image, d.mX, d.mY + ch + i * mh, Rect(s.mX, s.mY + ch, cw, mh));
+            g.DrawImagePart(image, d.mX + d.mWidth - cw, d.mY + ch + i * mh, Rect(s.mX + cw + mw, s.mY + ch, cw, mh));
+        }
+    }
+    {
+        Graphics g(*this);
+        g.ClipRect(d.mX + cw, d.mY + ch, d.mWidth - 2 * cw, d.mHeight - 2 * ch);
+        for (int i = 0; i < across; ++i)
+            for (int j = 0; j < down; ++j)
+                g.DrawImagePart(image, d.mX + cw + i * mw, d.mY + ch + j * mh, Rect(s.mX + cw, s.mY + ch, mw, mh));
+    }
+}
+
+void Graphics::DrawImageBox(const Rect& dest, Image* image)
+{
+    if (!image)
+        return;
+    DrawImagePartBox(Rect(0, 0, image->mWidth, image->mHeight), dest, image);
+}
+
+void Graphics::DrawTexturedTriangles(Image* texture, const TexturedVertex* vertices, int triangleCount)
+{
+    mTarget->BlitTexturedTriangles(texture, vertices, triangleCount, mClip, ImageColor(), mDrawMode, mTranslateX,
+                                   mTranslateY, mLinearFiltering);
+}
+
+} // namespace Wren

@@ -1,0 +1,539 @@
+// Memory image storage: the bits, the palettised copy, the native data, the run lengths,
+// transparency flags, purging and copying.
+#include "framework/graphics/memory_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "framework/graphics/image_app_link.h"
+#include "framework/graphics/native_display.h"
+
+namespace Wren {
+
+namespace {
+
+std::size_t PixelCount(const Image& image)
+{
+    if (image.mWidth <= 0 || image.mHeight <= 0)
+        return 0;
+    return static_cast<std::size_t>(image.mWidth) * static_cast<std::size_t>(image.mHeight);
+}
+
+std::uint32_t* NewBits(std::size_t count)
+{
+    auto* bits = new std::uint32_t[count + 1];
+    bits[count] = kBitsEndMarker;
+    return bits;
+}
+
+// Fills one row of run lengths: the byte of a pixel is the number of pixels from it to the end
+// of its run of the same class, capped at 255.
+template <typename ClassOf>
+void BuildRunRow(std::uint8_t* out, int width, ClassOf classOf)
+{
+    int run = 0;
+    int prevClass = -1;
+    for (int x = width - 1; x >= 0; --x)
+    {
+        const int c = classOf(x);
+        run = (c == prevClass) ? run + 1 : 1;
+        prevClass = c;
+        out[x] = static_cast<std::uint8_t>(std::min(run, 255));
+    }
+}
+
+int AlphaClass(std::uint32_t alpha)
+{
+    return alpha == 0 ? 0 : (alpha == 255 ? 1 : 2);
+}
+
+} // namespace
+
+const std::uint8_t* GetAddClampTable()
+{
+    // The same values as the application object's mAddClampTable.
+    static const auto table = [] {
+        static std::uint8_t t[512];
+        for (int i = 0; i < 512; ++i)
+            t[i] = static_cast<std::uint8_t>(std::min(i, 255));
+        return t;
+    }();
+    return table;
+}
+
+// ---- construction ----
+
+MemoryImage::MemoryImage() : MemoryImage(GetImageAppLink() ? GetImageAppLink()->GetDefaultApp() : nullptr) {}
+
+MemoryImage::MemoryImage(WrenAppBase* app) : mApp(app)
+{
+    if (ImageAppLink* link = GetImageAppLink())
+        link->RegisterMemoryImage(mApp, this);
+}
+
+MemoryImage::MemoryImage(const MemoryImage& other)
+    : Image(other),
+      mBitsChangedCount(other.mBitsChangedCount),
+      mTextureData(nullptr),
+      mTextureFlags(other.mTextureFlags),
+      mForcedTransparency(other.mForcedTransparency),
+      mHasTrans(other.mHasTrans),
+      mHasAlpha(other.mHasAlpha),
+      mVolatile(other.mVolatile),
+      mPurgeBits(other.mPurgeBits),
+      mWantPalettize(other.mWantPalettize),
+      mTransparencyStale(other.mTransparencyStale),
+      mApp(other.mApp)
+{
+    auto& src = const_cast<MemoryImage&>(other);
+    const std::size_t count = PixelCount(other);
+
+    bool madeForCopy = false;
+    if (!src.mBits && !src.mPalette)
+    {
+        src.GetBits(); // a surface image reads its pixels back here; may give none
+        madeForCopy = true;
+    }
+    if (src.mBits)
+    {
+        mBits = new std::uint32_t[count + 1];
+        mBits[count] = kBitsEndMarker;
+        std::memcpy(mBits, src.mBits, (count + 1) * sizeof(std::uint32_t));
+    }
+    if (madeForCopy && src.mBits)
+    {
+        delete[] src.mBits;
+        src.mBits = nullptr;
+    }
+    if (src.mPalette)
+    {
+        mPalette = new std::uint32_t[256];
+        std::memcpy(mPalette, src.mPalette, 256 * sizeof(std::uint32_t));
+    }
+    if (src.mPaletteIndices)
+    {
+        mPaletteIndices = new std::uint8_t[count];
+        std::memcpy(mPaletteIndices, src.mPaletteIndices, count);
+    }
+    if (src.mNativeAlphaData)
+    {
+        const std::size_t n = src.mPalette ? 256 : count;
+        mNativeAlphaData = new std::uint32_t[n];
+        std::memcpy(mNativeAlphaData, src.mNativeAlphaData, n * sizeof(std::uint32_t));
+    }
+    if (src.mRLAlphaData)
+    {
+        mRLAlphaData = new std::uint8_t[count];
+        std::memcpy(mRLAlphaData, src.mRLAlphaData, count);
+    }
+    if (src.mRLAdditiveData)
+    {
+        mRLAdditiveData = new std::uint8_t[count];
+        std::memcpy(mRLAdditiveData, src.mRLAdditiveData, count);
+    }
+    if (ImageAppLink* link = GetImageAppLink())
+        link->RegisterMemoryImage(mApp, this);
+}
+
+MemoryImage::~MemoryImage()
+{
+    if (ImageAppLink* link = GetImageAppLink())
+        link->UnregisterMemoryImage(mApp, this);
+    delete[] mBits;
+    delete[] mNativeAlphaData;
+    delete[] mRLAlphaData;
+    delete[] mRLAdditiveData;
+    delete[] mPaletteIndices;
+    delete[] mPalette;
+}
+
+void MemoryImage::FreeBits()
+{
+    delete[] mBits;
+    mBits = nullptr;
+}
+
+void MemoryImage::FreePalette()
+{
+    delete[] mPaletteIndices;
+    mPaletteIndices = nullptr;
+    delete[] mPalette;
+    mPalette = nullptr;
+}
+
+const NativeDisplay& MemoryImage::AppDisplay() const
+{
+    if (ImageAppLink* link = GetImageAppLink())
+        if (const NativeDisplay* display = link->GetNativeDisplay(mApp))
+            return *display;
+    return GetDefaultNativeDisplay();
+}
+
+// ---- pixel format conversion ----
+
+std::uint32_t MemoryImage::ToNative(std::uint32_t argb, const NativeDisplay& d)
+{
+    const std::uint32_t a = argb >> 24;
+    const std::uint32_t r = (argb >> 16) & 0xFF;
+    const std::uint32_t g = (argb >> 8) & 0xFF;
+    const std::uint32_t b = argb & 0xFF;
+    auto comp = [a](std::uint32_t c, int bits, int shift, std::uint32_t mask) {
+        return (((c * (a + 1)) >> (16 - bits)) << shift) & mask;
+    };
+    return (a << 24) | comp(r, d.mRedBits, d.mRedShift, d.mRedMask) | comp(g, d.mGreenBits, d.mGreenShift, d.mGreenMask) |
+           comp(b, d.mBlueBits, d.mBlueShift, d.mBlueMask);
+}
+
+std::uint32_t MemoryImage::FromNative(std::uint32_t native, const NativeDisplay& d)
+{
+    const std::uint32_t a = native >> 24;
+    auto comp = [native, a](int bits, int shift, std::uint32_t mask) {
+        const std::uint32_t n = (native & mask) >> shift;
+        const std::uint32_t keep = (bits >= 32) ? 0xFFFFFFFFu : ((1u << bits) - 1);
+        const std::uint32_t c = (n * 256 / (a + 1)) & keep;
+        return bits >= 8 ? (c >> (bits - 8)) : (c << (8 - bits));
+    };
+    if (a == 0)
+        return 0;
+    return (a << 24) | (comp(d.mRedBits, d.mRedShift, d.mRedMask) << 16) |
+           (comp(d.mGreenBits, d.mGreenShift, d.mGreenMask) << 8) | comp(d.mBlueBits, d.mBlueShift, d.mBlueMask);
+}
+
+// ---- storage operations ----
+
+std::uint32_t* MemoryImage::GetPremultipliedNativeData(const NativeDisplay* display)
+{
+    if (mNativeAlphaData)
+        return mNativeAlphaData;
+    const NativeDisplay& d = display ? *display : AppDisplay();
+    UpdateTransparencyFlags();
+    if (mPalette)
+    {
+        mNativeAlphaData = new std::uint32_t[256];
+        for (int i = 0; i < 256; ++i)
+            mNativeAlphaData[i] = ToNative(mPalette[i], d);
+    }
+    else
+    {
+        const std::uint32_t* bits = GetBits();
+        const std::size_t count = PixelCount(*this);
+        mNativeAlphaData = new std::uint32_t[count + 1];
+        for (std::size_t i = 0; i < count; ++i)
+            mNativeAlphaData[i] = ToNative(bits[i], d);
+    }
+    return mNativeAlphaData;
+}
+
+std::uint8_t* MemoryImage::GetAlphaRunLengths()
+{
+    UpdateTransparencyFlags();
+    if (mRLAlphaData)
+        return mRLAlphaData;
+    const std::size_t count = PixelCount(*this);
+    mRLAlphaData = new std::uint8_t[count + 1];
+    if (count == 0)
+        return mRLAlphaData;
+    const int w = mWidth;
+    for (int y = 0; y < mHeight; ++y)
+    {
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        std::uint8_t* out = mRLAlphaData + row;
+        if (mPalette && mPaletteIndices)
+        {
+            const std::uint8_t* idx = mPaletteIndices + row;
+            BuildRunRow(out, w, [&](int x) { return AlphaClass(mPalette[idx[x]] >> 24); });
+        }
+        else
+        {
+            const std::uint32_t* src = (mNativeAlphaData ? mNativeAlphaData : GetBits()) + row;
+            BuildRunRow(out, w, [&](int x) { return AlphaClass(src[x] >> 24); });
+        }
+    }
+    return mRLAlphaData;
+}
+
+std::uint8_t* MemoryImage::GetColorRunLengths(const NativeDisplay* display)
+{
+    if (mRLAdditiveData)
+        return mRLAdditiveData;
+    const std::uint32_t* native = GetPremultipliedNativeData(display);
+    const std::size_t count = PixelCount(*this);
+    mRLAdditiveData = new std::uint8_t[count + 1];
+    const int w = mWidth;
+    for (int y = 0; y < mHeight && count; ++y)
+    {
+        const std::size_t row = static_cast<std::size_t>(y) * w;
+        std::uint8_t* out = mRLAdditiveData + row;
+        if (mPalette && mPaletteIndices)
+        {
+            const std::uint8_t* idx = mPaletteIndices + row;
+            BuildRunRow(out, w, [&](int x) { return (native[idx[x]] & 0xFFFFFF) != 0 ? 1 : 0; });
+        }
+        else
+        {
+            const std::uint32_t* src = native + row;
+            BuildRunRow(out, w, [&](int x) { return (src[x] & 0xFFFFFF) != 0 ? 1 : 0; });
+        }
+    }
+    return mRLAdditiveData;
+}
+
+void MemoryImage::PurgeBits()
+{
+    mPurgeBits = true;
+    ImageAppLink* link = GetImageAppLink();
+    if (link && link->Is3DAccelerated(mApp))
+    {
+        if (!mTextureData)
+            return;
+    }
+    else
+    {
+        if (!mBits && !mPaletteIndices)
+            return;
+        GetPremultipliedNativeData(&AppDisplay());
+    }
+    FreeBits();
+    if (mTextureData)
+        FreePalette();
+}
+
+void MemoryImage::FreeSoftwareBuffers()
+{
+    if (!mBits && !mPaletteIndices)
+        GetBits();
+    delete[] mNativeAlphaData;
+    mNativeAlphaData = nullptr;
+    delete[] mRLAdditiveData;
+    mRLAdditiveData = nullptr;
+    delete[] mRLAlphaData;
+    mRLAlphaData = nullptr;
+}
+
+void MemoryImage::FreeTextureData()
+{
+    if (ImageAppLink* link = GetImageAppLink())
+        link->ReleaseImageFromDisplay(mApp, this);
+}
+
+void MemoryImage::FreeExtraBuffers()
+{
+    FreeSoftwareBuffers();
+    FreeTextureData();
+}
+
+void MemoryImage::ReapplyMemoryOptions()
+{
+    if (mWantPalettize)
+        Palettize();
+    if (mPurgeBits)
+        PurgeBits();
+}
+
+void MemoryImage::MarkBitsChanged()
+{
+    ++mBitsChangedCount;
+    mTransparencyStale = true;
+    delete[] mNativeAlphaData;
+    mNativeAlphaData = nullptr;
+    delete[] mRLAlphaData;
+    mRLAlphaData = nullptr;
+    delete[] mRLAdditiveData;
+    mRLAdditiveData = nullptr;
+}
+
+void MemoryImage::UpdateTransparencyFlags()
+{
+    if (!mTransparencyStale || mForcedTransparency)
+        return;
+    mHasAlpha = false;
+    auto scan = [this](const std::uint32_t* px, std::size_t n) {
+        mHasTrans = false;
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const std::uint32_t a = px[i] >> 24;
+            if (a == 0)
+                mHasTrans = true;
+            else if (a != 255)
+                mHasAlpha = true;
+        }
+    };
+    if (mBits)
+        scan(mBits, PixelCount(*this));
+    else if (mPalette)
+        scan(mPalette, 256);
+    else
+        mHasTrans = true;
+    mTransparencyStale = false;
+}
+
+void MemoryImage::FreeNativeData()
+{
+    if (!mBits && !mPaletteIndices)
+        GetBits();
+    delete[] mNativeAlphaData;
+    mNativeAlphaData = nullptr;
+    delete[] mRLAdditiveData;
+    mRLAdditiveData = nullptr;
+}
+
+void MemoryImage::Clear()
+{
+    std::uint32_t* bits = GetBits();
+    std::fill(bits, bits + PixelCount(*this), 0u);
+    MarkBitsChanged();
+}
+
+void MemoryImage::ClearRect(const Rect& rect)
+{
+    // Clipped to the image so that a careless rectangle cannot write outside the pixels.
+    const Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    std::uint32_t* bits = GetBits();
+    for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+        std::fill(bits + static_cast<std::size_t>(y) * mWidth + r.mX,
+                  bits + static_cast<std::size_t>(y) * mWidth + r.mX + r.mWidth, 0u);
+    MarkBitsChanged();
+}
+
+void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool commit)
+{
+    if (bits == mBits && bits != nullptr)
+        return;
+    if (width < 0)
+        width = 0;
+    if (height < 0)
+        height = 0;
+    FreePalette();
+    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (width != mWidth || height != mHeight || !mBits)
+    {
+        FreeBits();
+        mBits = NewBits(count);
+        mWidth = width;
+        mHeight = height;
+    }
+    if (bits)
+        std::memcpy(mBits, bits, count * sizeof(std::uint32_t));
+    else
+        std::fill(mBits, mBits + count, 0u);
+    mBits[count] = kBitsEndMarker;
+    MarkBitsChanged();
+    if (commit)
+        UpdateTransparencyFlags();
+}
+
+void MemoryImage::Create(int width, int height)
+{
+    FreeBits();
+    FreePalette();
+    mWidth = width < 0 ? 0 : width;
+    mHeight = height < 0 ? 0 : height;
+    mHasTrans = true;
+    mHasAlpha = true;
+    MarkBitsChanged();
+}
+
+std::uint32_t* MemoryImage::GetBits()
+{
+    if (mBits)
+        return mBits;
+    const std::size_t count = PixelCount(*this);
+    mBits = NewBits(count);
+    if (mPalette && mPaletteIndices)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            mBits[i] = mPalette[mPaletteIndices[i]];
+        FreePalette();
+        delete[] mNativeAlphaData;
+        mNativeAlphaData = nullptr;
+    }
+    else if (mNativeAlphaData && !mPalette)
+    {
+        const NativeDisplay& d = AppDisplay();
+        for (std::size_t i = 0; i < count; ++i)
+            mBits[i] = FromNative(mNativeAlphaData[i], d);
+    }
+    // Bringing the pixels back from the Direct3D textures (TextureData::RestoreImageBits) belongs
+    // to the 3-D renderer, which is not part of this build: without it the pixels start at 0.
+    else
+    {
+        std::fill(mBits, mBits + count, 0u);
+    }
+    return mBits;
+}
+
+void MemoryImage::ForceTransparencyFlags(bool hasTrans, bool hasAlpha)
+{
+    mForcedTransparency = true;
+    mHasTrans = hasTrans;
+    mHasAlpha = hasAlpha;
+}
+
+void MemoryImage::SetDrawFromBits(bool drawFromBits)
+{
+    mVolatile = drawFromBits;
+}
+
+bool MemoryImage::BuildPalette(const std::uint32_t* pixels, int width, int height, std::uint8_t* indices,
+                               std::uint32_t* palette)
+{
+    const std::size_t count =
+        (width > 0 && height > 0) ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) : 0;
+    if (count == 0)
+        return true;
+    std::uint32_t sorted[256];
+    std::uint8_t sortedIndex[256];
+    int known = 1;
+    sorted[0] = pixels[0];
+    sortedIndex[0] = 0;
+    palette[0] = pixels[0];
+    indices[0] = 0;
+    for (std::size_t i = 1; i < count; ++i)
+    {
+        const std::uint32_t c = pixels[i];
+        const std::uint32_t* pos = std::lower_bound(sorted, sorted + known, c);
+        const int at = static_cast<int>(pos - sorted);
+        if (at < known && sorted[at] == c)
+        {
+            indices[i] = sortedIndex[at];
+            continue;
+        }
+        if (known == 256)
+            return false;
+        std::memmove(sorted + at + 1, sorted + at, (known - at) * sizeof(std::uint32_t));
+        std::memmove(sortedIndex + at + 1, sortedIndex + at, (known - at));
+        sorted[at] = c;
+        sortedIndex[at] = static_cast<std::uint8_t>(known);
+        palette[known] = c;
+        indices[i] = static_cast<std::uint8_t>(known);
+        ++known;
+    }
+    return true;
+}
+
+bool MemoryImage::Palettize()
+{
+    UpdateTransparencyFlags();
+    if (mPalette)
+        return true;
+    const std::uint32_t* bits = GetBits();
+    const std::size_t count = PixelCount(*this);
+    mPaletteIndices = new std::uint8_t[count + 1];
+    mPalette = new std::uint32_t[256];
+    // Unused entries repeat the first colour, so that a later transparency scan of the palette
+    // finds only colours the image really has.
+    std::fill(mPalette, mPalette + 256, count ? bits[0] : 0u);
+    if (BuildPalette(bits, mWidth, mHeight, mPaletteIndices, mPalette))
+    {
+        FreeBits();
+        delete[] mNativeAlphaData;
+        mNativeAlphaData = nullptr;
+        mWantPalettize = true;
+        return true;
+    }
+    FreePalette();
+    mWantPalettize = false;
+    return false;
+}
+
+} // namespace Wren

@@ -1,0 +1,640 @@
+// Software drawing into a memory image's bits: fills, coverage spans, lines and blits.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "framework/graphics/memory_image.h"
+
+namespace Wren {
+
+namespace {
+
+inline std::uint32_t Ch(std::uint32_t px, int shift)
+{
+    return (px >> shift) & 0xFF;
+}
+
+inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
+{
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// x / 255, exact for 0 <= x <= 65535.
+inline std::uint32_t Div255(std::uint32_t x)
+{
+    return (x * 0x8081u) >> 23;
+}
+
+// Each colour channel of x becomes (x_c * f) >> 8, f at most 256. Red and blue share one multiply:
+// each product stays below 2^16, so the lanes never touch. The alpha byte comes out 0.
+inline std::uint32_t MulPairs(std::uint32_t x, std::uint32_t f)
+{
+    return ((((x & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu) | ((((x & 0x0000FF00u) * f) >> 8) & 0x0000FF00u);
+}
+
+// (s_c * w + d_c * (256 - w)) >> 8 per colour channel, w at most 256.
+inline std::uint32_t MixPairs(std::uint32_t s, std::uint32_t d, std::uint32_t w)
+{
+    const std::uint32_t iw = 256 - w;
+    const std::uint32_t rb = (((s & 0x00FF00FFu) * w + (d & 0x00FF00FFu) * iw) >> 8) & 0x00FF00FFu;
+    const std::uint32_t g = (((s & 0x0000FF00u) * w + (d & 0x0000FF00u) * iw) >> 8) & 0x0000FF00u;
+    return rb | g;
+}
+
+// min(d_c + k_c, 255) per colour channel (the saturation table's values), alpha byte 0.
+inline std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
+{
+    std::uint32_t rb = (d & 0x00FF00FFu) + (k & 0x00FF00FFu);
+    std::uint32_t g = (d & 0x0000FF00u) + (k & 0x0000FF00u);
+    const std::uint32_t rbCarry = rb & 0x01000100u;
+    rb |= rbCarry - (rbCarry >> 8);
+    const std::uint32_t gCarry = g & 0x00010000u;
+    g |= gCarry - (gCarry >> 8);
+    return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
+}
+
+// Source weight of rule A: w = sa * 255 / oa, looked up by (sa, oa).
+const std::uint8_t* WeightTable()
+{
+    static const std::vector<std::uint8_t> table = [] {
+        std::vector<std::uint8_t> t(256 * 256, 0);
+        for (std::uint32_t sa = 0; sa < 256; ++sa)
+            for (std::uint32_t oa = 1; oa < 256; ++oa)
+                t[sa * 256 + oa] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sa * 255 / oa, 255)); // at most 255 where used
+        return t;
+    }();
+    return table.data();
+}
+
+// Rule A's result alpha and source weight for source alpha sa (1..255) over destination alpha da.
+inline void RuleAWeights(const std::uint8_t* weights, std::uint32_t sa, std::uint32_t da, std::uint32_t& oa,
+                         std::uint32_t& w)
+{
+    if (da == 255) // an opaque destination pixel: oa = 255, w = sa (no lookup needed)
+    {
+        oa = 255;
+        w = sa;
+        return;
+    }
+    oa = da + Div255((255 - da) * sa);
+    w = weights[sa * 256 + oa];
+}
+
+// Rule A, fill form: the colour rgb (packed 0x00RRGGBB) with alpha sa over a destination with alpha.
+inline void BlendFill(std::uint32_t& dst, std::uint32_t rgb, std::uint32_t sa, const std::uint8_t* weights)
+{
+    if (sa == 0)
+        return;
+    const std::uint32_t d = dst;
+    std::uint32_t oa, w;
+    RuleAWeights(weights, sa, d >> 24, oa, w);
+    dst = (oa << 24) | MixPairs(rgb, d, w);
+}
+
+// Rule A, blit form.
+inline void BlendBlitA(std::uint32_t& dst, std::uint32_t s, const std::uint8_t* weights)
+{
+    const std::uint32_t sa = s >> 24;
+    if (sa == 0)
+        return;
+    const std::uint32_t d = dst;
+    std::uint32_t oa, w;
+    RuleAWeights(weights, sa, d >> 24, oa, w);
+    dst = (oa << 24) | (MulPairs(s, w) + MulPairs(d, 256 - w));
+}
+
+// Rule B: over a destination taken as opaque.
+inline void BlendBlitB(std::uint32_t& dst, std::uint32_t s)
+{
+    const std::uint32_t sa = s >> 24;
+    dst = 0xFF000000u | (MulPairs(s, sa) + MulPairs(dst, 256 - sa));
+}
+
+// Rule C: colourised, over a destination that has alpha.
+inline void BlendBlitC(std::uint32_t& dst, std::uint32_t s, const Color& col, const std::uint8_t* weights)
+{
+    const std::uint32_t t = Div255((static_cast<std::uint32_t>(col.mAlpha) & 0xFF) * (s >> 24));
+    if (t == 0)
+        return;
+    const std::uint32_t d = dst;
+    std::uint32_t oa, w;
+    RuleAWeights(weights, t, d >> 24, oa, w);
+    auto ch = [&](int shift, std::int32_t c) {
+        return Ch(s, shift) * static_cast<std::uint32_t>(c) * w / 65536 + Ch(d, shift) * (256 - w) / 256;
+    };
+    dst = Pack(oa, ch(16, col.mRed), ch(8, col.mGreen), ch(0, col.mBlue));
+}
+
+// Rule D: additive through the saturation table; alpha given by the caller.
+inline std::uint32_t Additive(std::uint32_t d, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb, std::uint32_t alpha)
+{
+    const std::uint8_t* T = GetAddClampTable();
+    return Pack(alpha, T[std::min<std::uint32_t>(Ch(d, 16) + kr, 511)], T[std::min<std::uint32_t>(Ch(d, 8) + kg, 511)],
+                T[std::min<std::uint32_t>(Ch(d, 0) + kb, 511)]);
+}
+
+inline int Trunc(double v)
+{
+    if (!(v > -2147483648.0)) // also NaN
+        return INT32_MIN;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    return static_cast<int>(v);
+}
+
+// Clips a blit: the destination rectangle (x, y, src w, src h) to the image and the source
+// rectangle to its image, moving the other with each cut. False when nothing is left.
+bool ClipBlit(int destW, int destH, int srcImageW, int srcImageH, int& x, int& y, Rect& src)
+{
+    if (src.mX < 0)
+    {
+        x -= src.mX;
+        src.mWidth += src.mX;
+        src.mX = 0;
+    }
+    if (src.mY < 0)
+    {
+        y -= src.mY;
+        src.mHeight += src.mY;
+        src.mY = 0;
+    }
+    src.mWidth = std::min(src.mWidth, srcImageW - src.mX);
+    src.mHeight = std::min(src.mHeight, srcImageH - src.mY);
+    if (x < 0)
+    {
+        src.mX -= x;
+        src.mWidth += x;
+        x = 0;
+    }
+    if (y < 0)
+    {
+        src.mY -= y;
+        src.mHeight += y;
+        y = 0;
+    }
+    src.mWidth = std::min(src.mWidth, destW - x);
+    src.mHeight = std::min(src.mHeight, destH - y);
+    return src.mWidth > 0 && src.mHeight > 0;
+}
+
+} // namespace
+
+void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
+{
+    const Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    std::uint32_t* bits = GetBits();
+    const std::uint32_t packed = color.ToInt();
+    if (r.mWidth > 0 && r.mHeight > 0)
+    {
+        if (color.mAlpha == 255)
+        {
+            for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+            {
+                std::uint32_t* row = bits + static_cast<std::size_t>(y) * mWidth + r.mX;
+                std::fill(row, row + r.mWidth, packed);
+            }
+        }
+        else
+        {
+            const std::uint32_t rgb = packed & 0xFFFFFF, ca = packed >> 24;
+            const std::uint8_t* weights = WeightTable();
+            for (int y = r.mY; y < r.mY + r.mHeight; ++y)
+            {
+                std::uint32_t* row = bits + static_cast<std::size_t>(y) * mWidth + r.mX;
+                for (int x = 0; x < r.mWidth; ++x)
+                    BlendFill(row[x], rgb, ca, weights);
+            }
+        }
+    }
+    MarkBitsChanged();
+}
+
+void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+{
+    if (y1 == y2)
+    {
+        const int lo = Trunc(std::min(x1, x2));
+        FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
+        return;
+    }
+    if (x1 == x2)
+    {
+        const int lo = Trunc(std::min(y1, y2));
+        FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
+        return;
+    }
+    if (drawMode == DRAWMODE_NORMAL)
+        DrawLineNormal(x1, y1, x2, y2, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        DrawLineAdditive(x1, y1, x2, y2, color);
+    MarkBitsChanged();
+}
+
+void MemoryImage::DrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+{
+    if (y1 == y2)
+    {
+        const int lo = Trunc(std::min(x1, x2));
+        FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
+        return;
+    }
+    if (x1 == x2)
+    {
+        const int lo = Trunc(std::min(y1, y2));
+        FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
+        return;
+    }
+    if (drawMode == DRAWMODE_NORMAL)
+        DrawLineAntiAliased(x1, y1, x2, y2, color);
+    MarkBitsChanged();
+}
+
+namespace {
+
+// The Bresenham-style walk shared by the normal and additive lines. plot(x, y) is called for every
+// pixel; the error starts at errStart.
+template <typename Plot>
+void WalkLine(double x1, double y1, double x2, double y2, bool withStartFraction, Plot plot)
+{
+    const bool xMajor = std::fabs(x2 - x1) > std::fabs(y2 - y1);
+    double sMaj = xMajor ? x1 : y1, sMin = xMajor ? y1 : x1;
+    double eMaj = xMajor ? x2 : y2, eMin = xMajor ? y2 : x2;
+    if (eMaj < sMaj)
+    {
+        std::swap(sMaj, eMaj);
+        std::swap(sMin, eMin);
+    }
+    const int minorStep = (eMin - sMin) < 0 ? -1 : 1;
+    const double dMajor = std::fabs(eMaj - sMaj);
+    const double dMinor = std::fabs(eMin - sMin);
+    const double bbMinLo = std::min(sMin, eMin), bbMinHi = std::max(sMin, eMin);
+    const double bbMajLo = sMaj, bbMajHi = eMaj;
+
+    auto at = [&](int major, int minor) {
+        if (xMajor)
+            plot(major, minor);
+        else
+            plot(minor, major);
+    };
+
+    int minor = Trunc(sMin);
+    at(Trunc(sMaj), minor);
+    const double twoMinor = std::trunc(2 * dMinor);
+    double err;
+    if (withStartFraction)
+    {
+        const double f = sMin - std::trunc(sMin);
+        err = std::trunc(f * twoMinor + std::trunc(2 * dMinor - dMajor));
+    }
+    else
+    {
+        err = std::trunc(2 * dMinor - dMajor);
+    }
+    const double stepBack = std::trunc(2 * (dMinor - dMajor));
+    for (int m = Trunc(sMaj + 1); m <= eMaj; ++m)
+    {
+        if (err < 1)
+        {
+            err += twoMinor;
+        }
+        else
+        {
+            minor += minorStep;
+            if (minor < bbMinLo || minor > bbMinHi || m < bbMajLo || m > bbMajHi)
+                return;
+            err += stepBack;
+        }
+        at(m, minor);
+    }
+}
+
+} // namespace
+
+void MemoryImage::DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color)
+{
+    std::uint32_t* bits = GetBits();
+    const std::uint32_t a = static_cast<std::uint32_t>(color.mAlpha) & 0xFF;
+    auto conv = [a](std::int32_t c) -> std::uint32_t {
+        const std::uint32_t cc = static_cast<std::uint32_t>(c) & 0xFF;
+        if (a == 255)
+            return (cc * 255 + 127) >> 8;
+        return ((((a * cc + 128) >> 8) * 255) + 127) >> 8;
+    };
+    const std::uint32_t r = conv(color.mRed), g = conv(color.mGreen), b = conv(color.mBlue);
+    const std::uint32_t value = Pack(255, r, g, b);
+    const int w = mWidth, h = mHeight;
+    WalkLine(x1, y1, x2, y2, true, [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
+        std::uint32_t& d = bits[static_cast<std::size_t>(y) * w + x];
+        if (a == 255)
+        {
+            d = value;
+            return;
+        }
+        const std::uint32_t ia = 256 - a;
+        d = Pack(255, ((Ch(d, 16) * ia + 127) >> 8) + r, ((Ch(d, 8) * ia + 127) >> 8) + g,
+                 ((Ch(d, 0) * ia + 127) >> 8) + b);
+    });
+}
+
+void MemoryImage::DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color)
+{
+    std::uint32_t* bits = GetBits();
+    const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha) & 0xFF;
+    const std::uint32_t kr = ca * (static_cast<std::uint32_t>(color.mRed) & 0xFF) / 255;
+    const std::uint32_t kg = ca * (static_cast<std::uint32_t>(color.mGreen) & 0xFF) / 255;
+    const std::uint32_t kb = ca * (static_cast<std::uint32_t>(color.mBlue) & 0xFF) / 255;
+    const int w = mWidth, h = mHeight;
+    WalkLine(x1, y1, x2, y2, false, [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
+        std::uint32_t& d = bits[static_cast<std::size_t>(y) * w + x];
+        d = Additive(d, kr, kg, kb, 255);
+    });
+}
+
+void MemoryImage::DrawLineAntiAliased(double x1, double y1, double x2, double y2, const Color& color)
+{
+    std::uint32_t* bits = GetBits();
+    const int w = mWidth, h = mHeight;
+    const std::uint32_t rgb = color.ToInt() & 0xFFFFFF;
+    const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha) & 0xFF;
+    const std::uint8_t* weights = WeightTable();
+    auto plot = [&](int x, int y, std::uint32_t intensity) {
+        if (x < 0 || y < 0 || x >= w || y >= h)
+            return;
+        const std::uint32_t sa = (ca == 255) ? intensity : ((ca + 1) * intensity) >> 8;
+        BlendFill(bits[static_cast<std::size_t>(y) * w + x], rgb, sa, weights);
+    };
+
+    int fx = Trunc(x1), fy = Trunc(y1), ex = Trunc(x2), ey = Trunc(y2);
+    double x1f = x1, y1f = y1, dxf = x2 - x1, dyf = y2 - y1;
+    if (ey < fy)
+    {
+        std::swap(fx, ex);
+        std::swap(fy, ey);
+        x1f = x2;
+        y1f = y2;
+        dxf = x1 - x2;
+        dyf = y1 - y2;
+    }
+    const int xdir = ex >= fx ? 1 : -1;
+    const int U = std::abs(ex - fx);
+    const int V = ey - fy;
+    std::uint32_t e = static_cast<std::uint32_t>(Trunc(std::fabs(y1f - fy) * std::fabs(x1f - fx) * 65536.0));
+    plot(fx, fy, 255 - ((e >> 8) & 255));
+    int x = fx, y = fy;
+    if (U < V)
+    {
+        const std::uint32_t S = static_cast<std::uint32_t>(Trunc(xdir * dxf / dyf * 65536.0));
+        for (int n = 0; n < V - 1; ++n)
+        {
+            e += S;
+            if (e >= 65536u)
+            {
+                x += xdir;
+                e &= 0xFFFF;
+            }
+            ++y;
+            const std::uint32_t i = (e >> 8) & 255;
+            plot(x, y, 255 - i);
+            plot(x + xdir, y, i);
+        }
+    }
+    else if (U > 0)
+    {
+        const std::uint32_t S = static_cast<std::uint32_t>(Trunc(dyf / (xdir * dxf) * 65536.0));
+        for (int n = 0; n < U - 1; ++n)
+        {
+            e += S;
+            if (e >= 65536u)
+            {
+                ++y;
+                e &= 0xFFFF;
+            }
+            x += xdir;
+            const std::uint32_t i = (e >> 8) & 255;
+            plot(x, y, 255 - i);
+            plot(x, y + 1, i);
+        }
+    }
+    plot(ex, ey, 255 - ((e >> 8) & 255));
+}
+
+void MemoryImage::FillSpansWithCoverage(const Span* spans, int count, const Color& color, int,
+                                        const std::uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                        int coverHeight)
+{
+    std::uint32_t* bits = GetBits();
+    const std::uint32_t rgb = color.ToInt() & 0xFFFFFF;
+    const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha) & 0xFF;
+    const std::uint8_t* weights = WeightTable();
+    for (int s = 0; s < count; ++s)
+    {
+        const Span& span = spans[s];
+        if (span.mY < 0 || span.mY >= mHeight)
+            continue;
+        const int cy = span.mY - coverY;
+        if (cy < 0 || cy >= coverHeight)
+            continue; // no coverage row for it: nothing to blend
+        for (int j = 0; j < span.mWidth; ++j)
+        {
+            const int px = span.mX + j;
+            const int cx = px - coverX;
+            if (px < 0 || px >= mWidth || cx < 0 || cx >= coverWidth)
+                continue;
+            const std::uint32_t cov = coverage[static_cast<std::size_t>(cy) * coverWidth + cx];
+            const std::uint32_t sa = (ca * (cov + 1)) >> 8;
+            if (sa > 0)
+                BlendFill(bits[static_cast<std::size_t>(span.mY) * mWidth + px], rgb, sa, weights);
+        }
+    }
+    MarkBitsChanged();
+}
+
+void MemoryImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    auto* source = dynamic_cast<MemoryImage*>(src);
+    if (!source)
+        return;
+    source->mDrawnOnce = true;
+    if (drawMode == DRAWMODE_NORMAL)
+        BlitNormal(source, x, y, srcRect, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        BlitAdditive(source, x, y, srcRect, color);
+}
+
+namespace {
+
+// The rows of a normal blit for one kind of source fetch (bits or palette). d points at the first
+// destination pixel of the first row, srcIndex(row, col) gives the source pixel index.
+template <typename Fetch>
+void BlitNormalRows(std::uint32_t* d, int destPitch, const Fetch& fetch, std::size_t srcStart, int srcPitch, int w,
+                    int h, bool fast, const std::uint8_t* runs, const Color& color)
+{
+    const std::uint8_t* weights = WeightTable();
+    const bool white = color == Color::White;
+    for (int row = 0; row < h; ++row, d += destPitch)
+    {
+        const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
+        if (fast)
+        {
+            int col = 0;
+            while (col < w)
+            {
+                const int run = std::max(1, std::min<int>(runs[sRow + col], w - col));
+                const std::uint32_t a = fetch(sRow + col) >> 24;
+                if (a == 255)
+                {
+                    for (int k = 0; k < run; ++k)
+                        d[col + k] = fetch(sRow + col + k);
+                }
+                else if (a != 0)
+                {
+                    for (int k = 0; k < run; ++k)
+                        BlendBlitB(d[col + k], fetch(sRow + col + k));
+                }
+                col += run;
+            }
+        }
+        else if (white)
+        {
+            for (int col = 0; col < w; ++col)
+                BlendBlitA(d[col], fetch(sRow + col), weights);
+        }
+        else
+        {
+            for (int col = 0; col < w; ++col)
+                BlendBlitC(d[col], fetch(sRow + col), color, weights);
+        }
+    }
+}
+
+// The additive contributions, one routine per kind so that no pixel loop tests a feature.
+enum AdditiveKind
+{
+    AddWhite,           // s_c
+    AddWhiteAlpha,      // s_c * sa / 256
+    AddColoured,        // m_c * s_c / 256
+    AddColouredAlpha,   // m_c * s_c * sa / 65536
+};
+
+template <AdditiveKind Kind, typename Fetch>
+void BlitAdditiveRowsOf(std::uint32_t* d, int destPitch, const Fetch& fetch, std::size_t srcStart, int srcPitch, int w,
+                        int h, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+{
+    for (int row = 0; row < h; ++row, d += destPitch)
+    {
+        const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
+        for (int col = 0; col < w; ++col)
+        {
+            const std::uint32_t p = fetch(sRow + col);
+            const std::uint32_t dp = d[col];
+            std::uint32_t k;
+            if constexpr (Kind == AddWhite)
+                k = p;
+            else if constexpr (Kind == AddWhiteAlpha)
+                k = MulPairs(p, p >> 24);
+            else if constexpr (Kind == AddColoured)
+                k = Pack(0, mr * Ch(p, 16) / 256, mg * Ch(p, 8) / 256, mb * Ch(p, 0) / 256);
+            else
+            {
+                const std::uint32_t sa = p >> 24;
+                k = Pack(0, mr * Ch(p, 16) * sa / 65536, mg * Ch(p, 8) * sa / 65536, mb * Ch(p, 0) * sa / 65536);
+            }
+            d[col] = (dp & 0xFF000000u) | AddSaturate(dp, k);
+        }
+    }
+}
+
+template <typename Fetch>
+void BlitAdditiveRows(std::uint32_t* d, int destPitch, const Fetch& fetch, std::size_t srcStart, int srcPitch, int w,
+                      int h, bool srcAlpha, const Color& color)
+{
+    const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha) & 0xFF;
+    const std::uint32_t mr = (static_cast<std::uint32_t>(color.mRed) & 0xFF) * ca / 255;
+    const std::uint32_t mg = (static_cast<std::uint32_t>(color.mGreen) & 0xFF) * ca / 255;
+    const std::uint32_t mb = (static_cast<std::uint32_t>(color.mBlue) & 0xFF) * ca / 255;
+    if (color == Color::White)
+    {
+        if (srcAlpha)
+            BlitAdditiveRowsOf<AddWhiteAlpha>(d, destPitch, fetch, srcStart, srcPitch, w, h, mr, mg, mb);
+        else
+            BlitAdditiveRowsOf<AddWhite>(d, destPitch, fetch, srcStart, srcPitch, w, h, mr, mg, mb);
+    }
+    else if (srcAlpha)
+        BlitAdditiveRowsOf<AddColouredAlpha>(d, destPitch, fetch, srcStart, srcPitch, w, h, mr, mg, mb);
+    else
+        BlitAdditiveRowsOf<AddColoured>(d, destPitch, fetch, srcStart, srcPitch, w, h, mr, mg, mb);
+}
+
+} // namespace
+
+void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color)
+{
+    if (src == this)
+        GetBits(); // drawing from itself: leave any palettised state before reading
+    Rect s = srcRect;
+    if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s))
+    {
+        const bool palettised = src->mPalette && src->mPaletteIndices;
+        const std::uint32_t* srcBits = palettised ? nullptr : src->GetBits();
+        const bool fast = !mHasTrans && !mHasAlpha && color == Color::White;
+        const std::uint8_t* runs = fast ? src->GetAlphaRunLengths() : nullptr;
+        std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
+        const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
+        if (palettised)
+        {
+            const std::uint32_t* pal = src->mPalette;
+            const std::uint8_t* idx = src->mPaletteIndices;
+            BlitNormalRows(d, mWidth, [pal, idx](std::size_t i) { return pal[idx[i]]; }, start, src->mWidth,
+                           s.mWidth, s.mHeight, fast, runs, color);
+        }
+        else
+        {
+            BlitNormalRows(d, mWidth, [srcBits](std::size_t i) { return srcBits[i]; }, start, src->mWidth, s.mWidth,
+                           s.mHeight, fast, runs, color);
+        }
+    }
+    else
+    {
+        GetBits();
+    }
+    MarkBitsChanged();
+}
+
+void MemoryImage::BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color)
+{
+    if (src == this)
+        GetBits(); // drawing from itself: leave any palettised state before reading
+    Rect s = srcRect;
+    if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s))
+    {
+        const bool palettised = src->mPalette && src->mPaletteIndices;
+        const std::uint32_t* srcBits = palettised ? nullptr : src->GetBits();
+        const bool srcAlpha = src->mHasAlpha; // as it stands, not recomputed
+        std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
+        const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
+        if (palettised)
+        {
+            const std::uint32_t* pal = src->mPalette;
+            const std::uint8_t* idx = src->mPaletteIndices;
+            BlitAdditiveRows(d, mWidth, [pal, idx](std::size_t i) { return pal[idx[i]]; }, start, src->mWidth,
+                             s.mWidth, s.mHeight, srcAlpha, color);
+        }
+        else
+        {
+            BlitAdditiveRows(d, mWidth, [srcBits](std::size_t i) { return srcBits[i]; }, start, src->mWidth, s.mWidth,
+                             s.mHeight, srcAlpha, color);
+        }
+    }
+    else
+    {
+        GetBits();
+    }
+    MarkBitsChanged();
+}
+
+} // namespace Wren

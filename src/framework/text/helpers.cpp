@@ -1,0 +1,495 @@
+#include "framework/text/helpers.h"
+
+#include <cstdio>
+#include <cwchar>
+#include <mutex>
+#include <vector>
+
+#include "framework/app/app_base.h"
+#include "platform/debug.h"
+#include "platform/fs.h"
+
+namespace Wren {
+
+namespace {
+
+char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Index of the last separator ("\" or "/"), or npos.
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
+
+// Shared by ParseInt and ParseIntW: `unit(i)` gives the character at i as a
+// signed value (narrow bytes compare as signed, so 0x80..0xFF are no digits).
+template <typename Text>
+bool ParseIntImpl(const Text& text, std::int32_t& value)
+{
+    value = 0;
+    if (text.empty())
+        return false;
+    std::uint32_t result = 0; // wraps to 32 bits like the original arithmetic
+    bool negative = false;
+    std::size_t i = 0;
+    if (text[0] == '-') {
+        negative = true;
+        i = 1;
+    }
+    unsigned base = 10;
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<long>(text[i]);
+        unsigned digit = 0;
+        bool isDigit = false;
+        if (c >= '0' && c <= '9') {
+            digit = static_cast<unsigned>(c - '0');
+            isDigit = true;
+        } else if (base == 16 && c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+            isDigit = true;
+        } else if (base == 16 && c >= 'a' && c <= 'f') {
+            digit = static_cast<unsigned>(c - 'a' + 10);
+            isDigit = true;
+        }
+        if (isDigit) {
+            result = result * base + digit;
+        } else if ((c == 'x' || c == 'X') && i == 1 && result == 0) {
+            base = 16;
+        } else {
+            value = 0;
+            return false;
+        }
+    }
+    if (negative)
+        result = 0u - result;
+    value = static_cast<std::int32_t>(result);
+    return true;
+}
+
+// Process-wide folder settings.
+std::mutex gFolderMutex;
+std::string gDataFolder;
+std::string gAppDataSubFolder;
+std::string gAppDataPath;
+
+} // namespace
+
+// ---- Case and encoding -----------------------------------------------------------
+
+std::string UpperCase(const std::string& text)
+{
+    std::string out(text);
+    for (auto& c : out)
+        c = AsciiUpper(c);
+    return out;
+}
+
+std::string LowerCase(const std::string& text)
+{
+    std::string out(text);
+    for (auto& c : out)
+        c = AsciiLower(c);
+    return out;
+}
+
+std::wstring UpperCaseW(const std::wstring& text)
+{
+    std::wstring out(text);
+    for (auto& c : out)
+        if (c >= L'a' && c <= L'z')
+            c = static_cast<wchar_t>(c - L'a' + L'A');
+    return out;
+}
+
+std::wstring WidenString(const std::string& text)
+{
+    std::wstring out;
+    out.reserve(text.size());
+    for (char c : text)
+        out.push_back(static_cast<wchar_t>(static_cast<unsigned char>(c)));
+    return out;
+}
+
+std::wstring ToWideString(const std::string& text)
+{
+    return WidenString(text);
+}
+
+std::string NarrowString(const std::wstring& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (wchar_t c : text) {
+        if (c < 0 || c > 0xFF)
+            return std::string();
+        out.push_back(static_cast<char>(static_cast<unsigned char>(c)));
+    }
+    return out;
+}
+
+std::string ToNarrowString(const std::wstring& text)
+{
+    return NarrowString(text);
+}
+
+// ---- Numbers -----------------------------------------------------------------------
+
+bool ParseInt(const std::string& text, std::int32_t& value)
+{
+    return ParseIntImpl(text, value);
+}
+
+bool ParseIntW(const std::wstring& text, std::int32_t& value)
+{
+    return ParseIntImpl(text, value);
+}
+
+bool ParseDoubleW(const std::wstring& text, double& value)
+{
+    value = 0.0;
+    if (text.empty())
+        return false;
+    double result = 0.0;
+    std::size_t i = 0;
+    const bool negative = text[0] == L'-';
+    if (negative)
+        i = 1;
+    for (; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'.') {
+            ++i;
+            break;
+        }
+        if (c < L'0' || c > L'9') {
+            value = 0.0;
+            return false;
+        }
+        result = result * 10.0 + static_cast<double>(c - L'0');
+    }
+    double factor = 0.1;
+    for (; i < text.size(); ++i) {
+        const wchar_t c = text[i];
+        if (c < L'0' || c > L'9') {
+            value = 0.0;
+            return false;
+        }
+        result += static_cast<double>(c - L'0') * factor;
+        factor *= 0.1;
+    }
+    value = negative ? -result : result;
+    return true;
+}
+
+std::wstring GroupThousands(std::int32_t value)
+{
+    if (value < 0)
+        return std::wstring();
+    const std::wstring digits = std::to_wstring(value);
+    std::wstring out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out.push_back(L',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+// ---- Formatting and output -----------------------------------------------------------
+
+std::string FormatString(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string out = VFormatString(format, args);
+    va_end(args);
+    return out;
+}
+
+std::string VFormatString(const char* format, va_list args)
+{
+    // Short texts are formatted on the stack; longer ones once more into a
+    // heap buffer of exactly the size reported.
+    char small[161];
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0)
+        return std::string();
+    if (n <= 160)
+        return std::string(small, static_cast<std::size_t>(n));
+    std::string out(static_cast<std::size_t>(n), '\0');
+    va_copy(copy, args);
+    std::vsnprintf(out.data(), out.size() + 1, format, copy);
+    va_end(copy);
+    return out;
+}
+
+std::wstring FormatWideString(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::wstring out = VFormatWideString(format, args);
+    va_end(args);
+    return out;
+}
+
+std::wstring VFormatWideString(const wchar_t* format, va_list args)
+{
+    // The wide formatter only reports failure (-1) when the text does not fit,
+    // so the buffer doubles until it does.
+    wchar_t small[161];
+    va_list copy;
+    va_copy(copy, args);
+    int n = std::vswprintf(small, 161, format, copy);
+    va_end(copy);
+    if (n >= 0 && n <= 160)
+        return std::wstring(small, static_cast<std::size_t>(n));
+    std::size_t size = 160;
+    std::vector<wchar_t> heap;
+    while ((n < 0 || static_cast<std::size_t>(n) > size) && size < 1'000'000) {
+        size *= 2;
+        heap.assign(size + 1, L'\0');
+        va_copy(copy, args);
+        n = std::vswprintf(heap.data(), size + 1, format, copy);
+        va_end(copy);
+    }
+    if (n < 0 || static_cast<std::size_t>(n) > size)
+        return std::wstring();
+    return std::wstring(heap.data(), static_cast<std::size_t>(n));
+}
+
+void OutputDebugFormat(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const std::string text = NarrowString(VFormatWideString(format, args));
+    va_end(args);
+    platform::debug::output_debug_string(text.c_str());
+}
+
+// ---- Search and trimming ------------------------------------------------------------
+
+std::string TrimWhitespace(const std::string& text)
+{
+    auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && isSpace(text[begin]))
+        ++begin;
+    while (end > begin && isSpace(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+int FindNoCase(const std::string& text, const std::string& pattern)
+{
+    if (text.empty())
+        return -1;
+    if (pattern.empty())
+        return 0;
+    if (pattern.size() > text.size())
+        return -1;
+    for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i) {
+        std::size_t j = 0;
+        while (j < pattern.size() && AsciiLower(text[i + j]) == AsciiLower(pattern[j]))
+            ++j;
+        if (j == pattern.size())
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool StringLessNoCase(const std::string& a, const std::string& b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto ca = static_cast<unsigned char>(AsciiLower(a[i]));
+        const auto cb = static_cast<unsigned char>(AsciiLower(b[i]));
+        if (ca != cb)
+            return ca < cb;
+    }
+    return a.size() < b.size();
+}
+
+// ---- Paths and files -------------------------------------------------------------------
+
+std::string ResolvePath(const std::string& relative, const std::string& base)
+{
+    if (relative.size() >= 2 && relative[1] == ':')
+        return relative;
+
+    const char sep = (relative.find('\\') != std::string::npos || base.find('\\') != std::string::npos) ? '\\' : '/';
+    std::string rest = relative;
+    std::string drive;
+    std::string dir = base;
+    if (dir.size() >= 2 && dir[1] == ':') {
+        drive = dir.substr(0, 2);
+        dir.erase(0, 2);
+    }
+    if (!dir.empty() && !IsSeparator(dir.back()))
+        dir.push_back(sep);
+
+    while (!dir.empty()) {
+        const std::size_t p = rest.find_first_of("\\/");
+        if (p == std::string::npos)
+            break;
+        const std::string segment = rest.substr(0, p);
+        rest.erase(0, p + 1);
+        if (segment.empty()) {
+            dir.assign(1, sep); // back to the root
+            break;
+        }
+        if (segment == "..") {
+            // `dir` ends in a separator here; find its last component.
+            const std::size_t end = dir.size() - 1;
+            std::size_t start = end;
+            while (start > 0 && !IsSeparator(dir[start - 1]))
+                --start;
+            if (dir.compare(start, end - start, "..") == 0 && end - start == 2) {
+                dir += "..";
+                dir.push_back(sep);
+            } else {
+                dir.erase(start);
+            }
+        } else if (segment == ".") {
+            // nothing
+        } else {
+            dir += segment;
+            dir.push_back(sep);
+            break;
+        }
+    }
+
+    std::string out = drive + dir + rest;
+    const char other = sep == '\\' ? '/' : '\\';
+    for (auto& c : out)
+        if (c == other)
+            c = sep;
+    return out;
+}
+
+std::string GetPathDirectory(const std::string& path, bool keepSeparator)
+{
+    const std::size_t p = LastSeparator(path);
+    if (p == std::string::npos)
+        return std::string();
+    return path.substr(0, keepSeparator ? p + 1 : p);
+}
+
+std::string GetPathFileName(const std::string& path, bool stripExtension)
+{
+    const std::size_t p = LastSeparator(path);
+    std::string name = p == std::string::npos ? path : path.substr(p + 1);
+    if (stripExtension) {
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string::npos)
+            name.erase(dot);
+    }
+    return name;
+}
+
+std::string RemoveTrailingSlash(const std::string& path)
+{
+    if (!path.empty() && IsSeparator(path.back()))
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+
+std::string AddTrailingSlash(const std::string& path, bool backslash)
+{
+    if (path.empty() || IsSeparator(path.back()))
+        return path;
+    return path + (backslash ? '\\' : '/');
+}
+
+void CreateFolderPath(const std::string& path)
+{
+    for (std::size_t p = path.find_first_of("\\/"); p != std::string::npos; p = path.find_first_of("\\/", p + 1))
+        if (p > 0)
+            platform::fs::make_folder(path.substr(0, p));
+    if (!path.empty())
+        platform::fs::make_folder(path);
+}
+
+bool DeleteFolderTree(const std::string& path)
+{
+    if (path.size() < 2)
+        return false;
+    // A link in place of the folder is refused: its target is not ours to empty.
+    const auto own = platform::fs::link_attributes(path);
+    if (own && (*own & platform::fs::attr_link))
+        return false;
+    const std::string work = AddTrailingSlash(path, true);
+    const auto entries = platform::fs::find(work + "*.*");
+    if (entries.empty())
+        return false;
+    bool ok = true;
+    for (const auto& entry : entries) {
+        // A link is removed itself and never followed out of the tree.
+        const bool folder = (entry.attributes & platform::fs::attr_folder) && !(entry.attributes & platform::fs::attr_link);
+        if (folder) {
+            if (entry.name != "." && entry.name != ".." && !DeleteFolderTree(work + entry.name))
+                ok = false;
+        } else if (!platform::fs::remove_file(work + entry.name)) {
+            ok = false;
+        }
+    }
+    if (!platform::fs::remove_folder(path))
+        ok = false;
+    return ok;
+}
+
+bool FileExists(const std::string& path)
+{
+    return !path.empty() && platform::fs::exists(path);
+}
+
+// ---- System ----------------------------------------------------------------------------
+
+bool IsWindows9x()
+{
+    return false;
+}
+
+bool IsWindowsVistaOrLater()
+{
+    return true;
+}
+
+void SetAppDataFolder(const std::string& path)
+{
+    if (!IsWindowsVistaOrLater())
+        return;
+    std::lock_guard<std::mutex> lock(gFolderMutex);
+    gDataFolder = path;
+    if (!gDataFolder.empty() && !IsSeparator(gDataFolder.back()))
+        gDataFolder.push_back('\\');
+}
+
+std::string GetAppDataFolder()
+{
+    std::lock_guard<std::mutex> lock(gFolderMutex);
+    return gDataFolder;
+}
+
+void SetAppDataSubFolder(const std::string& subFolder)
+{
+    std::lock_guard<std::mutex> lock(gFolderMutex);
+    gAppDataSubFolder = subFolder;
+}
+
+std::string GetAppDataPath()
+{
+    std::lock_guard<std::mutex> lock(gFolderMutex);
+    if (gAppDataPath.empty() && gAppBase != nullptr && !gAppDataSubFolder.empty()) {
+        const std::string folder = platform::fs::user_data_folder();
+        if (!folder.empty()) {
+            CreateFolderPath(folder); // the user's folder is created when missing
+            gAppDataPath = folder + gAppDataSubFolder;
+        }
+    }
+    return gAppDataPath;
+}
+
+} // namespace Wren

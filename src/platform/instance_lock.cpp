@@ -1,0 +1,128 @@
+#include "platform/instance_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cerrno>
+#include <mutex>
+
+#include "platform/fs.h"
+
+namespace platform::instance_lock {
+
+struct Lock {
+    int fd = -1;
+    std::string notice_path;
+};
+
+namespace {
+
+std::mutex& folder_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::string& folder_override()
+{
+    static std::string s;
+    return s;
+}
+
+std::string folder()
+{
+    {
+        std::lock_guard<std::mutex> hold(folder_mutex());
+        if (!folder_override().empty())
+            return folder_override();
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && fs::is_folder(runtime))
+        return runtime;
+    std::string temp = fs::temp_folder();
+    while (temp.size() > 1 && temp.back() == '/')
+        temp.pop_back();
+    return temp;
+}
+
+std::string safe_name(std::string_view name)
+{
+    std::string out;
+    for (char c : name) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                        c == '_' || c == '.';
+        out.push_back(ok ? c : '_');
+    }
+    if (out.empty() || out == "." || out == "..")
+        out = "_" + out;
+    return out;
+}
+
+std::string notice_path(std::string_view name)
+{
+    return lock_path(name) + ".notice";
+}
+
+} // namespace
+
+void set_folder(std::string_view f)
+{
+    std::lock_guard<std::mutex> hold(folder_mutex());
+    folder_override() = std::string(f);
+}
+
+std::string lock_path(std::string_view name)
+{
+    // Per user: the temporary folder is shared between users.
+    return folder() + "/" + safe_name(name) + "-" + std::to_string(static_cast<long>(::getuid())) + ".lock";
+}
+
+Result acquire(std::string_view name, Lock*& lock)
+{
+    lock = nullptr;
+    const std::string path = lock_path(name);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return Result::failed;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return err == EWOULDBLOCK ? Result::already_running : Result::failed;
+    }
+    lock = new Lock{fd, notice_path(name)};
+    // A notice left for an earlier holder is not for this one.
+    ::unlink(lock->notice_path.c_str());
+    return Result::acquired;
+}
+
+void release(Lock* lock)
+{
+    if (lock == nullptr)
+        return;
+    if (lock->fd >= 0) {
+        ::flock(lock->fd, LOCK_UN);
+        ::close(lock->fd);
+    }
+    ::unlink(lock->notice_path.c_str());
+    delete lock;
+}
+
+bool notify_running(std::string_view name)
+{
+    const std::string path = notice_path(name);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool take_notice(Lock* lock)
+{
+    if (lock == nullptr)
+        return false;
+    return ::unlink(lock->notice_path.c_str()) == 0;
+}
+
+} // namespace platform::instance_lock

@@ -1,0 +1,36 @@
+// One running instance per product: a lock file that the running instance
+// holds, and a way for a second instance to tell the first one about itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::instance_lock {
+
+enum class Result {
+    acquired,        // this process now holds the lock
+    already_running, // another process holds it
+    failed,          // the lock file could not be made or locked
+};
+
+struct Lock;
+
+// Takes the lock of `name` (a lock file in the user's runtime folder, else the
+// temporary folder; characters other than letters, digits, '-', '_' and '.'
+// in the name become '_'). `lock` receives the held lock on `acquired`, else null.
+Result acquire(std::string_view name, Lock*& lock);
+// Gives the lock up (the process's end does the same). Null is ignored.
+void release(Lock* lock);
+
+// Called by a second instance: leaves a notice for the instance that holds
+// the lock of `name`. False when the notice could not be left.
+bool notify_running(std::string_view name);
+// Called by the holder: true (once) when a notice arrived since the last call.
+bool take_notice(Lock* lock);
+
+// Where the lock file of `name` lies (tests and messages).
+std::string lock_path(std::string_view name);
+// Replaces the folder of the lock files (tests); "" restores the default.
+void set_folder(std::string_view folder);
+
+} // namespace platform::instance_lock

@@ -1,0 +1,54 @@
+#pragma once
+// The JPEG 2000 codec: a small layer over OpenJPEG offering what the image file unit calls
+// (open on read and seek callbacks, image information, decode to 32-bit BGRA). Both the raw
+// code-stream form (".j2k") and the JP2 file form (".jp2") are recognised by their signatures.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform::j2k {
+
+// Stream callbacks the codec reads through: `read` returns the bytes copied (0 at the end),
+// `seek` moves to an offset from the start and returns 0 on success.
+struct StreamCallbacks {
+    int (*seek)(void* file, std::int32_t offset);
+    int (*read)(void* destination, int count, void* file);
+};
+
+// Version of the codec, in the form 0xMMmmpp00 (major, minor, patch).
+std::int32_t version();
+
+class Decoder {
+public:
+    ~Decoder();
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Reads the whole stream (at most max_bytes) and parses its header. Null when the data is not
+    // a JPEG 2000 image, cannot be read, or names a size of more than max_pixels pixels.
+    static std::unique_ptr<Decoder> open(const StreamCallbacks& callbacks, void* file,
+                                         std::size_t max_bytes, std::uint64_t max_pixels);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Decodes the full-resolution image into `pixels` (width x height words, rows `pitch` bytes
+    // apart), as 0xAARRGGBB: grey images are spread to the three colours, images without an
+    // alpha component get alpha 255, components of other precisions are scaled to 8 bits.
+    bool decode(std::uint32_t* pixels, int pitch);
+
+private:
+    Decoder() = default;
+    struct State;
+    std::unique_ptr<State> state_;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// Writes 0xAARRGGBB pixels as a lossless JPEG 2000 code stream (jp2 = true: JP2 file form),
+// keeping alpha as a fourth component. Used for making test images.
+bool encode_lossless(const std::uint32_t* pixels, int width, int height, bool with_alpha, bool jp2,
+                     std::vector<std::uint8_t>& out);
+
+} // namespace platform::j2k

@@ -1,0 +1,27 @@
+// A modal message box: the system's dialog when there is a display, else the standard error stream.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform::message_box {
+
+enum class Buttons { ok, retry_cancel, abort_retry_ignore };
+enum class Answer { none, ok, cancel, abort, retry, ignore };
+
+struct Request {
+    std::string text;
+    std::string caption;
+    Buttons buttons = Buttons::ok;
+    int default_button = 0;  // index of the focused button
+};
+
+// Shows the box and waits for the answer. Without a display the text goes to the standard error
+// stream and the answer is that of closing the box: ok, cancel, or ignore.
+Answer show(const Request& request);
+
+// Replaces the dialog (tests): every show() goes to `responder` instead. An empty function restores
+// the dialog.
+void set_responder(std::function<Answer(const Request&)> responder);
+
+} // namespace platform::message_box

@@ -1,0 +1,132 @@
+#include "platform/thread.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+
+namespace platform::thread {
+
+namespace {
+
+struct PinnedRun {
+    const std::function<void()>* fn = nullptr;
+    pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
+    int go = 0;  // 0 waiting, 1 run, -1 leave without running
+};
+
+void* pinned_main(void* arg)
+{
+    auto* run = static_cast<PinnedRun*>(arg);
+    pthread_mutex_lock(&run->mutex);
+    while (run->go == 0)
+        pthread_cond_wait(&run->cond, &run->mutex);
+    const int go = run->go;
+    pthread_mutex_unlock(&run->mutex);
+    if (go > 0) {
+        // The highest priority the process may take; refused without privileges, which is fine.
+        sched_param param{};
+        param.sched_priority = sched_get_priority_max(SCHED_FIFO);
+        pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+        (*run->fn)();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool run_pinned_to_first_processor(const std::function<void()>& fn)
+{
+    PinnedRun run;
+    run.fn = &fn;
+    pthread_t th;
+    if (pthread_create(&th, nullptr, &pinned_main, &run) != 0)
+        return false;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(0, &set);
+    const bool pinned = pthread_setaffinity_np(th, sizeof(set), &set) == 0;
+    pthread_mutex_lock(&run.mutex);
+    run.go = pinned ? 1 : -1;
+    pthread_cond_signal(&run.cond);
+    pthread_mutex_unlock(&run.mutex);
+    pthread_join(th, nullptr);
+    return pinned;
+}
+
+namespace {
+
+struct TimedRun {
+    std::function<void()> fn;
+    std::atomic<bool> done{false};
+};
+
+void* timed_main(void* arg)
+{
+    // The caller may have given up waiting; the shared state keeps itself alive.
+    auto* holder = static_cast<std::shared_ptr<TimedRun>*>(arg);
+    std::shared_ptr<TimedRun> run = std::move(*holder);
+    delete holder;
+    run->fn();
+    run->done.store(true, std::memory_order_release);
+    return nullptr;
+}
+
+} // namespace
+
+bool run_with_timeout(std::function<void()> fn, std::uint32_t timeout_ms)
+{
+    auto run = std::make_shared<TimedRun>();
+    run->fn = std::move(fn);
+    auto* holder = new std::shared_ptr<TimedRun>(run);
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t th;
+    const int rc = pthread_create(&th, &attr, &timed_main, holder);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        delete holder;
+        // No thread: run here, without a limit.
+        run->fn();
+        return true;
+    }
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        if (run->done.load(std::memory_order_acquire))
+            return true;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const long long elapsed_ms = (now.tv_sec - start.tv_sec) * 1000ll + (now.tv_nsec - start.tv_nsec) / 1000000ll;
+        if (elapsed_ms >= static_cast<long long>(timeout_ms))
+            return false;
+        timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+bool pin_current_thread(int processor)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    return pthread_setaffinity_np(pthread_self(), sizeof(set), &set) == 0;
+}
+
+void sleep_ms(std::uint32_t ms)
+{
+    timespec t{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000l};
+    while (nanosleep(&t, &t) != 0) {
+    }
+}
+
+std::uint64_t current_thread_id() { return static_cast<std::uint64_t>(syscall(SYS_gettid)); }
+
+} // namespace platform::thread

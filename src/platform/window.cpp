@@ -1,0 +1,353 @@
+#include "platform/window.h"
+
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "platform/events.h"
+#include "platform/window_internal.h"
+
+namespace platform::window {
+
+namespace detail {
+
+namespace {
+std::mutex& live_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::set<const void*>& live()
+{
+    static std::set<const void*> s;
+    return s;
+}
+std::vector<Window*>& order()
+{
+    static std::vector<Window*> v;
+    return v;
+}
+constexpr const char* kDataName = "platform.window";
+} // namespace
+
+Window* from_id(Uint32 id)
+{
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    if (sdl == nullptr)
+        return nullptr;
+    return static_cast<Window*>(SDL_GetWindowData(sdl, kDataName));
+}
+
+bool alive(const void* handle)
+{
+    std::lock_guard<std::mutex> hold(live_mutex());
+    return handle != nullptr && live().count(handle) != 0;
+}
+
+std::vector<Window*> real_windows()
+{
+    std::lock_guard<std::mutex> hold(live_mutex());
+    std::vector<Window*> out;
+    for (Window* w : order())
+        if (w->sdl != nullptr)
+            out.push_back(w);
+    return out;
+}
+
+void add_live(Window* handle)
+{
+    std::lock_guard<std::mutex> hold(live_mutex());
+    live().insert(handle);
+    order().push_back(handle);
+}
+
+void remove_live(Window* handle)
+{
+    std::lock_guard<std::mutex> hold(live_mutex());
+    live().erase(handle);
+    auto& v = order();
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (*it == handle) {
+            v.erase(it);
+            break;
+        }
+}
+
+} // namespace detail
+
+namespace {
+
+detail::Window* get(Handle window)
+{
+    return detail::alive(window) ? static_cast<detail::Window*>(window) : nullptr;
+}
+
+SDL_Window* sdl_of(Handle window)
+{
+    detail::Window* w = get(window);
+    return w != nullptr ? w->sdl : nullptr;
+}
+
+} // namespace
+
+bool video_init()
+{
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+void video_quit()
+{
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+std::string last_video_error()
+{
+    return SDL_GetError();
+}
+
+std::string video_driver()
+{
+    const char* name = SDL_GetCurrentVideoDriver();
+    return name != nullptr ? name : "";
+}
+
+Handle create(const CreateParams& params)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+        SDL_SetError("the video services are not started");
+        return nullptr;
+    }
+    Uint32 flags = params.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+    int x = params.x;
+    int y = params.y;
+    if (params.full_screen) {
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+        x = 0;
+        y = 0;
+    }
+    SDL_Window* sdl = SDL_CreateWindow(params.title.c_str(), x, y, params.width > 0 ? params.width : 1,
+                                       params.height > 0 ? params.height : 1, flags);
+    if (sdl == nullptr)
+        return nullptr;
+    auto* w = new detail::Window;
+    w->sdl = sdl;
+    w->shown = params.visible;
+    SDL_SetWindowData(sdl, detail::kDataName, w);
+    detail::add_live(w);
+    return w;
+}
+
+Handle create_invisible()
+{
+    auto* w = new detail::Window;
+    detail::add_live(w);
+    return w;
+}
+
+void destroy(Handle window)
+{
+    detail::Window* w = get(window);
+    if (w == nullptr)
+        return;
+    detail::remove_live(w);
+    events::forget_window(w);
+    if (w->sdl != nullptr) {
+        SDL_SetWindowData(w->sdl, detail::kDataName, nullptr);
+        SDL_DestroyWindow(w->sdl);
+    }
+    delete w;
+}
+
+bool is_invisible(Handle window)
+{
+    detail::Window* w = get(window);
+    return w != nullptr && w->sdl == nullptr;
+}
+
+void set_user_data(Handle window, void* data)
+{
+    if (detail::Window* w = get(window))
+        w->user = data;
+}
+
+void* user_data(Handle window)
+{
+    detail::Window* w = get(window);
+    return w != nullptr ? w->user : nullptr;
+}
+
+void set_title(Handle window, const std::string& title_utf8)
+{
+    if (SDL_Window* sdl = sdl_of(window))
+        SDL_SetWindowTitle(sdl, title_utf8.c_str());
+}
+
+std::string title(Handle window)
+{
+    SDL_Window* sdl = sdl_of(window);
+    return sdl != nullptr ? SDL_GetWindowTitle(sdl) : "";
+}
+
+void show(Handle window)
+{
+    detail::Window* w = get(window);
+    if (w == nullptr || w->sdl == nullptr)
+        return;
+    SDL_ShowWindow(w->sdl);
+    w->shown = true;
+}
+
+void hide(Handle window)
+{
+    detail::Window* w = get(window);
+    if (w == nullptr || w->sdl == nullptr)
+        return;
+    SDL_HideWindow(w->sdl);
+    w->shown = false;
+}
+
+bool is_shown(Handle window)
+{
+    detail::Window* w = get(window);
+    if (w == nullptr || w->sdl == nullptr)
+        return false;
+    return (SDL_GetWindowFlags(w->sdl) & SDL_WINDOW_SHOWN) != 0;
+}
+
+void raise(Handle window)
+{
+    if (SDL_Window* sdl = sdl_of(window))
+        SDL_RaiseWindow(sdl);
+}
+
+void minimize(Handle window)
+{
+    if (SDL_Window* sdl = sdl_of(window))
+        SDL_MinimizeWindow(sdl);
+}
+
+void restore(Handle window)
+{
+    if (SDL_Window* sdl = sdl_of(window))
+        SDL_RestoreWindow(sdl);
+}
+
+bool is_minimized(Handle window)
+{
+    SDL_Window* sdl = sdl_of(window);
+    return sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void move(Handle window, int x, int y)
+{
+    if (SDL_Window* sdl = sdl_of(window))
+        SDL_SetWindowPosition(sdl, x, y);
+}
+
+bool position(Handle window, int& x, int& y)
+{
+    SDL_Window* sdl = sdl_of(window);
+    if (sdl == nullptr)
+        return false;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    return true;
+}
+
+bool client_size(Handle window, int& width, int& height)
+{
+    SDL_Window* sdl = sdl_of(window);
+    if (sdl == nullptr)
+        return false;
+    SDL_GetWindowSize(sdl, &width, &height);
+    return true;
+}
+
+Bounds frame_size(Handle window)
+{
+    Bounds b;
+    if (SDL_Window* sdl = sdl_of(window)) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0)
+            b = Bounds{left, top, right, bottom};
+    }
+    return b;
+}
+
+bool has_input_focus(Handle window)
+{
+    SDL_Window* sdl = sdl_of(window);
+    return sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool work_area(Bounds& area)
+{
+    area = Bounds{};
+    SDL_Rect r;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDisplayUsableBounds(0, &r) != 0)
+        return false;
+    area = Bounds{r.x, r.y, r.x + r.w, r.y + r.h};
+    return true;
+}
+
+bool desktop_size(int& width, int& height)
+{
+    width = height = 0;
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
+    width = mode.w;
+    height = mode.h;
+    return true;
+}
+
+int desktop_depth()
+{
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return 0;
+    return SDL_BITSPERPIXEL(mode.format);
+}
+
+bool pointer_position(Handle window, int& x, int& y)
+{
+    x = y = 0;
+    SDL_Window* sdl = sdl_of(window);
+    if (sdl == nullptr)
+        return false;
+    int gx = 0, gy = 0, wx = 0, wy = 0;
+    SDL_GetGlobalMouseState(&gx, &gy);
+    SDL_GetWindowPosition(sdl, &wx, &wy);
+    if (SDL_GetMouseFocus() == sdl) {
+        SDL_GetMouseState(&x, &y);
+    } else {
+        x = gx - wx;
+        y = gy - wy;
+    }
+    return true;
+}
+
+bool pointer_over(Handle window)
+{
+    SDL_Window* sdl = sdl_of(window);
+    return sdl != nullptr && SDL_GetMouseFocus() == sdl;
+}
+
+void capture_pointer(bool on)
+{
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+        SDL_CaptureMouse(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void clear(Handle window)
+{
+    SDL_Window* sdl = sdl_of(window);
+    if (sdl == nullptr)
+        return;
+    SDL_Surface* surface = SDL_GetWindowSurface(sdl);
+    if (surface == nullptr)
+        return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(sdl);
+}
+
+} // namespace platform::window

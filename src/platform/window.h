@@ -1,0 +1,95 @@
+// Top-level windows of the host system (SDL2 underneath).
+//
+// A window is an opaque handle. Besides real windows there are invisible
+// ones: they have no system window at all and only carry their user data,
+// so that code written for a hidden helper window works unchanged.
+//
+// Input and state changes of the windows arrive as messages through
+// platform/events.h. Under SDL's dummy video driver (SDL_VIDEODRIVER=dummy)
+// everything here works without a display.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform::window {
+
+using Handle = void*;
+
+struct Bounds {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+};
+
+// Starts the system's video and event services (counted: every successful call
+// needs its video_quit). False, with the reason in last_video_error(), when they
+// cannot be started.
+bool video_init();
+void video_quit();
+std::string last_video_error();
+// The name of the video driver in use ("x11", "wayland", "dummy"); empty when
+// the video services are not started.
+std::string video_driver();
+
+struct CreateParams {
+    std::string title;        // UTF-8
+    int x = 0;                // outer position (ignored for full screen)
+    int y = 0;
+    int width = 0;            // client size
+    int height = 0;
+    bool full_screen = false; // borderless, covering the desktop at (0, 0)
+    bool visible = false;     // shown at once (otherwise show() later)
+};
+
+// Creates a real window (the video services must have been started). Null on
+// failure (see last_video_error()).
+Handle create(const CreateParams& params);
+// Creates an invisible window: no system window, only a handle with user data.
+Handle create_invisible();
+// Destroys either kind; its posted messages and timers are dropped. Null is ignored.
+void destroy(Handle window);
+bool is_invisible(Handle window);
+
+void set_user_data(Handle window, void* data);
+void* user_data(Handle window);
+
+void set_title(Handle window, const std::string& title_utf8);
+std::string title(Handle window);
+void show(Handle window);
+void hide(Handle window);
+bool is_shown(Handle window);
+// Brings the window to the front and gives it the input focus.
+void raise(Handle window);
+void minimize(Handle window);
+void restore(Handle window);
+bool is_minimized(Handle window);
+// Outer position of the window.
+void move(Handle window, int x, int y);
+bool position(Handle window, int& x, int& y);
+bool client_size(Handle window, int& width, int& height);
+// Sizes of the window frame (left, top, right, bottom thickness); all 0 when
+// the system does not tell (before the window is shown, or without a frame).
+Bounds frame_size(Handle window);
+bool has_input_focus(Handle window);
+
+// The usable area of the first display (without panels and task bars), and the
+// whole desktop size. False (and zeros) when there is no display information.
+bool work_area(Bounds& area);
+bool desktop_size(int& width, int& height);
+// The desktop's colour depth in bits; 0 when unknown.
+int desktop_depth();
+
+// The pointer position relative to the window's client area, and whether the
+// pointer is over that client area (the window has the pointer's focus).
+bool pointer_position(Handle window, int& x, int& y);
+bool pointer_over(Handle window);
+// Keeps pointer events coming to the window while a button is held outside it.
+void capture_pointer(bool on);
+
+// Fills the client area with black and shows it (what the window shows while
+// nothing draws into it).
+void clear(Handle window);
+
+} // namespace platform::window

@@ -1,0 +1,75 @@
+#pragma once
+// Helpers of the diagnostics tests: reading files, and running one scenario of diag_child_test.cpp
+// in a child process of this test program with its own log folder.
+#include <cstdlib>
+#include <fstream>
+#include <future>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/debug.h"
+#include "platform/fs.h"
+
+namespace diagtest {
+
+inline std::string read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+inline void write_file(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The base name of this program's log files ("base_tests").
+inline std::string program_base_name()
+{
+    std::string p = platform::fs::program_path();
+    p = p.substr(p.find_last_of('/') + 1);
+    const auto dot = p.find_last_of('.');
+    return dot == std::string::npos ? p : p.substr(0, dot);
+}
+
+inline std::string log_path(const std::string& dir) { return dir + "/" + program_base_name() + ".log"; }
+
+// Runs scenario `name` (see diag_child_test.cpp) in a child process whose process log goes to `dir`.
+// `asan_options` are added to the sanitizer's options of the child (the leak check at its exit is
+// left out: it only slows the child down).
+inline platform::debug::ChildResult run_scenario(const std::string& name, const std::string& dir,
+                                                 const std::string& asan_options = {})
+{
+    std::vector<std::string> env;
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    std::string options = inherited ? inherited : "";
+    options += options.empty() ? "detect_leaks=0" : ":detect_leaks=0";
+    if (!asan_options.empty())
+        options += ":" + asan_options;
+    env.push_back("ASAN_OPTIONS=" + options);
+    env.push_back("GLOAM_DIAG_CHILD=" + name);
+    env.push_back("GLOAM_DIAG_LOG_DIR=" + dir);
+    return platform::debug::run_child(platform::fs::program_path(),
+                                      {"--gtest_filter=DiagChild.Scenario", "--gtest_brief=1"}, env);
+}
+
+// Runs several scenarios at once, each as run_scenario; the results in the same order.
+struct ScenarioRun {
+    std::string name, dir, asan_options;
+};
+inline std::vector<platform::debug::ChildResult> run_scenarios(const std::vector<ScenarioRun>& runs)
+{
+    std::vector<std::future<platform::debug::ChildResult>> pending;
+    for (const auto& r : runs)
+        pending.push_back(std::async(std::launch::async, [r] { return run_scenario(r.name, r.dir, r.asan_options); }));
+    std::vector<platform::debug::ChildResult> results;
+    for (auto& p : pending)
+        results.push_back(p.get());
+    return results;
+}
+
+} // namespace diagtest

@@ -1,0 +1,334 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "base/log.h"
+#include "diag_support.h"
+#include "support/temp_dir.h"
+
+using diagtest::read_file;
+
+namespace {
+
+// A log file of the test's own, reached through a stream source like the process log.
+ravel::LogStream* g_test_stream = nullptr;
+std::ostream* test_stream_source() { return g_test_stream; }
+
+class OwnLogFile {
+public:
+    explicit OwnLogFile(const std::string& path) : stream_(&buffer_, path, 18) { g_test_stream = &stream_; }
+    ~OwnLogFile() { g_test_stream = nullptr; }
+    ravel::LogFileBuf& buffer() { return buffer_; }
+
+private:
+    ravel::LogFileBuf buffer_;
+    ravel::LogStream stream_;
+};
+
+} // namespace
+
+TEST(LogFileBuf, PrefixesLinesAndIndentsContinuations)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("own.log");
+    {
+        OwnLogFile file(path);
+        ravel::LogChannel io_warning("ravel.io", ravel::log_kind_warning, 0, &test_stream_source);
+        ravel::LogChannel io_error("ravel.io", ravel::log_kind_error, 0, &test_stream_source);
+        ravel::LogChannel unnamed(&test_stream_source, ravel::log_kind_info);
+
+        io_warning << "abc\ndef\n" << std::flush;
+        io_error << "e1" << std::endl;
+        unnamed << "plain" << std::endl;
+        // Text written in pieces, flushed in pieces, continues under the same prefix.
+        auto entry = io_warning.entry();
+        entry << "x" << std::flush;
+        entry << "y\nz" << std::endl;
+    }
+    const std::string pad(20, ' ');
+    EXPECT_EQ(read_file(path), "[ravel.io] warning: abc\n" + pad + "def\n"
+                               "[ravel.io] error: e1\n"
+                               "[] plain\n"
+                               "[ravel.io] warning: xy\n" + pad + "z\n");
+}
+
+TEST(LogFileBuf, UnflushedTextOfAnotherChannelKeepsItsOwnPrefix)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("own.log");
+    {
+        OwnLogFile file(path);
+        ravel::LogChannel a("A", ravel::log_kind_info, 0, &test_stream_source);
+        ravel::LogChannel b("B", ravel::log_kind_error, 0, &test_stream_source);
+        a << "first ";  // not flushed
+        b << "second" << std::endl;
+    }
+    EXPECT_EQ(read_file(path), "[A] first [B] error: second\n");
+}
+
+TEST(LogFileBuf, KeepsThePreviousFileAndReportsTheOpenedPath)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("app.log");
+    diagtest::write_file(path, "old run\n");
+    {
+        OwnLogFile file(path);
+        ravel::LogChannel ch(&test_stream_source, ravel::log_kind_info);
+        EXPECT_EQ(ch.log_file_name(), nullptr);  // not resolved before the first entry
+        ch << "new run" << std::endl;
+        EXPECT_STREQ(ch.log_file_name(), path.c_str());
+        EXPECT_EQ(ch.log_file_path(), path);
+    }
+    EXPECT_EQ(read_file(path), "[] new run\n");
+    EXPECT_EQ(read_file(dir.file("app.prev.log")), "old run\n");
+}
+
+TEST(LogFileBuf, StreamWithoutFileDiscardsEverything)
+{
+    ravel::LogFileBuf buffer;
+    ravel::LogStream stream(&buffer);
+    stream << "lost" << std::endl;
+    EXPECT_FALSE(stream.good());
+    // The library's silent channel is such a stream.
+    ravel::silent_log << "nothing" << std::endl;
+    EXPECT_STREQ(ravel::silent_log.log_file_name(), "");
+}
+
+TEST(LogFileBuf, EntriesOfTwoThreadsDoNotInterleave)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("threads.log");
+    {
+        OwnLogFile file(path);
+        ravel::LogChannel ch("T", ravel::log_kind_info, 0, &test_stream_source);
+        auto writer = [&ch](char c) {
+            for (int i = 0; i < 200; ++i) {
+                auto e = ch.entry();
+                for (int k = 0; k < 5; ++k)
+                    e << std::string(3, c) << std::flush;  // flushed in pieces
+                e << std::endl;
+            }
+        };
+        std::thread t1(writer, 'a'), t2(writer, 'b');
+        t1.join();
+        t2.join();
+    }
+    std::istringstream lines(read_file(path));
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        ASSERT_TRUE(line == "[T] " + std::string(15, 'a') || line == "[T] " + std::string(15, 'b')) << line;
+    }
+    EXPECT_EQ(count, 400);
+}
+
+TEST(LogFileBuf, EntryUnderAnotherNameUsesThatNamesSettings)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("as.log");
+    ravel::LogChannel quiet("As.Quiet", ravel::log_kind_info, 0, &test_stream_source);
+    ravel::LogSettings& quiet_settings = ravel::log_settings_registry().at("As.Quiet");
+    const ravel::LogSettings saved = quiet_settings;
+    quiet_settings.lower(ravel::log_kind_info, 0);
+    {
+        OwnLogFile file(path);
+        ravel::LogChannel ch(&test_stream_source, ravel::log_kind_warning);
+        ch.open_entry_as("Some.Name", 0) << "shown" << std::endl;
+        ch.open_entry_as("As.Quiet", 0) << "dropped" << std::endl;  // warnings of As.Quiet still pass
+        quiet.entry() << "dropped too" << std::endl;
+    }
+    quiet_settings = saved;
+    EXPECT_EQ(read_file(path), "[Some.Name] warning: shown\n[As.Quiet] warning: dropped\n");
+}
+
+TEST(LogFileBuf, FixedStreamChannelWritesPlainText)
+{
+    std::ostringstream out;
+    ravel::LogChannel ch(out, ravel::log_kind_error);
+    ch << "value " << 42 << ' ' << ravel::log_indent << "x" << std::endl;
+    EXPECT_EQ(out.str(), "value 42     x\n");
+}
+
+// ---- The settings file ------------------------------------------------------------
+
+namespace {
+
+// Keeps the process's settings and gives them back after each case (records keep their addresses).
+class LogIniTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        global_ = ravel::global_log_settings();
+        default_ = ravel::default_log_settings();
+        registry_ = ravel::log_settings_registry();
+    }
+    void TearDown() override
+    {
+        ravel::global_log_settings() = global_;
+        ravel::default_log_settings() = default_;
+        auto& registry = ravel::log_settings_registry();
+        for (auto it = registry.begin(); it != registry.end();) {
+            auto saved = registry_.find(it->first);
+            if (saved == registry_.end()) {
+                it = registry.erase(it);
+            } else {
+                it->second = saved->second;
+                ++it;
+            }
+        }
+    }
+    static void parse(const std::string& text)
+    {
+        std::istringstream in(text);
+        ravel::parse_log_ini(in);
+    }
+    static const ravel::LogSettings& record(const std::string& name)
+    {
+        return ravel::log_settings_registry().at(name);
+    }
+
+    ravel::LogSettings global_, default_;
+    std::unordered_map<std::string, ravel::LogSettings> registry_;
+};
+
+struct IniCase {
+    const char* text;
+    const char* section;
+    int error, warning, info;  // expected thresholds of the section's record
+};
+
+} // namespace
+
+TEST_F(LogIniTest, ThresholdsOfASection)
+{
+    constexpr int all = INT_MAX;
+    const IniCase cases[] = {
+        {"[s]\n-*\n", "s", -1, -1, -1},
+        {"[s]\n-*\n=+3\n", "s", 3, 3, 3},
+        {"[s]\n-*\ni\n=+3\n", "s", -1, -1, 3},
+        {"[s]\n-*\ne =7 =5\n", "s", 7, 5, 5},        // a word applies to the value right after it
+        {"[s]\nw=-3\n", "s", all, 2, all},           // at most level 2
+        {"[s]\n=0\n", "s", 0, 0, 0},
+        {"[s]\n-*\n=+0\n", "s", 0, 0, 0},
+        {"[s]\n=-0\n", "s", 0, 0, 0},
+        {"[s]\n-*\nE =3\n", "s", 3, 3, 3},           // upper case is no word
+        {"[s]\n-*\n5\n", "s", -1, -1, -1},            // a bare number is no value
+        {"[s]\n-*\n=+3", "s", -1, -1, -1},            // the input ends inside the last value
+        {"[s]\n=5\n-*", "s", -1, -1, -1},             // ... but a last star is complete
+        {"[s]\n-*\n#\n=3\n", "s", -1, -1, -1},        // a bare directive swallows the next line
+        {"[s]\n-*\n; =3\n// =3\n=2\n", "s", 2, 2, 2}, // comments
+        {"[s]\n-*\n*\n", "s", all, all, all},
+        {"[ 's x' ]\n-*\n", "s x", -1, -1, -1},
+        {"[a\\]b]\n-*\n", "a]b", -1, -1, -1},
+        {"=-*\n", "", -1, -1, -1},                    // before any section: the record ""
+    };
+    for (const IniCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        parse(c.text);
+        const ravel::LogSettings& r = record(c.section);
+        EXPECT_EQ(r.thresholds[0], c.error);
+        EXPECT_EQ(r.thresholds[1], c.warning);
+        EXPECT_EQ(r.thresholds[2], c.info);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(LogIniTest, DefaultsSectionOverwritesEveryChannel)
+{
+    ravel::LogChannel profiles("Core.Profiles", ravel::log_kind_info);
+    ravel::LogChannel profiles_warning("Core.Profiles", ravel::log_kind_warning);
+    ravel::LogChannel other("Some.Other", ravel::log_kind_info);
+
+    parse("[*]\n-*\n[Core.Profiles]\ni\n=+3\n");
+    EXPECT_TRUE(profiles.enabled(ravel::log_info_kind, 3));
+    EXPECT_FALSE(profiles.enabled(ravel::log_info_kind, 4));
+    EXPECT_FALSE(profiles_warning.enabled(ravel::log_warning_kind, 0));
+    EXPECT_FALSE(other.enabled(ravel::log_info_kind, 0));
+    EXPECT_FALSE(ravel::log_error.enabled(ravel::log_error_kind, 0));
+    EXPECT_TRUE(ravel::log_enabled("Core.Profiles", ravel::log_info_kind, 2));
+    EXPECT_FALSE(ravel::log_enabled("Not.A.Channel", ravel::log_info_kind, 0));
+
+    TearDown();
+    SetUp();
+    parse("[Core.Profiles]\ni\n=+3\n[*]\n-*\n");
+    EXPECT_FALSE(profiles.enabled(ravel::log_info_kind, 0));
+}
+
+TEST_F(LogIniTest, GlobalSectionFiltersEveryChannel)
+{
+    ravel::LogChannel ch("G.Channel", ravel::log_kind_warning);
+    parse("[!]\nw =-*\n");
+    EXPECT_FALSE(ch.enabled(ravel::log_warning_kind, 0));
+    EXPECT_TRUE(ch.enabled(ravel::log_error_kind, 0));
+}
+
+TEST_F(LogIniTest, SignFollowedByEqualsSkipsOnlyItsLine)
+{
+    // Once a fatal "NOT IMPLEMENTED" that escaped from the first log entry: now the line is ignored
+    // and the rest of the file still applies.
+    parse("[s]\n-*\n+= 3\ni =2\n[t]\n- =1\n-*\n");
+    EXPECT_EQ(record("s").thresholds[2], 2);
+    EXPECT_EQ(record("s").thresholds[0], -1);
+    EXPECT_EQ(record("t").thresholds[0], -1);
+}
+
+// ---- The process log (each case in a child process) ------------------------------------
+
+TEST(ProcessLog, WarningOnIoChannelAndPreviousLogKept)
+{
+    testsupport::TempDir dir;
+    const std::string log = diagtest::log_path(dir.str());
+    diagtest::write_file(log, "earlier run\n");
+    auto r = diagtest::run_scenario("io_warning", dir.str());
+    ASSERT_TRUE(r.exited);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(read_file(log), "[ravel.io] warning: abc\n" + std::string(20, ' ') + "def\n");
+    const std::string prev = dir.str() + "/" + diagtest::program_base_name() + ".prev.log";
+    EXPECT_EQ(read_file(prev), "earlier run\n");
+}
+
+TEST(ProcessLog, SettingsFileFiltersChannels)
+{
+    struct Case {
+        const char* ini;  // null: no settings file
+        std::vector<std::string> present, absent;
+    };
+    const Case cases[] = {
+        {nullptr,
+         {"pass-info-3", "drop-info-4", "drop-warning", "drop-other", "drop-error", "level-1000"},
+         {}},
+        {"[*]\n-*\n[Core.Profiles]\ni\n=+3\n",
+         {"[Core.Profiles] pass-info-3"},
+         {"drop-info-4", "drop-warning", "drop-other", "drop-error", "level-1000"}},
+        // A malformed line is skipped with one error entry naming it; the rest still applies.
+        {"[*]\n-*\n[Core.Profiles]\n+=3\ni\n=+3\n",
+         {"[Core.Profiles] pass-info-3", "line 4: a sign followed by \"=\""},
+         {"drop-info-4", "drop-warning", "drop-other", "drop-error", "level-1000"}},
+    };
+    testsupport::TempDir dirs[3];
+    std::vector<diagtest::ScenarioRun> runs;
+    for (int i = 0; i < 3; ++i) {
+        if (cases[i].ini)
+            diagtest::write_file(dirs[i].str() + "/" + diagtest::program_base_name() + ".log.ini", cases[i].ini);
+        runs.push_back({"filter", dirs[i].str(), {}});
+    }
+    const auto results = diagtest::run_scenarios(runs);
+    for (int i = 0; i < 3; ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.ini ? c.ini : "(no file)");
+        ASSERT_TRUE(results[static_cast<std::size_t>(i)].exited);
+        EXPECT_EQ(results[static_cast<std::size_t>(i)].exit_code, 0);
+        const std::string text = read_file(diagtest::log_path(dirs[i].str()));
+        for (const auto& s : c.present)
+            EXPECT_NE(text.find(s), std::string::npos) << s << "\n" << text;
+        for (const auto& s : c.absent)
+            EXPECT_EQ(text.find(s), std::string::npos) << s << "\n" << text;
+    }
+}

@@ -1,0 +1,430 @@
+// Paths, folders, the opener with fallbacks, replacing writes and the directory search.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "base/file.h"
+#include "platform/fs.h"
+#include "support/temp_dir.h"
+
+using ravel::AbstractFile;
+using ravel::File;
+using ravel::PathBuf;
+namespace stdfs = std::filesystem;
+
+namespace {
+
+void put(const stdfs::path& path, const std::string& content)
+{
+    stdfs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string slurp(const stdfs::path& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name)
+    {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv()
+    {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class ScopedCurrentFolder {
+public:
+    explicit ScopedCurrentFolder(const std::string& folder) : old_(platform::fs::current_folder())
+    {
+        platform::fs::set_current_folder(folder);
+    }
+    ~ScopedCurrentFolder() { platform::fs::set_current_folder(old_); }
+
+private:
+    std::string old_;
+};
+
+constexpr int write_mode = AbstractFile::mode_out | AbstractFile::mode_trunc;
+
+} // namespace
+
+TEST(PathSplit, FolderBaseNameAndExtension)
+{
+    struct Case {
+        const char* path;
+        const char* folder;
+        const char* name;
+        const char* ext;
+    } cases[] = {
+        {"a/b.c.d", "a", "b.c", ".d"},
+        {"saves\\profiles.dat", "saves", "profiles", ".dat"},
+        {"C:\\x\\y/z.txt", "C:\\x\\y", "z", ".txt"},
+        {"noext", "", "noext", ""},
+        {".cfg", "", "", ".cfg"},
+        {"dir.v2/name", "dir.v2", "name", ""},
+        {"dir/", "dir", "", ""},
+        {"", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string text = c.path;
+        const auto parts = ravel::split_path(text);
+        EXPECT_EQ(c.folder, parts.folder) << c.path;
+        EXPECT_EQ(c.name, parts.name) << c.path;
+        EXPECT_EQ(c.ext, parts.extension) << c.path;
+        // The three ranges point into the given text.
+        EXPECT_TRUE(parts.name.data() >= text.data() && parts.name.data() <= text.data() + text.size());
+    }
+}
+
+TEST(PathJoin, SeparatorOnlyWhenNeeded)
+{
+    EXPECT_EQ("a/b.txt", ravel::join_path("a", "b", ".txt").str());
+    EXPECT_EQ("a/b", ravel::join_path("a/", "b", "").str());
+    EXPECT_EQ("a\\b", ravel::join_path("a\\", "b", "").str());
+    EXPECT_EQ("b.x", ravel::join_path("", "b", ".x").str());
+}
+
+TEST(PathBuf, EditingAndRefusingOverlongResults)
+{
+    PathBuf p("abc/def");
+    EXPECT_EQ(7, p.length());
+    EXPECT_EQ(3, p.find_last_of("/\\", 100));
+    EXPECT_EQ(-1, p.find_last_of("/\\", 2));
+    EXPECT_EQ(6, p.find_last_of("f"));
+    EXPECT_TRUE(p.erase(1, 2));
+    EXPECT_EQ("a/def", p.str());
+    EXPECT_TRUE(p.append(3, '-'));
+    EXPECT_EQ("a/def---", p.str());
+    EXPECT_TRUE(p.append(PathBuf("!")));
+    EXPECT_EQ("a/def---!", p.str());
+
+    // Nothing is ever written past the 260 characters; an overlong result changes nothing.
+    PathBuf full;
+    EXPECT_TRUE(full.append(std::string(259, 'x')));
+    EXPECT_FALSE(full.append("yz"));
+    EXPECT_EQ(259, full.length());
+    EXPECT_TRUE(full.append("y"));
+    EXPECT_EQ(260, full.length());
+    EXPECT_FALSE(full.append(1, 'z'));
+    EXPECT_FALSE(full.append_base36(1, false));
+    EXPECT_EQ('\0', full.c_str()[260]);
+    PathBuf too_long;
+    EXPECT_FALSE(too_long.assign(std::string(261, 'x')));
+    EXPECT_TRUE(too_long.empty());
+}
+
+TEST(PathBuf, Base36Digits)
+{
+    struct Case {
+        std::uint32_t n;
+        bool pad;
+        const char* text;
+    } cases[] = {
+        {0, false, "0"},       {9, false, "9"},           {10, false, "a"},
+        {35, false, "z"},      {36, false, "10"},         {5, true, "000005"},
+        {1295, true, "0000zz"}, {2176782335u, false, "zzzzzz"},
+        {2176782336u, false, "100000"}, // 7 digits cut to the first 6
+        {4294967295u, true, "1z141z"},
+    };
+    for (const auto& c : cases) {
+        PathBuf p("_");
+        EXPECT_TRUE(p.append_base36(c.n, c.pad));
+        EXPECT_EQ(std::string("_") + c.text, p.str()) << c.n;
+    }
+}
+
+TEST(PathBuf, FolderQueries)
+{
+    PathBuf p;
+    EXPECT_GT(p.assign_module_path(), 0);
+    EXPECT_EQ("base_tests", stdfs::path(p.str()).filename().string());
+    EXPECT_GT(p.assign_current_directory(), 0);
+    EXPECT_EQ(platform::fs::current_folder(), p.str());
+    EXPECT_GT(p.assign_temp_directory(), 0);
+    EXPECT_EQ('/', p.str().back());
+
+    testsupport::TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME", dir.str());
+    EXPECT_EQ(dir.str(), ravel::app_data_folder().str());
+    EXPECT_EQ(dir.str(), ravel::special_folder(ravel::csidl_appdata).str());
+    EXPECT_TRUE(ravel::special_folder(5).empty());
+    EXPECT_EQ("/x/\xD0\xAF", ravel::short_path(L"/x/\u042F").str());
+}
+
+TEST(PathLower, LowerCasesThroughTheLocale)
+{
+    std::string s = "Data\\Sound.OGG";
+    ravel::to_lower(s);
+    EXPECT_EQ("data\\sound.ogg", s);
+    EXPECT_EQ("abc", ravel::to_lower_copy("ABC"));
+    std::string out;
+    const char text[] = "XYZ";
+    ravel::to_lower_range(text, text + 2, out);
+    EXPECT_EQ("xy", out);
+}
+
+TEST(PathFolders, CreateFoldersMakesOnlyTheFolderPart)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+
+    EXPECT_TRUE(ravel::create_folders((dir.str() + "\\a\\..\\b\\c.txt").c_str()));
+    EXPECT_TRUE(stdfs::is_directory(d / "a"));
+    EXPECT_TRUE(stdfs::is_directory(d / "b"));
+    EXPECT_FALSE(stdfs::exists(d / "b" / "c.txt"));
+
+    EXPECT_TRUE(ravel::create_folders((dir.str() + "/x//y\\z/").c_str()));
+    EXPECT_TRUE(stdfs::is_directory(d / "x" / "y" / "z"));
+    // Existing folders in another case are used, not made again.
+    EXPECT_TRUE(ravel::create_folders((dir.str() + "/X/Y/new/file").c_str()));
+    EXPECT_TRUE(stdfs::is_directory(d / "x" / "y" / "new"));
+
+    {
+        ScopedCurrentFolder here(dir.str());
+        EXPECT_TRUE(ravel::create_folders("saves\\x.dat"));
+        EXPECT_TRUE(ravel::create_folders("plain.dat"));
+    }
+    EXPECT_TRUE(stdfs::is_directory(d / "saves"));
+
+    put(d / "file", "f");
+    EXPECT_FALSE(ravel::create_folders((dir.str() + "/file/sub/x.dat").c_str()));
+}
+
+TEST(PathFolders, RemoveFolderTreeDeletesEverythingButWhatLinksPointTo)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+    put(d / "tree" / "a.txt", "a");
+    put(d / "tree" / "noext", "n");
+    put(d / "tree" / "sub" / "deep" / "b.txt", "b");
+    put(d / "tree" / "ro.txt", "r");
+    stdfs::permissions(d / "tree" / "ro.txt", stdfs::perms::owner_write, stdfs::perm_options::remove);
+    put(d / "outside" / "keep.txt", "k");
+    stdfs::create_directory_symlink(d / "outside", d / "tree" / "link");
+
+    EXPECT_TRUE(ravel::remove_folder_tree((dir.str() + "/TREE/").c_str()));
+    EXPECT_FALSE(stdfs::exists(d / "tree"));
+    EXPECT_EQ("k", slurp(d / "outside" / "keep.txt"));
+
+    EXPECT_FALSE(ravel::remove_folder_tree(""));
+    EXPECT_FALSE(ravel::remove_folder_tree((dir.str() + "/missing").c_str()));
+}
+
+TEST(PathFiles, DeleteExistAndRelocate)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+    put(d / "a.dat", "A");
+    put(d / "b.dat", "B");
+    EXPECT_TRUE(ravel::file_exists((dir.str() + "\\A.DAT").c_str()));
+    EXPECT_TRUE(ravel::file_exists(dir.str().c_str()));
+    EXPECT_FALSE(ravel::file_exists(""));
+
+    EXPECT_FALSE(ravel::relocate_file(dir.file("a.dat").c_str(), dir.file("b.dat").c_str()));
+    EXPECT_EQ("B", slurp(d / "b.dat"));
+    EXPECT_TRUE(ravel::relocate_file(dir.file("a.dat").c_str(), (dir.str() + "/new/dir/a.dat").c_str()));
+    EXPECT_EQ("A", slurp(d / "new" / "dir" / "a.dat"));
+    EXPECT_TRUE(ravel::move_file((dir.str() + "/new/dir/a.dat").c_str(), dir.file("c.dat").c_str()));
+
+    EXPECT_TRUE(ravel::delete_file(dir.file("C.dat").c_str()));
+    EXPECT_FALSE(ravel::delete_file(dir.file("c.dat").c_str()));
+    EXPECT_FALSE(stdfs::exists(d / "c.dat"));
+}
+
+TEST(PathFallback, KeepsThePreviousVersionAndFallsBackToNumberedNames)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+    const std::string name = dir.str() + "\\logs\\x.log";
+    put(d / "logs" / "x.log", "first");
+
+    for (const char* text : {"second", "third"}) {
+        File f;
+        ASSERT_TRUE(ravel::open_file_with_fallback(f, name.c_str(), write_mode));
+        f.write(text, static_cast<int>(std::strlen(text)));
+    }
+    EXPECT_EQ("third", slurp(d / "logs" / "x.log"));
+    EXPECT_EQ("second", slurp(d / "logs" / "x.prev.log")); // one previous version only
+
+    // When the name itself cannot be opened, numbered names follow in the same folder: _1 ... _9, _a.
+    stdfs::remove(d / "logs" / "x.log");
+    stdfs::remove(d / "logs" / "x.prev.log");
+    // x.log is a folder that cannot be moved aside, since x.prev.log is a folder with content.
+    stdfs::create_directory(d / "logs" / "x.log");
+    put(d / "logs" / "x.prev.log" / "inside", "i");
+    for (const char* n : {"1", "2", "3", "4", "5", "6", "7", "8", "9"})
+        stdfs::create_directory(d / "logs" / ("x_" + std::string(n) + ".log"));
+    File f;
+    ASSERT_TRUE(ravel::open_file_with_fallback(f, name.c_str(), write_mode));
+    f.write("n", 1);
+    f.close();
+    EXPECT_EQ("n", slurp(d / "logs" / "x_a.log"));
+
+    // Opened files are not opened again.
+    File open;
+    ASSERT_TRUE(open.open(dir.file("o.bin").c_str(), write_mode));
+    EXPECT_FALSE(ravel::open_file_with_fallback(open, name.c_str(), write_mode));
+}
+
+TEST(PathFallback, ReadingLooksOnlyInTheNamedFolder)
+{
+    testsupport::TempDir dir;
+    put(dir.path() / "cfg" / "a.ini", "ini");
+    File f;
+    ASSERT_TRUE(ravel::open_file_with_fallback(f, (dir.str() + "/CFG/a.INI").c_str(), AbstractFile::mode_in));
+    char buf[4] = {};
+    EXPECT_EQ(3, f.read(buf, 3));
+    EXPECT_EQ(std::string("ini"), buf);
+
+    File g;
+    EXPECT_FALSE(ravel::open_file_with_fallback(g, (dir.str() + "/cfg/b.ini").c_str(), AbstractFile::mode_in));
+    EXPECT_FALSE(stdfs::exists(dir.path() / "cfg" / "b.ini"));
+    EXPECT_FALSE(stdfs::exists(dir.path() / "cfg" / "b_1.ini"));
+}
+
+TEST(PathFallback, NameWithoutFolderGoesToTheProgramFolder)
+{
+    const std::string folder = platform::fs::program_folder();
+    ASSERT_FALSE(folder.empty());
+    const std::string base = "path_test_fallback_probe";
+    const stdfs::path target = folder + base + ".log";
+    const stdfs::path prev = folder + base + ".prev.log";
+    stdfs::remove(target);
+    stdfs::remove(prev);
+    put(target, "old");
+    {
+        File f;
+        ASSERT_TRUE(ravel::open_file_with_fallback(f, (base + ".log").c_str(), write_mode));
+        f.write("new", 3);
+    }
+    EXPECT_EQ("new", slurp(target));
+    EXPECT_EQ("old", slurp(prev));
+    {
+        File r;
+        EXPECT_TRUE(ravel::open_file_with_fallback(r, (base + ".log").c_str(), AbstractFile::mode_in));
+    }
+    stdfs::remove(target);
+    stdfs::remove(prev);
+}
+
+TEST(PathFallback, UserDataSubfolderIsUsedOnEveryRun)
+{
+    testsupport::TempDir dir;
+    ScopedEnv data("XDG_DATA_HOME", dir.str() + "/not/yet/there");
+    const PathBuf first = ravel::app_data_subfolder("gloam");
+    ASSERT_FALSE(first.empty());
+    EXPECT_TRUE(stdfs::is_directory(first.str()));
+    // The folder exists now; a later run must still get it.
+    const PathBuf second = ravel::app_data_subfolder("gloam");
+    EXPECT_EQ(first.str(), second.str());
+    EXPECT_EQ(dir.str() + "/not/yet/there/gloam", second.str());
+
+    put(dir.path() / "blocked", "file");
+    ScopedEnv blocked("XDG_DATA_HOME", dir.str() + "/blocked");
+    EXPECT_TRUE(ravel::app_data_subfolder("gloam").empty());
+}
+
+TEST(PathReplace, WritesThroughATemporaryFileBeside)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+    const std::string path = dir.str() + "/saves/profiles.dat";
+
+    ASSERT_TRUE(ravel::write_file_replacing(path.c_str(), std::string("v1\0\r\n", 5)));
+    EXPECT_EQ(std::string("v1\0\r\n", 5), slurp(path));
+    ASSERT_TRUE(ravel::write_file_replacing((dir.str() + "\\SAVES\\Profiles.DAT").c_str(), "version two"));
+    EXPECT_EQ("version two", slurp(path));
+    EXPECT_FALSE(stdfs::exists(ravel::temp_path_beside(path)));
+    EXPECT_EQ(1, std::distance(stdfs::directory_iterator(d / "saves"), stdfs::directory_iterator()));
+
+    // A target that cannot be replaced keeps its old content and leaves no temporary file.
+    stdfs::create_directories(d / "saves" / "folder.dat" / "inside");
+    EXPECT_FALSE(ravel::write_file_replacing((dir.str() + "/saves/folder.dat").c_str(), "x"));
+    EXPECT_TRUE(stdfs::is_directory(d / "saves" / "folder.dat" / "inside"));
+    EXPECT_FALSE(stdfs::exists(d / "saves" / "folder.dat.tmp"));
+
+    // The two-step form for writers that stream into the temporary file themselves.
+    const std::string temp = ravel::temp_path_beside(path);
+    put(temp, "streamed");
+    EXPECT_TRUE(ravel::replace_file(temp.c_str(), path.c_str()));
+    EXPECT_EQ("streamed", slurp(path));
+
+    std::string content;
+    ASSERT_TRUE(ravel::read_whole_file(path.c_str(), content));
+    EXPECT_EQ("streamed", content);
+    EXPECT_FALSE(ravel::read_whole_file(path.c_str(), content, 7)); // larger than allowed
+    EXPECT_FALSE(ravel::read_whole_file(dir.file("none").c_str(), content));
+}
+
+TEST(PathFinder, WildcardSearchWithMasks)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+    put(d / "Quest" / "Dialogs" / "a.xml", "");
+    put(d / "Quest" / "Dialogs" / "B.XML", "");
+    put(d / "Quest" / "Dialogs" / "c.txt", "");
+    put(d / "Quest" / "Dialogs" / "click", "");
+    stdfs::create_directories(d / "Quest" / "Dialogs" / "folder.xml");
+
+    const std::string folder = dir.str() + "/quest/dialogs";
+    struct Case {
+        std::string pattern;
+        int mask;
+        std::set<std::string> names;
+    } cases[] = {
+        {folder + "/*.xml", ravel::FileFinder::mask_files, {"a.xml", "B.XML"}},
+        {folder + "/*.xml", ravel::FileFinder::mask_folders, {"folder.xml"}},
+        {folder + "/*.xml", 3, {"a.xml", "B.XML", "folder.xml"}},
+        {folder + "/CLICK.*", ravel::FileFinder::mask_files, {"click"}},
+        {folder + "/*", ravel::FileFinder::mask_folders, {".", "..", "folder.xml"}},
+        {folder + "/*.png", 3, {}},
+        {dir.str() + "/missing/*.xml", 3, {}},
+    };
+    for (const auto& c : cases) {
+        ravel::FileFinder finder(c.pattern, c.mask);
+        std::set<std::string> found;
+        for (auto it = finder.begin(); it != finder.end(); ++it) {
+            const auto e = it.entry();
+            found.insert(e.name);
+            EXPECT_EQ(folder, e.folder);
+            EXPECT_EQ(folder + "/" + e.name, e.path());
+            EXPECT_EQ(e.name == "folder.xml" || e.name == "." || e.name == "..",
+                      (e.attributes & ravel::FileFinder::attr_folder) != 0);
+            if (e.name == "a.xml") {
+                EXPECT_EQ(unsigned(ravel::FileFinder::attr_archive), e.attributes);
+            }
+        }
+        EXPECT_EQ(c.names, found) << c.pattern;
+        EXPECT_EQ(c.names.empty(), !(finder.begin() != finder.end())) << c.pattern;
+    }
+
+    ravel::FileFinder later;
+    EXPECT_FALSE(later.begin() != later.end());
+    later.start(dir.str() + "\\QUEST\\dialogs\\a.*", ravel::FileFinder::mask_files);
+    auto it = later.begin();
+    ASSERT_TRUE(it != later.end());
+    EXPECT_EQ(dir.str() + "\\QUEST\\dialogs/a.xml", it.path());
+    ++it;
+    EXPECT_FALSE(it != later.end());
+}

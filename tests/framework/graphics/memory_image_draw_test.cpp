@@ -1,0 +1,275 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/graphics/memory_image.h"
+#include "graphics_test_util.h"
+
+using gfxtest::Argb;
+using gfxtest::MakeImage;
+using gfxtest::Px;
+using Wren::Color;
+using Wren::MemoryImage;
+using Wren::Rect;
+
+TEST(MemoryImageFill, BlendsByTheFillRule)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t dest;
+        Color color;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"opaque white replaces", 0x12345678, Color::White, 0xFFFFFFFF},
+        {"half over transparent black", 0x00000000, Color(200, 100, 50, 128), Argb(128, 199, 99, 49)},
+        {"half over opaque", Argb(255, 10, 20, 30), Color(200, 100, 50, 128), Argb(255, 105, 60, 40)},
+        {"half over half", Argb(128, 0, 0, 0), Color(255, 0, 0, 128), Argb(191, 169, 0, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        auto img = MakeImage(3, 2, c.dest);
+        img->FillRect(Rect(1, 0, 2, 1), c.color, 0);
+        EXPECT_EQ(Px(*img, 1, 0), c.expected) << c.name;
+        EXPECT_EQ(Px(*img, 2, 0), c.expected) << c.name;
+        EXPECT_EQ(Px(*img, 0, 0), c.dest) << c.name;
+        EXPECT_EQ(Px(*img, 1, 1), c.dest) << c.name;
+    }
+}
+
+TEST(MemoryImageFill, StaysInsideTheImage)
+{
+    auto img = MakeImage(4, 4, 0u);
+    const int before = img->mBitsChangedCount;
+    img->FillRect(Rect(-10, 2, 100, 100), Color::White, 0);
+    EXPECT_EQ(Px(*img, 0, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(Px(*img, 3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(Px(*img, 3, 1), 0u);
+    EXPECT_EQ(img->mBits[16], Wren::kBitsEndMarker);
+    EXPECT_EQ(img->mBitsChangedCount, before + 1);
+}
+
+TEST(MemoryImageLine, DiagonalPlotsOnePixelPerColumn)
+{
+    auto img = MakeImage(12, 8, 0u);
+    img->DrawLine(0.0, 0.0, 10.0, 5.0, Color::White, 0);
+    const int expectedY[] = {0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5};
+    int plotted = 0;
+    for (int x = 0; x < 12; ++x)
+        for (int y = 0; y < 8; ++y)
+            if (Px(*img, x, y) != 0)
+            {
+                ++plotted;
+                ASSERT_LE(x, 10);
+                EXPECT_EQ(y, expectedY[x]) << "x=" << x;
+                EXPECT_EQ(Px(*img, x, y), 0xFFFEFEFEu); // opaque white is stored as 254
+            }
+    EXPECT_EQ(plotted, 11);
+}
+
+TEST(MemoryImageLine, ColourAndModes)
+{
+    // Translucent line: premultiplied colour over a destination taken as opaque.
+    auto img = MakeImage(3, 3, Argb(255, 0, 0, 100));
+    img->DrawLine(0, 0, 2, 2, Color(200, 100, 0, 128), 0);
+    EXPECT_EQ(Px(*img, 1, 1), Argb(255, 100, 50, 50));
+    EXPECT_EQ(Px(*img, 0, 1), Argb(255, 0, 0, 100));
+
+    // Additive diagonal: saturating sum, alpha 255.
+    auto add = MakeImage(3, 3, Argb(10, 200, 10, 0));
+    add->DrawLine(0, 0, 2, 2, Color(100, 50, 0, 255), 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Px(*add, i, i), Argb(255, 255, 60, 0));
+    EXPECT_EQ(Px(*add, 1, 0), Argb(10, 200, 10, 0));
+
+    // A horizontal additive line comes out as a normal fill.
+    auto hor = MakeImage(4, 2, Argb(255, 50, 50, 50));
+    hor->DrawLine(0, 1, 3, 1, Color(100, 0, 0, 255), 1);
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(Px(*hor, x, 1), Argb(255, 100, 0, 0));
+    EXPECT_EQ(Px(*hor, 0, 0), Argb(255, 50, 50, 50));
+
+    // Vertical line is a fill of one column, both ends included.
+    auto ver = MakeImage(2, 4, 0u);
+    ver->DrawLine(1, 3, 1, 1, Color::White, 0);
+    EXPECT_EQ(gfxtest::Pixels(*ver), (std::vector<std::uint32_t>{0, 0, 0, ~0u, 0, ~0u, 0, ~0u}));
+}
+
+TEST(MemoryImageLine, AntiAliasedSharesIntensityBetweenTwoPixels)
+{
+    auto img = MakeImage(6, 3, 0u);
+    img->DrawAntiAliasedLine(0.0, 0.0, 4.0, 1.0, Color::White, 0);
+    struct Expect
+    {
+        int x, y;
+        std::uint32_t alpha;
+    };
+    const Expect expected[] = {{0, 0, 255}, {1, 0, 191}, {1, 1, 64}, {2, 0, 127},
+                               {2, 1, 128}, {3, 0, 63},  {3, 1, 192}, {4, 1, 63}};
+    std::vector<std::uint32_t> want(18, 0);
+    for (const auto& e : expected)
+        want[e.y * 6 + e.x] = e.alpha << 24 | 0xFEFEFE;
+    EXPECT_EQ(gfxtest::Pixels(*img), want);
+
+    auto diag = MakeImage(4, 4, 0u);
+    diag->DrawAntiAliasedLine(0, 0, 3, 3, Color::White, 0);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(Px(*diag, x, y), x == y ? 0xFFFEFEFEu : 0u);
+}
+
+TEST(MemoryImageFill, CoverageSpans)
+{
+    auto img = MakeImage(4, 2, 0u);
+    const std::uint8_t coverage[] = {255, 0, 255, 128};
+    const Wren::Span span{1, 0, 4};
+    img->FillSpansWithCoverage(&span, 1, Color(255, 0, 0, 255), 0, coverage, 0, 1, 4, 1);
+    EXPECT_EQ(Px(*img, 0, 1), Argb(255, 254, 0, 0));
+    EXPECT_EQ(Px(*img, 1, 1), 0u); // coverage 0: source alpha 0
+    EXPECT_EQ(Px(*img, 2, 1), Argb(255, 254, 0, 0));
+    EXPECT_EQ(Px(*img, 3, 1), Argb(128, 254, 0, 0));
+    EXPECT_EQ(Px(*img, 0, 0), 0u);
+}
+
+TEST(MemoryImageBlit, NormalBlendRules)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t dest; // the destination's flags follow from it
+        std::uint32_t src;
+        Color color;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"opaque run copied", Argb(255, 1, 2, 3), Argb(255, 10, 20, 30), Color::White, Argb(255, 10, 20, 30)},
+        {"partial over opaque (B)", Argb(255, 0, 0, 255), Argb(128, 255, 0, 0), Color::White, Argb(255, 127, 0, 127)},
+        {"transparent skipped", Argb(255, 1, 2, 3), Argb(0, 255, 255, 255), Color::White, Argb(255, 1, 2, 3)},
+        {"partial over transparent (A)", 0, Argb(128, 255, 0, 0), Color::White, Argb(128, 254, 0, 0)},
+        {"opaque over transparent (A)", 0, Argb(255, 200, 0, 0), Color::White, Argb(255, 199, 0, 0)},
+        {"colourised (C)", Argb(255, 0, 0, 0), Argb(255, 255, 255, 255), Color(128, 255, 0, 255),
+         Argb(255, 127, 253, 0)},
+        {"colour alpha fades (C)", Argb(255, 0, 0, 0), Argb(255, 255, 255, 255), Color(255, 255, 255, 0),
+         Argb(255, 0, 0, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        auto dest = MakeImage(2, 1, c.dest);
+        auto src = MakeImage(1, 1, c.src);
+        dest->Blit(src.get(), 1, 0, Rect(0, 0, 1, 1), c.color, 0);
+        EXPECT_EQ(Px(*dest, 1, 0), c.expected) << c.name;
+        EXPECT_EQ(Px(*dest, 0, 0), c.dest) << c.name;
+        EXPECT_TRUE(src->mDrawnOnce);
+    }
+}
+
+TEST(MemoryImageBlit, FastPathWalksRuns)
+{
+    // Runs of every class in one row, read through a source rectangle that starts mid-run.
+    auto src = MakeImage(8, 1,
+                         {Argb(255, 1, 1, 1), Argb(255, 2, 2, 2), Argb(255, 3, 3, 3), 0, 0, Argb(128, 255, 255, 255),
+                          Argb(64, 255, 255, 255), Argb(255, 8, 8, 8)});
+    auto dest = MakeImage(8, 1, Argb(255, 100, 100, 100));
+    dest->Blit(src.get(), 0, 0, Rect(1, 0, 7, 1), Color::White, 0);
+    const std::vector<std::uint32_t> want = {Argb(255, 2, 2, 2),       Argb(255, 3, 3, 3),
+                                             Argb(255, 100, 100, 100), Argb(255, 100, 100, 100),
+                                             Argb(255, 177, 177, 177), Argb(255, 138, 138, 138),
+                                             Argb(255, 8, 8, 8),       Argb(255, 100, 100, 100)};
+    EXPECT_EQ(gfxtest::Pixels(*dest), want);
+
+    // The same from a palettised source.
+    ASSERT_TRUE(src->Palettize());
+    auto dest2 = MakeImage(8, 1, Argb(255, 100, 100, 100));
+    dest2->Blit(src.get(), 0, 0, Rect(1, 0, 7, 1), Color::White, 0);
+    EXPECT_EQ(gfxtest::Pixels(*dest2), want);
+    EXPECT_NE(src->mPalette, nullptr); // drawing from it does not end the palettised state
+}
+
+TEST(MemoryImageBlit, TransparentSourceStillMarksChanged)
+{
+    auto dest = MakeImage(2, 2, Argb(255, 9, 9, 9));
+    auto src = MakeImage(2, 2, 0u);
+    const int before = dest->mBitsChangedCount;
+    dest->Blit(src.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, 0);
+    EXPECT_EQ(gfxtest::Pixels(*dest), std::vector<std::uint32_t>(4, Argb(255, 9, 9, 9)));
+    EXPECT_EQ(dest->mBitsChangedCount, before + 1);
+}
+
+TEST(MemoryImageBlit, Additive)
+{
+    struct Case
+    {
+        const char* name;
+        std::uint32_t src;
+        bool srcHasAlpha;
+        Color color;
+        std::uint32_t expected; // over Argb(77, 1, 1, 1)
+    };
+    const Case cases[] = {
+        {"transparent pixels add too", Argb(0, 16, 32, 48), false, Color::White, Argb(77, 17, 33, 49)},
+        {"saturates", Argb(255, 255, 200, 0), false, Color::White, Argb(77, 255, 201, 1)},
+        {"alpha weighted", Argb(128, 200, 100, 0), true, Color::White, Argb(77, 101, 51, 1)},
+        {"coloured", Argb(255, 200, 200, 200), false, Color(255, 128, 0, 255), Argb(77, 200, 101, 1)},
+        {"coloured and weighted", Argb(128, 200, 200, 200), true, Color(255, 128, 0, 255), Argb(77, 100, 51, 1)},
+    };
+    for (const auto& c : cases)
+    {
+        auto dest = MakeImage(1, 1, Argb(77, 1, 1, 1));
+        auto src = MakeImage(1, 1, c.src);
+        src->mHasAlpha = c.srcHasAlpha; // read as it stands
+        dest->Blit(src.get(), 0, 0, Rect(0, 0, 1, 1), c.color, 1);
+        EXPECT_EQ(Px(*dest, 0, 0), c.expected) << c.name;
+    }
+    auto dest = MakeImage(1, 1, 0u);
+    auto src = MakeImage(1, 1, 0xFFFFFFFFu);
+    dest->Blit(src.get(), 0, 0, Rect(0, 0, 1, 1), Color::White, 2); // no such mode for memory images
+    EXPECT_EQ(Px(*dest, 0, 0), 0u);
+}
+
+TEST(MemoryImageBlit, ClipsToTheDestination)
+{
+    // 3 x 3 source with distinct opaque pixels.
+    std::vector<std::uint32_t> px;
+    for (std::uint32_t i = 0; i < 9; ++i)
+        px.push_back(0xFF000000u | (i + 1));
+    MemoryImage src;
+    src.SetBits(px.data(), 3, 3, true);
+
+    struct Case
+    {
+        const char* name;
+        int x, y;
+        Rect srcRect;
+        std::vector<std::uint32_t> expected; // 4 x 3 destination, 0 = untouched
+    };
+    const Case cases[] = {
+        {"negative position", -1, -1, {0, 0, 3, 3}, {5, 6, 0, 0, 8, 9, 0, 0, 0, 0, 0, 0}},
+        {"past the right and bottom", 2, 1, {0, 0, 3, 3}, {0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 4, 5}},
+        {"wholly outside", 4, 0, {0, 0, 3, 3}, std::vector<std::uint32_t>(12, 0)},
+        {"far negative", -100, -100, {0, 0, 3, 3}, std::vector<std::uint32_t>(12, 0)},
+        {"source rect past its image", 0, 0, {1, 1, 5, 5}, {5, 6, 0, 0, 8, 9, 0, 0, 0, 0, 0, 0}},
+        {"source rect before its image", 0, 0, {-1, 0, 2, 1}, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (int mode = 0; mode < 2; ++mode)
+        for (const auto& c : cases)
+        {
+            auto dest = MakeImage(4, 3, mode == 0 ? 0xFF000000u : 0u);
+            dest->Blit(&src, c.x, c.y, c.srcRect, Color::White, mode);
+            std::vector<std::uint32_t> want;
+            for (auto v : c.expected)
+                want.push_back(mode == 0 ? (0xFF000000u | v) : v);
+            EXPECT_EQ(gfxtest::Pixels(*dest), want) << c.name << " mode " << mode;
+            EXPECT_EQ(dest->mBits[12], Wren::kBitsEndMarker);
+        }
+}
+
+TEST(MemoryImageBlit, NonMemorySourceIsIgnored)
+{
+    auto dest = MakeImage(1, 1, 0u);
+    Wren::Image plain;
+    const int before = dest->mBitsChangedCount;
+    dest->Blit(&plain, 0, 0, Rect(0, 0, 1, 1), Color::White, 0);
+    EXPECT_EQ(dest->mBitsChangedCount, before);
+    EXPECT_FALSE(plain.mDrawnOnce);
+}

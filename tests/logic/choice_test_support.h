@@ -1,0 +1,98 @@
+// Fixtures of the choice tests: a small catalogue builder, places, and an attribute map that
+// stands in for the level description file.
+#pragma once
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <boost/shared_ptr.hpp>
+
+#include "logic/drawing_params.h"
+#include "logic/obj_data.h"
+
+namespace choice_test {
+
+namespace logic = ravel::gloam::logic;
+
+class Attributes : public logic::AttributeSource {
+public:
+    Attributes() = default;
+    Attributes(std::initializer_list<std::pair<const std::string, std::string>> values) : values_(values) {}
+    void set(const std::string& path, const std::string& text) { values_[path] = text; }
+    bool has(const std::string& path) const override { return values_.count(path) != 0; }
+    std::string text(const std::string& path) const override {
+        const auto it = values_.find(path);
+        return it == values_.end() ? std::string() : it->second;
+    }
+
+private:
+    std::map<std::string, std::string> values_;
+};
+
+inline logic::KeysHolder keys(std::initializer_list<const char*> names) {
+    logic::KeysHolder k;
+    for (const char* n : names) k.add(n);
+    return k;
+}
+
+struct ObjSpec {
+    std::string name;
+    std::string title;
+    std::vector<std::string> keys;
+    bool randomable = true;
+    bool item = false;
+    bool takeable = true;
+};
+
+// A catalogue of static descriptions, each with a presentation "<name>.png" of its own.
+class Catalogue {
+public:
+    logic::ObjsDataManager manager;
+
+    Catalogue& add(const ObjSpec& spec) {
+        auto presentation = boost::shared_ptr<logic::PresentationData>(new logic::PresentationData());
+        presentation->file_name = spec.name + ".png";
+        presentation->title_key = spec.title;
+        presentation->takeable = spec.takeable;
+        for (const std::string& k : spec.keys) presentation->keys.add(k);
+        manager.add_presentation(presentation);
+        auto obj = boost::shared_ptr<logic::StaticObjData>(new logic::StaticObjData());
+        obj->set_names(spec.name, presentation->file_name);
+        obj->randomable = spec.randomable;
+        obj->item = spec.item;
+        manager.add_obj_data(obj);
+        return *this;
+    }
+    // A randomable non-item object with a title and keys.
+    Catalogue& obj(const std::string& name, const std::string& title, std::vector<std::string> k = {}) {
+        return add(ObjSpec{name, title, std::move(k)});
+    }
+};
+
+// A place told apart by its position x (its id); `obj` empty for a free place.
+inline logic::Place place(int id, std::initializer_list<const char*> place_keys = {}, const std::string& obj = "") {
+    logic::ObjDrawingParams params;
+    params.position = logic::Vector2f(static_cast<float>(id), 0.0f);
+    logic::Place p(params);
+    p.obj_name = obj;
+    for (const char* k : place_keys) p.keys.add(k);
+    return p;
+}
+
+inline int place_id(const logic::ObjCreation& record) { return static_cast<int>(record.params.position.x); }
+
+inline std::vector<std::string> names(const std::vector<logic::ObjCreation>& records) {
+    std::vector<std::string> result;
+    for (const auto& r : records) result.push_back(r.name);
+    return result;
+}
+
+inline std::vector<std::string> sorted(std::vector<std::string> v) {
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+}  // namespace choice_test

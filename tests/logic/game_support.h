@@ -1,0 +1,196 @@
+// A level without a display for the game tests: a fake creator that records the actions,
+// rectangle shapes that follow their objects, and a small catalogue builder.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "logic/game.h"
+#include "logic/objs.h"
+
+namespace game_test {
+
+using namespace ravel::gloam::logic;
+
+// A solid rectangle of the given size whose top-left corner is the object's position on
+// screen (window position + plane offset + object position).
+class RectShape : public Shape {
+public:
+    RectShape(const MaterialObj* obj, const Game* game, Vector2f size) : obj_(obj), game_(game), size_(size) {}
+
+    RectF rect() const override {
+        if (!obj_->params.visible) return {};
+        const Window* w = window();
+        const Plane* p = game_->planes().at(obj_->params.plane);
+        if (!w || !p) return {};
+        const Vector2f tl = w->to_screen(p->to_screen(obj_->params.position));
+        return RectF{tl.x, tl.y, tl.x + size_.x, tl.y + size_.y};
+    }
+    RectF trimmed_rect() const override { return rect(); }
+    bool contains(const Vector2f& pt) const override {
+        const RectF r = rect();
+        return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
+    }
+    Vector2f map_picture_point(const Vector2f& pt) const override { return pt; }
+    void reset() override { ++resets; }
+
+    int resets = 0;
+
+private:
+    const Window* window() const {
+        const int i = obj_->params.window;
+        if (i < 0 || static_cast<std::size_t>(i) >= game_->windows().size()) return nullptr;
+        return &game_->windows().at(i);
+    }
+    const MaterialObj* obj_;
+    const Game* game_;
+    Vector2f size_;
+};
+
+class FakeCreator : public GameCreator {
+public:
+    explicit FakeCreator(Game& game) : game_(game) {}
+
+    std::vector<boost::shared_ptr<GameAction>> actions;
+    std::vector<const Obj*> added;
+    std::vector<const Obj*> removed;
+    Vector2f mouse;
+    Vector2f shape_size{10.0f, 10.0f};
+    std::map<std::string, Vector2f> shape_sizes;  // by object name
+    ObjsDataManager catalogue;
+    PlayerState player{0, 3, {}};
+    std::function<void(GameAction&)> listener;  // runs inside the raising call
+    int missions_made = 0;
+    int player_states_asked = 0;
+
+    boost::shared_ptr<Mission> create_mission() override {
+        ++missions_made;
+        return boost::make_shared<Mission>();
+    }
+    ObjectAddedFunction object_added_function() override {
+        return [this](const boost::weak_ptr<Obj>& o) { added.push_back(o.lock().get()); };
+    }
+    ObjectRefreshFunction object_refresh_function() override {
+        return [](int v) { return v; };
+    }
+    ObjectRemovedFunction object_removed_function() override {
+        return [this](const boost::weak_ptr<Obj>& o) { removed.push_back(o.lock().get()); };
+    }
+    GameActionFunction game_action_function() override {
+        return [this](const boost::shared_ptr<GameAction>& a) {
+            actions.push_back(a);
+            if (listener) listener(*a);
+        };
+    }
+    MousePositionFunction mouse_position_function() override {
+        return [this] { return mouse; };
+    }
+    ObjShapeFunction obj_shape_function() override {
+        return [this](MaterialObj* obj) -> boost::shared_ptr<Shape> {
+            const auto it = shape_sizes.find(obj->name);
+            return boost::make_shared<RectShape>(obj, &game_, it == shape_sizes.end() ? shape_size : it->second);
+        };
+    }
+    RereadDynPresentationFunction reread_dyn_presentation_function() override {
+        return [](const std::string&, const std::string&, const std::string&) { return std::string(); };
+    }
+    ReadObjFunction read_dynamic_obj_function() override {
+        return [](const std::string&, const std::string&) { return std::string(); };
+    }
+    ReadObjFunction read_static_obj_function() override {
+        return [](const std::string&, const std::string&) { return std::string(); };
+    }
+    ObjsDataManager objs_data_manager() override { return catalogue; }
+    PlayerState player_state() override {
+        ++player_states_asked;
+        return player;
+    }
+    std::string level_file_name() override { return "levels/test"; }
+
+    std::vector<int> kinds() const {
+        std::vector<int> k;
+        for (const auto& a : actions) k.push_back(a->kind);
+        return k;
+    }
+    int count(int kind) const {
+        int n = 0;
+        for (const auto& a : actions) n += a->kind == kind;
+        return n;
+    }
+
+private:
+    Game& game_;
+};
+
+// Catalogue building.
+struct PresentationSpec {
+    std::string title;
+    bool takeable = true;
+    bool take_by_box = false;
+    std::vector<std::string> keys;
+};
+
+inline boost::shared_ptr<PresentationData> add_presentation(ObjsDataManager& cat, const std::string& file,
+                                                            const PresentationSpec& spec = {}) {
+    auto p = boost::make_shared<PresentationData>();
+    p->file_name = file;
+    p->title_key = spec.title;
+    p->takeable = spec.takeable;
+    p->take_by_box = spec.take_by_box;
+    for (const auto& k : spec.keys) p->keys.add(k);
+    cat.add_presentation(p);
+    return p;
+}
+
+// A static description "name" showing "name.png".
+inline boost::shared_ptr<StaticObjData> add_static(ObjsDataManager& cat, const std::string& name,
+                                                   const PresentationSpec& spec = {}, bool item = false) {
+    auto d = boost::make_shared<StaticObjData>();
+    d->set_names(name, name + ".png");
+    d->item = item;
+    cat.add_obj_data(d);
+    add_presentation(cat, name + ".png", spec);
+    return d;
+}
+
+inline ObjDrawingParams at(float x, float y, int level = 0, int plane = 0, int window = 0) {
+    return ObjDrawingParams(window, plane, Vector2f(x, y), level, true);
+}
+
+// A game created from the fake creator, with one 800x600 window and one plane at the origin.
+struct Level {
+    Game game;
+    FakeCreator creator{game};
+
+    explicit Level(int windows = 1) {
+        for (int i = 0; i < windows; ++i)
+            game.windows().add(Window(Vector2f(static_cast<float>(i) * 400.0f, 0.0f), Vector2f(400.0f, 600.0f)));
+        game.planes().add(boost::make_shared<Plane>(Vector2f(0.0f, 0.0f), Vector2f(800.0f, 600.0f)));
+        game.random().seed(12345);
+    }
+
+    void create() { game.create(creator); }
+
+    boost::shared_ptr<StaticObj> add_static_obj(const std::string& name, const ObjDrawingParams& p) {
+        auto obj = boost::make_shared<StaticObj>();
+        obj->set_name(name);
+        obj->set_params(p);
+        game.add_object(obj);
+        return obj;
+    }
+
+    // Indexes the objects as a frame would.
+    void frame(float dt = 0.0f) { game.update(dt); }
+
+    void click_at(float x, float y) {
+        creator.mouse = Vector2f(x, y);
+        game.on_click();
+    }
+};
+
+}  // namespace game_test

@@ -1,0 +1,409 @@
+// The game: frames, clicks, fouls, the error meter, tips, and save and restore.
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "base/io_refs.h"
+#include "game_support.h"
+#include "logic_test_support.h"
+
+using namespace game_test;
+namespace K = ravel::gloam::logic::GameActionKind;
+
+namespace {
+
+struct GameTest : ::testing::Test {
+    Level level;
+    void SetUp() override {
+        add_static(level.creator.catalogue, "vase", PresentationSpec{"title/vase"});
+        add_static(level.creator.catalogue, "coin", PresentationSpec{"title/coin"}, /*item=*/true);
+        add_static(level.creator.catalogue, "cup", PresentationSpec{"title/cup"});
+        level.create();
+    }
+    Game& game() { return level.game; }
+};
+
+TEST_F(GameTest, CreateTakesTheCreatorsStateForANewGame) {
+    EXPECT_TRUE(game().is_running());
+    EXPECT_EQ(level.creator.missions_made, 1);
+    EXPECT_EQ(level.creator.player_states_asked, 1);
+    EXPECT_EQ(game().fouls_left(), 3);
+    ASSERT_TRUE(game().mission());
+    EXPECT_EQ(game().mission()->owner, &game());
+    EXPECT_EQ(game().lives(), 3);
+    EXPECT_EQ(game().tip(), 1.0f);
+}
+
+TEST_F(GameTest, ThreeQuickBadClicksCostAFoulOnTheThird) {
+    for (int i = 0; i < 3; ++i) {
+        level.click_at(50, 50);
+        level.frame(0.1f);
+    }
+    EXPECT_EQ(level.creator.kinds(), (std::vector<int>{K::bad_click, K::bad_click, K::bad_click, K::foul}));
+    EXPECT_EQ(game().fouls_left(), 2);
+    // 3 x 2.0 less 0.3 seconds of decay.
+    EXPECT_NEAR(game().error(), 5.7f, 1e-5);
+}
+
+TEST_F(GameTest, AListenerThatClearsProceedKeepsTheMeterAndTheFouls) {
+    level.creator.listener = [](GameAction& a) {
+        if (auto* d = a.data_as<GameActionData_BadClick>()) d->proceed = false;
+    };
+    for (int i = 0; i < 5; ++i) level.click_at(50, 50);
+    EXPECT_EQ(level.creator.count(K::bad_click), 5);
+    EXPECT_EQ(level.creator.count(K::foul), 0);
+    EXPECT_EQ(game().error(), 0.0f);
+    EXPECT_EQ(game().fouls_left(), 3);
+}
+
+TEST_F(GameTest, TheMeterDecaysWithTimeAndStopsAtZero) {
+    game().error_meter().value = 4.0f;
+    level.click_at(50, 50);
+    EXPECT_EQ(game().error(), 6.0f);
+    EXPECT_EQ(level.creator.count(K::foul), 1);  // the meter is not reset by the foul
+    level.frame(2.5f);
+    EXPECT_EQ(game().error(), 3.5f);
+    level.frame(3.5f);
+    EXPECT_EQ(game().error(), 0.0f);
+    level.frame(1.0f);
+    EXPECT_EQ(game().error(), 0.0f);
+}
+
+TEST_F(GameTest, ConfiguredBadClickSettingsAreUsed) {
+    logic_test::ConfigFake config{{"bad_clicks/@click_error", "1"}, {"bad_clicks/@error_for_foul", "2"},
+                                  {"bad_clicks/@error_fall_speed", "0.5"}};
+    level.click_at(50, 50);
+    EXPECT_EQ(level.creator.count(K::foul), 0);
+    level.click_at(50, 50);
+    EXPECT_EQ(level.creator.count(K::foul), 1);
+    level.frame(1.0f);
+    EXPECT_EQ(game().error(), 1.5f);
+}
+
+TEST_F(GameTest, APausedGameChangesNothing) {
+    level.frame(1.0f);
+    game().set_cursor_kind(5);
+    game().error_meter().value = 3.0f;
+    game().pause();
+    level.frame(1.0f);
+    EXPECT_EQ(game().play_time(), 1.0f);
+    EXPECT_EQ(game().cursor_kind(), 5);
+    EXPECT_EQ(game().error(), 3.0f);
+    game().resume();
+    level.frame(1.0f);
+    EXPECT_EQ(game().play_time(), 2.0f);
+    EXPECT_EQ(game().cursor_kind(), 0);
+}
+
+TEST_F(GameTest, FoulsStopAtZero) {
+    game().set_fouls_left(1);
+    game().foul();
+    game().foul();
+    EXPECT_EQ(game().fouls_left(), 0);
+    EXPECT_EQ(level.creator.count(K::foul), 1);
+}
+
+TEST_F(GameTest, TipsNeedAFullMeterAndAHint) {
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->shown_limit = 5;
+    tasks->add_title("title/vase");
+    game().set_tasks_list(tasks);
+
+    // Full meter, nothing to point at: the meter stays full.
+    EXPECT_TRUE(game().use_tip().empty());
+    EXPECT_EQ(game().tip(), 1.0f);
+    tasks->shown_tasks();
+
+    auto vase = level.add_static_obj("vase", at(10, 10));
+    game().set_tip(0.999f);
+    EXPECT_TRUE(game().use_tip().empty());
+    EXPECT_EQ(level.creator.count(K::tip_used), 0);
+
+    game().set_tip(0.8f);
+    game().restore_tip(0.5f);
+    EXPECT_EQ(game().tip(), 1.0f);
+    EXPECT_EQ(game().use_tip(), std::vector<MaterialObj*>{vase.get()});
+    EXPECT_EQ(game().tip(), 0.0f);
+    EXPECT_EQ(level.creator.count(K::tip_used), 1);
+}
+
+TEST_F(GameTest, OrdinaryClicksTakeTaskObjectsAndItems) {
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->shown_limit = 5;
+    tasks->add_title("title/vase");
+    game().set_tasks_list(tasks);
+    auto vase = level.add_static_obj("vase", at(100, 100));
+    auto coin = level.add_static_obj("coin", at(200, 100));
+    auto cup = level.add_static_obj("cup", at(300, 100));
+    level.frame();
+
+    level.click_at(105, 105);
+    level.click_at(205, 105);
+    level.click_at(305, 105);  // neither a task nor an item: a bad click
+    EXPECT_EQ(level.creator.kinds(), (std::vector<int>{K::object_taken, K::object_taken, K::bad_click}));
+    EXPECT_TRUE(tasks->is_done(0));
+    EXPECT_TRUE(game().carried().contains("coin"));
+    auto* taken_coin = level.creator.actions[1]->data_as<GameActionTakeObj>();
+    ASSERT_NE(taken_coin, nullptr);
+    EXPECT_TRUE(taken_coin->item);
+    EXPECT_EQ(taken_coin->obj, coin.get());
+
+    // Taken objects stay in the list until the next frame.
+    EXPECT_EQ(game().objects().size(), 3u);
+    level.frame();
+    EXPECT_EQ(game().objects().size(), 1u);
+    EXPECT_EQ(level.creator.removed, (std::vector<const Obj*>{vase.get(), coin.get()}));
+    EXPECT_EQ(vase->game, nullptr);
+    (void)cup;
+}
+
+TEST_F(GameTest, TheNecessaryActionObjectBecomesActiveOnceNoTaskIsShown) {
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->shown_limit = 1;
+    tasks->add_title("title/vase");
+    tasks->set_necessary_action(NecessaryAction{"title/open", "chest"});
+    game().set_tasks_list(tasks);
+    auto chest = boost::make_shared<DynamicObj>();
+    chest->set_id("chest");
+    chest->add_state(DynamicObjState{"chest0.png", at(300, 300), false});
+    chest->add_state(DynamicObjState{"chest1.png", at(300, 300), false});
+    game().add_object(chest);
+    chest->set_active(false);
+    auto vase = level.add_static_obj("vase", at(100, 100));
+    level.frame();
+    EXPECT_FALSE(chest->active);
+
+    level.click_at(105, 105);
+    level.frame();
+    EXPECT_TRUE(chest->active);
+    EXPECT_EQ(level.creator.kinds().back(), K::necessary_action_pending);
+    EXPECT_EQ(game().mission()->state, Mission::in_progress);  // the action is still pending
+
+    level.click_at(305, 305);
+    EXPECT_TRUE(tasks->necessary_action().dyn_obj_id.empty());
+    level.frame();
+    EXPECT_EQ(game().mission()->state, Mission::complete);
+    (void)vase;
+}
+
+TEST_F(GameTest, ASeparateWindowKeepsClicksForItsObjects) {
+    auto box = boost::make_shared<DynamicObj>();
+    box->set_id("box");
+    box->add_state(DynamicObjState{"box0.png", at(100, 100), false});
+    box->add_state(DynamicObjState{"box1.png", at(100, 100, 1), true});
+    game().add_object(box);
+    auto inside = level.add_static_obj("cup", at(150, 150, 2));
+    inside->set_owner(box, {at(150, 150, 2), at(150, 150, 2)});
+    auto outside = level.add_static_obj("vase", at(300, 300));
+    level.frame();
+
+    level.click_at(105, 105);
+    EXPECT_EQ(game().dyn_obj_in_separate_window().lock(), box);
+    EXPECT_TRUE(game().is_selected_material(box.get()));
+    EXPECT_TRUE(game().is_selected_material(inside.get()));
+    EXPECT_FALSE(game().is_selected_material(outside.get()));
+
+    // A click on the box itself while it is shown does nothing (a bad click).
+    level.click_at(105, 105);
+    EXPECT_EQ(box->state, 1);
+    EXPECT_EQ(level.creator.kinds().back(), K::bad_click);
+
+    // A click outside closes the window by advancing the box; it is no bad click.
+    const auto before = level.creator.count(K::bad_click);
+    level.click_at(305, 305);
+    EXPECT_EQ(box->state, 0);
+    EXPECT_TRUE(game().dyn_obj_in_separate_window().expired());
+    EXPECT_EQ(level.creator.count(K::bad_click), before);
+}
+
+TEST_F(GameTest, ResetStatePreparesANewStart) {
+    logic_test::ConfigFake config{{"game/@num_lifes", "5"}};
+    level.frame(3.0f);
+    game().error_meter().value = 2.0f;
+    game().set_tip(0.0f);
+    game().reset_state();
+    EXPECT_FALSE(game().is_running());
+    EXPECT_EQ(game().play_time(), 0.0f);
+    EXPECT_EQ(game().lives(), 5);
+    EXPECT_EQ(game().error(), 0.0f);
+    EXPECT_EQ(game().tip(), 1.0f);
+    EXPECT_FALSE(game().mission());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Save and restore
+
+std::string save_game(Game& game) {
+    return logic_test::write_bytes([&](ravel::io::OStream& os) { game.save(os); });
+}
+
+struct Restored {
+    Level level;
+    explicit Restored(const ObjsDataManager& catalogue) : level(0) {
+        level.creator.catalogue = catalogue;
+        level.game.planes().clear();
+    }
+    void load(const std::string& bytes) {
+        logic_test::read_bytes(bytes, [&](ravel::io::IStream& is) { level.game.create(level.creator, &is); });
+    }
+};
+
+TEST_F(GameTest, SaveAndLoadRestoreEveryField) {
+    auto anim_data = boost::make_shared<AnimatedObjData>();
+    anim_data->name = "clock";
+    anim_data->states.states = {AnimState{"clock0.png", "clock.anim", 2.0f, "", {}, 0},
+                                AnimState{"clock1.png", "", 0.0f, "", {}, 0}};
+    anim_data->states.index = 0;
+    level.creator.catalogue.add_obj_data(anim_data);
+
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->shown_limit = 2;
+    tasks->add_title("title/vase");
+    tasks->add_title("title/cup");
+    tasks->set_title_key("panel/title");
+    game().set_tasks_list(tasks);
+    tasks->shown_tasks();
+
+    auto box = boost::make_shared<DynamicObj>();
+    box->set_id("box");
+    box->set_name("box");
+    box->add_state(DynamicObjState{"box0.png", at(100, 100), false});
+    box->add_state(DynamicObjState{"box1.png", at(100, 100), true});
+    game().add_object(box);
+    auto inside = level.add_static_obj("cup", at(120, 120, 1));
+    inside->set_owner(box, {at(120, 120, 1), at(130, 130, 1)});
+    auto vase = level.add_static_obj("vase", at(300, 300));
+    auto clock = create_obj(game(), ObjCreation("clock", "", {}, at(200, 200), "", {}, false));
+    auto taken = level.add_static_obj("coin", at(250, 250));
+    level.frame(1.5f);
+    level.click_at(105, 105);  // opens the box in the separate window
+    level.click_at(205, 205);  // starts the clock's animation
+    game().take_object(taken.get());
+    game().carried().add("coin");
+    game().carried().add("coin");
+    game().set_fouls_left(2);
+    game().set_lives(4);
+    game().set_reference(17);
+    game().error_meter().value = 1.25f;
+    game().set_cursor_kind(3);
+    game().set_tip(0.5f);
+    game().pairs_search().set_selected(vase);
+    game().scroll_planes(0.0f);
+    game().windows().at(0).x = 3.0f;
+
+    const std::string bytes = save_game(game());
+    EXPECT_EQ(game().objects().size(), 4u);  // the taken object was purged by the save
+
+    Restored r(level.creator.catalogue);
+    r.load(bytes);
+    Game& g = r.level.game;
+    EXPECT_TRUE(g.is_running());
+    EXPECT_EQ(g.pause_count(), 0);
+    EXPECT_EQ(g.play_time(), 1.5f);
+    EXPECT_EQ(g.lives(), 4);
+    EXPECT_EQ(g.reference(), 17);
+    EXPECT_EQ(g.fouls_left(), 2);
+    EXPECT_EQ(g.error(), 1.25f);
+    EXPECT_EQ(g.cursor_kind(), 3);
+    EXPECT_EQ(g.tip(), 0.5f);
+    EXPECT_EQ(g.carried().entries(), (ObjNameList::Entries{{"coin", 2}}));
+    ASSERT_TRUE(g.mission());
+    EXPECT_EQ(g.mission()->owner, &g);
+    EXPECT_EQ(r.level.creator.missions_made, 0);
+    EXPECT_EQ(r.level.creator.player_states_asked, 0);
+    ASSERT_EQ(g.windows().size(), 1u);
+    EXPECT_EQ(g.windows().at(0), game().windows().at(0));
+    ASSERT_EQ(g.planes().size(), 1u);
+    EXPECT_EQ(g.planes()[0]->dimensions, Vector2f(800, 600));
+
+    ASSERT_EQ(g.objects().size(), 4u);
+    auto box2 = boost::dynamic_pointer_cast<DynamicObj>(g.objects()[0]);
+    auto inside2 = boost::dynamic_pointer_cast<StaticObj>(g.objects()[1]);
+    auto vase2 = boost::dynamic_pointer_cast<StaticObj>(g.objects()[2]);
+    auto clock2 = boost::dynamic_pointer_cast<AnimatedObj>(g.objects()[3]);
+    ASSERT_TRUE(box2 && inside2 && vase2 && clock2);
+    EXPECT_EQ(box2->state, 1);
+    EXPECT_EQ(inside2->owner.lock(), box2);  // the owner is the restored box, shared
+    EXPECT_EQ(inside2->owner_params, inside->owner_params);
+    EXPECT_EQ(g.dyn_obj_in_separate_window().lock(), box2);
+    EXPECT_EQ(g.pairs_search().selected().lock(), vase2);
+    EXPECT_TRUE(clock2->playing);
+    EXPECT_EQ(clock2->end_time, 3.5f);
+    for (const auto& o : g.objects()) EXPECT_EQ(o->game, &g);
+    EXPECT_TRUE(box2->shape);  // fetched again when re-attached
+
+    auto tasks2 = boost::dynamic_pointer_cast<TasksListTitles>(g.tasks_list());
+    ASSERT_TRUE(tasks2);
+    EXPECT_EQ(tasks2->titles, tasks->titles);
+    EXPECT_EQ(tasks2->shown(), tasks->shown());
+    EXPECT_EQ(tasks2->title_key(), "panel/title");
+
+    // Every object was announced before the last action, which is level_objects_created.
+    EXPECT_EQ(r.level.creator.added.size(), 4u);
+    EXPECT_EQ(r.level.creator.kinds(), std::vector<int>{K::level_objects_created});
+
+    // The restored animation ends when the play time reaches the saved end.
+    r.level.frame(2.0f);
+    EXPECT_FALSE(clock2->playing);
+    EXPECT_EQ(clock2->presentation, "clock1.png");
+}
+
+TEST_F(GameTest, ALifeLostFlagInTheSaveIsRaisedBeforeLevelObjectsCreated) {
+    std::string bytes = save_game(game());
+    // Version, running, play time, the reserved float, then the flag.
+    ASSERT_EQ(bytes[10], 0);
+    bytes[10] = 1;
+    Restored r(level.creator.catalogue);
+    r.load(bytes);
+    EXPECT_TRUE(r.level.game.life_lost());
+    EXPECT_EQ(r.level.creator.kinds(), (std::vector<int>{K::life_lost, K::level_objects_created}));
+}
+
+TEST_F(GameTest, ADamagedStateIndexFailsTheLoad) {
+    auto box = boost::make_shared<DynamicObj>();
+    box->set_id("box");
+    box->add_state(DynamicObjState{"box0.png", at(100, 100), false});
+    game().add_object(box);
+    auto clock = boost::make_shared<AnimatedObj>();
+    clock->set_name("clock");
+    AnimStates states;
+    states.states = {AnimState{"c0.png", "", 0.0f, "", {}, 0}};
+    states.index = 0;
+    clock->set_states(states);
+    game().add_object(clock);
+
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::function<void()> repair;
+    };
+    const Case cases[] = {
+        {"dynamic state beyond the states", [&] { box->state = 1; }, [&] { box->state = 0; }},
+        {"negative dynamic state", [&] { box->state = -1; }, [&] { box->state = 0; }},
+        {"animation index beyond the states", [&] { clock->states.index = 1; }, [&] { clock->states.index = 0; }},
+        {"created list shorter than the states", [&] { clock->created.clear(); },
+         [&] { clock->created.resize(1); }},
+    };
+    for (const Case& c : cases) {
+        c.damage();
+        const std::string bytes = save_game(game());
+        c.repair();
+        Restored r(level.creator.catalogue);
+        EXPECT_THROW(r.load(bytes), ravel::Exception) << c.what;
+    }
+    // The sound save loads.
+    Restored r(level.creator.catalogue);
+    EXPECT_NO_THROW(r.load(save_game(game())));
+    EXPECT_EQ(r.level.game.objects().size(), 2u);
+}
+
+TEST_F(GameTest, ATruncatedSaveFailsTheLoad) {
+    level.add_static_obj("vase", at(10, 10));
+    const std::string bytes = save_game(game());
+    for (std::size_t cut : {bytes.size() - 1, bytes.size() / 2, std::size_t{5}}) {
+        Restored r(level.creator.catalogue);
+        EXPECT_THROW(r.load(bytes.substr(0, cut)), ravel::Exception) << cut;
+    }
+}
+
+}  // namespace
