@@ -1,3 +1,4 @@
+// fuzz-link: gloam_base
 // Text-mode reading of outside files: ravel::File in chunks of every size and
 // ravel::io::FileBuf must both give exactly the bytes up to the first Ctrl-Z
 // with every CR LF pair turned into LF.

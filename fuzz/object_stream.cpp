@@ -1,3 +1,4 @@
+// fuzz-link: gloam_base
 // Reads arbitrary bytes as an object-stream file: header, factory records, counted references,
 // shared and weak pointers, strings and lists. Every damaged input must end in the stream's
 // failure, never a crash, an overflow, a huge allocation or a leak.

@@ -1,5 +1,7 @@
 // Saved classes of the object-stream fuzz target and of the program that writes its seeds:
 // a node with every kind of reference (counted, shared, weak, polymorphic) and a leaf.
+// The seeds in fuzz/seeds/object_stream/ are written by the base_tests case
+// ObjectStreamSeeds.WriteSeedsOnRequest (run with GLOAM_WRITE_SEEDS=1).
 #pragma once
 
 #include "base/factory.h"

@@ -7,6 +7,7 @@
 #include "base/log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <ostream>
 
@@ -602,13 +603,20 @@ void OStream::write_header()
 
 namespace {
 
-// The trace of written objects on the silent channel (it reaches no file).
+// The trace of written objects on the silent channel (it reaches no file). Once
+// its stream has refused output it stays refused, and the entries are skipped.
+std::atomic<bool> trace_refused{false};
+
 void trace_object_start(const std::string& name)
 {
+    if (trace_refused.load(std::memory_order_relaxed))
+        return;
     LogEntry entry = silent_log.entry();
     std::ostream* os = entry.stream();
-    if (!os || !os->good())
+    if (!os || !os->good()) {
+        trace_refused.store(true, std::memory_order_relaxed);
         return;
+    }
     std::string escaped;
     escaped.reserve(name.size());
     for (char c : name) {
@@ -624,9 +632,15 @@ void trace_object_start(const std::string& name)
 
 void trace_text(const char* text)
 {
+    if (trace_refused.load(std::memory_order_relaxed))
+        return;
     LogEntry entry = silent_log.entry();
-    if (std::ostream* os = entry.stream(); os && os->good())
-        *os << text;
+    std::ostream* os = entry.stream();
+    if (!os || !os->good()) {
+        trace_refused.store(true, std::memory_order_relaxed);
+        return;
+    }
+    *os << text;
 }
 
 }  // namespace

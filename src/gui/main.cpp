@@ -1,9 +1,21 @@
-// Entry point of the game. The screens and the game view are still being assembled; until then the
-// program says what it can already do and ends.
+// Entry point of the game. The game's screens are not assembled yet: until they are, the program
+// runs the framework's plain application object, whose window (of the application's default size
+// and title) stays open until it is closed.
 #include <cstdio>
 
-int main(int, char**)
+#include "framework/app/app_base.h"
+#include "framework/app/command_line.h"
+
+int main(int argc, char** argv)
 {
-    std::printf("Gloam 1.008: the game's screens are not assembled yet; nothing to show.\n");
+    Wren::SetProcessCommandLine(Wren::BuildCommandLine(argc, argv));
+    std::printf("Gloam 1.008: the game's screens are not assembled yet; showing the framework's empty window "
+                "until it is closed.\n");
+    std::fflush(stdout);
+
+    auto* app = new Wren::WrenAppBase();
+    app->Init();
+    app->RunMainLoop();
+    delete app;
     return 0;
 }

@@ -8,9 +8,14 @@
 
 namespace ravel::gloam::logic {
 
+class Game;
+
 struct ChoiceEnv {
     const ObjsDataManager& catalogue;
     Random& random;
 };
+
+// The game's catalogue and generator; valid while the game lives.
+ChoiceEnv choice_env(Game& game);
 
 }  // namespace ravel::gloam::logic

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cmath>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -64,6 +65,7 @@ public:
             if (x < xs) {
                 it = entries_.lower_bound(Key(row, xs));
             } else if (x >= bx1) {
+                if (row == INT32_MAX) break;
                 it = entries_.lower_bound(Key(row + 1, xs));
             } else {
                 const Rect& r = it->second.rect;

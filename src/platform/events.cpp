@@ -317,7 +317,9 @@ void translate(State& s, const SDL_Event& e, Emit&& emit)
         if (vk == 0)
             break;
         const bool alt = s.left_alt || s.right_alt || vk == VK_MENU;
-        const bool sys = (alt && !s.control) || vk == VK_F10;
+        // The right Alt is AltGr on many layouts: it types characters rather
+        // than making system keys.
+        const bool sys = ((s.left_alt || e.key.keysym.scancode == SDL_SCANCODE_LALT) && !s.control) || vk == VK_F10;
         std::uint32_t lparam = 1u | ((static_cast<std::uint32_t>(e.key.keysym.scancode) & 0xFFu) << 16);
         if (alt)
             lparam |= 1u << 29;
@@ -439,26 +441,29 @@ int pump(const Sink& sink, const std::atomic<bool>* stop)
 bool wait(std::uint32_t timeout_ms)
 {
     State& s = state();
-    std::uint32_t limit = timeout_ms;
-    {
-        std::lock_guard<std::mutex> hold(s.mutex);
-        if (!s.posted.empty())
-            return true;
+    const std::uint32_t start = clock::tick_count();
+    for (;;) {
         const std::uint32_t now = clock::tick_count();
-        for (const auto& entry : s.timers) {
-            const std::int32_t left = static_cast<std::int32_t>(entry.second.due - now);
-            if (left <= 0)
+        const std::uint32_t elapsed = now - start;
+        std::uint32_t limit = elapsed < timeout_ms ? timeout_ms - elapsed : 0;
+        {
+            std::lock_guard<std::mutex> hold(s.mutex);
+            if (!s.posted.empty())
                 return true;
-            limit = std::min(limit, static_cast<std::uint32_t>(left));
+            for (const auto& entry : s.timers) {
+                const std::int32_t left = static_cast<std::int32_t>(entry.second.due - now);
+                if (left <= 0)
+                    return true;
+                limit = std::min(limit, static_cast<std::uint32_t>(left));
+            }
         }
+        if (elapsed >= timeout_ms)
+            return false;
+        if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+            SDL_Delay(std::max<std::uint32_t>(limit, 1));
+        else if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<std::uint32_t>(limit, 1, 0x7FFFFFFF))) != 0)
+            return true;
     }
-    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) {
-        SDL_Delay(limit);
-        return false;
-    }
-    if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::uint32_t>(limit, 0x7FFFFFFF))) != 0)
-        return true;
-    return false;
 }
 
 void post(window::Handle window, std::uint32_t message, std::uint32_t wparam, std::int32_t lparam)

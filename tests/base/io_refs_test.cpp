@@ -499,3 +499,69 @@ TEST(FactoryRecords, EmptyNameRaisesBeforeWriting)
     EXPECT_THROW(os.save_object(&l, std::string()), ravel::Exception);
     EXPECT_EQ(buf.str(), u32le(2));  // the id went out, no record
 }
+
+namespace refs_test {
+// A base and a derived class held through pointers of both types.
+class Base : public Object {
+public:
+    void save(OStream& os) const override { os.write_i32(state); }
+    void load(IStream& is) override { is.read_i32(state); }
+    std::int32_t state = 0;
+};
+class Derived : public Base {};
+class Holder : public Object {
+public:
+    void save(OStream& os) const override
+    {
+        ravel::io::write_weak_ptr(os, early);
+        os.write_count(all.size());
+        for (const auto& p : all)
+            ravel::io::write_shared_ptr(os, p);
+        ravel::io::write_weak_ptr(os, late);
+    }
+    void load(IStream& is) override
+    {
+        ravel::io::read_weak_ptr(is, early);
+        std::uint32_t n = 0;
+        is.read_count(n, 8);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            boost::shared_ptr<Base> p;
+            ravel::io::read_shared_ptr(is, p);
+            all.push_back(p);
+        }
+        ravel::io::read_weak_ptr(is, late);
+    }
+    boost::weak_ptr<Derived> early, late;
+    std::vector<boost::shared_ptr<Base>> all;
+};
+ravel::Factory<Derived, 3> derived_factory("class refs_test::Derived");
+ravel::Factory<Holder, 3> holder_factory("class refs_test::Holder");
+}  // namespace refs_test
+
+TEST(ObjectRefs, WeakPointersOfADerivedTypeMeetTheirBaseOwners)
+{
+    std::stringbuf buf;
+    {
+        Holder h;
+        boost::shared_ptr<Derived> d(new Derived());
+        d->state = 9;
+        h.all.push_back(d);
+        h.all.push_back(boost::shared_ptr<Base>(new Derived()));
+        h.early = d;
+        h.late = d;
+        OStream os(&buf);
+        os.save_object(&h);
+        ASSERT_TRUE(os.good());
+    }
+    std::unique_ptr<Holder> back;
+    {
+        IStream is(&buf);
+        back.reset(is.load_object_as<Holder>());
+    }
+    ASSERT_TRUE(back);
+    ASSERT_EQ(back->all.size(), 2u);
+    EXPECT_EQ(back->all[0]->state, 9);
+    EXPECT_EQ(back->early.lock(), back->all[0]);
+    EXPECT_EQ(back->late.lock(), back->all[0]);
+    EXPECT_EQ(back->all[0].use_count(), 1);
+}

@@ -102,7 +102,7 @@ TEST_P(FillabilityCases, Verdict) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, FillabilityCases,
+    Markings, FillabilityCases,
     ::testing::Values(
         FillCase{"group fits one place", {{"o_a"}}, {}, 0, "ab", true},
         FillCase{"group that no free place accepts", {{"o_c"}}, {}, 0, "ab", false},

@@ -3,6 +3,7 @@
 
 #include "base/factory.h"
 #include "choice_test_support.h"
+#include "logic/game.h"
 #include "logic/necessary_objects.h"
 #include "logic/random.h"
 #include "logic_test_support.h"
@@ -21,6 +22,51 @@ TEST(ChoiceRandomTest, SeedOneGivesTheKnownDraws) {
     EXPECT_EQ(random.next(), 6334);
     logic::Random again(1);
     EXPECT_EQ(again.index(10), 1);  // 41 % 10
+}
+
+TEST(ChoiceRandomTest, TheGameLendsItsCatalogueAndGenerator) {
+    logic::Game game;
+    game.random().seed(1);
+    const logic::ChoiceEnv env = logic::choice_env(game);
+    EXPECT_EQ(&env.catalogue, &game.objs_data());
+    EXPECT_EQ(env.random.next(), 41);
+    EXPECT_EQ(game.random().next(), 18467);
+}
+
+TEST(ChoiceRandomTest, EveryModeRepeatsItsChoiceForTheSameSeed) {
+    Catalogue cat;
+    for (int i = 0; i < 10; ++i) cat.obj("o" + std::to_string(i), "t" + std::to_string(i % 4), {"k"});
+    std::vector<logic::Place> places;
+    for (int i = 0; i < 12; ++i) places.push_back(place(i, {}, i == 3 ? "o3" : ""));
+
+    logic::NecessaryObjectsTitles titles;
+    titles.num = 3;
+    logic::NecessaryObjectsImages images;
+    images.num = 3;
+    logic::NecessaryObjectsPairs pairs(logic::task_mode_num);
+    pairs.num = 2;
+    logic::NecessaryObjectsDifferences differences;
+    differences.num = 4;
+    logic::NecessaryObjectsKeys keys_selector;
+    keys_selector.groups.push_back(logic::KeyGroup{"g", keys({"k"}), 3});
+    const logic::NecessaryObjects* selectors[] = {&titles, &images, &pairs, &differences, &keys_selector};
+
+    for (const auto* selector : selectors) {
+        auto run = [&](std::uint32_t seed) {
+            logic::Random random(seed);
+            const logic::Choice c = selector->choose(logic::ChoiceEnv{cat.manager, random}, places, 60.0f);
+            std::vector<std::string> out;
+            for (const auto& r : c.objects)
+                out.push_back(r.name + "@" + std::to_string(place_id(r)) + "/" + std::to_string(r.params.window));
+            return out;
+        };
+        const auto first = run(77);
+        EXPECT_FALSE(first.empty());
+        EXPECT_EQ(run(77), first) << ravel::factory_name_of(selector);
+        bool differs = false;
+        for (std::uint32_t seed = 1; seed <= 10 && !differs; ++seed) differs = run(seed) != first;
+        EXPECT_TRUE(differs) << ravel::factory_name_of(selector);
+    }
 }
 
 TEST(ChoiceSelectorsTest, ListsStopAtTheFirstMissingIndexAndAreReplacedOnLoad) {
@@ -163,8 +209,8 @@ TEST(ChoiceSelectorsTest, GroupListAcceptsTheCountMarkerAndStopsOnFailure) {
 TEST(ChoiceSelectorsTest, ValidateNeedsANonItemObjectPerEntry) {
     Catalogue cat;
     cat.obj("cup", "t_cup", {"kitchen"});
-    cat.add(ObjSpec{"key", "t_key", {"metal"}, true, /*item=*/true});
-    cat.add(ObjSpec{"vase", "t_vase", {"glass"}, /*randomable=*/false});
+    cat.add(ObjEntry{"key", "t_key", {"metal"}, true, /*item=*/true});
+    cat.add(ObjEntry{"vase", "t_vase", {"glass"}, /*randomable=*/false});
 
     logic::NecessaryObjectsTitles titles;
     const struct {

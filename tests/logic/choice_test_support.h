@@ -38,7 +38,7 @@ inline logic::KeysHolder keys(std::initializer_list<const char*> names) {
     return k;
 }
 
-struct ObjSpec {
+struct ObjEntry {
     std::string name;
     std::string title;
     std::vector<std::string> keys;
@@ -52,23 +52,23 @@ class Catalogue {
 public:
     logic::ObjsDataManager manager;
 
-    Catalogue& add(const ObjSpec& spec) {
+    Catalogue& add(const ObjEntry& entry) {
         auto presentation = boost::shared_ptr<logic::PresentationData>(new logic::PresentationData());
-        presentation->file_name = spec.name + ".png";
-        presentation->title_key = spec.title;
-        presentation->takeable = spec.takeable;
-        for (const std::string& k : spec.keys) presentation->keys.add(k);
+        presentation->file_name = entry.name + ".png";
+        presentation->title_key = entry.title;
+        presentation->takeable = entry.takeable;
+        for (const std::string& k : entry.keys) presentation->keys.add(k);
         manager.add_presentation(presentation);
         auto obj = boost::shared_ptr<logic::StaticObjData>(new logic::StaticObjData());
-        obj->set_names(spec.name, presentation->file_name);
-        obj->randomable = spec.randomable;
-        obj->item = spec.item;
+        obj->set_names(entry.name, presentation->file_name);
+        obj->randomable = entry.randomable;
+        obj->item = entry.item;
         manager.add_obj_data(obj);
         return *this;
     }
     // A randomable non-item object with a title and keys.
     Catalogue& obj(const std::string& name, const std::string& title, std::vector<std::string> k = {}) {
-        return add(ObjSpec{name, title, std::move(k)});
+        return add(ObjEntry{name, title, std::move(k)});
     }
 };
 

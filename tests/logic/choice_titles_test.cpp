@@ -140,8 +140,8 @@ TEST(ChoiceTitlesTest, FillersFollowThePercentageOfTheStartingPlaces) {
 
 TEST(ChoiceTitlesTest, PlacesWithKeysNoCandidateHasStayEmpty) {
     Catalogue cat = kitchen();
-    cat.add(ObjSpec{"knife", "t_knife", {"sharp"}, /*randomable=*/false});  // never random
-    cat.add(ObjSpec{"fork", "t_fork", {"sharp"}, true, /*item=*/true});     // items never random
+    cat.add(ObjEntry{"knife", "t_knife", {"sharp"}, /*randomable=*/false});  // never random
+    cat.add(ObjEntry{"fork", "t_fork", {"sharp"}, true, /*item=*/true});     // items never random
     logic::NecessaryObjectsTitles selector;
     selector.num = 10;
     Random random(2);
@@ -254,7 +254,9 @@ TEST(ChoiceCommonTest, FreePlaceIsChosenBeforeTheDescription) {
         ASSERT_TRUE(r.found);
         seen_places.insert(r.place);
         seen_names.insert(r.name);
-        if (r.place == 0) EXPECT_NE(r.name, "plate");
+        if (r.place == 0) {
+            EXPECT_NE(r.name, "plate");
+        }
     }
     EXPECT_EQ(seen_places, (std::set<std::size_t>{0, 3}));
     EXPECT_EQ(seen_names, (std::set<std::string>{"cup1", "cup2", "plate"}));

@@ -129,6 +129,11 @@ private:
 
 // Catalogue building.
 struct PresentationSpec {
+    PresentationSpec() = default;
+    PresentationSpec(std::string title_, bool takeable_ = true, bool take_by_box_ = false,
+                     std::vector<std::string> keys_ = {})
+        : title(std::move(title_)), takeable(takeable_), take_by_box(take_by_box_), keys(std::move(keys_)) {}
+
     std::string title;
     bool takeable = true;
     bool take_by_box = false;

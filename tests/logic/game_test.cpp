@@ -34,6 +34,27 @@ TEST_F(GameTest, CreateTakesTheCreatorsStateForANewGame) {
     EXPECT_EQ(game().tip(), 1.0f);
 }
 
+TEST(GameCreatorTest, AnEmptyRemovalFunctionAndNoFoulsLeft) {
+    struct Creator : FakeCreator {
+        using FakeCreator::FakeCreator;
+        ObjectRemovedFunction object_removed_function() override { return {}; }
+    };
+    Game game;
+    Creator creator(game);
+    creator.player.fouls = 0;
+    add_static(creator.catalogue, "vase");
+    game.windows().add(Window(Vector2f(0, 0), Vector2f(800, 600)));
+    game.planes().add(boost::make_shared<Plane>(Vector2f(0, 0), Vector2f(800, 600)));
+    game.create(creator);
+    auto vase = boost::make_shared<StaticObj>();
+    vase->set_name("vase");
+    game.add_object(vase);
+    game.take_object(vase.get());
+    game.update(0.1f);
+    EXPECT_TRUE(game.objects().empty());
+    EXPECT_EQ(game.mission()->state, Mission::failed);
+}
+
 TEST_F(GameTest, ThreeQuickBadClicksCostAFoulOnTheThird) {
     for (int i = 0; i < 3; ++i) {
         level.click_at(50, 50);
@@ -216,6 +237,34 @@ TEST_F(GameTest, ASeparateWindowKeepsClicksForItsObjects) {
     EXPECT_EQ(level.creator.count(K::bad_click), before);
 }
 
+TEST_F(GameTest, AClickOutsideTheSeparateWindowClosesItAndGoesOnWithTheAnswer) {
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->shown_limit = 5;
+    tasks->add_title("title/cup");
+    game().set_tasks_list(tasks);
+    auto box = boost::make_shared<DynamicObj>();
+    box->set_id("box");
+    box->add_state(DynamicObjState{"box0.png", at(300, 300), false});
+    box->add_state(DynamicObjState{"box1.png", at(300, 300), true});
+    game().add_object(box);
+    auto cup = level.add_static_obj("cup", at(100, 100, 5));
+    auto vase = level.add_static_obj("vase", at(111, 100, 5));
+    level.frame();
+    level.click_at(305, 305);
+    ASSERT_EQ(game().dyn_obj_in_separate_window().lock(), box);
+    level.creator.actions.clear();
+
+    // The answer is the vase (a near miss, put in later) before the cup (the exact hit).
+    ASSERT_EQ(game().hit_index().find_in_box(game(), Vector2f(109.5f, 105)).size(), 2u);
+    level.click_at(109.5f, 105);
+    EXPECT_EQ(box->state, 0);
+    EXPECT_EQ(level.creator.kinds(),
+              (std::vector<int>{K::dynamic_object_state_changed, K::object_taken}));
+    EXPECT_TRUE(tasks->is_done(0));
+    EXPECT_EQ(game().taken().count(cup.get()), 1u);
+    (void)vase;
+}
+
 TEST_F(GameTest, ResetStatePreparesANewStart) {
     logic_test::ConfigFake config{{"game/@num_lifes", "5"}};
     level.frame(3.0f);
@@ -276,8 +325,8 @@ TEST_F(GameTest, SaveAndLoadRestoreEveryField) {
     auto clock = create_obj(game(), ObjCreation("clock", "", {}, at(200, 200), "", {}, false));
     auto taken = level.add_static_obj("coin", at(250, 250));
     level.frame(1.5f);
-    level.click_at(105, 105);  // opens the box in the separate window
     level.click_at(205, 205);  // starts the clock's animation
+    level.click_at(105, 105);  // opens the box in the separate window
     game().take_object(taken.get());
     game().carried().add("coin");
     game().carried().add("coin");
@@ -288,7 +337,6 @@ TEST_F(GameTest, SaveAndLoadRestoreEveryField) {
     game().set_cursor_kind(3);
     game().set_tip(0.5f);
     game().pairs_search().set_selected(vase);
-    game().scroll_planes(0.0f);
     game().windows().at(0).x = 3.0f;
 
     const std::string bytes = save_game(game());
@@ -404,6 +452,45 @@ TEST_F(GameTest, ATruncatedSaveFailsTheLoad) {
         Restored r(level.creator.catalogue);
         EXPECT_THROW(r.load(bytes.substr(0, cut)), ravel::Exception) << cut;
     }
+}
+
+// Every single damaged byte and every truncation either loads or fails with the stream's
+// error; none reads out of bounds (the tests run under the address sanitizer).
+TEST_F(GameTest, DamagedSavesLoadOrFailCleanly) {
+    auto tasks = boost::make_shared<TasksListGroups>();
+    KeysHolder keys;
+    keys.add("k");
+    tasks->add_group_object("g", keys);
+    game().set_tasks_list(tasks);
+    auto box = boost::make_shared<DynamicObj>();
+    box->set_id("box");
+    box->add_state(DynamicObjState{"b0.png", at(10, 10), false});
+    box->add_state(DynamicObjState{"b1.png", at(10, 10), true});
+    game().add_object(box);
+    auto inside = level.add_static_obj("cup", at(20, 20));
+    inside->set_owner(box, {at(20, 20), at(30, 30)});
+    box->next_state();
+    const std::string bytes = save_game(game());
+
+    int loaded = 0;
+    auto attempt = [&](const std::string& damaged) {
+        Restored r(level.creator.catalogue);
+        try {
+            r.load(damaged);
+            r.level.frame(0.1f);
+            r.level.click_at(15, 15);
+            ++loaded;
+        } catch (const ravel::Exception&) {
+        }
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        std::string damaged = bytes;
+        damaged[i] = static_cast<char>(damaged[i] ^ 0xFF);
+        attempt(damaged);
+    }
+    for (std::size_t n = 0; n < bytes.size(); n += 7) attempt(bytes.substr(0, n));
+    attempt(bytes);
+    EXPECT_GT(loaded, 0);
 }
 
 }  // namespace

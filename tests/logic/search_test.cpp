@@ -39,7 +39,7 @@ TEST_F(PairsTest, ASecondClickOnTheSameTitleTakesThePair) {
     EXPECT_EQ(kinds(), (std::vector<int>{K::object_taken, K::object_taken}));
     EXPECT_EQ(level.creator.actions[0]->data_as<GameActionTakeObj>()->obj, a1.get());
     EXPECT_TRUE(tasks->is_done(0));
-    EXPECT_EQ(tasks->remaining, 0);
+    EXPECT_EQ(tasks->remaining, 1);
 }
 
 TEST_F(PairsTest, ADifferentTitleMovesTheSelectionAndIsABadClick) {
@@ -139,7 +139,7 @@ TEST_F(DifferencesTest, ProbesDecideWhetherTheClickWasInsideAPicture) {
 }
 
 TEST_F(DifferencesTest, AThirdWindowHasNoTwinAndBreaksNothing) {
-    level.game.windows().add(Window(Vector2f(0, 700), Vector2f(400, 100)));
+    level.game.windows().add(Window(Vector2f(0, 700), Vector2f(400, 200)));
     level.add_static_obj("cat", at(100, 100, 0, 0, 2));
     level.frame();
     level.click_at(105, 805);

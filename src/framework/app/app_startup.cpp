@@ -347,18 +347,15 @@ void WrenAppBase::CreateMainWindow()
             win::desktop_size(w, h);
             area = win::Bounds{0, 0, w, h};
         }
-        WindowPlacement at{64, 64};
-        if (mPreferredX != -1)
-            at = PlaceMainWindow(mPreferredX, mPreferredY, mScreenWidth, mScreenHeight, area.left, area.top,
-                                 area.right, area.bottom);
+        // The window is made at its final place (centred when no position
+        // is remembered): a window system may not move a window that is not
+        // shown yet.
+        const WindowPlacement at = PlaceMainWindow(mPreferredX, mPreferredY, mScreenWidth, mScreenHeight, area.left,
+                                                   area.top, area.right, area.bottom);
         params.x = at.x;
         params.y = at.y;
         params.visible = false;
         mMainWindow = win::create(params);
-        if (mMainWindow != nullptr && mPreferredX == -1) {
-            at = PlaceMainWindow(-1, -1, mScreenWidth, mScreenHeight, area.left, area.top, area.right, area.bottom);
-            win::move(mMainWindow, at.x, at.y);
-        }
         mWindowedNow = true;
     } else {
         // 3. The full-screen form.

@@ -472,11 +472,10 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
     };
     switch (keyCode) {
     case 'R':
-        if (alt) {
-            // NOT YET BUILT: re-reading the marked live values (live tuning);
-            // its failure branch clears the key states.
-            ClearKeyStates();
-        }
+        // NOT YET BUILT: with Alt, re-reading the marked live values (live
+        // tuning): the confirmation sound on success, else the key states
+        // are cleared.
+        (void)alt;
         return false;
     case VK_F2:
         // NOT YET BUILT: starting / stopping the section profiler and its report.

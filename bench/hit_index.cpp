@@ -1,0 +1,134 @@
+// The click search through the spatial index against a linear scan of the same objects.
+//
+// 3,000 objects of 20 x 20 to 60 x 60 units are spread over a 2,400 x 600 plane seen through
+// one 800 x 600 window. Timed: HitIndex::update when nothing moved (the per-frame cost),
+// HitIndex::update after every object moved, HitIndex::find_in_box at random points, and a
+// linear scan that tests every object's plane rectangle and shape for the same points. The
+// ratio of the scan to the indexed search is printed at the end.
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "../tests/logic/game_support.h"
+
+using namespace game_test;
+
+namespace {
+
+constexpr int kObjects = 3000;
+constexpr int kPoints = 1024;
+
+struct Scene {
+    Level level;
+    std::vector<boost::shared_ptr<StaticObj>> objs;
+    std::vector<Vector2f> points;
+
+    Scene() {
+        add_static(level.creator.catalogue, "o");
+        level.create();
+        level.game.planes()[0]->dimensions = Vector2f(2400, 600);
+        Random rnd(2024);
+        for (int i = 0; i < kObjects; ++i) {
+            const float size = 20.0f + static_cast<float>(rnd.index(41));
+            level.creator.shape_size = Vector2f(size, size);
+            objs.push_back(level.add_static_obj(
+                "o", at(static_cast<float>(rnd.index(2400)), static_cast<float>(rnd.index(600)), rnd.index(100))));
+        }
+        for (int i = 0; i < kPoints; ++i)
+            points.emplace_back(static_cast<float>(rnd.index(400)), static_cast<float>(rnd.index(600)));
+        level.game.hit_index().update(level.game.objects());
+    }
+
+    // What the index answers, found by testing every object.
+    std::size_t linear(const Vector2f& p) const {
+        const float s = Game::objs_box_search_size();
+        const float x0 = p.x - s / 2, y0 = p.y - s / 2, x1 = x0 + s, y1 = y0 + s;
+        std::size_t found = 0;
+        for (const auto& obj : objs) {
+            const RectF r = obj->plane_rect();
+            if (!(r.left < x1 && r.right > x0 && r.top < y1 && r.bottom > y0)) continue;
+            const Shape& shape = *obj->shape;
+            if (shape.contains(p) || shape.contains(Vector2f(x0, y0)) || shape.contains(Vector2f(x1, y1)) ||
+                shape.contains(Vector2f(x0, y1)) || shape.contains(Vector2f(x1, y0)))
+                ++found;
+        }
+        return found;
+    }
+};
+
+Scene& scene() {
+    static Scene s;
+    return s;
+}
+
+void BM_UpdateUnchanged(benchmark::State& state) {
+    Scene& s = scene();
+    for (auto _ : state) s.level.game.hit_index().update(s.level.game.objects());
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_UpdateUnchanged);
+
+void BM_UpdateAllMoved(benchmark::State& state) {
+    Scene& s = scene();
+    float shift = 1.0f;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& o : s.objs) o->params.position.x += shift;
+        shift = -shift;
+        state.ResumeTiming();
+        s.level.game.hit_index().update(s.level.game.objects());
+    }
+    state.SetItemsProcessed(state.iterations() * kObjects);
+}
+BENCHMARK(BM_UpdateAllMoved);
+
+void BM_FindInBox(benchmark::State& state) {
+    Scene& s = scene();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(s.level.game.hit_index().find_in_box(s.level.game, s.points[i++ % kPoints]));
+    }
+}
+BENCHMARK(BM_FindInBox);
+
+void BM_LinearScan(benchmark::State& state) {
+    Scene& s = scene();
+    std::size_t i = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(s.linear(s.points[i++ % kPoints]));
+}
+BENCHMARK(BM_LinearScan);
+
+template <class Fn>
+double seconds_for(Fn fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    Scene& s = scene();
+    std::size_t indexed_hits = 0, linear_hits = 0;
+    const double indexed = seconds_for([&] {
+        for (int r = 0; r < 20; ++r)
+            for (const auto& p : s.points) indexed_hits += s.level.game.hit_index().find_in_box(s.level.game, p).size();
+    });
+    const double scanned = seconds_for([&] {
+        for (int r = 0; r < 20; ++r)
+            for (const auto& p : s.points) linear_hits += s.linear(p);
+    });
+    std::printf("find_in_box: %.3f us per click, linear scan: %.3f us per click, scan / index = %.1f\n",
+                indexed * 1e6 / (20 * kPoints), scanned * 1e6 / (20 * kPoints), scanned / indexed);
+    // The scan counts every object it tests as found; the index returns the same objects less
+    // those below an exact hit, so it can only find fewer.
+    std::printf("objects found: index %zu, scan %zu\n", indexed_hits, linear_hits);
+    return 0;
+}

@@ -1,0 +1,186 @@
+#include "core/campaign_player.h"
+#include "core/profiles.h"
+
+#include "base/io_file_stream.h"
+#include "base/io_refs.h"
+#include "session_test_support.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+
+#include <filesystem>
+
+using namespace ravel::gloam::core;
+
+namespace {
+
+boost::shared_ptr<Profile> make_profile(const std::string& name, bool with_player)
+{
+    auto profile = boost::make_shared<Profile>(name);
+    if (with_player) {
+        auto player = boost::make_shared<CampaignPlayer>();
+        player->add_torch();
+        player->set_level_state(LevelID(1, 2, 3), 7);
+        player->set_level_result(LevelID(0, 1, 2), boost::make_shared<PlayResult>(42));
+        player->set_flag(5);
+        player->add_done_mark("met_the_owl");
+        player->id();
+        profile->set_property(player);
+    }
+    return profile;
+}
+
+std::vector<std::string> names_of(const Profiles& store)
+{
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < store.count(); ++i)
+        out.push_back(store.at(i)->name());
+    return out;
+}
+
+TEST(ProfilesTest, SaveAndLoadKeepProfilesAndTheirCampaignPlayers)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("saves/profiles.dat");
+    std::string id;
+    {
+        Profiles store;
+        store.load(path);  // missing: stays empty, remembers the path
+        EXPECT_TRUE(store.empty());
+        store.add(make_profile("Anna", true));
+        store.add(make_profile("Boris", false));
+        id = store.at(0)->get_property<CampaignPlayer>()->stored_id();
+        store.save();
+    }
+    const std::string bytes = coretest::read_bytes(path);
+    EXPECT_NE(bytes.find("class ravel::gloam::core::CampaignPlayer"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+
+    Profiles loaded;
+    loaded.load(path);
+    EXPECT_FALSE(loaded.was_damaged());
+    ASSERT_EQ(names_of(loaded), (std::vector<std::string>{"Anna", "Boris"}));
+    auto anna = loaded.find("Anna");
+    ASSERT_EQ(anna->properties().count("class ravel::gloam::core::CampaignPlayer"), 1u);
+    auto player = anna->get_property<CampaignPlayer>();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->stored_id(), id);
+    EXPECT_EQ(player->level_state(LevelID(1, 2, 3)), 7);
+    EXPECT_TRUE(player->is_level_done(LevelID(0, 1, 2)));
+    auto result = boost::dynamic_pointer_cast<PlayResult>(player->level_result(LevelID(0, 1, 2)));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->time(), 42);
+    EXPECT_TRUE(player->is_flag_set(5));
+    EXPECT_TRUE(player->has_done_mark("met_the_owl"));
+    ASSERT_EQ(player->summaries[0].carried.size(), 1u);
+    EXPECT_EQ(player->summaries[0].carried[0].name, "torch");
+
+    auto boris = loaded.find("Boris");
+    EXPECT_TRUE(boris->properties().empty());
+    EXPECT_FALSE(boris->get_property<CampaignPlayer>());
+    EXPECT_FALSE(boris->has_property<CampaignPlayer>());
+}
+
+TEST(ProfilesTest, CountWordMinusTwoIsFollowedByTheRealCount)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("profiles.dat");
+    {
+        ravel::io::OFStream os(path, 18, 13);
+        os.write_u32(0);
+        os.write_u32(0xFFFFFFFEu);
+        os.write_u32(2);
+        ravel::io::write_shared_ptr(os, make_profile("One", true));
+        ravel::io::write_shared_ptr(os, make_profile("Two", false));
+        ASSERT_TRUE(os.close());
+    }
+    Profiles store;
+    store.load(path);
+    EXPECT_FALSE(store.was_damaged());
+    EXPECT_EQ(names_of(store), (std::vector<std::string>{"One", "Two"}));
+}
+
+TEST(ProfilesTest, StoreOperations)
+{
+    Profiles store;
+    store.add(make_profile("Anna", false));
+    store.add(make_profile("Anna", false));
+    EXPECT_EQ(store.count(), 1u);
+    store.add(make_profile("anna", false));
+    EXPECT_EQ(store.count(), 2u);
+    EXPECT_FALSE(store.find("ANNA"));
+    EXPECT_FALSE(store.at(static_cast<unsigned>(store.count())));
+
+    Profiles abc;
+    for (const char* n : {"A", "B", "C"})
+        abc.add(make_profile(n, false));
+    abc.remove(0);
+    EXPECT_EQ(names_of(abc), (std::vector<std::string>{"C", "B"}));
+}
+
+// A damaged file keeps what was read before the damage, is reported and set aside, and the
+// next save never replaces it.
+TEST(ProfilesTest, DamagedFileIsSetAsideAndNeverOverwritten)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("profiles.dat");
+    {
+        Profiles store;
+        store.load(path);
+        for (const char* n : {"A", "B", "C"})
+            store.add(make_profile(n, true));
+        store.save();
+    }
+    const std::string whole = coretest::read_bytes(path);
+    const std::string damaged = whole.substr(0, whole.size() - 40);
+    coretest::write_bytes(path, damaged);
+
+    {
+        Profiles store;
+        store.load(path);
+        EXPECT_TRUE(store.was_damaged());
+        EXPECT_EQ(names_of(store), (std::vector<std::string>{"A", "B"}));
+        EXPECT_EQ(store.damaged_path(), path + ".damaged");
+        EXPECT_EQ(coretest::read_bytes(path + ".damaged"), damaged);
+        store.save();
+    }
+    EXPECT_EQ(coretest::read_bytes(path + ".damaged"), damaged);
+    Profiles again;
+    again.load(path);
+    EXPECT_FALSE(again.was_damaged());
+    EXPECT_EQ(names_of(again), (std::vector<std::string>{"A", "B"}));
+
+    // A second damage keeps the first damaged copy too.
+    coretest::write_bytes(path, "ravel::io::Stream");
+    Profiles third;
+    third.load(path);
+    EXPECT_TRUE(third.was_damaged());
+    EXPECT_EQ(third.damaged_path(), path + ".damaged1");
+    EXPECT_EQ(coretest::read_bytes(path + ".damaged"), damaged);
+}
+
+TEST(ProfilesTest, FailedSaveIsRaisedAndLeavesTheOldFile)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("profiles.dat");
+    Profiles store;
+    store.load(path);
+    store.add(make_profile("Anna", true));
+    store.save();
+    const std::string before = coretest::read_bytes(path);
+
+    // The temporary file cannot be made: a folder holds its name.
+    std::filesystem::create_directory(path + ".tmp");
+    store.add(make_profile("Boris", true));
+    EXPECT_ANY_THROW(store.save());
+    EXPECT_EQ(coretest::read_bytes(path), before);
+    std::filesystem::remove(path + ".tmp");
+    EXPECT_NO_THROW(store.save());
+    Profiles loaded;
+    loaded.load(path);
+    EXPECT_EQ(loaded.count(), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app_test_support.h"
+#include "framework/app/app_base.h"
+#include "framework/app/command_line.h"
+#include "framework/app/startup.h"
+#include "framework/text/helpers.h"
+#include "platform/events.h"
+#include "platform/instance_lock.h"
+#include "platform/text.h"
+#include "platform/window.h"
+
+namespace {
+
+using namespace Wren;
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+// Notes the options instead of acting on them.
+class OptionRecorder : public WrenAppBase {
+public:
+    Options options;
+    void HandleCommandLineOption(const std::string& name, const std::string& value) override
+    {
+        options.emplace_back(name, value);
+    }
+};
+
+// An application that stays in its folder.
+class HeadlessApp : public WrenAppBase {
+public:
+    std::vector<std::string> changeDirs;
+    std::vector<std::pair<std::uint32_t, std::int32_t>> instanceMessages;
+    bool HandleChangeDir(const std::string& folder) override
+    {
+        changeDirs.push_back(folder);
+        return true;
+    }
+    std::int32_t HandleInstanceMessage(std::uint32_t wParam, std::int32_t lParam) override
+    {
+        instanceMessages.emplace_back(wParam, lParam);
+        return WrenAppBase::HandleInstanceMessage(wParam, lParam);
+    }
+};
+
+class StartupTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetProcessCommandLine(""); }
+    apptest::PrivateFolders folders;
+};
+
+TEST(CommandLineTest, SplittingIntoOptionsAndValues)
+{
+    const struct {
+        const char* text;
+        Options expected;
+    } cases[] = {
+        {"-play", {{"-play", ""}}},
+        {"-a -b=1  -c", {{"-a", ""}, {"-b", "1"}, {"-c", ""}}},
+        {"-demofile=\"C:\\My Demos\\x.dmo\" -record", {{"-demofile", "C:\\My Demos\\x.dmo"}, {"-record", ""}}},
+        {"\"-x=a b\"-y", {{"-x", "a b"}, {"-y", ""}}},      // a closing quote ends the token
+        {"-x=\"a=b\"", {{"-x", "ab"}}},                   // "=" is never kept
+        {"=stray -a", {{"-a", ""}}},                      // a value without a name sticks to nothing
+        {"-a=1 -b", {{"-a", "1"}, {"-b", ""}}},
+        {"", {}},
+        {"   ", {}},
+    };
+    for (const auto& c : cases) {
+        OptionRecorder app;
+        app.SplitCommandLine(c.text);
+        EXPECT_EQ(app.options, c.expected) << c.text;
+    }
+}
+
+TEST(CommandLineTest, TheProgramNameIsSkipped)
+{
+    const struct {
+        std::string line;
+        Options expected;
+    } cases[] = {
+        {"\"C:\\Program Files\\Game\\game.exe\" -play -demofile=a.dmo", {{"-play", ""}, {"-demofile", "a.dmo"}}},
+        {"game -record", {{"-record", ""}}},
+        {"game", {}},
+        {"\"unterminated -play", {}},
+        {BuildCommandLine(3, std::vector<const char*>{"/opt/my game/gloam", "-demofile=/tmp/a b.dmo", "-play"}.data()),
+         {{"-demofile", "/tmp/a b.dmo"}, {"-play", ""}}},
+    };
+    for (const auto& c : cases) {
+        SetProcessCommandLine(c.line);
+        OptionRecorder app;
+        app.ParseCommandLine();
+        EXPECT_TRUE(app.mCommandLineParsed) << c.line;
+        EXPECT_EQ(app.options, c.expected) << c.line;
+    }
+    SetProcessCommandLine("");
+}
+
+TEST(CommandLineTest, OptionsSetTheirFields)
+{
+    SetAppDataFolder("/data/Co/Product/");
+    WrenAppBase app;
+    app.HandleCommandLineOption("-record", "");
+    EXPECT_TRUE(app.mDemoRecording);
+    app.HandleCommandLineOption("-play", "");
+    EXPECT_TRUE(app.mDemoPlaying);
+    EXPECT_FALSE(app.mDemoRecording);
+    app.HandleCommandLineOption("-recnum", "0");
+    EXPECT_TRUE(app.mDemoRecording);
+    EXPECT_FALSE(app.mDemoPlaying);
+    app.HandleCommandLineOption("-playnum", "");
+    EXPECT_TRUE(app.mDemoPlaying);
+    app.HandleCommandLineOption("-screensaver", "");
+    EXPECT_TRUE(app.mScreenSaverMode);
+    app.HandleCommandLineOption("-changedir", "/somewhere/else");
+    EXPECT_EQ(app.mStartFolder, "/somewhere/else");
+    app.HandleCommandLineOption("-demofile", "run.dmo");
+    EXPECT_EQ(app.mDemoPath, GetAppDataFolder() + "run.dmo");
+    for (const char* absolute : {"/tmp/run.dmo", "C:\\run.dmo", "x:run.dmo"}) {
+        app.HandleCommandLineOption("-demofile", absolute);
+        EXPECT_EQ(app.mDemoPath, absolute);
+    }
+    SetAppDataFolder("");
+}
+
+TEST(CommandLineTest, DemoPathsCountAsAbsoluteByTheirStart)
+{
+    const struct {
+        const char* path;
+        bool absolute;
+    } cases[] = {{"/x", true}, {"C:\\x", true}, {"C:x", true}, {"\\\\server", false}, {"ab\\c", true},
+                 {"x", false}, {"", false},     {"demo.dmo", false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAbsoluteDemoPath(c.path), c.absolute) << c.path;
+}
+
+TEST_F(StartupTest, AnUnknownOptionEndsTheRunWithItsMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const char* line : {"\"/opt/gloam\" -PLAY", "gloam -play -bogus=1"}) {
+        SetProcessCommandLine(line);
+        const std::string name = std::string(line).find("-PLAY") != std::string::npos ? "-PLAY" : "-bogus";
+        EXPECT_EXIT(
+            {
+                HeadlessApp app;
+                app.Init();
+                std::exit(7); // not reached
+            },
+            ::testing::ExitedWithCode(0), "Invalid command line parameter: " + name);
+    }
+}
+
+TEST_F(StartupTest, ASecondInstanceTellsTheFirstAndEnds)
+{
+    platform::instance_lock::Lock* first = nullptr;
+    ASSERT_EQ(platform::instance_lock::acquire("DupAppMutex", first), platform::instance_lock::Result::acquired);
+    EXPECT_EXIT(
+        {
+            HeadlessApp app;
+            app.mProductName = "DupApp";
+            app.Init();
+            std::exit(7); // not reached
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(platform::instance_lock::take_notice(first));
+
+    // In screen-saver mode a second one may run.
+    SetProcessCommandLine("saver -screensaver");
+    {
+        HeadlessApp app;
+        app.mProductName = "DupApp";
+        app.Init();
+        EXPECT_TRUE(app.mInitialized);
+        EXPECT_FALSE(app.mSingleInstance);
+    }
+    platform::instance_lock::release(first);
+}
+
+TEST_F(StartupTest, StartUpMakesAHiddenWindowOfTheApplicationsSizeAndTitle)
+{
+    HeadlessApp app;
+    app.mTitle = L"Окно WrenApp";
+    app.mStartFolder = "/start/here";
+    app.Init();
+    ASSERT_TRUE(app.mInitialized);
+    EXPECT_EQ(app.changeDirs, std::vector<std::string>{"/start/here"});
+    ASSERT_NE(app.mMainWindow, nullptr);
+    int w = 0, h = 0;
+    ASSERT_TRUE(platform::window::client_size(app.mMainWindow, w, h));
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    EXPECT_EQ(platform::window::title(app.mMainWindow), "Окно WrenApp");
+    EXPECT_FALSE(platform::window::is_shown(app.mMainWindow)); // shown by the loop
+    EXPECT_TRUE(app.mWindowedNow);
+    EXPECT_EQ(platform::window::user_data(app.mMainWindow), &app);
+    ASSERT_NE(app.mCompanionWindow, nullptr);
+    EXPECT_TRUE(platform::window::is_invisible(app.mCompanionWindow));
+    EXPECT_EQ(platform::window::user_data(app.mCompanionWindow), &app);
+    EXPECT_NE(app.mInstanceMutex, nullptr);
+    EXPECT_NE(app.mNotifyMessage, 0u);
+    EXPECT_FALSE(GetAppDataFolder().empty());
+}
+
+TEST_F(StartupTest, AWindowLargerThanTheDesktopStartsFullScreen)
+{
+    HeadlessApp app;
+    app.mScreenWidth = 5000;
+    app.mScreenHeight = 4000;
+    app.Init();
+    EXPECT_FALSE(app.mWindowed);
+    EXPECT_TRUE(app.mForcedFullScreen);
+    EXPECT_FALSE(app.mWindowedNow);
+    // Windowed requests are then refused.
+    app.SetWindowed(true);
+    EXPECT_FALSE(app.mWindowed);
+    EXPECT_FALSE(app.mWindowedNow);
+}
+
+TEST_F(StartupTest, ASecondInstancesNoticeReachesTheRunningOne)
+{
+    HeadlessApp app;
+    app.mProductName = "NoticeApp";
+    app.Init();
+    ASSERT_NE(app.mInstanceMutex, nullptr);
+    ASSERT_TRUE(platform::instance_lock::notify_running("NoticeAppMutex"));
+    bool updated = false;
+    app.ProcessLoopStep(updated); // the message phase
+    EXPECT_EQ(app.instanceMessages, (std::vector<std::pair<std::uint32_t, std::int32_t>>{{0, 0}}));
+}
+
+TEST(WindowPlacementTest, CentredOrKeptInsideTheWorkArea)
+{
+    const struct {
+        int px, py, w, h;
+        int left, top, right, bottom;
+        int x, y;
+    } cases[] = {
+        {-1, -1, 806, 631, 0, 0, 1280, 1024, 237, 150},
+        {-500, 3000, 806, 631, 0, 0, 1280, 1024, 4, 389},
+        {100, 120, 806, 631, 0, 0, 1280, 1024, 100, 120},
+        {-1, -1, 640, 480, 100, 50, 1380, 1074, 420, 257},
+        {2000, -50, 640, 480, 0, 30, 1920, 1080, 1276, 34},
+    };
+    for (const auto& c : cases) {
+        const WindowPlacement p = PlaceMainWindow(c.px, c.py, c.w, c.h, c.left, c.top, c.right, c.bottom);
+        EXPECT_EQ(p.x, c.x) << c.px << "," << c.py;
+        EXPECT_EQ(p.y, c.y) << c.px << "," << c.py;
+    }
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// Levels without a display for the level tests: the fixture catalogue read by the core's
+// reader, pictures made in memory, and a creator whose readers go through that catalogue
+// the way the game view's creator does.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "core/objs_data_reader.h"
+#include "core/picture_source.h"
+#include "core/xml_attribute_source.h"
+#include "framework/graphics/memory_image.h"
+#include "logic/config.h"
+#include "logic/game.h"
+#include "logic/level_desc.h"
+
+namespace level_test {
+
+using namespace ravel::gloam::logic;
+namespace core = ravel::gloam::core;
+
+inline std::string levels_dir() { return std::string(GLOAM_TEST_DATA) + "/levels"; }
+
+// Configuration keys for the duration of a test; the previous source comes back afterwards.
+class ConfigScope {
+public:
+    explicit ConfigScope(std::map<std::string, std::string> values = {}) : values_(std::move(values)) {
+        values_.emplace("data/@objects_folder", levels_dir() + "/objects");
+        values_.emplace("data/@objects_images_folder", levels_dir() + "/images");
+        previous_ = config::set_source([this](const std::string& key) -> std::optional<std::string> {
+            const auto it = values_.find(key);
+            if (it == values_.end()) return std::nullopt;
+            return it->second;
+        });
+        previous_opener_ = set_description_opener({});
+        core::install_level_description_opener();
+    }
+    ~ConfigScope() {
+        config::set_source(previous_);
+        set_description_opener(previous_opener_);
+    }
+    void set(const std::string& key, const std::string& value) { values_[key] = value; }
+
+private:
+    std::map<std::string, std::string> values_;
+    config::Source previous_;
+    DescriptionOpener previous_opener_;
+};
+
+// Every path gives a w x h picture of one colour (alpha 255) unless listed as missing.
+class MemoryPictures : public core::PictureSource {
+public:
+    core::ImagePtr image_by_path(const std::string& path, bool not_kept) override {
+        requests.push_back({path, not_kept});
+        if (missing.count(path)) return {};
+        const auto it = made.find(path);
+        if (it != made.end()) return it->second;
+        core::ImagePtr image(new Wren::MemoryImage);
+        image->Create(width, height);
+        std::uint32_t* bits = image->GetBits();
+        for (int i = 0; i < width * height; ++i) bits[i] = 0xFF102030u + static_cast<std::uint32_t>(i);
+        image->MarkBitsChanged();
+        if (!not_kept) made[path] = image;
+        return image;
+    }
+
+    struct Request {
+        std::string path;
+        bool not_kept;
+    };
+    int width = 4;
+    int height = 3;
+    std::vector<Request> requests;
+    std::map<std::string, core::ImagePtr> made;
+    std::map<std::string, bool> missing;
+};
+
+// A creator that reads the level's own descriptions through the catalogue reader, opening
+// the description file again for every element as the view's creator does.
+class LevelCreator : public GameCreator {
+public:
+    LevelCreator(core::ObjsDataReader& reader, std::string level) : reader_(reader), level_(std::move(level)) {}
+
+    std::vector<int> action_kinds;
+    int descriptions_opened = 0;
+
+    boost::shared_ptr<Mission> create_mission() override { return boost::make_shared<Mission>(); }
+    ObjectAddedFunction object_added_function() override { return [](const boost::weak_ptr<Obj>&) {}; }
+    ObjectRefreshFunction object_refresh_function() override { return [](int v) { return v; }; }
+    ObjectRemovedFunction object_removed_function() override { return {}; }
+    GameActionFunction game_action_function() override {
+        return [this](const boost::shared_ptr<GameAction>& a) { action_kinds.push_back(a->kind); };
+    }
+    MousePositionFunction mouse_position_function() override { return [] { return Vector2f(); }; }
+    ObjShapeFunction obj_shape_function() override {
+        return [](MaterialObj*) { return boost::shared_ptr<Shape>(); };
+    }
+    RereadDynPresentationFunction reread_dyn_presentation_function() override {
+        return [this](const std::string& name, const std::string& file, const std::string& path) {
+            core::XmlAttributeSource source;
+            ++descriptions_opened;
+            if (!source.load(file)) return std::string();
+            return reader_.reread_dynamic_presentation(name, source, path);
+        };
+    }
+    ReadObjFunction read_dynamic_obj_function() override {
+        return [this](const std::string& file, const std::string& path) {
+            core::XmlAttributeSource source;
+            ++descriptions_opened;
+            if (!source.load(file)) return std::string();
+            return reader_.read_dynamic_obj(source, path);
+        };
+    }
+    ReadObjFunction read_static_obj_function() override {
+        return [this](const std::string& file, const std::string& path) {
+            core::XmlAttributeSource source;
+            if (!source.load(file)) return std::string();
+            return reader_.read_static_obj(source, path);
+        };
+    }
+    ObjsDataManager objs_data_manager() override { return reader_.manager(); }
+    PlayerState player_state() override { return PlayerState{0, 3, {}}; }
+    std::string level_file_name() override { return level_; }
+
+private:
+    core::ObjsDataReader& reader_;
+    std::string level_;
+};
+
+// Free places on plane 0 of window 0, one per position, levels 100, 101, ...
+inline std::vector<Place> free_places(int count) {
+    std::vector<Place> places;
+    for (int i = 0; i < count; ++i)
+        places.emplace_back(ObjDrawingParams(0, 0, Vector2f(40.0f * i, 30.0f), 100 + i, true));
+    return places;
+}
+
+}  // namespace level_test

@@ -1,0 +1,101 @@
+// The single-instance lock and opening web addresses.
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/instance_lock.h"
+#include "platform/url.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace lock = platform::instance_lock;
+namespace url = platform::url;
+
+TEST(InstanceLockTest, OneHolderAtATimeAndNoticesReachIt)
+{
+    testsupport::TempDir dir;
+    lock::set_folder(dir.str());
+    lock::Lock* first = nullptr;
+    ASSERT_EQ(lock::acquire("Game Mutex/..", first), lock::Result::acquired);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(std::filesystem::path(lock::lock_path("Game Mutex/..")).parent_path(), dir.path());
+
+    lock::Lock* second = nullptr;
+    EXPECT_EQ(lock::acquire("Game Mutex/..", second), lock::Result::already_running);
+    EXPECT_EQ(second, nullptr);
+
+    EXPECT_FALSE(lock::take_notice(first));
+    EXPECT_TRUE(lock::notify_running("Game Mutex/.."));
+    EXPECT_TRUE(lock::take_notice(first));
+    EXPECT_FALSE(lock::take_notice(first)); // once per notice
+
+    // Another name is another instance.
+    lock::Lock* other = nullptr;
+    EXPECT_EQ(lock::acquire("Other", other), lock::Result::acquired);
+    lock::release(other);
+
+    lock::release(first);
+    ASSERT_EQ(lock::acquire("Game Mutex/..", second), lock::Result::acquired);
+    lock::release(second);
+    lock::set_folder("");
+}
+
+TEST(UrlTest, OnlyWebAddressesAreAccepted)
+{
+    const struct {
+        const char* address;
+        bool ok;
+    } cases[] = {
+        {"http://example.test/", true},
+        {"HTTPS://example.test/a?b=c&d=$(x)", true},
+        {"https://", false},
+        {"ftp://example.test/", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"-http://x", false},
+        {"http://a b", false},
+        {"http://a\nb", false},
+        {"", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(url::is_web_address(c.address), c.ok) << c.address;
+}
+
+TEST(UrlTest, TheOpenerGetsTheAddressAsItsOnlyArgumentWithoutAShell)
+{
+    testsupport::TempDir dir;
+    const std::string out = dir.file("arg.txt");
+    const std::string script = dir.file("opener.sh");
+    {
+        std::ofstream s(script);
+        s << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << out << ".tmp' && mv '" << out << ".tmp' '" << out
+          << "'\n";
+    }
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    url::set_opener(script);
+
+    const std::string address = "https://example.test/?q=a;b&c=$(touch${IFS}x)`id`|'\"";
+    ASSERT_TRUE(url::open(address));
+    std::string got;
+    for (int i = 0; i < 200 && got.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::ifstream in(out);
+        std::ostringstream text;
+        text << in.rdbuf();
+        got = text.str();
+    }
+    EXPECT_EQ(got, "1|" + address);
+
+    // Refused addresses start nothing; an opener that cannot start is a failure.
+    EXPECT_FALSE(url::open("file:///etc/passwd"));
+    url::set_opener(dir.file("missing-opener"));
+    EXPECT_FALSE(url::open("https://example.test/"));
+    url::set_opener("");
+}
+
+} // namespace
