@@ -39,6 +39,9 @@ void write_recent_log_lines(std::istream& in, std::ostream& out)
             }
             slot += static_cast<char>(c);
         }
+        // A last line without line feed is read like any other; the read after it fails.
+        if (!complete && in.eof() && !slot.empty())
+            complete = true;
         if (!complete) {
             failed = i;
             break;

@@ -1,6 +1,7 @@
 #include "core/mask_data.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -67,6 +68,13 @@ std::vector<std::uint8_t> crop_cells(const std::vector<std::uint8_t>& cells, std
     return out;
 }
 
+// A float truncated toward zero; nothing when it is not a number within the int range.
+bool truncate_to_int(float v, std::int64_t& out) {
+    if (!(v > -2147483649.0f && v < 2147483648.0f)) return false;
+    out = static_cast<std::int64_t>(v);
+    return true;
+}
+
 bool cells_match(const MaskData& m) {
     return m.crop_width >= 0 && m.crop_height >= 0 &&
            static_cast<std::uint64_t>(m.crop_width) * static_cast<std::uint64_t>(m.crop_height) == m.cells.size();
@@ -127,10 +135,14 @@ void MaskData::load(ravel::io::IStream& is) {
     is.read_i32(crop_y);
     is.read_i32(crop_width);
     is.read_i32(crop_height);
-    if (is.good() && !cells_match(*this)) {
+    // Offsets that would overflow with their sizes are as damaged as a wrong cell count.
+    const bool offsets_fit = crop_x >= 0 && crop_y >= 0 &&
+                             static_cast<std::int64_t>(crop_x) + crop_width <= INT32_MAX &&
+                             static_cast<std::int64_t>(crop_y) + crop_height <= INT32_MAX;
+    if (is.good() && (!cells_match(*this) || !offsets_fit)) {
         cells.clear();
         crop_width = crop_height = 0;
-        is.fail_with_message("The mask's cell count does not match its crop size");
+        is.fail_with_message("The mask's cells do not match its crop");
     }
 }
 
@@ -213,12 +225,14 @@ void MaskData::build_image() {
 }
 
 void MaskData::paint(const logic::Vector2f& point, std::uint8_t value, std::int32_t mode) {
-    paint(static_cast<std::int32_t>(point.x), static_cast<std::int32_t>(point.y), value, mode);
+    std::int64_t x = 0, y = 0;
+    if (!truncate_to_int(point.x, x) || !truncate_to_int(point.y, y)) return;
+    paint(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), value, mode);
 }
 
 void MaskData::paint(std::int32_t x, std::int32_t y, std::uint8_t value, std::int32_t mode) {
-    const std::int64_t ox = static_cast<std::int64_t>(origin.x);
-    const std::int64_t oy = static_cast<std::int64_t>(origin.y);
+    std::int64_t ox = 0, oy = 0;
+    if (!truncate_to_int(origin.x, ox) || !truncate_to_int(origin.y, oy)) return;
     if (x < ox || x >= ox + full_width || y < oy || y >= oy + full_height) return;
     const std::int64_t lx = x - ox, ly = y - oy;
     const std::int64_t cx = lx - crop_x, cy = ly - crop_y;

@@ -372,21 +372,24 @@ void ObjsDataReader::load_masks() {
         masks_.clear();
         return;
     }
+    ravel::io::IFStream in(masks_file_, 1, kStreamMask);
+    load_masks(in);
+}
+
+void ObjsDataReader::load_masks(ravel::io::IStream& in) {
     std::map<std::string, boost::shared_ptr<MaskData>> read;
-    {
-        ravel::io::IFStream in(masks_file_, 1, kStreamMask);
-        std::uint8_t version = 0;
-        in.read_u8(version);
-        std::uint32_t count = 0;
-        in.read_count(count, 8);
-        for (std::uint32_t i = 0; i < count && in.good(); ++i) {
-            std::string key;
-            boost::shared_ptr<MaskData> mask;
-            in.read_string(key);
-            ravel::io::read_shared_ptr(in, mask);
-            if (mask) read[key] = mask;
-        }
+    std::uint8_t version = 0;
+    in.read_u8(version);
+    std::uint32_t count = 0;
+    in.read_count(count, 8);
+    for (std::uint32_t i = 0; i < count && in.good(); ++i) {
+        std::string key;
+        boost::shared_ptr<MaskData> mask;
+        in.read_string(key);
+        ravel::io::read_shared_ptr(in, mask);
+        if (mask) read[key] = mask;
     }
+    if (in.failed()) return;
     masks_.clear();
     for (auto& entry : read) {
         entry.second->attach(this);

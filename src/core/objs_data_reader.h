@@ -13,6 +13,10 @@
 #include "core/picture_source.h"
 #include "logic/obj_data.h"
 
+namespace ravel::io {
+class IStream;
+}
+
 namespace ravel::gloam::core {
 
 class MaskData;
@@ -78,6 +82,8 @@ public:
     // Reads the masks file (a missing file leaves no masks); a damaged one raises the
     // stream's failure.
     void load_masks();
+    // The same from an open stream (after its header); nothing changes when the stream fails.
+    void load_masks(ravel::io::IStream& in);
     // Writes the masks file; raises the stream's failure when it cannot be written.
     void save_masks();
     const std::map<std::string, boost::shared_ptr<MaskData>>& masks() const { return masks_; }

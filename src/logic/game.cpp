@@ -293,10 +293,9 @@ bool Game::resolve_ordinary_click(const Vector2f& p) {
             handled = true;
         }
     }
-    if (first_passed && is_selected_material(first.get())) {
-        const bool clicked = first->click();
-        handled = clicked || handled;
-    }
+    // The first object's own click has the last word, also after a separate window was
+    // closed on the way.
+    if (first_passed && is_selected_material(first.get())) handled = first->click();
     return handled;
 }
 

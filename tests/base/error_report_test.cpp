@@ -57,6 +57,9 @@ TEST(RecentLogLines, LastNineLinesOldestFirst)
         {"a\nb\nc\n", "a\nb\nc\n"},
         {"a\nb\nc", "a\nb\nc\n"},  // a last line without line feed counts
         {twelve, nine},
+        // Without the last line feed the last line still takes one slot, and the failed read
+        // after it the next one: again nine lines.
+        {twelve.substr(0, twelve.size() - 1), nine},
         {"", ""},
         {"\n\nz\n", "z\n"},  // empty slots are skipped
         // A line over 258 characters ends the reading; its first 258 characters stay.

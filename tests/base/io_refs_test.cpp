@@ -316,9 +316,15 @@ TEST(ObjectRefs, WeakPointerReadFirstLivesUntilTheStreamEnds)
 namespace {
 std::string log_text()
 {
-    const std::string path = ravel::log_io_warning.log_file_path();
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
+    // Every channel writes to the one process log; a channel knows its path once it has written.
+    for (const ravel::LogChannel* channel : {&ravel::log_error, &ravel::log_io_warning, &ravel::log_io_error}) {
+        const std::string path = channel->log_file_path();
+        if (path.empty())
+            continue;
+        std::ifstream f(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    return {};
 }
 }  // namespace
 

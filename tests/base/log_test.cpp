@@ -57,6 +57,31 @@ TEST(LogFileBuf, PrefixesLinesAndIndentsContinuations)
                                "[ravel.io] warning: xy\n" + pad + "z\n");
 }
 
+TEST(LogFileBuf, EntryLongerThanTheBufferKeepsItsLayout)
+{
+    // The text reaches the file in page-sized pieces: a piece may end right after a line feed
+    // (the next piece starts with the indent) or inside a line (the next piece continues it).
+    const std::vector<std::string> lines = {std::string(4094, 'a'), std::string(5000, 'b'), "c",
+                                            std::string(4093, 'd'), "", std::string(9000, 'e')};
+    testsupport::TempDir dir;
+    const std::string path = dir.file("long.log");
+    {
+        OwnLogFile file(path);
+        ravel::LogChannel ch("Long", ravel::log_kind_warning, 0, &test_stream_source);
+        auto entry = ch.entry();
+        for (const std::string& line : lines)
+            entry << line << '\n';
+        entry << std::flush;
+        ch << "next" << std::endl;
+    }
+    const std::string prefix = "[Long] warning: ";
+    std::string expected;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        expected += (i == 0 ? prefix : std::string(prefix.size(), ' ')) + lines[i] + "\n";
+    expected += prefix + "next\n";
+    EXPECT_EQ(read_file(path), expected);
+}
+
 TEST(LogFileBuf, UnflushedTextOfAnotherChannelKeepsItsOwnPrefix)
 {
     testsupport::TempDir dir;

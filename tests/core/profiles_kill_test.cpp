@@ -10,7 +10,6 @@
 
 #include <boost/make_shared.hpp>
 
-#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -59,12 +58,19 @@ int generation_of(const Profiles& store)
 }
 
 // The stores are made by the parent before the fork, so that the child starts saving at once.
-[[noreturn]] void child_loop(Profiles& store, ResultsManager& results, int start)
+// After one whole generation (a forked child's first save is slow) it writes one byte to
+// `ready`, then goes on saving.
+[[noreturn]] void child_loop(Profiles& store, ResultsManager& results, int start, int ready)
 {
     for (int g = start;; ++g) {
         fill_generation(store, g);
         store.save();
         results.add("key", ResultEntry("g" + std::to_string(g), boost::make_shared<PlayResult>(g % 17)));
+        if (g == start) {
+            const char byte = 1;
+            if (write(ready, &byte, 1) != 1)
+                _exit(3);
+        }
     }
 }
 
@@ -98,47 +104,54 @@ TEST(ProfilesKillTest, KilledWhileSavingLeavesOldOrNewWholeFiles)
     ResultsManager child_results(results_path, 10);
 
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> delay_us(10000, 45000);
+    // Counted from the child's first save; one save takes a millisecond or two.
+    std::uniform_int_distribution<int> delay_us(0, 4000);
     int last_generation = 0;
-    int changed = 0;
-    const auto started = std::chrono::steady_clock::now();
+    int interrupted = 0;  // rounds killed between the start of a write and its rename
+    Profiles store;  // the parent's readers; the store is pointed elsewhere before it saves
+    ResultsManager results(results_path, 10);
     for (int round = 0; round < 200; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
-            child_loop(child_store, child_results, last_generation + 1);
+            child_loop(child_store, child_results, last_generation + 1, ready[1]);
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        close(ready[0]);
         usleep(static_cast<useconds_t>(delay_us(random)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "round " << round;
 
-        Profiles store;
         store.load(profiles_path);
         ASSERT_FALSE(store.was_damaged()) << "round " << round;
         const int g = generation_of(store);
         ASSERT_GE(g, last_generation) << "round " << round;
-        changed += g != last_generation;
         last_generation = g;
+        const std::string temps[] = {profiles_path + ".tmp", dir.file("saves/temp_results.dat")};
+        bool any_temp = false;
+        for (const std::string& t : temps)
+            any_temp = std::filesystem::remove(t) || any_temp;
+        interrupted += any_temp;
 
-        ResultsManager results(results_path, 10);
-        ASSERT_FALSE(results.was_damaged()) << "round " << round;
         ASSERT_TRUE(results.load()) << "round " << round;
+        ASSERT_FALSE(results.was_damaged()) << "round " << round;
         const auto entries = results.get("key", 100);
         ASSERT_FALSE(entries.empty()) << "round " << round;
         ASSERT_LE(entries.size(), 10u);
-        // Keep the parent's own store from saving over the child's last file.
-        while (!store.empty())
-            store.remove(0);
-        fill_generation(store, g);
     }
+    store.load(dir.file("scratch/profiles.dat"));
     child_store.load(dir.file("nowhere/profiles.dat"));  // its final save goes elsewhere
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
         const std::string name = e.path().filename().string();
         EXPECT_EQ(name.find(".damaged"), std::string::npos) << name;
     }
-    EXPECT_GT(changed, 20);  // the children got far enough to be killed inside saves
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    RecordProperty("interrupted", interrupted);
+    EXPECT_GT(interrupted, 20);  // the kills did land inside saves
 }
 
 }  // namespace

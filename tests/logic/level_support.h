@@ -51,6 +51,21 @@ private:
     DescriptionOpener previous_opener_;
 };
 
+// Attribute values given by the test.
+class MapSource : public AttributeSource {
+public:
+    MapSource& with(const std::string& key, const std::string& value) {
+        values[key] = value;
+        return *this;
+    }
+    bool has(const std::string& path) const override { return values.count(path) != 0; }
+    std::string text(const std::string& path) const override {
+        const auto it = values.find(path);
+        return it == values.end() ? std::string() : it->second;
+    }
+    std::map<std::string, std::string> values;
+};
+
 // Every path gives a w x h picture of one colour (alpha 255) unless listed as missing.
 class MemoryPictures : public core::PictureSource {
 public:

@@ -78,6 +78,8 @@ TEST(ObjNameList, AsksTheOwnersCatalogue) {
     alignas(16) static char game_storage[16];
     Game* game = reinterpret_cast<Game*>(game_storage);
 
+    // Any Game made earlier in this program installed its link; start without one.
+    game_link() = GameLink();
     ObjNameList owned(game);
     owned.add("key");
     EXPECT_FALSE(owned.any_accepts("lock"));  // nothing links the game to a catalogue yet

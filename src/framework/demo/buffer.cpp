@@ -16,6 +16,10 @@ void Buffer::SetData(const std::uint8_t* bytes, std::int32_t count)
 {
     if (count < 0 || bytes == nullptr)
         count = 0;
+    // Positions count bits in 32 bits: more bytes than that can address are
+    // not taken (a damaged or foreign demo file, never a real recording).
+    if (count > INT32_MAX / 8)
+        count = INT32_MAX / 8;
     mData.assign(bytes, bytes + count);
     mBitLength = count * 8;
 }

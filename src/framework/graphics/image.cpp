@@ -4,6 +4,9 @@
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/native_display.h"
 
+#include <algorithm>
+#include <climits>
+
 namespace Wren {
 
 // ---- Image ----
@@ -116,21 +119,23 @@ void AnimInfo::Compute(std::int32_t celCount, std::int32_t beginDelay, std::int3
         mFrameDelays[mCelCount - 1] = endDelay;
     }
 
+    // Delays come from resource attributes: a total beyond 32 bits stays at the largest value.
+    std::int64_t total = 0;
     if (!mFrameDelays.empty())
     {
         mFrameDelays.resize(mCelCount, 0);
-        mTotalTime = 0;
         for (auto& d : mFrameDelays)
         {
             if (d < 1)
                 d = mFrameDelay;
-            mTotalTime += d;
+            total = std::min<std::int64_t>(total + d, INT32_MAX);
         }
     }
     else
     {
-        mTotalTime = mCelCount * mFrameDelay;
+        total = std::min<std::int64_t>(std::int64_t(mCelCount) * mFrameDelay, INT32_MAX);
     }
+    mTotalTime = static_cast<std::int32_t>(total);
     if (!mFrameOrder.empty())
         mFrameOrder.resize(mCelCount);
 }

@@ -317,11 +317,13 @@ bool ResourceManager::ParseImageResource(XMLElement* element)
         if (std::swscanf(v->c_str(), L"%x", &color) == 1)
             res->mAlphaColor = color;
     }
-    // A cel grid of zero or fewer rows or columns would divide by zero wherever cels are measured.
+    // A cel grid of zero or fewer rows or columns would divide by zero wherever cels are measured;
+    // one larger than any image would size the animation's frame tables from a typing error.
+    constexpr std::int32_t kMaxCelGrid = 65535;
     if (const std::wstring* v = Find(element, L"rows"))
-        res->mRows = std::max(1, WToI(*v));
+        res->mRows = std::clamp(WToI(*v), 1, kMaxCelGrid);
     if (const std::wstring* v = Find(element, L"cols"))
-        res->mCols = std::max(1, WToI(*v));
+        res->mCols = std::clamp(WToI(*v), 1, kMaxCelGrid);
 
     AnimInfo& anim = res->mAnimInfo;
     anim.mKind = AnimInfo::AnimType_None;

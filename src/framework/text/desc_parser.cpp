@@ -235,9 +235,16 @@ bool DescParserW::TokenizeCommand(const std::wstring& text, ListDataElement* out
         if (c == L'(') {
             if (current != nullptr)
                 return Fail(L"Unexpected List Start");
+            // Each level is one call deeper (and one more level for every later copy and
+            // destruction of the tree): a damaged file must not exhaust the stack.
+            if (mListDepth >= kMaxListDepth)
+                return Fail(L"List Nested Too Deeply");
             auto* list = new ListDataElement();
             out->mElements.push_back(list);
-            if (!TokenizeCommand(text, list, true, pos))
+            ++mListDepth;
+            const bool ok = TokenizeCommand(text, list, true, pos);
+            --mListDepth;
+            if (!ok)
                 return false;
             continue;
         }

@@ -55,6 +55,9 @@ public:
 
 private:
     bool FailDereference(const std::wstring& name);
+
+    static constexpr int kMaxListDepth = 256;
+    int mListDepth = 0; // lists open in the command being tokenized
 };
 
 // True when the text starts with a digit, "-", "+", "'" or a double quote.

@@ -172,6 +172,17 @@ TEST(DescReader, FailuresStopTheFileAndTellTheCommandsLine)
         EXPECT_EQ(r.error, c.error) << c.in;
         EXPECT_EQ(r.failLine, c.line) << c.in;
     }
+    // Nesting deeper than any descriptor needs is refused before it can exhaust the stack.
+    for (const std::string& deep : {"Foo " + std::string(100000, '('),
+                                    "Foo " + std::string(100000, '(') + std::string(100000, ')')}) {
+        Result r = Parse(deep);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, "List Nested Too Deeply");
+    }
+    {
+        Result r = Parse("Foo " + std::string(200, '(') + "1" + std::string(200, ')'));
+        EXPECT_TRUE(r.ok) << r.error;
+    }
     // A file that cannot be opened fails without a text.
     RecordingParser p;
     EXPECT_FALSE(p.ParseFile("no/such/descriptor.txt"));

@@ -1,0 +1,154 @@
+// Loads a generated level of 200 described objects (the level's own descriptions read
+// through the catalogue reader, the way the game view's creator reads them) with a marking of
+// 200 places, and builds its objects.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include "base/io_file_stream.h"
+#include "core/objs_data_reader.h"
+#include "core/xml_attribute_source.h"
+#include "logic/config.h"
+#include "logic/game.h"
+#include "logic/level_creation.h"
+#include "logic/level_desc.h"
+
+namespace {
+
+using namespace ravel::gloam::logic;
+namespace core = ravel::gloam::core;
+
+constexpr int kObjects = 200;
+
+class Creator : public GameCreator {
+public:
+    Creator(core::ObjsDataReader& reader, std::string level) : reader_(reader), level_(std::move(level)) {}
+    boost::shared_ptr<Mission> create_mission() override { return boost::make_shared<Mission>(); }
+    ObjectAddedFunction object_added_function() override { return [](const boost::weak_ptr<Obj>&) {}; }
+    ObjectRefreshFunction object_refresh_function() override { return [](int v) { return v; }; }
+    ObjectRemovedFunction object_removed_function() override { return {}; }
+    GameActionFunction game_action_function() override { return [](const boost::shared_ptr<GameAction>&) {}; }
+    MousePositionFunction mouse_position_function() override { return [] { return Vector2f(); }; }
+    ObjShapeFunction obj_shape_function() override { return [](MaterialObj*) { return boost::shared_ptr<Shape>(); }; }
+    RereadDynPresentationFunction reread_dyn_presentation_function() override {
+        return [this](const std::string& name, const std::string& file, const std::string& path) {
+            core::XmlAttributeSource source;
+            return source.load(file) ? reader_.reread_dynamic_presentation(name, source, path) : std::string();
+        };
+    }
+    ReadObjFunction read_dynamic_obj_function() override {
+        return [this](const std::string& file, const std::string& path) {
+            core::XmlAttributeSource source;
+            return source.load(file) ? reader_.read_dynamic_obj(source, path) : std::string();
+        };
+    }
+    ReadObjFunction read_static_obj_function() override { return read_dynamic_obj_function(); }
+    ObjsDataManager objs_data_manager() override { return reader_.manager(); }
+    PlayerState player_state() override { return PlayerState{0, 3, {}}; }
+    std::string level_file_name() override { return level_; }
+
+private:
+    core::ObjsDataReader& reader_;
+    std::string level_;
+};
+
+struct Level {
+    std::filesystem::path dir;
+    std::string name;
+
+    Level() {
+        std::random_device rd;
+        dir = std::filesystem::temp_directory_path() / ("gloam-bench-level-" + std::to_string(rd()));
+        std::filesystem::create_directories(dir / "objects" / "images" / "shadows");
+        name = (dir / "level").string();
+        write_catalogue();
+        write_description();
+    }
+    ~Level() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    void write_catalogue() const {
+        std::ofstream stat(dir / "objects" / "Static.xml");
+        stat << "<objects>";
+        for (int i = 0; i < 60; ++i)
+            stat << "<obj" << i << "><name value=\"thing" << i << "\"/><randomable value=\"true\"/>"
+                 << "<presentation file_name=\"thing" << i << ".png\" title_key=\"t/thing" << i << "\" key0=\"k"
+                 << i % 5 << "\" junction_point=\"4;8\"/></obj" << i << ">";
+        stat << "</objects>";
+        for (const char* f : {"Animated.xml", "Compound.xml"}) std::ofstream(dir / "objects" / f) << "<objects/>";
+        std::ofstream(dir / "objects" / "images" / "shadows" / "shadows.xml") << "<objects/>";
+    }
+
+    void write_description() const {
+        std::ofstream xml(name + ".xml");
+        xml << "<data><level><play_params play_mode=\"by_title\" random_filling_percentage=\"60\">"
+               "<necessary_objects num=\"10\" output_group=\"5\"/></play_params>"
+               "<window0 position=\"0;0\" dimensions=\"800;600\"/><plane0 dimensions=\"1600;600\"/>";
+        for (int i = 0; i < kObjects; ++i) {
+            if (i % 10 == 0) {
+                xml << "<dyn_obj" << i / 10 << " id=\"d" << i / 10 << "\"><name value=\"dyn" << i / 10 << "\"/>";
+                for (int s = 0; s < 2; ++s)
+                    xml << "<state" << s << " plane_index=\"0\" position=\"" << i << ";" << s << "\" level=\"" << i
+                        << "\"><presentation file_name=\"dyn" << i / 10 << "_" << s << ".png\"/></state" << s << ">";
+                xml << "</dyn_obj" << i / 10 << ">";
+            } else {
+                xml << "<obj" << i - i / 10 - 1 << " plane_index=\"0\" position=\"" << i * 3 << ";" << i
+                    << "\" level=\"" << i % 17 << "\"><name value=\"placed" << i << "\"/><presentation file_name=\"placed"
+                    << i << ".png\"/></obj" << i - i / 10 - 1 << ">";
+            }
+        }
+        xml << "</level></data>";
+    }
+};
+
+void BM_LoadAndBuild200ObjectLevel(benchmark::State& state) {
+    Level level;
+    const std::string objects = (level.dir / "objects").string();
+    const std::string images = (level.dir / "objects" / "images").string();
+    config::set_source([&](const std::string& key) -> std::optional<std::string> {
+        if (key == "data/@objects_folder") return objects;
+        if (key == "data/@objects_images_folder") return images;
+        return std::nullopt;
+    });
+    core::install_level_description_opener();
+    core::ObjsDataReader reader;
+    reader.read_all(false);
+    {
+        // The marking: 200 free places, written by the editor's save.
+        Creator creator(reader, level.name);
+        Game game;
+        game.create(creator);
+        LevelMarking marking;
+        marking.load(game, level.name, true);
+        std::vector<Place> places;
+        for (int i = 0; i < kObjects; ++i)
+            places.emplace_back(ObjDrawingParams(0, 0, Vector2f(7.0f * i, 5.0f * (i % 40)), 1000 + i, true));
+        marking.set_places(places);
+        marking.save_dat();
+    }
+    for (auto _ : state) {
+        Creator creator(reader, level.name);
+        Game game;
+        game.create(creator);
+        LevelMarking marking;
+        marking.load(game, level.name, true);
+        ObjList scratch;
+        create_level_objs(game, scratch, marking);
+        benchmark::DoNotOptimize(game.objects().size());
+    }
+    config::set_source({});
+    set_description_opener({});
+}
+BENCHMARK(BM_LoadAndBuild200ObjectLevel)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
