@@ -1,5 +1,7 @@
 #include "logic/game.h"
 
+#include "logic/level_creation.h"
+
 #include <boost/make_shared.hpp>
 
 #include "base/io_refs.h"
@@ -72,8 +74,8 @@ void Game::create(GameCreator& creator, ravel::io::IStream* saved) {
     m_read_static_obj = creator.read_static_obj_function();
     m_objs_data = creator.objs_data_manager();
     m_level_file_name = creator.level_file_name();
-    // The level description and marking are read here from m_level_file_name once they
-    // are part of the game (they give the play mode and the windows, planes and objects).
+    m_level_marking.load(*this, m_level_file_name, true);
+    m_play_mode = m_level_marking.play_params().play_mode();
     if (saved) {
         load(*saved);
     } else {
@@ -88,10 +90,7 @@ void Game::create(GameCreator& creator, ravel::io::IStream* saved) {
 }
 
 void Game::create_level_objs() {
-    // Windows, planes, the described dynamic objects and, in play mode, the chosen objects
-    // with their new task list are made here from the level description. Until that is
-    // part of the game, the level's builder fills the game through windows(), planes(),
-    // add_object() and set_tasks_list().
+    ravel::gloam::logic::create_level_objs(*this, m_objects, m_level_marking);
 }
 
 void Game::reset_state() {

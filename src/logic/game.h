@@ -16,6 +16,7 @@
 #include "logic/game_action.h"
 #include "logic/game_creator.h"
 #include "logic/hit_index.h"
+#include "logic/level_desc.h"
 #include "logic/mission.h"
 #include "logic/obj_data.h"
 #include "logic/obj_name_list.h"
@@ -126,8 +127,12 @@ public:
     float error() const { return m_error.value; }
     const std::string& level_file_name() const { return m_level_file_name; }
 
-    // The play mode of the level (PlayMode values).
-    // Until the level description is held here, whoever builds the level sets it.
+    // The level description and marking, read by `create`.
+    LevelMarking& level_marking() { return m_level_marking; }
+    const LevelMarking& level_marking() const { return m_level_marking; }
+
+    // The play mode of the level (PlayMode values): the level description's, taken by `create`;
+    // tests and the editor may set another.
     std::int32_t play_mode() const { return m_play_mode; }
     void set_play_mode(std::int32_t mode) { m_play_mode = mode; }
 
@@ -142,8 +147,7 @@ public:
     static float objs_box_search_size();
 
 private:
-    // Makes the windows, planes and objects of the level from its description
-    // (built with the level description; not part of this game yet).
+    // Makes the windows, planes and objects of the level from its description.
     void create_level_objs();
     bool resolve_ordinary_click(const Vector2f& p);
     void notify_objects_restored();
@@ -169,7 +173,8 @@ private:
     PlaneList m_planes;
     ObjList m_objects;
     HitIndex m_hit_index;
-    std::string m_level_file_name;  // the level description comes with the level marking
+    std::string m_level_file_name;
+    LevelMarking m_level_marking;
     std::int32_t m_play_mode = play_mode_none;
     int m_mode = 0;
     ObjNameList m_carried;

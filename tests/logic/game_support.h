@@ -11,6 +11,7 @@
 #include <boost/make_shared.hpp>
 
 #include "logic/game.h"
+#include "logic/level_desc.h"
 #include "logic/objs.h"
 
 namespace game_test {
@@ -167,19 +168,73 @@ inline ObjDrawingParams at(float x, float y, int level = 0, int plane = 0, int w
     return ObjDrawingParams(window, plane, Vector2f(x, y), level, true);
 }
 
+// A level description given as attribute paths and texts.
+class DescriptionMap : public AttributeSource {
+public:
+    std::map<std::string, std::string> values;
+    bool has(const std::string& path) const override {
+        if (values.count(path)) return true;
+        const std::string prefix = path + "/";
+        const auto it = values.lower_bound(prefix);
+        return it != values.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+    }
+    std::string text(const std::string& path) const override {
+        const auto it = values.find(path);
+        return it == values.end() ? std::string() : it->second;
+    }
+};
+
+// Creates the game with `description` as its level description.
+inline void create_described(Game& game, GameCreator& creator, const DescriptionMap& description,
+                             ravel::io::IStream* saved = nullptr) {
+    const DescriptionOpener previous =
+        set_description_opener([&description](const std::string&) -> std::unique_ptr<AttributeSource> {
+            return std::make_unique<DescriptionMap>(description);
+        });
+    try {
+        game.create(creator, saved);
+    } catch (...) {
+        set_description_opener(previous);
+        throw;
+    }
+    set_description_opener(previous);
+}
+
+// One 800 x 600 window and plane, no play mode.
+inline DescriptionMap plain_description() {
+    DescriptionMap d;
+    d.values["level/play_params/@play_mode"] = "none";
+    d.values["level/window0/@position"] = "0;0";
+    d.values["level/window0/@dimensions"] = "800;600";
+    d.values["level/plane0/@dimensions"] = "800;600";
+    return d;
+}
+
 // A game created from the fake creator, with one 800x600 window and one plane at the origin.
+// Its level description ("none" play mode) describes the same windows and plane, so creating
+// the game rebuilds them as they are and places no objects; tests add their own.
 struct Level {
     Game game;
     FakeCreator creator{game};
+    DescriptionMap description;
 
     explicit Level(int windows = 1) {
-        for (int i = 0; i < windows; ++i)
+        description.values["level/play_params/@play_mode"] = "none";
+        for (int i = 0; i < windows; ++i) {
             game.windows().add(Window(Vector2f(static_cast<float>(i) * 400.0f, 0.0f), Vector2f(400.0f, 600.0f)));
+            const std::string w = "level/window" + std::to_string(i);
+            description.values[w + "/@position"] = std::to_string(i * 400) + ";0";
+            description.values[w + "/@dimensions"] = "400;600";
+        }
         game.planes().add(boost::make_shared<Plane>(Vector2f(0.0f, 0.0f), Vector2f(800.0f, 600.0f)));
+        description.values["level/plane0/@dimensions"] = "800;600";
         game.random().seed(12345);
     }
 
-    void create() { game.create(creator); }
+    void create() {
+        create_described(game, creator, description);
+        creator.actions.clear();  // creation's own level_objects_created
+    }
 
     boost::shared_ptr<StaticObj> add_static_obj(const std::string& name, const ObjDrawingParams& p) {
         auto obj = boost::make_shared<StaticObj>();

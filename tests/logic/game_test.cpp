@@ -45,7 +45,7 @@ TEST(GameCreatorTest, AnEmptyRemovalFunctionAndNoFoulsLeft) {
     add_static(creator.catalogue, "vase");
     game.windows().add(Window(Vector2f(0, 0), Vector2f(800, 600)));
     game.planes().add(boost::make_shared<Plane>(Vector2f(0, 0), Vector2f(800, 600)));
-    game.create(creator);
+    create_described(game, creator, plain_description());
     auto vase = boost::make_shared<StaticObj>();
     vase->set_name("vase");
     game.add_object(vase);
@@ -293,7 +293,13 @@ struct Restored {
         level.game.planes().clear();
     }
     void load(const std::string& bytes) {
-        logic_test::read_bytes(bytes, [&](ravel::io::IStream& is) { level.game.create(level.creator, &is); });
+        // A saved game is restored on its level's description: no windows or planes here, the
+        // saved game brings its own.
+        DescriptionMap description;
+        description.values["level/play_params/@play_mode"] = "none";
+        logic_test::read_bytes(bytes, [&](ravel::io::IStream& is) {
+            create_described(level.game, level.creator, description, &is);
+        });
     }
 };
 

@@ -66,14 +66,12 @@ TEST_F(LevelCreation, EditorModeMakesOnlyTheDescribedObjects) {
     LevelCreator creator(reader, name);
     Game game;
     game.create(creator);
-    LevelMarking marking;
-    marking.load(game, name, true);
+    const auto tasks = game.tasks_list();
     game.set_mode(1);
-    ObjList scratch;
-    const std::size_t before = game.objects().size();
-    create_level_objs(game, scratch, marking);
-    EXPECT_EQ(game.objects().size() - before, marking.objs().size());
-    EXPECT_FALSE(game.tasks_list());
+    // Switching to the editor rebuilds the level with the described objects only and keeps
+    // the play mode's task list.
+    EXPECT_EQ(game.objects().size(), game.level_marking().objs().size());
+    EXPECT_EQ(game.tasks_list(), tasks);
 }
 
 TEST(LevelCreationRecords, TwoObjectsAtEqualDrawingParametersAreRefused) {

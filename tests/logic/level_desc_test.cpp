@@ -133,9 +133,8 @@ TEST_F(LevelFixture, DifferencesRecordsComeCopyByCopyThenPlacedObjectsInPairs) {
                          "<obj0><name value=\"o0\"/><presentation file_name=\"o0.png\"/></obj0>"
                          "<obj1><name value=\"o1\"/><presentation file_name=\"o1.png\"/></obj1>"));
     LevelCreator creator(reader, name);
-    auto game = make_game(creator);
-    LevelMarking marking;
-    marking.load(*game, name, true);
+    auto game = make_game(creator);  // the game reads its description and marking
+    const LevelMarking& marking = game->level_marking();
     const std::vector<std::string> expected = {"d0@0", "d1@0", "d0@1", "d1@1", "o0@0", "o0@1", "o1@0", "o1@1"};
     EXPECT_EQ(record_summary(marking), expected);
     // The state presentations of each copy were read again into the dynamic descriptions.
@@ -167,10 +166,9 @@ TEST_F(LevelFixture, MissingDescriptionRaisesCouldNotOpen) {
     testsupport::TempDir dir;
     const std::string name = dir.file("nowhere");
     LevelCreator creator(reader, name);
-    auto game = make_game(creator);
-    LevelMarking marking;
+    Game game;
     try {
-        marking.load(*game, name, true);
+        game.create(creator);  // the game reads its description first
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Could not open: " + name + ".xml");
@@ -237,10 +235,8 @@ TEST_F(LevelFixture, BadValuesEndTheLoadWithTheConversionError) {
         const std::string name = dir.file("bad" + std::to_string(n++));
         write_text(name + ".xml", level_xml(kByTitleParams, c.body));
         LevelCreator creator(reader, name);
-        auto game = make_game(creator);
-        LevelMarking marking;
         try {
-            marking.load(*game, name, true);
+            make_game(creator);  // the game reads its description first
             ADD_FAILURE() << c.body;
         } catch (const std::exception& e) {
             EXPECT_STREQ(e.what(), c.message);
