@@ -149,6 +149,11 @@ void read_refs(IStream& is, RefsPtr<T>& ref)
         if (object && lo.created && is.release_unowned(lo.key))
             RefsPtr<T> drop(object);
         ref.reset();
+        // An object saved through a counted reference always has its count block: without one
+        // the data is damaged, and the objects made while reading the dropped one are gone
+        // too, so nothing more may be read from this stream.
+        if (object)
+            is.fail_with_message("Counted reference without its count block in the stream.");
         return;
     }
     if (!object) {
