@@ -1,4 +1,9 @@
 #include "platform/settings_store.h"
+// GCC 12 reports a false -Wrestrict inside std::string concatenation at -O2 (a known compiler
+// fault); nothing here copies overlapping memory.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wrestrict"
+#endif
 
 #include <cstdio>
 #include <mutex>
