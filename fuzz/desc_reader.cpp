@@ -2,6 +2,7 @@
 // keeps defines and runs every conversion on every argument.
 #include "framework/text/desc_parser.h"
 #include "framework/text/helpers.h"
+#include "fuzz_input_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,24 +14,6 @@
 #include <vector>
 
 namespace {
-
-const std::string& InputPath()
-{
-    static const std::string path = [] {
-        std::random_device rd;
-        // Memory-backed when the system has such a folder: the file is rewritten for every input.
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                                 : std::filesystem::temp_directory_path();
-        return (dir / ("gloam-fuzz-desc-" + std::to_string(rd()) + ".txt")).string();
-    }();
-    static const bool removedAtExit = (std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove(InputPath(), ec);
-    }), true);
-    (void)removedAtExit;
-    return path;
-}
 
 class FuzzParser : public Wren::DescParserW {
 public:
@@ -74,13 +57,8 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    {
-        std::error_code removeError;
-        std::filesystem::remove(InputPath(), removeError);
-        std::ofstream out(InputPath(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::string& path = WriteFuzzInput(data, size, ".txt");
     FuzzParser parser;
-    parser.ParseFile(InputPath());
+    parser.ParseFile(path);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_input_file.h"
 #include "base/file.h"
 #include "base/file_buf.h"
 #include "base/log.h"
@@ -31,13 +32,6 @@ std::string expected_text(const std::string& bytes)
     return out;
 }
 
-const std::string& scratch_path()
-{
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("gloam-fuzz-file-text-" + std::to_string(std::rand()))).string();
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -49,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int chunk = 1 + data[0];
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-    const std::string& path = scratch_path();
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    const std::string& path = WriteFuzzInput(bytes.data(), bytes.size(), ".txt");
     const std::string want = expected_text(bytes);
 
     ravel::File f;

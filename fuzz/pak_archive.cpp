@@ -3,6 +3,7 @@
 // read with each read operation.
 #include "framework/pak/pak_format.h"
 #include "framework/pak/pak_interface.h"
+#include "fuzz_input_file.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,24 +15,6 @@
 #include <vector>
 
 namespace {
-
-const std::string& ArchivePath()
-{
-    static const std::string path = [] {
-        std::random_device rd;
-        // Memory-backed when the system has such a folder: the file is rewritten for every input.
-        std::error_code ec;
-        std::filesystem::path dir = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                                 : std::filesystem::temp_directory_path();
-        return (dir / ("gloam-fuzz-pak-" + std::to_string(rd()) + ".pak")).string();
-    }();
-    static const bool removedAtExit = (std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove(ArchivePath(), ec);
-    }), true);
-    (void)removedAtExit;
-    return path;
-}
 
 void ReadEverything(Wren::PakInterface& pak, Wren::PakFile* f)
 {
@@ -58,17 +41,12 @@ void ReadEverything(Wren::PakInterface& pak, Wren::PakFile* f)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    {
-        std::vector<char> scrambled(data, data + size);
-        for (char& c : scrambled)
-            c = static_cast<char>(c ^ Wren::kPakScrambleKey);
-        std::error_code removeError;
-        std::filesystem::remove(ArchivePath(), removeError);
-        std::ofstream out(ArchivePath(), std::ios::binary | std::ios::trunc);
-        out.write(scrambled.data(), static_cast<std::streamsize>(scrambled.size()));
-    }
+    std::vector<char> scrambled(data, data + size);
+    for (char& c : scrambled)
+        c = static_cast<char>(c ^ Wren::kPakScrambleKey);
+    const std::string& archivePath = WriteFuzzInput(scrambled.data(), scrambled.size(), ".pak");
     Wren::PakInterface pak;
-    if (!pak.AddArchiveFile(ArchivePath()))
+    if (!pak.AddArchiveFile(archivePath))
         return 0;
     // The search walks the archive's entries first; it stops before it would go on to the folder.
     std::vector<std::string> names;
@@ -89,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             pak.CloseFile(f);
         }
     }
-    if (Wren::PakFile* f = pak.OpenFile(ArchivePath(), "r")) {
+    if (Wren::PakFile* f = pak.OpenFile(archivePath, "r")) {
         ReadEverything(pak, f);
         pak.CloseFile(f);
     }
