@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/debug.h"
+#include "platform/durable_write.h"
 #include "platform/fs.h"
 
 namespace platform::settings {
@@ -309,19 +309,7 @@ bool Store::save() const
     const std::string folder = slash == std::string::npos ? std::string() : mPath.substr(0, slash);
     if (!make_folders(folder))
         return false;
-    const std::string temp = mPath + ".tmp" + std::to_string(debug::process_id());
-    const fs::Handle h = fs::open(temp, fs::Access::write, fs::Creation::create_always);
-    if (h == fs::invalid_handle)
-        return false;
-    const std::string text = to_text();
-    bool ok = fs::write(h, text.data(), text.size()) == static_cast<std::int64_t>(text.size());
-    ok = fs::flush(h) && ok;
-    ok = fs::close(h) && ok;
-    if (ok)
-        ok = fs::rename_replace(temp, mPath);
-    if (!ok)
-        fs::remove_file(temp);
-    return ok;
+    return fs::write_durably(mPath, to_text());
 }
 
 std::optional<Value> Store::get(std::string_view section, std::string_view name) const

@@ -55,9 +55,9 @@ public:
     // Reads the file. A missing file is an empty store (true); false when the
     // file exists but cannot be read.
     bool load();
-    // Writes the whole store atomically: a temporary file beside it, flushed,
-    // then renamed over the file; the folders are made as needed. False when
-    // any step fails (the old file is then unchanged).
+    // Writes the whole store durably (platform/durable_write.h: the same write
+    // every save of the program goes through); the folders are made as needed.
+    // False when any step fails (the old file is then unchanged).
     bool save() const;
 
     std::optional<Value> get(std::string_view section, std::string_view name) const;
