@@ -21,7 +21,7 @@
 #include "logic/game.h"
 #include "logic/level_creation.h"
 #include "logic/level_desc.h"
-#include "ratio_report.h"
+#include "ratio_reporter.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "framework/graphics/memory_image.h"
-#include "ratio_report.h"
+#include "ratio_reporter.h"
 
 namespace {
 

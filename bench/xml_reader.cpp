@@ -1,7 +1,7 @@
 // Reads a generated 1 MB XML file with the framework's XML reader and with expat (a peer used only
 // here, for comparison) in the same run, and prints how many times slower ours is.
 #include "framework/text/xml_parser.h"
-#include "ratio_report.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
