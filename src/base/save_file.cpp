@@ -5,6 +5,7 @@
 #include "base/folders.h"
 #include "base/io_stream.h"
 #include "base/log.h"
+#include "base/whole_file.h"
 #include "platform/durable_write.h"
 #include "platform/fs.h"
 
@@ -15,6 +16,11 @@ bool save_file(const std::string& path, std::string_view data)
     if (path.empty() || !create_folders(path.c_str()))
         return false;
     return platform::fs::write_durably(path, data);
+}
+
+bool write_file_replacing(const char* path, std::string_view data)
+{
+    return path && save_file(path, data);
 }
 
 bool save_object_file(const std::string& path, const std::function<void(io::OStream&)>& write, int exception_mask)
