@@ -523,6 +523,38 @@ std::vector<FindRecord> find(std::string_view pattern, bool* folder_found)
     return records;
 }
 
+bool remove_tree(std::string_view path)
+{
+    std::string folder(path);
+    while (!folder.empty() && is_separator(folder.back()))
+        folder.pop_back();
+    if (folder.empty()) {
+        set_last_error(ENOENT);
+        return false;
+    }
+    const auto own = link_attributes(folder);
+    if (!own)
+        return false;
+    if ((*own & attr_link) || !(*own & attr_folder)) {
+        set_last_error(ENOTDIR);
+        return false;
+    }
+    bool found = false;
+    const auto entries = find(folder + "/*", &found);
+    if (!found)
+        return false;
+    bool ok = true;
+    for (const auto& entry : entries) {
+        if (entry.name == "." || entry.name == "..")
+            continue;
+        const std::string full = folder + "/" + entry.name;
+        const bool subfolder = (entry.attributes & attr_folder) && !(entry.attributes & attr_link);
+        if (!(subfolder ? remove_tree(full) : remove_file(full)))
+            ok = false;
+    }
+    return remove_folder(folder) && ok;
+}
+
 // ---- Well-known folders -----------------------------------------------------
 
 std::string current_folder()

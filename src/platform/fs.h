@@ -20,6 +20,9 @@ namespace platform::fs {
 
 // ---- Paths ----------------------------------------------------------------
 
+// "\" and "/" alike.
+inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+
 // Turns "\" into "/" and collapses runs of separators ("a\\b//c" -> "a/b/c").
 // A leading separator is kept (an absolute path stays absolute); nothing else
 // of the text changes. Does not touch the file system.
@@ -115,6 +118,12 @@ struct FindRecord {
 // them, sorted by name. Empty when nothing matches; `folder_found` (when
 // given) tells whether the folder itself could be read.
 std::vector<FindRecord> find(std::string_view pattern, bool* folder_found = nullptr);
+
+// Removes a folder with all its content. A symbolic link inside is removed
+// itself and never followed; a link in place of the folder is refused (its
+// target is not ours to empty). False when the path is empty or the root,
+// names no folder, or anything could not be removed (what could, is gone).
+bool remove_tree(std::string_view path);
 
 // ---- Well-known folders -----------------------------------------------------
 
