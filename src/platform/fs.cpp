@@ -341,6 +341,25 @@ std::optional<unsigned> attributes(std::string_view path)
     return attributes_of(st, last_component(p));
 }
 
+std::optional<std::uint64_t> last_write_file_time(std::string_view path)
+{
+    const std::string p = resolve(path);
+    struct stat st;
+    if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (p.empty())
+            set_last_error(ENOENT);
+        else
+            capture_errno();
+        return std::nullopt;
+    }
+    // 100-ns units since 1 January 1601 UTC; times before 1601 are 0.
+    constexpr std::int64_t kEpochDelta = 11644473600LL;
+    const std::int64_t seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) + kEpochDelta;
+    if (seconds < 0)
+        return 0;
+    return static_cast<std::uint64_t>(seconds) * 10000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 100u;
+}
+
 std::optional<unsigned> link_attributes(std::string_view path)
 {
     const std::string p = resolve(path);

@@ -91,6 +91,10 @@ bool is_folder(std::string_view path);
 std::optional<unsigned> attributes(std::string_view path);
 // The same without following a final symbolic link (attr_link set for one).
 std::optional<unsigned> link_attributes(std::string_view path);
+// The last-write time of a regular file as a Windows FILETIME: 100-ns units
+// since 1 January 1601 UTC, at the file system's resolution. Empty when the
+// path is missing or not a regular file.
+std::optional<std::uint64_t> last_write_file_time(std::string_view path);
 // Sets or clears the read-only attribute (the owner's write permission).
 bool set_read_only(std::string_view path, bool read_only);
 

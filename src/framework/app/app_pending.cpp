@@ -27,13 +27,4 @@ bool WrenAppBase::RemoveDialog(int, bool, bool) { return false; }
 // ---- NOT YET BUILT: debug overlays and dumps ----
 std::string WrenAppBase::BuildDiagnosticText() { return std::string(); }
 
-// ---- NOT YET BUILT: sound manager and sound instances ----
-void WrenAppBase::PlaySoundPanned(int, int) {}
-void WrenAppBase::PlaySoundById(int) {}
-double WrenAppBase::GetMixerVolume() { return 0.0; }
-void WrenAppBase::SetMixerSfxVolume(double) {}
-
-// ---- NOT YET BUILT: music player choice ----
-MusicInterface* WrenAppBase::CreateMusicInterface(WindowHandle) { return nullptr; }
-
 } // namespace Wren

@@ -12,6 +12,7 @@
 #include "framework/app/startup.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
+#include "framework/sound/dsound_manager.h"
 #include "framework/pak/pak_interface.h"
 #include "framework/text/helpers.h"
 #include "platform/events.h"
@@ -185,7 +186,8 @@ void WrenAppBase::Init()
 
     // 21. NOT YET BUILT: when playing back, the demo's first display-mode record.
 
-    // 22. NOT YET BUILT: the sound manager (sound effects).
+    // 22. The sound manager: silent when no sound is wanted.
+    mSoundManager = CreateSoundManager(mNoSound, mUseFMod).release();
 
     // 23.
     SetSfxVolume(mSfxVolume);
@@ -482,7 +484,8 @@ void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
     win::show(mMainWindow);
     if (!mUrlPending)
         win::raise(mMainWindow);
-    // 5. NOT YET BUILT: the sound manager's cooperative window (sound effects).
+    // 5. The sound manager's cooperative window: the mixer's output device
+    // belongs to no window on this platform, so there is nothing to do.
 }
 
 void WrenAppBase::SetWindowed(bool windowed)
