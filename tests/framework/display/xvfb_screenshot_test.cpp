@@ -15,7 +15,7 @@
 #include "display_fixture.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/graphics.h"
-#include "platform/debug.h"
+#include "support/child_process.h"
 #include "platform/fs.h"
 #include "platform/thread.h"
 #include "support/temp_dir.h"
@@ -97,7 +97,7 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
     if (std::getenv("GLOAM_XVFB_CHILD") == nullptr) {
         if (!platform::fs::exists("/usr/bin/xvfb-run") || !platform::fs::exists("/usr/bin/xwd"))
             GTEST_SKIP() << "xvfb-run or xwd is not installed";
-        const platform::debug::ChildResult child = platform::debug::run_child(
+        const testsupport::ChildResult child = testsupport::run_child(
             "/usr/bin/xvfb-run",
             {"-a", "-s", "-screen 0 640x480x24", platform::fs::program_path(),
              "--gtest_filter=XvfbScreenshotTest.ScreenshotOfTheWindowMatchesTheBackBuffer"},
@@ -135,7 +135,7 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
 
         testsupport::TempDir dir;
         const std::string dump = dir.str() + "/screen.xwd";
-        const auto shot = platform::debug::run_child("/usr/bin/xwd", {"-root", "-silent", "-out", dump});
+        const auto shot = testsupport::run_child("/usr/bin/xwd", {"-root", "-silent", "-out", dump});
         ASSERT_EQ(shot.exit_code, 0);
         int w = 0, h = 0;
         std::vector<std::uint32_t> screen;
