@@ -3,6 +3,7 @@
 #include "base/properties.h"
 
 #include "platform/durable_write.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -19,11 +20,7 @@ using namespace ravel::properties;
 
 namespace {
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using testsupport::read_file;
 
 std::string u32le(std::uint32_t v)
 {

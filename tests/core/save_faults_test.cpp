@@ -171,7 +171,7 @@ struct SavePaths {
                     return ravel::save_file(path, text + "end\n");
                 },
                 [path] {
-                    const std::string text = testsupport::read_bytes(path);
+                    const std::string text = testsupport::read_file(path);
                     if (text.size() < 4 || text.compare(text.size() - 4, 4, "end\n") != 0)
                         return -1;
                     return static_cast<int>(std::count(text.begin(), text.end(), '\n')) - 1;

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "platform/durable_write.h"
+#include "support/files.h"
 
 namespace testsupport {
 
@@ -32,12 +33,6 @@ struct SavePath {
     std::function<bool(int generation)> save;
     std::function<int()> load;
 };
-
-inline std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 inline std::set<std::string> folder_entries(const std::string& file)
 {
@@ -55,7 +50,7 @@ inline void expect_faults_keep_the_old_file(const SavePath& path)
     SCOPED_TRACE(path.name);
     ASSERT_TRUE(path.save(1));
     ASSERT_EQ(path.load(), 1);
-    const std::string before = read_bytes(path.file);
+    const std::string before = read_file(path.file);
     const std::set<std::string> entries = folder_entries(path.file);
     const std::int64_t size = static_cast<std::int64_t>(before.size());
     struct Fault {
@@ -75,7 +70,7 @@ inline void expect_faults_keep_the_old_file(const SavePath& path)
         const bool reported_success = path.save(2);
         platform::fs::faults::disarm();
         EXPECT_FALSE(reported_success);
-        EXPECT_EQ(read_bytes(path.file), before);
+        EXPECT_EQ(read_file(path.file), before);
         EXPECT_EQ(path.load(), 1);
         EXPECT_EQ(folder_entries(path.file), entries);
     }
@@ -95,7 +90,7 @@ inline void expect_kills_leave_old_or_new(const SavePath& path, int points, unsi
     const std::int64_t steps = platform::fs::faults::steps_taken();
     platform::fs::faults::disarm();
     ASSERT_GT(steps, 3);
-    const std::size_t size = read_bytes(path.file).size();
+    const std::size_t size = read_file(path.file).size();
 
     std::mt19937 random(seed);
     int generation = 1;

@@ -6,23 +6,6 @@
 
 namespace Wren {
 
-// ---- NOT YET BUILT: cursors, image set, message boxes ----
-void WrenAppBase::ApplyCursor() {}
-void WrenAppBase::RebuildAllImages() {}
-void WrenAppBase::ReleaseAllImageNativeData() {}
-void WrenAppBase::PurgeAllImageTextures() {}
-int WrenAppBase::ShowMessageBoxW(const std::wstring&, const std::wstring&, int) { return 0; }
-int WrenAppBase::ShowMessageBoxA(const std::string&, const std::string&, int) { return 0; }
-void WrenAppBase::AppendErrorLog(const std::string&) {}
-DDImage* WrenAppBase::LoadImageFromFile(const std::string&, bool) { return nullptr; }
-SharedImageRef WrenAppBase::AcquireSharedImage(const std::string&, const std::string&, bool* isNew)
-{
-    if (isNew != nullptr)
-        *isNew = false;
-    return SharedImageRef();
-}
-void WrenAppBase::SetVideoMemoryDrawing(bool) {}
-
 // ---- NOT YET BUILT: dialogs ----
 Dialog* WrenAppBase::NewDialog(int, bool, const std::wstring&, const std::wstring&, const std::wstring&, int)
 {
