@@ -1,56 +1,122 @@
-// Bodies of the application object's operations whose subsystems are NOT YET
-// BUILT. Each one does nothing and answers the neutral value (false, 0, null,
-// an empty text) until its subsystem replaces it with the real body in a file
-// of its own. Grouped by the subsystem that owns them.
+// Bodies of the application object's operations whose subsystems are not
+// built yet. Each one is a GLOAM_NOT_YET_BUILT placeholder that does nothing
+// and answers the neutral value (false, 0, null, an empty text) until its
+// subsystem replaces it with the real body in a file of its own. Grouped by
+// the subsystem that owns them.
+#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
+#include "platform/text.h"
 
 namespace Wren {
 
-// ---- NOT YET BUILT: cursors, image set, message boxes ----
-void WrenAppBase::ApplyCursor() {}
-void WrenAppBase::RebuildAllImages() {}
-void WrenAppBase::ReleaseAllImageNativeData() {}
-void WrenAppBase::PurgeAllImageTextures() {}
-int WrenAppBase::ShowMessageBoxW(const std::wstring&, const std::wstring&, int) { return 0; }
-int WrenAppBase::ShowMessageBoxA(const std::string&, const std::string&, int) { return 0; }
-void WrenAppBase::AppendErrorLog(const std::string&) {}
-DDImage* WrenAppBase::LoadImageFromFile(const std::string&, bool) { return nullptr; }
+// ---- Cursors, image set, message boxes ----
+void WrenAppBase::ApplyCursor() { GLOAM_NOT_YET_BUILT("applying the cursor", "cursors"); }
+void WrenAppBase::RebuildAllImages() { GLOAM_NOT_YET_BUILT("rebuilding the images for the display", "image set"); }
+void WrenAppBase::ReleaseAllImageNativeData()
+{
+    GLOAM_NOT_YET_BUILT("releasing the images' display data", "image set");
+}
+void WrenAppBase::PurgeAllImageTextures() { GLOAM_NOT_YET_BUILT("purging the images' textures", "image set"); }
+
+// A message box that cannot be shown leaves its text in the log instead, so
+// nothing the program wanted the user to read is lost.
+int WrenAppBase::ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, int)
+{
+    GLOAM_NOT_YET_BUILT("message box (its text goes to the log)", "message boxes");
+    ravel::log_info << "message box not shown: " << platform::text::wide_to_utf8(caption) << ": "
+                    << platform::text::wide_to_utf8(text) << std::endl;
+    return 0;
+}
+int WrenAppBase::ShowMessageBoxA(const std::string& text, const std::string& caption, int)
+{
+    GLOAM_NOT_YET_BUILT("message box (its text goes to the log)", "message boxes");
+    ravel::log_info << "message box not shown: " << caption << ": " << text << std::endl;
+    return 0;
+}
+// The error-log file is not built; an error handed here (a fatal error in
+// screen-saver mode among them) is written on the process log instead.
+void WrenAppBase::AppendErrorLog(const std::string& text)
+{
+    GLOAM_NOT_YET_BUILT("the error-log file (errors go to the process log)", "message boxes");
+    ravel::log_error << text << std::endl;
+}
+DDImage* WrenAppBase::LoadImageFromFile(const std::string&, bool)
+{
+    GLOAM_NOT_YET_BUILT("loading a display image from a file (answers none)", "image set");
+    return nullptr;
+}
 SharedImageRef WrenAppBase::AcquireSharedImage(const std::string&, const std::string&, bool* isNew)
 {
+    GLOAM_NOT_YET_BUILT("the shared-image table (answers none)", "image set");
     if (isNew != nullptr)
         *isNew = false;
     return SharedImageRef();
 }
-void WrenAppBase::SetVideoMemoryDrawing(bool) {}
+void WrenAppBase::SetVideoMemoryDrawing(bool) { GLOAM_NOT_YET_BUILT("drawing in video memory", "display"); }
 
-// ---- NOT YET BUILT: dialogs ----
+// ---- Dialogs ----
 Dialog* WrenAppBase::NewDialog(int, bool, const std::wstring&, const std::wstring&, const std::wstring&, int)
 {
+    GLOAM_NOT_YET_BUILT("making a dialog (its text is dropped)", "dialogs");
     return nullptr;
 }
-void WrenAppBase::PrepareForSystemDialog() {}
-void WrenAppBase::RestoreAfterSystemDialog() {}
+void WrenAppBase::PrepareForSystemDialog() { GLOAM_NOT_YET_BUILT("preparing for a system dialog", "dialogs"); }
+void WrenAppBase::RestoreAfterSystemDialog() { GLOAM_NOT_YET_BUILT("restoring after a system dialog", "dialogs"); }
 Dialog* WrenAppBase::ShowDialog(int, bool, const std::wstring&, const std::wstring&, const std::wstring&, int)
 {
+    GLOAM_NOT_YET_BUILT("showing a dialog (its text is dropped)", "dialogs");
     return nullptr;
 }
-Dialog* WrenAppBase::FindDialog(int) { return nullptr; }
-void WrenAppBase::AddDialog(Dialog*) {}
-void WrenAppBase::AddDialogWithId(int, Dialog*) {}
-void WrenAppBase::CloseDialogWidget(Dialog*) {}
-bool WrenAppBase::CloseDialog(int) { return false; }
-bool WrenAppBase::RemoveDialog(int, bool, bool) { return false; }
+Dialog* WrenAppBase::FindDialog(int)
+{
+    GLOAM_NOT_YET_BUILT("finding a dialog", "dialogs");
+    return nullptr;
+}
+void WrenAppBase::AddDialog(Dialog*) { GLOAM_NOT_YET_BUILT("adding a dialog (it is dropped)", "dialogs"); }
+void WrenAppBase::AddDialogWithId(int, Dialog*)
+{
+    GLOAM_NOT_YET_BUILT("adding a dialog with its id (it is dropped)", "dialogs");
+}
+void WrenAppBase::CloseDialogWidget(Dialog*) { GLOAM_NOT_YET_BUILT("closing a dialog's widget", "dialogs"); }
+bool WrenAppBase::CloseDialog(int)
+{
+    GLOAM_NOT_YET_BUILT("closing a dialog", "dialogs");
+    return false;
+}
+bool WrenAppBase::RemoveDialog(int, bool, bool)
+{
+    GLOAM_NOT_YET_BUILT("removing a dialog", "dialogs");
+    return false;
+}
 
-// ---- NOT YET BUILT: debug overlays and dumps ----
-std::string WrenAppBase::BuildDiagnosticText() { return std::string(); }
+// ---- Debug overlays and dumps ----
+std::string WrenAppBase::BuildDiagnosticText()
+{
+    GLOAM_NOT_YET_BUILT("the diagnostic text", "debug overlays");
+    return std::string();
+}
 
-// ---- NOT YET BUILT: sound manager and sound instances ----
-void WrenAppBase::PlaySoundPanned(int, int) {}
-void WrenAppBase::PlaySoundById(int) {}
-double WrenAppBase::GetMixerVolume() { return 0.0; }
-void WrenAppBase::SetMixerSfxVolume(double) {}
+// ---- Sound manager and sound instances ----
+void WrenAppBase::PlaySoundPanned(int, int)
+{
+    GLOAM_NOT_YET_BUILT("playing a panned sound (it is not heard)", "sound effects");
+}
+void WrenAppBase::PlaySoundById(int) { GLOAM_NOT_YET_BUILT("playing a sound (it is not heard)", "sound effects"); }
+double WrenAppBase::GetMixerVolume()
+{
+    GLOAM_NOT_YET_BUILT("the mixer's volume", "sound effects");
+    return 0.0;
+}
+void WrenAppBase::SetMixerSfxVolume(double)
+{
+    GLOAM_NOT_YET_BUILT("setting the mixer's effects volume (it is dropped)", "sound effects");
+}
 
-// ---- NOT YET BUILT: music player choice ----
-MusicInterface* WrenAppBase::CreateMusicInterface(WindowHandle) { return nullptr; }
+// ---- Music player choice ----
+MusicInterface* WrenAppBase::CreateMusicInterface(WindowHandle)
+{
+    GLOAM_NOT_YET_BUILT("choosing the music player (none is made)", "music");
+    return nullptr;
+}
 
 } // namespace Wren

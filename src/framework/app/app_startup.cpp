@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
 #include "framework/app/loop_clock.h"
@@ -74,8 +75,9 @@ std::string Utf8(const std::wstring& text)
 
 void WrenAppBase::ExitWithDisplayRestored(int exitCode)
 {
-    // NOT YET BUILT: the display restores the desktop's display mode here
-    // (display); a windowed run has nothing to restore.
+    // A windowed run has nothing to restore.
+    if (!mWindowedNow)
+        GLOAM_NOT_YET_BUILT("restoring the desktop's display mode before exit", "display");
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(exitCode);
@@ -83,19 +85,19 @@ void WrenAppBase::ExitWithDisplayRestored(int exitCode)
 
 void WrenAppBase::Init()
 {
-    // 1.
+    // Shutdown() tells the main thread from others by this id.
     mMainThreadId = CurrentThreadId();
     if (mShutdown)
         return;
 
-    // 2. The display and sound code are part of the program on this platform,
-    //    so there is no library whose absence must be reported.
+    // The display and sound code are part of the program on this platform, so
+    // there is no library whose absence must be reported.
 
-    // 3.
+    // Settings come before everything they configure.
     PreInit();
     ReadSettingsFromRegistry();
 
-    // 4. The data folder: the user's data folder + company + product.
+    // The data folder: the user's data folder + company + product.
     if (IsWindowsVistaOrLater()) {
         std::string folder = RemoveTrailingSlash(platform::fs::user_data_folder());
         if (!folder.empty()) {
@@ -108,28 +110,26 @@ void WrenAppBase::Init()
         }
     }
 
-    // 5.-6.
+    // A screen saver may run beside the game: it takes no single-instance lock.
     if (!mCommandLineParsed)
         ParseCommandLine();
     if (mScreenSaverMode)
         mSingleInstance = false;
 
-    // 7. (No module handle on this platform.)
-
-    // 8. A failing change of folder is not reported.
+    // A failing change of folder is not reported.
     if (!HandleChangeDir(mStartFolder))
         platform::fs::set_current_folder(mStartFolder);
 
-    // 9. A missing archive is not reported: files are then read from the folder.
+    // A missing archive is not reported: files are then read from the folder.
     if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface()))
         pak->AddArchiveFile("main.pak");
     else
         GetPakInterface()->AddArchive("main.pak");
 
-    // 10.
+    // The message a second instance's notice arrives as.
     mNotifyMessage = ev::register_message("Notify" + mProductName);
 
-    // 11. The single-instance lock; a failure to make it is not reported.
+    // The single-instance lock; a failure to make it is not reported.
     {
         platform::instance_lock::Lock* lock = nullptr;
         const auto result = platform::instance_lock::acquire(InstanceName(*this), lock);
@@ -139,16 +139,15 @@ void WrenAppBase::Init()
             HandleSecondInstance();
     }
 
-    // 12.
+    // A played-back demo replaces the seed with the recorded one.
     mRandomSeed = LoopTime();
     SeedRandom(mRandomSeed);
 
-    // 13. NOT YET BUILT: when playing back, read the demo file (demo
-    //     recording and playback); on failure the reader's text ends the run.
+    // On failure the demo reader's text ends the run.
+    if (mDemoPlaying)
+        GLOAM_NOT_YET_BUILT("reading the demo file to play back", "demo playback");
 
-    // 14. (Nothing in this program draws from the C library's generator.)
-
-    // 15. The window system and the companion window.
+    // The window system and the companion window.
     if (!mVideoStarted) {
         if (!win::video_init()) {
             ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
@@ -162,14 +161,13 @@ void WrenAppBase::Init()
         win::set_user_data(mCompanionWindow, this);
     }
 
-    // 16. NOT YET BUILT: the hand and dragging cursors (cursors).
+    GLOAM_NOT_YET_BUILT("making the hand and dragging cursors", "cursors");
 
-    // 17.
     PreCreateWindow();
 
-    // 18. NOT YET BUILT: the widget manager's display rectangles (widget manager).
+    GLOAM_NOT_YET_BUILT("the widget manager's display rectangles", "widget manager");
 
-    // 19. A window that does not fit the desktop becomes full screen.
+    // A window that does not fit the desktop becomes full screen.
     if (mWindowed) {
         win::Bounds area;
         if (win::work_area(area) &&
@@ -179,25 +177,25 @@ void WrenAppBase::Init()
         }
     }
 
-    // 20.
     CreateMainWindow();
 
-    // 21. NOT YET BUILT: when playing back, the demo's first display-mode record.
+    if (mDemoPlaying)
+        GLOAM_NOT_YET_BUILT("the demo's first display-mode record", "demo playback");
 
-    // 22. NOT YET BUILT: the sound manager (sound effects).
+    GLOAM_NOT_YET_BUILT("making the sound manager", "sound effects");
 
-    // 23.
+    // Sound and music start at the volumes the settings gave.
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface(mCompanionWindow);
     SetMusicVolume(mMusicVolume);
 
-    // 24.
+    // A screen saver shows no pointer.
     if (mScreenSaverMode) {
         mCursorKind = 11;
         ApplyCursor();
     }
 
-    // 25.
+    // The application's own start-up, then the object counts as started.
     PostInit();
     mInitialized = true;
 }
@@ -271,8 +269,8 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         if (!ParseInt(value, keep) || keep <= 0)
             keep = 5;
         (void)keep;
-        // NOT YET BUILT: choosing the numbered demo file (one above the
-        // highest existing, keeping `keep` files) and its path (demo recording).
+        GLOAM_NOT_YET_BUILT("choosing the numbered demo file to record (the number is dropped)",
+                            "demo recording");
         mDemoRecording = true;
         mDemoPlaying = false;
     } else if (name == "-playnum") {
@@ -280,8 +278,7 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         if (!ParseInt(value, back) || back < 1)
             back = 1;
         (void)back;
-        // NOT YET BUILT: choosing the numbered demo file `back` places below
-        // the newest (demo playback).
+        GLOAM_NOT_YET_BUILT("choosing the numbered demo file to play (the number is dropped)", "demo playback");
         mDemoRecording = false;
         mDemoPlaying = true;
     } else if (name == "-record") {
@@ -292,7 +289,7 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         if (!IsAbsoluteDemoPath(mDemoPath))
             mDemoPath = GetAppDataFolder() + mDemoPath;
     } else if (name == "-crash") {
-        // NOT YET BUILT: exercising the crash handler (crash handler).
+        GLOAM_NOT_YET_BUILT("exercising the crash handler (the option is ignored)", "crash handler");
     } else if (name == "-screensaver") {
         mScreenSaverMode = true;
     } else if (name == "-changedir") {
@@ -326,12 +323,12 @@ std::int32_t WrenAppBase::HandleInstanceMessage(std::uint32_t wParam, std::int32
 
 void WrenAppBase::CreateMainWindow()
 {
-    // 1.
+    // A new screen mode replaces the window.
     if (mMainWindow != nullptr) {
         win::set_user_data(mMainWindow, nullptr);
         win::destroy(mMainWindow);
         mMainWindow = nullptr;
-        // NOT YET BUILT: the widget manager's screen image := none.
+        GLOAM_NOT_YET_BUILT("dropping the widget manager's screen image", "widget manager");
     }
 
     win::CreateParams params;
@@ -339,7 +336,7 @@ void WrenAppBase::CreateMainWindow()
     params.width = mScreenWidth;
     params.height = mScreenHeight;
     if (mDemoPlaying || mWindowed) {
-        // 2. The windowed form. The frame is added by the window system, so
+        // The windowed form. The frame is added by the window system, so
         //    the outer size is taken as the client size.
         win::Bounds area;
         if (!win::work_area(area)) {
@@ -358,7 +355,7 @@ void WrenAppBase::CreateMainWindow()
         mMainWindow = win::create(params);
         mWindowedNow = true;
     } else {
-        // 3. The full-screen form.
+        // The full-screen form.
         params.full_screen = true;
         params.visible = true;
         mMainWindow = win::create(params);
@@ -370,15 +367,15 @@ void WrenAppBase::CreateMainWindow()
         ExitWithDisplayRestored(1);
     }
 
-    // 4.
+    // The window procedure finds the application through the window.
     win::set_user_data(mMainWindow, this);
 
-    // 5.-8. NOT YET BUILT: creating the display (with the stored "Is3D"
-    //       choice), setting it up for this window and the fallbacks of its
-    //       result codes (display). Until then the window shows black.
+    // Until the display exists the window shows black.
+    GLOAM_NOT_YET_BUILT("making the display for the window, with the stored \"Is3D\" choice and its fallbacks",
+                        "display");
     win::clear(mMainWindow);
 
-    // 9. Activation.
+    // Activation.
     const bool wasActive = mActive;
     mActive = win::has_input_focus(mMainWindow);
     mMinimizePending = false;
@@ -391,13 +388,12 @@ void WrenAppBase::CreateMainWindow()
         SetFocusState();
     }
 
-    // 10.
+    // The images and widgets are made again for the new window.
     RebuildAllImages();
-    // NOT YET BUILT: the widget manager's screen image := the display's.
-    if (mInputTarget != nullptr)
-        mInputTarget->FlagTreeDirty();
+    GLOAM_NOT_YET_BUILT("giving the widget manager the display's screen image", "widget manager");
+    mInputTarget->FlagTreeDirty();
 
-    // 11.
+    // The timer drives the loop while the window is moved or sized.
     ev::set_timer(mMainWindow, 100, static_cast<std::uint32_t>(mFrameTime > 0 ? mFrameTime : 1));
 }
 
@@ -405,48 +401,51 @@ std::int32_t WrenAppBase::InitDisplay()
 {
     PreDisplayInit();
     ReleaseAllImageNativeData();
-    // NOT YET BUILT: setting up the display for the main window (display).
     // Without a display nothing can be set up: general failure.
+    GLOAM_NOT_YET_BUILT("setting up the display for the main window (answers failure)", "display");
     UpdateRefreshRate();
     return 1;
 }
 
 void WrenAppBase::UpdateRefreshRate()
 {
-    // NOT YET BUILT: mRefreshRate := the display's refresh rate (display);
-    // the display-mode demo record when recording (demo recording).
+    GLOAM_NOT_YET_BUILT("taking the display's refresh rate", "display");
+    if (mDemoRecording)
+        GLOAM_NOT_YET_BUILT("the display-mode demo record", "demo recording");
 }
 
 void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
 {
-    // 1.
+    // A desktop too small for the window keeps the run full screen.
     if (mForcedFullScreen)
         windowed = false;
-    // 2.
+    // The same mode again changes only the 3-D choice.
     if (windowed == mWindowed && !force) {
         Set3DAccelerated(is3D, true);
         return;
     }
-    // 3.
+    // A new mode: a new window.
     Set3DAccelerated(is3D, false);
     mWindowed = windowed;
     CreateMainWindow();
-    // 4.
+    // A browser opened for a URL keeps the front.
     win::show(mMainWindow);
     if (!mUrlPending)
         win::raise(mMainWindow);
-    // 5. NOT YET BUILT: the sound manager's cooperative window (sound effects).
+    GLOAM_NOT_YET_BUILT("giving the sound manager the new window", "sound effects");
 }
 
 void WrenAppBase::SetWindowed(bool windowed)
 {
-    // NOT YET BUILT: the display's current 3-D flag (display); 2-D meanwhile.
+    // 2-D until the display reports its 3-D flag.
+    GLOAM_NOT_YET_BUILT("the display's current 3-D flag", "display");
     SwitchScreenMode(windowed, false, false);
 }
 
 void WrenAppBase::ReapplyScreenMode()
 {
-    // NOT YET BUILT: the display's current 3-D flag (display); 2-D meanwhile.
+    // 2-D until the display reports its 3-D flag.
+    GLOAM_NOT_YET_BUILT("the display's current 3-D flag", "display");
     SwitchScreenMode(mWindowed, false, true);
 }
 
@@ -454,8 +453,8 @@ void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
 {
     (void)on;
     (void)reinitialise;
-    // NOT YET BUILT: the 3-D choice lives in the display (display); without
-    // a display there is nothing to switch.
+    // The 3-D choice lives in the display: without one there is nothing to switch.
+    GLOAM_NOT_YET_BUILT("switching 3-D acceleration (the choice is dropped)", "display");
 }
 
 // ---- Fatal errors ----
@@ -464,8 +463,10 @@ void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
 
 void WrenAppBase::ShowFatalErrorW(const std::wstring& text)
 {
+    // A screen saver shows no box: the error goes to the error log, in UTF-8
+    // (a Latin-1 narrowing would lose a text with other letters whole).
     if (mScreenSaverMode) {
-        AppendErrorLog(NarrowString(text));
+        AppendErrorLog(Utf8(text));
         return;
     }
     PrepareForSystemDialog();

@@ -1,6 +1,7 @@
 // Stored volumes and the mute count of the application object.
 #include "framework/app/app_base.h"
 
+#include "base/not_yet_built.h"
 #include "framework/music/music_interface.h"
 
 namespace Wren {
@@ -19,8 +20,8 @@ void WrenAppBase::SetMusicVolume(double volume)
 void WrenAppBase::SetSfxVolume(double volume)
 {
     mSfxVolume = volume;
-    // NOT YET BUILT: when a sound manager exists, it receives the volume (0
-    // while muted) here.
+    // The sound manager receives the volume (0 while muted) here.
+    GLOAM_NOT_YET_BUILT("handing the effects volume to the sound manager", "sound effects");
 }
 
 void WrenAppBase::PushMute(bool automatic)

@@ -1,6 +1,6 @@
 // The sound-effect manager of an application.
 //
-// NOT YET BUILT: only what the application object needs to own one is
+// GLOAM_NOT_YET_BUILT: only what the application object needs to own one is
 // declared here; the sound subsystem completes the class (and defines its
 // constructor). Until then no sound manager is created.
 #pragma once

@@ -1,6 +1,6 @@
 // The display of an application: surfaces, software cursor, present.
 //
-// NOT YET BUILT: only what the application object needs to own one is
+// GLOAM_NOT_YET_BUILT: only what the application object needs to own one is
 // declared here; the display subsystem completes the class (and defines its
 // constructor). Until then no display is created.
 #pragma once
