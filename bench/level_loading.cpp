@@ -38,14 +38,14 @@ public:
     ObjShapeFunction obj_shape_function() override { return [](MaterialObj*) { return boost::shared_ptr<Shape>(); }; }
     RereadDynPresentationFunction reread_dyn_presentation_function() override {
         return [this](const std::string& name, const std::string& file, const std::string& path) {
-            core::XmlAttributeSource source;
-            return source.load(file) ? reader_.reread_dynamic_presentation(name, source, path) : std::string();
+            const auto source = open_description(file);
+            return source ? reader_.reread_dynamic_presentation(name, *source, path) : std::string();
         };
     }
     ReadObjFunction read_dynamic_obj_function() override {
         return [this](const std::string& file, const std::string& path) {
-            core::XmlAttributeSource source;
-            return source.load(file) ? reader_.read_dynamic_obj(source, path) : std::string();
+            const auto source = open_description(file);
+            return source ? reader_.read_dynamic_obj(*source, path) : std::string();
         };
     }
     ReadObjFunction read_static_obj_function() override { return read_dynamic_obj_function(); }

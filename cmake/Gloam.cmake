@@ -73,7 +73,7 @@ function(gloam_benchmarks)
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})
     target_link_libraries(bench_${name} PRIVATE gloam_all benchmark::benchmark EXPAT::EXPAT Boost::serialization
-                          PkgConfig::PIXMAN PkgConfig::TURBOJPEG PNG::PNG)
+                          PkgConfig::PIXMAN PkgConfig::TURBOJPEG PNG::PNG PkgConfig::TREMOR)
     target_compile_definitions(bench_${name} PRIVATE GLOAM_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
     set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   endforeach()

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 #include "base/exception.h"
@@ -24,6 +25,17 @@ constexpr std::uint8_t kDatVersion = 2;
 DescriptionOpener& opener() {
     static DescriptionOpener instance;
     return instance;
+}
+
+// The descriptions opened under the live cache scopes of this thread.
+struct DescriptionCache {
+    int depth = 0;
+    std::map<std::string, std::shared_ptr<const AttributeSource>> files;
+};
+
+DescriptionCache& description_cache() {
+    thread_local DescriptionCache cache;
+    return cache;
 }
 
 // atoi without its undefined overflow.
@@ -79,7 +91,27 @@ void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y) {
 DescriptionOpener set_description_opener(DescriptionOpener next) {
     DescriptionOpener previous = std::move(opener());
     opener() = std::move(next);
+    description_cache().files.clear(); // opened by the previous opener
     return previous;
+}
+
+std::shared_ptr<const AttributeSource> open_description(const std::string& path) {
+    DescriptionCache& cache = description_cache();
+    if (cache.depth > 0) {
+        const auto found = cache.files.find(path);
+        if (found != cache.files.end()) return found->second;
+    }
+    std::shared_ptr<const AttributeSource> file;
+    if (opener()) file = opener()(path);
+    if (file && cache.depth > 0) cache.files.emplace(path, file);
+    return file;
+}
+
+DescriptionCacheScope::DescriptionCacheScope() { ++description_cache().depth; }
+
+DescriptionCacheScope::~DescriptionCacheScope() {
+    DescriptionCache& cache = description_cache();
+    if (--cache.depth == 0) cache.files.clear();
 }
 
 void renumber_levels(std::vector<LevelMarking::ObjRecord>& records) {
@@ -117,8 +149,8 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, bool che
     clear();
     name_ = level_file_name;
     const std::string description = level_file_name + ".xml";
-    std::unique_ptr<AttributeSource> file;
-    if (opener()) file = opener()(description);
+    const DescriptionCacheScope scope; // the element readers open the same file again
+    const std::shared_ptr<const AttributeSource> file = open_description(description);
     if (!file) {
         const std::string message = "Could not open: " + description;
         ravel::throw_runtime_error(

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "base/io_file_stream.h"
@@ -173,6 +174,69 @@ TEST_F(LevelFixture, MissingDescriptionRaisesCouldNotOpen) {
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Could not open: " + name + ".xml");
     }
+}
+
+TEST_F(LevelFixture, OneLevelLoadParsesItsDescriptionOnce) {
+    std::map<std::string, int> parsed;
+    DescriptionOpener inner = set_description_opener({});
+    set_description_opener([&](const std::string& path) {
+        ++parsed[path];
+        return inner(path);
+    });
+    for (const char* level : {"by_title", "search_differences"}) {
+        SCOPED_TRACE(level);
+        const std::string name = levels_dir() + "/" + level;
+        LevelCreator creator(reader, name);
+        auto game = make_game(creator);
+        EXPECT_GT(creator.descriptions_opened, 2);  // every element asked for it
+        EXPECT_EQ(parsed[name + ".xml"], 1);
+        // A later load parses it again: the file may have changed since.
+        LevelMarking marking;
+        marking.load(*game, name, true);
+        EXPECT_EQ(parsed[name + ".xml"], 2);
+        ObjList scratch;
+        create_level_objs(*game, scratch, marking);
+        EXPECT_EQ(parsed[name + ".xml"], 2);
+    }
+}
+
+TEST(DescriptionCache, ScopesShareOneParsePerPathUntilTheOutermostEnds) {
+    std::map<std::string, int> parsed;
+    const DescriptionOpener previous = set_description_opener([&](const std::string& path) {
+        ++parsed[path];
+        std::unique_ptr<AttributeSource> file;
+        if (path != "missing.xml") file = std::make_unique<MapSource>(MapSource().with("level/@name", path));
+        return file;
+    });
+    // Without a scope every call parses.
+    EXPECT_NE(open_description("a.xml"), open_description("a.xml"));
+    EXPECT_EQ(parsed["a.xml"], 2);
+    {
+        const DescriptionCacheScope outer;
+        const auto a = open_description("a.xml");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text("level/@name"), "a.xml");
+        {
+            const DescriptionCacheScope inner;
+            EXPECT_EQ(open_description("a.xml"), a);
+            EXPECT_EQ(open_description("b.xml")->text("level/@name"), "b.xml");
+        }
+        EXPECT_EQ(open_description("a.xml"), a);
+        EXPECT_EQ(open_description("b.xml")->text("level/@name"), "b.xml");
+        EXPECT_EQ(parsed["a.xml"], 3);
+        EXPECT_EQ(parsed["b.xml"], 1);
+        // A file that cannot be opened is asked for again each time.
+        EXPECT_FALSE(open_description("missing.xml"));
+        EXPECT_FALSE(open_description("missing.xml"));
+        EXPECT_EQ(parsed["missing.xml"], 2);
+        // Installing an opener (here the same one again) drops what the previous one opened.
+        set_description_opener(set_description_opener({}));
+        open_description("a.xml");
+        EXPECT_EQ(parsed["a.xml"], 4);
+    }
+    open_description("a.xml");
+    EXPECT_EQ(parsed["a.xml"], 5);
+    set_description_opener(previous);
 }
 
 TEST_F(LevelFixture, DescriptionListsStopAtTheirFirstGap) {

@@ -96,27 +96,4 @@ std::string WrenAppBase::BuildDiagnosticText()
     return std::string();
 }
 
-// ---- Sound manager and sound instances ----
-void WrenAppBase::PlaySoundPanned(int, int)
-{
-    GLOAM_NOT_YET_BUILT("playing a panned sound (it is not heard)", "sound effects");
-}
-void WrenAppBase::PlaySoundById(int) { GLOAM_NOT_YET_BUILT("playing a sound (it is not heard)", "sound effects"); }
-double WrenAppBase::GetMixerVolume()
-{
-    GLOAM_NOT_YET_BUILT("the mixer's volume", "sound effects");
-    return 0.0;
-}
-void WrenAppBase::SetMixerSfxVolume(double)
-{
-    GLOAM_NOT_YET_BUILT("setting the mixer's effects volume (it is dropped)", "sound effects");
-}
-
-// ---- Music player choice ----
-MusicInterface* WrenAppBase::CreateMusicInterface(WindowHandle)
-{
-    GLOAM_NOT_YET_BUILT("choosing the music player (none is made)", "music");
-    return nullptr;
-}
-
 } // namespace Wren

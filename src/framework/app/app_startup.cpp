@@ -12,6 +12,7 @@
 #include "framework/app/mersenne_twister.h"
 #include "framework/app/startup.h"
 #include "framework/music/music_interface.h"
+#include "framework/sound/dsound_manager.h"
 #include "framework/pak/pak_interface.h"
 #include "framework/text/helpers.h"
 #include "platform/events.h"
@@ -182,7 +183,8 @@ void WrenAppBase::Init()
     if (mDemoPlaying)
         GLOAM_NOT_YET_BUILT("the demo's first display-mode record", "demo playback");
 
-    GLOAM_NOT_YET_BUILT("making the sound manager", "sound effects");
+    // The sound manager: silent when no sound is wanted.
+    mSoundManager = CreateSoundManager(mNoSound, mUseFMod).release();
 
     // Sound and music start at the volumes the settings gave.
     SetSfxVolume(mSfxVolume);
@@ -432,7 +434,8 @@ void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
     win::show(mMainWindow);
     if (!mUrlPending)
         win::raise(mMainWindow);
-    GLOAM_NOT_YET_BUILT("giving the sound manager the new window", "sound effects");
+    // The sound manager's cooperative window: the mixer's output device
+    // belongs to no window on this platform, so there is nothing to do.
 }
 
 void WrenAppBase::SetWindowed(bool windowed)

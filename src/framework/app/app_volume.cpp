@@ -1,8 +1,8 @@
 // Stored volumes and the mute count of the application object.
 #include "framework/app/app_base.h"
 
-#include "base/not_yet_built.h"
 #include "framework/music/music_interface.h"
+#include "framework/sound/sound_manager.h"
 
 namespace Wren {
 
@@ -20,8 +20,8 @@ void WrenAppBase::SetMusicVolume(double volume)
 void WrenAppBase::SetSfxVolume(double volume)
 {
     mSfxVolume = volume;
-    // The sound manager receives the volume (0 while muted) here.
-    GLOAM_NOT_YET_BUILT("handing the effects volume to the sound manager", "sound effects");
+    if (mSoundManager != nullptr)
+        mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : volume);
 }
 
 void WrenAppBase::PushMute(bool automatic)

@@ -58,7 +58,9 @@ bool IsQueuedMessage(std::uint32_t message)
 
 void PlayConfirmationSound()
 {
-    GLOAM_NOT_YET_BUILT("the confirmation sound of the debug keys", "sound effects");
+    // The debug keys were confirmed with a sound file of the system; the
+    // game's data has no sound meant for it, so the confirmation is silent
+    // rather than reaching for a path outside the game.
 }
 
 } // namespace
