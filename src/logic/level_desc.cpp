@@ -10,6 +10,7 @@
 #include "base/exception.h"
 #include "base/file.h"
 #include "base/io_file_stream.h"
+#include "base/saturating.h"
 #include "logic/choice_common.h"
 #include "logic/game.h"
 #include "logic/obj_data.h"
@@ -36,21 +37,6 @@ struct DescriptionCache {
 DescriptionCache& description_cache() {
     thread_local DescriptionCache cache;
     return cache;
-}
-
-// atoi without its undefined overflow.
-std::int32_t read_int(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    long long value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + (*p++ - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return static_cast<std::int32_t>(value);
 }
 
 bool attr_bool(const AttributeSource& file, const std::string& path, bool def) {
@@ -83,9 +69,9 @@ Vector2f point_of(const std::string& text) {
 }  // namespace
 
 void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y) {
-    x = read_int(text.c_str());
+    x = saturating_atoi(text.c_str());
     const std::size_t sep = text.find(';');
-    y = sep == std::string::npos ? 0 : read_int(text.c_str() + sep + 1);
+    y = sep == std::string::npos ? 0 : saturating_atoi(text.c_str() + sep + 1);
 }
 
 DescriptionOpener set_description_opener(DescriptionOpener next) {

@@ -1,5 +1,6 @@
 #include "framework/graphics/graphics.h"
 
+#include "base/saturating.h"
 #include "framework/graphics/fonts/font.h"
 
 #include <cmath>
@@ -15,23 +16,7 @@ Image& NullTarget()
     return image;
 }
 
-inline int Trunc(float v)
-{
-    if (!(v > -2147483648.0f))
-        return INT32_MIN;
-    if (v >= 2147483647.0f)
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
-
-inline int Trunc(double v)
-{
-    if (!(v > -2147483648.0))
-        return INT32_MIN;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
+constexpr auto& Trunc = ravel::saturating_trunc;
 
 } // namespace
 

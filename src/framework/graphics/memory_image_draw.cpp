@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/saturating.h"
 #include "framework/graphics/blend_rows.h"
 #include "framework/graphics/memory_image.h"
 
@@ -97,14 +98,7 @@ inline std::uint32_t Additive(std::uint32_t d, std::uint32_t kr, std::uint32_t k
                 T[std::min<std::uint32_t>(Ch(d, 0) + kb, 511)]);
 }
 
-inline int Trunc(double v)
-{
-    if (!(v > -2147483648.0)) // also NaN
-        return INT32_MIN;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
+constexpr auto& Trunc = ravel::saturating_trunc;
 
 // Clips a blit: the destination rectangle (x, y, src w, src h) to the image and the source
 // rectangle to its image, moving the other with each cut. False when nothing is left.
@@ -173,20 +167,33 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
     MarkBitsChanged();
 }
 
-void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+namespace {
+
+// A horizontal or vertical line, plain or anti-aliased alike, is the rectangle it covers. False for
+// any other line.
+bool FillStraightLine(MemoryImage& image, double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
     if (y1 == y2)
     {
         const int lo = Trunc(std::min(x1, x2));
-        FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
-        return;
+        image.FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
+        return true;
     }
     if (x1 == x2)
     {
         const int lo = Trunc(std::min(y1, y2));
-        FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
-        return;
+        image.FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+{
+    if (FillStraightLine(*this, x1, y1, x2, y2, color, drawMode))
+        return;
     if (drawMode == DRAWMODE_NORMAL)
         DrawLineNormal(x1, y1, x2, y2, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
@@ -196,18 +203,8 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 
 void MemoryImage::DrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (y1 == y2)
-    {
-        const int lo = Trunc(std::min(x1, x2));
-        FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
+    if (FillStraightLine(*this, x1, y1, x2, y2, color, drawMode))
         return;
-    }
-    if (x1 == x2)
-    {
-        const int lo = Trunc(std::min(y1, y2));
-        FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
-        return;
-    }
     if (drawMode == DRAWMODE_NORMAL)
         DrawLineAntiAliased(x1, y1, x2, y2, color);
     MarkBitsChanged();

@@ -6,6 +6,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "base/saturating.h"
 #include "framework/app/critical_section.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/imagelib/image_lib.h"
@@ -22,15 +23,7 @@ std::int32_t Clamp32(std::int64_t v)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-// Truncation toward zero, kept inside 32-bit range.
-std::int32_t Trunc(double v)
-{
-    if (!(v > -2147483648.0))
-        return std::numeric_limits<std::int32_t>::min();
-    if (!(v < 2147483647.0))
-        return std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(v);
-}
+constexpr auto& Trunc = ravel::saturating_trunc;
 
 // How one active layer scales positions and advances: by (point size x scale) / layer point
 // size, or by the scale for a layer without a point size.
