@@ -96,15 +96,13 @@ BENCHMARK(BM_PlainOvRead)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = benchratio::RunAndPrintRatios(argc, argv, "LoadOggFile / plain ov_read time ratio, 2 s stereo Ogg file",
+                                                     {{"LoadOggFile / ov_read", "BM_LoadOggFile", "BM_PlainOvRead"}},
+                                                     &reporter);
+    // The mixing run's median time is in milliseconds per second of output.
     const auto mix = reporter.times.find("BM_Mix32ResampledVoices");
     if (mix != reporter.times.end() && mix->second > 0)
-        std::printf("Mixer: 32 resampled voices, real-time factor %.1f (1 s of 44.1 kHz stereo)\n", 1.0 / mix->second);
-    const double ratio = reporter.Ratio("BM_LoadOggFile", "BM_PlainOvRead");
-    if (ratio > 0)
-        std::printf("LoadOggFile / plain ov_read time ratio: %.2f (2 s stereo Ogg file)\n", ratio);
-    benchmark::Shutdown();
-    return 0;
+        std::printf("Mixer, 32 resampled voices: real-time factor %.1f (1 s of 44.1 kHz stereo)\n", 1000.0 / mix->second);
+    return status;
 }

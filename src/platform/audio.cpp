@@ -104,8 +104,10 @@ struct Voice {
         if (pcm) {
             frame = std::clamp<std::int64_t>(frame, 0, length);
         } else {
-            if (frame < 0 || !stream->seek(frame))
-                frame = 0, stream->seek(0);
+            if (frame < 0 || !stream->seek(frame)) {
+                frame = 0; // a stream that cannot go there starts over
+                stream->seek(0);
+            }
             window_start = frame;
             window_frames = 0;
             length = -1;
@@ -410,9 +412,9 @@ void Mixer::mix(std::int16_t* out, int frames)
         const float s = std::nearbyint(m.acc[k] * master);
         out[k] = static_cast<std::int16_t>(std::clamp(s, -32768.0f, 32767.0f));
     }
-    if (m.capturing) {
-        const std::size_t room = m.capture_limit * kOutputChannels - std::min(m.captured.size(), m.capture_limit * kOutputChannels);
-        const std::size_t n = std::min(room, m.acc.size());
+    const std::size_t limit = m.capture_limit * kOutputChannels;
+    if (m.capturing && m.captured.size() < limit) {
+        const std::size_t n = std::min(limit - m.captured.size(), m.acc.size());
         m.captured.insert(m.captured.end(), out, out + n);
     }
 }

@@ -1,6 +1,7 @@
 // Construction, shut-down and destruction of the application object, and the
 // default bodies of its hooks.
 #include "framework/app/app_base.h"
+#include "framework/app/app_internal.h"
 
 #include "base/not_yet_built.h"
 #include "framework/graphics/display/dd_interface.h"
@@ -82,6 +83,8 @@ WrenAppBase::WrenAppBase()
     // Published last: whoever reaches the application through gAppBase finds
     // it whole.
     gAppBase = this;
+    // Memory images register with this application and read its display's format from now on.
+    detail::InstallImageLink(this);
 }
 
 void WrenAppBase::Shutdown()
@@ -109,7 +112,7 @@ void WrenAppBase::Shutdown()
     // Silence first, then give the desktop back, then save what the user set.
     if (mMusicInterface != nullptr)
         mMusicInterface->StopAllMusic();
-    GLOAM_NOT_YET_BUILT("restoring the desktop's display mode after full screen", "display");
+    // Full screen keeps the desktop's own mode: there is no mode to restore.
     if (mMainWindow != nullptr)
         platform::window::hide(mMainWindow);
     // Settings are written only when they were read: an application that
@@ -145,7 +148,7 @@ WrenAppBase::~WrenAppBase()
 
     DeleteOwnedObjects();
 
-    GLOAM_NOT_YET_BUILT("destroying the hand and dragging cursors", "cursors");
+    DestroyHandCursors();
     // The windows are gone: the window procedure has nothing left to reach.
     gAppForWindows = nullptr;
 
@@ -161,7 +164,8 @@ WrenAppBase::~WrenAppBase()
         mVideoStarted = false;
     }
 
-    // The remaining members go with the object.
+    // The remaining members go with the object; the images stop reaching it.
+    detail::RemoveImageLink(this);
     if (gAppBase == this)
         gAppBase = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/text/helpers.h"
 #include "platform/debug.h"
@@ -40,7 +41,11 @@ void WrenAppBase::RunMainLoop()
     // A run already shut down during start-up has no loop.
     if (mShutdown)
         return;
-    GLOAM_NOT_YET_BUILT("the cursor thread", "cursors");
+    // (Thread priorities are left to the system on this platform.)
+    if (!mCursorThreadRunning) {
+        mCursorThreadRunning = true;
+        std::thread([this] { CursorThreadLoop(); }).detach();
+    }
     // Loading starts before the window shows, so the first frames can report
     // its progress.
     StartLoadingThread();
@@ -300,8 +305,7 @@ void WrenAppBase::UpdateOnce()
         ++mChangedUpdateCount;
     if (mMusicInterface != nullptr)
         mMusicInterface->UpdateMusic();
-    if (mSharedImagesDirty)
-        GLOAM_NOT_YET_BUILT("cleaning up unreferenced shared images", "image set");
+    CleanSharedImages();
 }
 
 void WrenAppBase::UpdateSmooth(float fraction)
@@ -376,15 +380,38 @@ bool WrenAppBase::DrawIfDirty()
     return true;
 }
 
-void WrenAppBase::Redraw(const Rect*)
+void WrenAppBase::Redraw(const Rect* rect)
 {
     // A redraw inside the dirty draw would present a half-drawn frame.
     if (mInDirtyDraw || mShutdown || detail::gScreenSaverBlank)
         return;
-    // Until the display exists the window is kept black.
-    GLOAM_NOT_YET_BUILT("presenting through the display and recovering a lost display", "display");
-    if (mMainWindow != nullptr)
-        platform::window::clear(mMainWindow);
+    // Without a display there is nothing to present, and nothing is lost.
+    const bool presented = mDisplay == nullptr || mDisplay->Redraw(rect);
+    if (!presented) {
+        // Recovery, at most once a second while inactive.
+        static std::uint32_t lastAttempt = 0;
+        detail::gDisplayLost = true;
+        const std::uint32_t now = LoopTime();
+        const bool minimised = mMainWindow != nullptr && platform::window::is_minimized(mMainWindow);
+        if ((mActive || (now - lastAttempt > 1000 && mWindowedNow)) && !minimised && !mMinimized) {
+            lastAttempt = now;
+            const std::int32_t code = InitDisplay();
+            if (mWindowedNow && code == RESULT_INVALID_COLORDEPTH) {
+                if (mActive) {
+                    SetWindowed(false);
+                    mForcedFullScreen = true;
+                }
+            } else if (code == RESULT_3D_FAIL) {
+                Set3DAccelerated(false, true);
+            } else if (code == RESULT_OK) {
+                RebuildAllImages();
+                mInputTarget->FlagTreeDirty();
+            }
+        }
+    } else if (detail::gDisplayLost) {
+        // The display is back.
+        detail::gDisplayLost = false;
+    }
     ++mRedrawCount;
 }
 

@@ -11,6 +11,7 @@
 #include "framework/app/loop_clock.h"
 #include "framework/app/mersenne_twister.h"
 #include "framework/app/startup.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/pak/pak_interface.h"
@@ -76,9 +77,7 @@ std::string Utf8(const std::wstring& text)
 
 void WrenAppBase::ExitWithDisplayRestored(int exitCode)
 {
-    // A windowed run has nothing to restore.
-    if (!mWindowedNow)
-        GLOAM_NOT_YET_BUILT("restoring the desktop's display mode before exit", "display");
+    // Full screen keeps the desktop's own mode: there is no mode to restore.
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(exitCode);
@@ -162,7 +161,7 @@ void WrenAppBase::Init()
         win::set_user_data(mCompanionWindow, this);
     }
 
-    GLOAM_NOT_YET_BUILT("making the hand and dragging cursors", "cursors");
+    CreateHandCursors();
 
     PreCreateWindow();
 
@@ -372,10 +371,49 @@ void WrenAppBase::CreateMainWindow()
     // The window procedure finds the application through the window.
     win::set_user_data(mMainWindow, this);
 
-    // Until the display exists the window shows black.
-    GLOAM_NOT_YET_BUILT("making the display for the window, with the stored \"Is3D\" choice and its fallbacks",
-                        "display");
-    win::clear(mMainWindow);
+    // The display, once, with the stored 3-D choice.
+    if (mDisplay == nullptr) {
+        mDisplay = new DDInterface(this);
+        bool is3D = false;
+        if (RegistryReadBool("Is3D", is3D)) {
+            if (mAutoDetect3D) {
+                mAutoDetect3D = false;
+                mTest3DWanted = true;
+            }
+            if (is3D)
+                mTest3DWanted = true;
+            // The 3-D renderer is not part of this display: 3-D stays off.
+        }
+    }
+    const std::int32_t code = InitDisplay();
+    // (No capability tester without the 3-D renderer: nothing to ask again.)
+    // The outcome: a colour depth the window cannot have goes full screen, a
+    // full screen that cannot be had goes windowed, a failed 3-D set-up goes
+    // 2-D; any other failure ends the run.
+    if (mWindowedNow && code == RESULT_INVALID_COLORDEPTH) {
+        if (mForcedWindowed) {
+            ShowFatalErrorW(GetStringOr("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+            ExitWithDisplayRestored(1);
+        }
+        mForcedFullScreen = true;
+        SetWindowed(false);
+        return;
+    }
+    if (!mWindowedNow && (code == RESULT_EXCLUSIVE_FAIL || code == RESULT_DISPCHANGE_FAIL)) {
+        mForcedWindowed = true;
+        SetWindowed(true);
+    } else if (code == RESULT_3D_FAIL) {
+        Set3DAccelerated(false, true);
+        return;
+    } else if (code != RESULT_OK) {
+        if (mDisplay->mUse3D) {
+            Set3DAccelerated(false, true);
+            return;
+        }
+        ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                        WidenString(std::string(GetDisplayResultName(code)) + " " + mDisplay->mLastError));
+        ExitWithDisplayRestored(1);
+    }
 
     // Activation.
     const bool wasActive = mActive;
@@ -390,7 +428,9 @@ void WrenAppBase::CreateMainWindow()
         SetFocusState();
     }
 
-    // The images and widgets are made again for the new window.
+    // The images are made again for the new window. The widget manager takes
+    // the display's screen image once the widget toolkit exists; the
+    // receiver meanwhile only hears that all is dirty.
     RebuildAllImages();
     GLOAM_NOT_YET_BUILT("giving the widget manager the display's screen image", "widget manager");
     mInputTarget->FlagTreeDirty();
@@ -403,15 +443,23 @@ std::int32_t WrenAppBase::InitDisplay()
 {
     PreDisplayInit();
     ReleaseAllImageNativeData();
-    // Without a display nothing can be set up: general failure.
-    GLOAM_NOT_YET_BUILT("setting up the display for the main window (answers failure)", "display");
+    if (mDisplay == nullptr)
+        return RESULT_FAIL;
+    const std::int32_t code = mDisplay->Init(mMainWindow, mWindowedNow);
     UpdateRefreshRate();
-    return 1;
+    if (code != RESULT_OK)
+        return code;
+    mScreenRect = Rect((mScreenWidth - mDisplay->mWidth) / 2, (mScreenHeight - mDisplay->mHeight) / 2,
+                       mDisplay->mWidth, mDisplay->mHeight);
+    GLOAM_NOT_YET_BUILT("the widget manager's display rectangles", "widget manager");
+    PostDisplayInit();
+    return RESULT_OK;
 }
 
 void WrenAppBase::UpdateRefreshRate()
 {
-    GLOAM_NOT_YET_BUILT("taking the display's refresh rate", "display");
+    if (mDisplay != nullptr)
+        mRefreshRate = mDisplay->mRefreshRate;
     if (mDemoRecording)
         GLOAM_NOT_YET_BUILT("the display-mode demo record", "demo recording");
 }
@@ -440,24 +488,36 @@ void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
 
 void WrenAppBase::SetWindowed(bool windowed)
 {
-    // 2-D until the display reports its 3-D flag.
-    GLOAM_NOT_YET_BUILT("the display's current 3-D flag", "display");
-    SwitchScreenMode(windowed, false, false);
+    SwitchScreenMode(windowed, Is3DAccelerated(), false);
 }
 
 void WrenAppBase::ReapplyScreenMode()
 {
-    // 2-D until the display reports its 3-D flag.
-    GLOAM_NOT_YET_BUILT("the display's current 3-D flag", "display");
-    SwitchScreenMode(mWindowed, false, true);
+    SwitchScreenMode(mWindowed, Is3DAccelerated(), true);
 }
 
 void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
 {
-    (void)on;
-    (void)reinitialise;
-    // The 3-D choice lives in the display: without one there is nothing to switch.
-    GLOAM_NOT_YET_BUILT("switching 3-D acceleration (the choice is dropped)", "display");
+    if (mDisplay == nullptr || mDisplay->mUse3D == on)
+        return;
+    // The 3-D renderer is not part of this display: a request for 3-D ends in
+    // 2-D, as a failed 3-D set-up does.
+    if (on) {
+        GLOAM_NOT_YET_BUILT("switching to 3-D (the display stays 2-D)", "hardware renderer");
+        return;
+    }
+    mChanged3D = true;
+    mDisplay->mUse3D = false;
+    if (!reinitialise)
+        return;
+    const std::int32_t code = InitDisplay();
+    if (code != RESULT_OK) {
+        ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                        WidenString(std::string(GetDisplayResultName(code)) + " " + mDisplay->mLastError));
+        ExitWithDisplayRestored(1);
+    }
+    RebuildAllImages();
+    mInputTarget->FlagTreeDirty();
 }
 
 // ---- Fatal errors ----

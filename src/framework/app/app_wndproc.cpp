@@ -5,6 +5,7 @@
 
 #include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
 #include "framework/text/helpers.h"
@@ -398,10 +399,14 @@ void WrenAppBase::HandleTimerMessage()
         return;
     int x = 0, y = 0;
     win::pointer_position(mMainWindow, x, y);
-    // The logical screen size until the display reports its presented size.
-    GLOAM_NOT_YET_BUILT("the display's presented width and height", "display");
-    const bool inside =
-        win::pointer_over(mMainWindow) && x >= 0 && y >= 0 && x < mScreenWidth && y < mScreenHeight;
+    // The display's presented size; the logical screen size before it is set up.
+    int width = mScreenWidth;
+    int height = mScreenHeight;
+    if (mDisplay != nullptr && mDisplay->mInitialised) {
+        width = mDisplay->mDisplayWidth;
+        height = mDisplay->mDisplayHeight;
+    }
+    const bool inside = win::pointer_over(mMainWindow) && x >= 0 && y >= 0 && x < width && y < height;
     if (inside != mMouseInWindow) {
         if (mDemoRecording)
             GLOAM_NOT_YET_BUILT("the pointer-entered / pointer-left demo record", "demo recording");

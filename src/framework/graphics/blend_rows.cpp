@@ -135,14 +135,12 @@ inline __m128i OverAlpha4(__m128i s, __m128i d)
     return _mm_or_si128(rgb, _mm_slli_epi32(oa, 24));
 }
 
-// An opaque source pixel over anything: w = 255, oa = 255, and d_c * 1 / 256 is 0.
+// An opaque source pixel over anything: w = 255, oa = 255, and d_c * 1 / 256 is 0, so each
+// channel becomes s_c * 255 / 256, which is s_c - 1 for s_c >= 1 and 0 for 0: a saturating
+// subtraction of one.
 inline __m128i OpaqueOver4(__m128i s)
 {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i c255 = _mm_set1_epi16(255);
-    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(s, zero), c255), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(s, zero), c255), 8);
-    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm_or_si128(_mm_subs_epu8(s, _mm_set1_epi32(0x00010101)), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 inline __m128i OverOpaque4(__m128i s, __m128i d)
@@ -275,11 +273,8 @@ GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
 
 GLOAM_AVX2 inline __m256i OpaqueOver8(__m256i s)
 {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i c255 = _mm256_set1_epi16(255);
-    const __m256i lo = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(s, zero), c255), 8);
-    const __m256i hi = _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(s, zero), c255), 8);
-    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+    return _mm256_or_si256(_mm256_subs_epu8(s, _mm256_set1_epi32(0x00010101)),
+                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 GLOAM_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d)

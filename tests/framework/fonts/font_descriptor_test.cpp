@@ -62,6 +62,14 @@ TEST_F(FontDescriptorTest, CommandTable)
         {"define refuses a literal-looking name", "Define 1R 5;", {"Invalid Paramater Type"}, nullptr},
         {"define resolves names inside lists", "Define A 5; Define L (A, 'x', -3);", {},
          [](FontData& d) { EXPECT_EQ(d.ElementToText(d.FindDefine(L"L")), L"(5, x, -3)"); }},
+        {"defines that keep doubling are stopped",
+         [] {
+             std::string t = "Define A (1 1);";
+             for (int i = 0; i < 12; ++i)
+                 t += "Define B (A A); Define A (B B);";
+             return t;
+         }(),
+         {"Invalid Paramater Type"}, nullptr},
         {"define of an unknown name in a list", "Define L (nothing);",
          {"Unable to Dereference \"nothing\""}, nullptr},
         {"colour multiply converts by 255 and truncates",

@@ -111,6 +111,19 @@ const CommandSpec* FindCommand(const std::wstring& upperName)
     return nullptr;
 }
 
+// Defines may name defines, so each "Define" can double the size of a value: values are kept
+// below this many elements so that a short descriptor cannot exhaust memory.
+constexpr std::size_t kMaxDefineElements = 1u << 16;
+
+std::size_t ElementCount(const DataElement* e)
+{
+    std::size_t n = 1;
+    if (e->mIsList)
+        for (const DataElement* child : static_cast<const ListDataElement*>(e)->mElements)
+            n += ElementCount(child);
+    return n;
+}
+
 } // namespace
 
 bool FontData::HandleCommand(ListDataElement* params)
@@ -218,6 +231,8 @@ bool FontData::HandleCommand(ListDataElement* params)
             return invalid();
         setDefine(name, nullptr);
         DataElement* value = nullptr;
+        if (p[2]->mIsList && ResolvedCount(p[2]) > kMaxDefineElements)
+            return invalid();
         if (p[2]->mIsList)
         {
             auto list = std::make_unique<ListDataElement>();
@@ -459,6 +474,22 @@ bool FontData::HandleCommand(ListDataElement* params)
     else if (is(L"LayerSetBaseOrder"))
         result = layerInt(&FontLayer::mBaseOrder);
     return result;
+}
+
+std::size_t FontData::ResolvedCount(const DataElement* element)
+{
+    if (element->mIsList)
+    {
+        std::size_t n = 1;
+        for (const DataElement* child : static_cast<const ListDataElement*>(element)->mElements)
+            n += ResolvedCount(child);
+        return n;
+    }
+    const std::wstring& text = TextOf(element);
+    if (text.empty() || text[0] == L'\'' || text[0] == L'"' || IsLiteralToken(text))
+        return 1;
+    const DataElement* define = FindDefine(text);
+    return define ? ElementCount(define) : 1;
 }
 
 bool FontData::LoadLegacy(MemoryImage* image, const std::string& path)

@@ -130,6 +130,9 @@ public:
     // unknown name reports "Undefined Layer".
     bool GetLayer(const DataElement* element, FontLayer*& layer);
 
+    // How many elements resolving the element would make (defines counted with their values).
+    std::size_t ResolvedCount(const DataElement* element);
+
     // The character map entry for codes below 256; other codes unchanged.
     std::uint32_t MapChar(std::uint32_t code) const { return code < 256 ? mCharMap[code] : code; }
 };
