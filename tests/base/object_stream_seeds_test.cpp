@@ -5,6 +5,7 @@
 #include "base/io_file_stream.h"
 
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@
 
 namespace {
 
-const std::string seeds = std::string(GLOAM_TEST_DATA) + "/../../fuzz/seeds/object_stream/";
+const std::string seeds = testsupport::source_dir() + "/fuzz/seeds/object_stream/";
 
 std::string read_file(const std::string& path)
 {
