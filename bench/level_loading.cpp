@@ -1,6 +1,8 @@
 // Loads a generated level of 200 described objects (the level's own descriptions read
 // through the catalogue reader, the way the game view's creator reads them) with a marking of
-// 200 places, and builds its objects.
+// 200 places, and builds its objects: one Game::create per iteration. Next to it, in the same run,
+// the decoding of the level's pictures (one 96 x 96 PNG with alpha per object state, 220 in all),
+// which a level load is measured against.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -12,12 +14,14 @@
 #include <boost/make_shared.hpp>
 
 #include "base/io_file_stream.h"
+#include "framework/graphics/imagelib/image_lib.h"
 #include "core/objs_data_reader.h"
 #include "core/xml_attribute_source.h"
 #include "logic/config.h"
 #include "logic/game.h"
 #include "logic/level_creation.h"
 #include "logic/level_desc.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -38,14 +42,14 @@ public:
     ObjShapeFunction obj_shape_function() override { return [](MaterialObj*) { return boost::shared_ptr<Shape>(); }; }
     RereadDynPresentationFunction reread_dyn_presentation_function() override {
         return [this](const std::string& name, const std::string& file, const std::string& path) {
-            core::XmlAttributeSource source;
-            return source.load(file) ? reader_.reread_dynamic_presentation(name, source, path) : std::string();
+            const auto source = open_description(file);
+            return source ? reader_.reread_dynamic_presentation(name, *source, path) : std::string();
         };
     }
     ReadObjFunction read_dynamic_obj_function() override {
         return [this](const std::string& file, const std::string& path) {
-            core::XmlAttributeSource source;
-            return source.load(file) ? reader_.read_dynamic_obj(source, path) : std::string();
+            const auto source = open_description(file);
+            return source ? reader_.read_dynamic_obj(*source, path) : std::string();
         };
     }
     ReadObjFunction read_static_obj_function() override { return read_dynamic_obj_function(); }
@@ -69,6 +73,7 @@ struct Level {
         name = (dir / "level").string();
         write_catalogue();
         write_description();
+        write_pictures();
     }
     ~Level() {
         std::error_code ec;
@@ -85,6 +90,29 @@ struct Level {
         stat << "</objects>";
         for (const char* f : {"Animated.xml", "Compound.xml"}) std::ofstream(dir / "objects" / f) << "<objects/>";
         std::ofstream(dir / "objects" / "images" / "shadows" / "shadows.xml") << "<objects/>";
+    }
+
+    // One picture per object state, as the description names them.
+    std::vector<std::string> pictures;
+
+    void write_pictures() {
+        constexpr int kSide = 96;
+        ImageLib::Image img(kSide, kSide, new std::uint32_t[kSide * kSide]);
+        std::mt19937 rng(3);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const int edge = std::min(std::min(x, kSide - 1 - x), std::min(y, kSide - 1 - y));
+                const std::uint32_t a = edge > 8 ? 255u : static_cast<std::uint32_t>(edge * 28);
+                img.bits[y * kSide + x] = a << 24 | std::uint32_t(x * 2) << 16 | std::uint32_t(y * 2) << 8 | (rng() & 0x3F);
+            }
+        for (int i = 0; i < kObjects; ++i) {
+            if (i % 10 == 0)
+                for (int s = 0; s < 2; ++s)
+                    pictures.push_back((dir / ("dyn" + std::to_string(i / 10) + "_" + std::to_string(s) + ".png")).string());
+            else
+                pictures.push_back((dir / ("placed" + std::to_string(i) + ".png")).string());
+        }
+        for (const std::string& p : pictures) ImageLib::WritePNGImage(p, img);
     }
 
     void write_description() const {
@@ -109,8 +137,13 @@ struct Level {
     }
 };
 
+Level& level() {
+    static Level instance;
+    return instance;
+}
+
 void BM_LoadAndBuild200ObjectLevel(benchmark::State& state) {
-    Level level;
+    Level& level = ::level();
     const std::string objects = (level.dir / "objects").string();
     const std::string images = (level.dir / "objects" / "images").string();
     config::set_source([&](const std::string& key) -> std::optional<std::string> {
@@ -135,13 +168,10 @@ void BM_LoadAndBuild200ObjectLevel(benchmark::State& state) {
         marking.save_dat();
     }
     for (auto _ : state) {
+        // One level load: the description, the marking and the objects built from them.
         Creator creator(reader, level.name);
         Game game;
         game.create(creator);
-        LevelMarking marking;
-        marking.load(game, level.name, true);
-        ObjList scratch;
-        create_level_objs(game, scratch, marking);
         benchmark::DoNotOptimize(game.objects().size());
     }
     config::set_source({});
@@ -149,6 +179,20 @@ void BM_LoadAndBuild200ObjectLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndBuild200ObjectLevel)->Unit(benchmark::kMillisecond);
 
+void BM_DecodeTheLevelsPictures(benchmark::State& state) {
+    const Level& level = ::level();
+    for (auto _ : state)
+        for (const std::string& p : level.pictures) {
+            std::unique_ptr<ImageLib::Image> img(ImageLib::ReadPNGImage(p));
+            benchmark::DoNotOptimize(img.get());
+        }
+}
+BENCHMARK(BM_DecodeTheLevelsPictures)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return benchratio::RunAndPrintRatios(
+        argc, argv, "Level load / decoding of the level's pictures",
+        {{"level load / picture decoding", "BM_LoadAndBuild200ObjectLevel", "BM_DecodeTheLevelsPictures"}});
+}

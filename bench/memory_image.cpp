@@ -3,18 +3,18 @@
 // Pairs measured in one run: a full 800 x 600 alpha-blended blit onto an opaque destination (the
 // screen's case) and onto a destination with alpha, a 64 x 64 sprite, and an additive blit. pixman
 // works on premultiplied pixels, so its sources are premultiplied copies of ours. At the end the
-// program prints, per pair, our time divided by pixman's.
+// program prints, per pair, our median time divided by pixman's.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/graphics/memory_image.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -110,33 +110,6 @@ void PixmanBlit(benchmark::State& state, int w, int h, bool destAlpha, pixman_op
     state.SetItemsProcessed(state.iterations() * w * h);
 }
 
-struct Pair
-{
-    const char* ours;
-    const char* theirs;
-};
-
-const Pair kPairs[] = {
-    {"Wren/FullScreenOverOpaque", "Pixman/FullScreenOverOpaque"},
-    {"Wren/FullScreenOverAlpha", "Pixman/FullScreenOverAlpha"},
-    {"Wren/Sprite64OverOpaque", "Pixman/Sprite64OverOpaque"},
-    {"Wren/FullScreenAdditive", "Pixman/FullScreenAdditive"},
-};
-
-// Keeps every run's time per iteration so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const auto& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -150,21 +123,9 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Wren/FullScreenAdditive", WrenBlit, 800, 600, false, 1);
     benchmark::RegisterBenchmark("Pixman/FullScreenAdditive", PixmanBlit, 800, 600, false, PIXMAN_OP_ADD);
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\nTime ratio, Wren / pixman (below 1: Wren faster):\n");
-    for (const auto& p : kPairs)
-    {
-        const auto a = reporter.times.find(p.ours);
-        const auto b = reporter.times.find(p.theirs);
-        if (a == reporter.times.end() || b == reporter.times.end() || b->second <= 0)
-            continue;
-        std::printf("  %-28s %.2f\n", p.ours + 5, a->second / b->second);
-    }
-    return 0;
+    return benchratio::RunAndPrintRatios(argc, argv, "Time ratio, Wren / pixman",
+                                         {{"FullScreenOverOpaque", "Wren/FullScreenOverOpaque", "Pixman/FullScreenOverOpaque"},
+                                          {"FullScreenOverAlpha", "Wren/FullScreenOverAlpha", "Pixman/FullScreenOverAlpha"},
+                                          {"Sprite64OverOpaque", "Wren/Sprite64OverOpaque", "Pixman/Sprite64OverOpaque"},
+                                          {"FullScreenAdditive", "Wren/FullScreenAdditive", "Pixman/FullScreenAdditive"}});
 }

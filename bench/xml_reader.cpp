@@ -1,6 +1,7 @@
 // Reads a generated 1 MB XML file with the framework's XML reader and with expat (a peer used only
 // here, for comparison) in the same run, and prints how many times slower ours is.
 #include "framework/text/xml_parser.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <random>
 #include <string>
 
@@ -110,34 +110,15 @@ void BM_Expat(benchmark::State& state)
 BENCHMARK(BM_WrenXmlReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Expat)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run while printing as usual.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.times.find("BM_WrenXmlReader");
-    auto peer = reporter.times.find("BM_Expat");
-    if (ours != reporter.times.end() && peer != reporter.times.end() && peer->second > 0)
-        std::printf("XML reader / expat time ratio: %.2f (1 MB document)\n", ours->second / peer->second);
-    benchmark::Shutdown();
+    const int status = benchratio::RunAndPrintRatios(argc, argv, "XML reader / expat time ratio, 1 MB document",
+                                                     {{"reader / expat", "BM_WrenXmlReader", "BM_Expat"}});
     if (!gPath.empty()) {
         std::error_code ec;
         std::filesystem::remove(gPath, ec);
     }
-    return 0;
+    return status;
 }

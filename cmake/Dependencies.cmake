@@ -17,3 +17,6 @@ target_link_libraries(gloam_deps_platform INTERFACE PkgConfig::SDL2 PkgConfig::F
 # Codec libraries the framework calls directly (its PNG and JPEG image readers and writers).
 add_library(gloam_deps_media INTERFACE)
 target_link_libraries(gloam_deps_media INTERFACE PNG::PNG JPEG::JPEG)
+
+# Tools only: the Ogg Vorbis encoder that makes the project's own Ogg test files.
+pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)

@@ -27,6 +27,19 @@ function(gloam_library target dir)
   endif()
 endfunction()
 
+# gloam_test_paths: where tests and benchmarks find the checkout's files (tests/support/test_paths.h).
+# The checkout's absolute folder reaches them through this one source only: as a -D on every test
+# source it would differ between clones and defeat the compiler cache for all of them.
+function(gloam_test_paths)
+  if(TARGET gloam_test_paths)
+    return()
+  endif()
+  set(source ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp)
+  add_library(gloam_test_paths STATIC ${source})
+  target_compile_definitions(gloam_test_paths PRIVATE GLOAM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_include_directories(gloam_test_paths PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
 # One test program per folder under tests/ that holds .cpp files: tests/framework/graphics -> framework_graphics_tests.
 # tests/support is a library every program links. The test framework's headers are precompiled once and
 # every program reuses the result; the programs are built without -fPIE (the compiler's default applies) so
@@ -35,14 +48,11 @@ function(gloam_tests)
   find_package(GTest REQUIRED)
   include(GoogleTest)
   set(tests_root ${PROJECT_SOURCE_DIR}/tests)
+  gloam_test_paths()
   file(GLOB support CONFIGURE_DEPENDS ${tests_root}/support/*.cpp)
-  # The absolute folder of this checkout reaches the tests through this one source only: as a -D on
-  # every test source they would differ between clones and defeat the compiler cache for all of them.
-  set(paths_source ${tests_root}/support/test_paths.cpp)
-  set_source_files_properties(${paths_source} PROPERTIES
-    COMPILE_DEFINITIONS "GLOAM_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
+  list(REMOVE_ITEM support ${tests_root}/support/test_paths.cpp)
   add_library(gloam_test_support STATIC ${support})
-  target_link_libraries(gloam_test_support PUBLIC gloam_all GTest::gtest GTest::gmock)
+  target_link_libraries(gloam_test_support PUBLIC gloam_all gloam_test_paths GTest::gtest GTest::gmock)
   target_include_directories(gloam_test_support PUBLIC ${tests_root})
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/gloam_test_pch.cpp CONTENT "// Precompiles the test framework's headers.\n")
   add_library(gloam_test_pch OBJECT ${PROJECT_BINARY_DIR}/gloam_test_pch.cpp)
@@ -86,8 +96,9 @@ function(gloam_benchmarks)
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
   pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
-  set(uses gloam_all benchmark::benchmark EXPAT::EXPAT Boost::serialization PkgConfig::PIXMAN PkgConfig::TURBOJPEG
-      PNG::PNG)
+  gloam_test_paths()
+  set(uses gloam_all gloam_test_paths benchmark::benchmark EXPAT::EXPAT Boost::serialization PkgConfig::PIXMAN
+      PkgConfig::TURBOJPEG PNG::PNG PkgConfig::TREMOR)
   if(GLOAM_SANITIZE)
     add_library(gloam_bench_compile_check OBJECT ${srcs})
     target_link_libraries(gloam_bench_compile_check PRIVATE ${uses})

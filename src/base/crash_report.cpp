@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/file.h"
-#include "platform/debug.h"
+#include "platform/stack_trace.h"
 #include "platform/fs.h"
 #include "platform/thread.h"
 

@@ -11,6 +11,7 @@
 
 #include "base/crash_report.h"
 #include "base/log.h"
+#include "platform/crash_handler.h"
 #include "platform/debug.h"
 #include "platform/message_box.h"
 

@@ -4,6 +4,38 @@
 
 namespace ravel::io {
 
+// Both file streams open the same way; they differ only in the direction of the file and in
+// whether the header is read or written afterwards.
+struct FileStreamOpener {
+    // A reopen closes the previous file and starts from empty tables. The fresh state is raised
+    // through the old exception mask, then the new mask is taken and raised through as well.
+    // The file opens in binary with `direction` added to `mode`; when it will not open, the
+    // stream fails with the path and the system's reason. True when the header comes next.
+    template <class FileStream>
+    static bool open(FileStream& s, const std::string& path, int mode, int direction, int exception_mask)
+    {
+        if (s.filebuf_.is_open()) {
+            s.filebuf_.close();
+            s.reset_tables();
+            s.attach_buffer(&s.filebuf_);
+        }
+        s.set_flags(Stream::framed);
+        s.end_position_ = -2;
+        s.set_state_quiet(s.buffer_ ? 0 : Stream::bad);
+        if (s.state_ & s.exceptions_)
+            s.throw_failure_(nullptr);
+        s.exceptions_ = exception_mask;
+        if (s.state_ & s.exceptions_)
+            s.throw_failure_(nullptr);
+        if (!s.filebuf_.open(path.c_str(), mode | direction | AbstractFile::mode_binary)) {
+            ErrorInfo record(path.c_str(), s.filebuf_.error_info());
+            s.fail_with(&record);
+            return false;
+        }
+        return !s.failed();
+    }
+};
+
 // ---------------------------------------------------------------------------
 // IFStream
 
@@ -22,25 +54,7 @@ IFStream::~IFStream()
 
 void IFStream::open(const std::string& path, int mode, int exception_mask)
 {
-    if (filebuf_.is_open()) {
-        filebuf_.close();
-        reset_tables();
-        attach_buffer(&filebuf_);
-    }
-    set_flags(framed);
-    end_position_ = -2;
-    set_state_quiet(buffer_ ? 0 : bad);
-    if (state_ & exceptions_)
-        throw_failure_(nullptr);
-    exceptions_ = exception_mask;
-    if (state_ & exceptions_)
-        throw_failure_(nullptr);
-    if (!filebuf_.open(path.c_str(), mode | 0x21)) {
-        ErrorInfo record(path.c_str(), filebuf_.error_info());
-        fail_with(&record);
-        return;
-    }
-    if (!failed())
+    if (FileStreamOpener::open(*this, path, mode, AbstractFile::mode_in, exception_mask))
         read_header();
 }
 
@@ -68,24 +82,7 @@ OFStream::~OFStream()
 
 void OFStream::open(const std::string& path, int mode, int exception_mask)
 {
-    if (filebuf_.is_open()) {
-        filebuf_.close();
-        reset_tables();
-        attach_buffer(&filebuf_);
-    }
-    set_flags(framed);
-    set_state_quiet(buffer_ ? 0 : bad);
-    if (state_ & exceptions_)
-        throw_failure_(nullptr);
-    exceptions_ = exception_mask;
-    if (state_ & exceptions_)
-        throw_failure_(nullptr);
-    if (!filebuf_.open(path.c_str(), mode | 0x22)) {
-        ErrorInfo record(path.c_str(), filebuf_.error_info());
-        fail_with(&record);
-        return;
-    }
-    if (!failed())
+    if (FileStreamOpener::open(*this, path, mode, AbstractFile::mode_out, exception_mask))
         write_header();
 }
 

@@ -13,6 +13,8 @@
 
 namespace ravel::io {
 
+struct FileStreamOpener; // io_file_stream.cpp: the opening both file streams share
+
 // Owns the file buffer a file stream reads or writes.
 class FStreamMixin {
 public:
@@ -36,6 +38,9 @@ public:
     void open(const std::string& path, int mode = 1, int exception_mask = default_exceptions);
     // Closes the file; the tables are cleared.
     void close();
+
+private:
+    friend struct FileStreamOpener;
 };
 
 class OFStream : public FStreamMixin, public OStream {
@@ -52,6 +57,9 @@ public:
     // Creates the missing folders of the path first, then opens.
     static void create_and_open(OFStream& stream, const std::string& path, int mode = 18,
                                 int exception_mask = default_exceptions);
+
+private:
+    friend struct FileStreamOpener;
 };
 
 }  // namespace ravel::io

@@ -11,6 +11,7 @@
 #include "base/io_file_stream.h"
 #include "base/io_refs.h"
 #include "base/log.h"
+#include "base/saturating.h"
 #include "core/mask_data.h"
 #include "core/xml_attribute_source.h"
 #include "framework/graphics/memory_image.h"
@@ -33,21 +34,6 @@ bool to_bool(const logic::AttributeSource& file, const std::string& path) {
 
 std::uint32_t to_uint(const logic::AttributeSource& file, const std::string& path) {
     return static_cast<unsigned int>(wren::ConfigAttribute(file.text(path)));
-}
-
-// atoi without its undefined overflow: leading blanks, a sign, digits; clamped to int.
-std::int32_t read_int(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    long long value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + (*p++ - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return static_cast<std::int32_t>(value);
 }
 
 std::string kind_name(std::int32_t kind) {
@@ -324,12 +310,12 @@ ImagePtr ObjsDataReader::load_representation(const std::string& name, std::int32
         // "r; g; b": each number as atoi reads it, the next one after the following ";".
         const std::string text = logic::config::get_string("game/@contour_color", "0; 0; 0");
         const char* p = text.c_str();
-        red = read_int(p);
+        red = saturating_atoi(p);
         const char* s = std::strchr(p, ';');
         if (s) {
-            green = read_int(s + 1);
+            green = saturating_atoi(s + 1);
             s = std::strchr(s + 1, ';');
-            if (s) blue = read_int(s + 1);
+            if (s) blue = saturating_atoi(s + 1);
         }
     }
     const int width = logic::config::get_int("game/@contour_width", 4);

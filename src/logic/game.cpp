@@ -63,6 +63,7 @@ Game::~Game() = default;
 float Game::objs_box_search_size() { return config::get_float("game/@objs_box_search_size", 5.0f); }
 
 void Game::create(GameCreator& creator, ravel::io::IStream* saved) {
+    const DescriptionCacheScope scope; // one parse of the level description for the whole build
     m_on_object_added = creator.object_added_function();
     m_object_refresh = creator.object_refresh_function();
     m_on_object_removed = creator.object_removed_function();

@@ -13,6 +13,7 @@
 #include <boost/weak_ptr.hpp>
 
 #include "base/math.h"
+#include "base/saturating.h"
 #include "logic/shape.h"
 #include "logic/tasks_list.h"
 
@@ -77,11 +78,7 @@ public:
 
 private:
     int row_of(Coord y) const {
-        const double r = static_cast<double>(y) / static_cast<double>(cell_size_);
-        // Truncation towards zero, kept inside the int range.
-        if (!(r > -2147483648.0)) return INT32_MIN;
-        if (!(r < 2147483647.0)) return INT32_MAX;
-        return static_cast<int>(r);
+        return saturating_trunc(static_cast<double>(y) / static_cast<double>(cell_size_));
     }
 
     Map entries_;

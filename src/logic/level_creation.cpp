@@ -33,6 +33,7 @@ void check_creation_records(const std::vector<ObjCreation>& records) {
 }
 
 void create_level_objs(Game& game, ObjList& objects, const LevelMarking& level) {
+    const DescriptionCacheScope scope;
     game.hit_index().clear();
     game.windows().clear();
     for (const LevelMarking::WindowRect& w : level.windows())

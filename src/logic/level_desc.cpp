@@ -4,11 +4,13 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <numeric>
 
 #include "base/exception.h"
 #include "base/file.h"
 #include "base/io_file_stream.h"
+#include "base/saturating.h"
 #include "logic/choice_common.h"
 #include "logic/game.h"
 #include "logic/obj_data.h"
@@ -26,19 +28,15 @@ DescriptionOpener& opener() {
     return instance;
 }
 
-// atoi without its undefined overflow.
-std::int32_t read_int(const char* p) {
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') negative = *p++ == '-';
-    long long value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + (*p++ - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) value = INT_MAX;
-    return static_cast<std::int32_t>(value);
+// The descriptions opened under the live cache scopes of this thread.
+struct DescriptionCache {
+    int depth = 0;
+    std::map<std::string, std::shared_ptr<const AttributeSource>> files;
+};
+
+DescriptionCache& description_cache() {
+    thread_local DescriptionCache cache;
+    return cache;
 }
 
 bool attr_bool(const AttributeSource& file, const std::string& path, bool def) {
@@ -71,15 +69,35 @@ Vector2f point_of(const std::string& text) {
 }  // namespace
 
 void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y) {
-    x = read_int(text.c_str());
+    x = saturating_atoi(text.c_str());
     const std::size_t sep = text.find(';');
-    y = sep == std::string::npos ? 0 : read_int(text.c_str() + sep + 1);
+    y = sep == std::string::npos ? 0 : saturating_atoi(text.c_str() + sep + 1);
 }
 
 DescriptionOpener set_description_opener(DescriptionOpener next) {
     DescriptionOpener previous = std::move(opener());
     opener() = std::move(next);
+    description_cache().files.clear(); // opened by the previous opener
     return previous;
+}
+
+std::shared_ptr<const AttributeSource> open_description(const std::string& path) {
+    DescriptionCache& cache = description_cache();
+    if (cache.depth > 0) {
+        const auto found = cache.files.find(path);
+        if (found != cache.files.end()) return found->second;
+    }
+    std::shared_ptr<const AttributeSource> file;
+    if (opener()) file = opener()(path);
+    if (file && cache.depth > 0) cache.files.emplace(path, file);
+    return file;
+}
+
+DescriptionCacheScope::DescriptionCacheScope() { ++description_cache().depth; }
+
+DescriptionCacheScope::~DescriptionCacheScope() {
+    DescriptionCache& cache = description_cache();
+    if (--cache.depth == 0) cache.files.clear();
 }
 
 void renumber_levels(std::vector<LevelMarking::ObjRecord>& records) {
@@ -117,8 +135,8 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, bool che
     clear();
     name_ = level_file_name;
     const std::string description = level_file_name + ".xml";
-    std::unique_ptr<AttributeSource> file;
-    if (opener()) file = opener()(description);
+    const DescriptionCacheScope scope; // the element readers open the same file again
+    const std::shared_ptr<const AttributeSource> file = open_description(description);
     if (!file) {
         const std::string message = "Could not open: " + description;
         ravel::throw_runtime_error(

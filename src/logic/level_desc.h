@@ -30,6 +30,21 @@ using DescriptionOpener = std::function<std::unique_ptr<AttributeSource>(const s
 // Installs the opener; returns the previous one.
 DescriptionOpener set_description_opener(DescriptionOpener opener);
 
+// Opens a description through the installed opener; null when it cannot be opened. While a
+// DescriptionCacheScope lives on the calling thread, each path is opened and parsed once and the
+// parsed file is shared by every later call (the readers of one level load ask for the same file
+// once per element). A creator's readers open their file here too.
+std::shared_ptr<const AttributeSource> open_description(const std::string& path);
+
+// Keeps the descriptions opened on this thread until the outermost scope ends. Scopes nest.
+class DescriptionCacheScope {
+public:
+    DescriptionCacheScope();
+    ~DescriptionCacheScope();
+    DescriptionCacheScope(const DescriptionCacheScope&) = delete;
+    DescriptionCacheScope& operator=(const DescriptionCacheScope&) = delete;
+};
+
 class LevelMarking {
 public:
     struct WindowRect {

@@ -2,7 +2,7 @@
 #include "logic/choice_common.h"
 #include "logic/choice_fill_test.h"
 #include "logic/necessary_objects.h"
-#include "logic/tasks_list.h"
+#include "logic/tasks_list_differences.h"
 
 namespace ravel::gloam::logic {
 

@@ -6,7 +6,7 @@
 #include "logic/choice_common.h"
 #include "logic/choice_fill_test.h"
 #include "logic/necessary_objects.h"
-#include "logic/tasks_list.h"
+#include "logic/tasks_list_groups.h"
 
 namespace ravel::gloam::logic {
 

@@ -2,7 +2,7 @@
 // possible, else random objects in random free places.
 #include "logic/choice_common.h"
 #include "logic/necessary_objects.h"
-#include "logic/tasks_list.h"
+#include "logic/tasks_list_pairs.h"
 
 namespace ravel::gloam::logic {
 

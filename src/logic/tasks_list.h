@@ -1,10 +1,11 @@
 // The task lists of a level: what the player still has to find, in each play mode.
 // Tasks are numbered 0 .. task_count() - 1; the base keeps the shown and done sets and the
-// necessary action, the classes differ in what a task is.
+// necessary action, the classes differ in what a task is. Each kind has its own header:
+// tasks_list_titles.h, tasks_list_images.h, tasks_list_pairs.h, tasks_list_differences.h and
+// tasks_list_groups.h.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,7 +13,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include "base/io_stream.h"
-#include "logic/keys_holder.h"
 #include "logic/play_params.h"
 #include "logic/random.h"
 
@@ -72,6 +72,8 @@ protected:
     std::vector<MaterialObj*> task_objects(const ObjList& objects) const;
     // One of them at random, or nothing.
     std::vector<MaterialObj*> one_random_task_object(const ObjList& objects);
+    // The first shown task whose title (an entry of `titles`) is the object's title, or -1.
+    int first_shown_title(const std::vector<std::string>& titles, const MaterialObj* obj) const;
 
 private:
     std::set<std::int32_t> shown_;
@@ -85,119 +87,5 @@ private:
 // The title key of the object's presentation; false when the presentation is not in the
 // catalogue of the object's game.
 bool object_title(const MaterialObj* obj, std::string& title);
-
-class TasksListTitles : public TasksList {
-public:
-    std::vector<std::string> titles;
-
-    void save(ravel::io::OStream& out) const override;
-    void load(ravel::io::IStream& in) override;
-    bool is_task_object(const MaterialObj* obj) const override;
-    std::vector<MaterialObj*> hint_objects(const ObjList& objects) override;
-    int task_count() const override { return static_cast<int>(titles.size()); }
-    int task_index(const MaterialObj* obj) override;
-
-    void add_title(const std::string& title_key) { titles.push_back(title_key); }
-
-private:
-    int first_shown_title(const MaterialObj* obj) const;
-};
-
-// One picture to find, with the rotation and mirroring of the place it was put on.
-struct ImageTask {
-    std::string file_name;
-    float angle = 0.0f;
-    bool reflection_hor = false;
-    bool reflection_ver = false;
-
-    friend bool operator==(const ImageTask& a, const ImageTask& b) {
-        return a.file_name == b.file_name && a.angle == b.angle && a.reflection_hor == b.reflection_hor &&
-               a.reflection_ver == b.reflection_ver;
-    }
-};
-
-class TasksListImages : public TasksList {
-public:
-    std::vector<ImageTask> images;
-
-    void save(ravel::io::OStream& out) const override;
-    void load(ravel::io::IStream& in) override;
-    bool is_task_object(const MaterialObj* obj) const override;
-    std::vector<MaterialObj*> hint_objects(const ObjList& objects) override;
-    int task_count() const override { return static_cast<int>(images.size()); }
-    int task_index(const MaterialObj* obj) override;
-
-    void add_image(const ImageTask& task) { images.push_back(task); }
-
-private:
-    int first_shown_image(const MaterialObj* obj) const;
-};
-
-class TasksListPairs : public TasksList {
-public:
-    enum TaskMode : std::int32_t { titles_mode = 0, num_mode = 1 };
-
-    std::int32_t task_mode = titles_mode;
-    std::vector<std::string> titles;
-    std::int32_t remaining = 0;
-
-    TasksListPairs() = default;
-    explicit TasksListPairs(std::int32_t mode) : task_mode(mode) {}
-
-    void save(ravel::io::OStream& out) const override;
-    void load(ravel::io::IStream& in) override;
-    bool is_task_object(const MaterialObj* obj) const override;
-    std::vector<MaterialObj*> hint_objects(const ObjList& objects) override;
-    int task_count() const override { return task_mode == num_mode ? 1 : static_cast<int>(titles.size()); }
-    int task_index(const MaterialObj* obj) override;
-
-    void add_title(const std::string& title_key) {
-        titles.push_back(title_key);
-        ++remaining;
-    }
-
-private:
-    int first_shown_title(const MaterialObj* obj) const;
-};
-
-class TasksListDifferences : public TasksList {
-public:
-    std::int32_t remaining = 0;
-
-    TasksListDifferences() = default;
-    explicit TasksListDifferences(std::int32_t count) : remaining(count) {}
-
-    void save(ravel::io::OStream& out) const override;
-    void load(ravel::io::IStream& in) override;
-    bool is_task_object(const MaterialObj*) const override { return false; }
-    std::vector<MaterialObj*> hint_objects(const ObjList& objects) override;
-    int task_count() const override { return 1; }
-    int task_index(const MaterialObj* obj) override;
-};
-
-class TasksListGroups : public TasksList {
-public:
-    struct Group {
-        std::string title;
-        KeysHolder keys;
-        std::int32_t count = 0;
-    };
-
-    std::map<std::string, Group> groups;
-
-    void save(ravel::io::OStream& out) const override;
-    void load(ravel::io::IStream& in) override;
-    bool is_task_object(const MaterialObj* obj) const override;
-    std::vector<MaterialObj*> hint_objects(const ObjList& objects) override;
-    int task_count() const override { return static_cast<int>(groups.size()); }
-    int task_index(const MaterialObj* obj) override;
-
-    void add_group_object(const std::string& title_key, const KeysHolder& keys);
-    // The i-th group in title order; null when there is none.
-    const Group* group(int i) const;
-
-private:
-    bool accepts(const MaterialObj* obj, const Group& group) const;
-};
 
 }  // namespace ravel::gloam::logic

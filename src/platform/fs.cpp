@@ -341,6 +341,25 @@ std::optional<unsigned> attributes(std::string_view path)
     return attributes_of(st, last_component(p));
 }
 
+std::optional<std::uint64_t> last_write_file_time(std::string_view path)
+{
+    const std::string p = resolve(path);
+    struct stat st;
+    if (p.empty() || ::stat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (p.empty())
+            set_last_error(ENOENT);
+        else
+            capture_errno();
+        return std::nullopt;
+    }
+    // 100-ns units since 1 January 1601 UTC; times before 1601 are 0.
+    constexpr std::int64_t kEpochDelta = 11644473600LL;
+    const std::int64_t seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) + kEpochDelta;
+    if (seconds < 0)
+        return 0;
+    return static_cast<std::uint64_t>(seconds) * 10000000u + static_cast<std::uint64_t>(st.st_mtim.tv_nsec) / 100u;
+}
+
 std::optional<unsigned> link_attributes(std::string_view path)
 {
     const std::string p = resolve(path);
@@ -521,6 +540,38 @@ std::vector<FindRecord> find(std::string_view pattern, bool* folder_found)
     if (records.empty())
         set_last_error(ENOENT);
     return records;
+}
+
+bool remove_tree(std::string_view path)
+{
+    std::string folder(path);
+    while (!folder.empty() && is_separator(folder.back()))
+        folder.pop_back();
+    if (folder.empty()) {
+        set_last_error(ENOENT);
+        return false;
+    }
+    const auto own = link_attributes(folder);
+    if (!own)
+        return false;
+    if ((*own & attr_link) || !(*own & attr_folder)) {
+        set_last_error(ENOTDIR);
+        return false;
+    }
+    bool found = false;
+    const auto entries = find(folder + "/*", &found);
+    if (!found)
+        return false;
+    bool ok = true;
+    for (const auto& entry : entries) {
+        if (entry.name == "." || entry.name == "..")
+            continue;
+        const std::string full = folder + "/" + entry.name;
+        const bool subfolder = (entry.attributes & attr_folder) && !(entry.attributes & attr_link);
+        if (!(subfolder ? remove_tree(full) : remove_file(full)))
+            ok = false;
+    }
+    return remove_folder(folder) && ok;
 }
 
 // ---- Well-known folders -----------------------------------------------------

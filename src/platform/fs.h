@@ -20,6 +20,9 @@ namespace platform::fs {
 
 // ---- Paths ----------------------------------------------------------------
 
+// "\" and "/" alike.
+inline bool is_separator(char c) { return c == '\\' || c == '/'; }
+
 // Turns "\" into "/" and collapses runs of separators ("a\\b//c" -> "a/b/c").
 // A leading separator is kept (an absolute path stays absolute); nothing else
 // of the text changes. Does not touch the file system.
@@ -88,6 +91,10 @@ bool is_folder(std::string_view path);
 std::optional<unsigned> attributes(std::string_view path);
 // The same without following a final symbolic link (attr_link set for one).
 std::optional<unsigned> link_attributes(std::string_view path);
+// The last-write time of a regular file as a Windows FILETIME: 100-ns units
+// since 1 January 1601 UTC, at the file system's resolution. Empty when the
+// path is missing or not a regular file.
+std::optional<std::uint64_t> last_write_file_time(std::string_view path);
 // Sets or clears the read-only attribute (the owner's write permission).
 bool set_read_only(std::string_view path, bool read_only);
 
@@ -115,6 +122,12 @@ struct FindRecord {
 // them, sorted by name. Empty when nothing matches; `folder_found` (when
 // given) tells whether the folder itself could be read.
 std::vector<FindRecord> find(std::string_view pattern, bool* folder_found = nullptr);
+
+// Removes a folder with all its content. A symbolic link inside is removed
+// itself and never followed; a link in place of the folder is refused (its
+// target is not ours to empty). False when the path is empty or the root,
+// names no folder, or anything could not be removed (what could, is gone).
+bool remove_tree(std::string_view path);
 
 // ---- Well-known folders -----------------------------------------------------
 

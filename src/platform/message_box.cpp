@@ -26,6 +26,9 @@ Answer closing_answer(Buttons buttons)
     switch (buttons) {
     case Buttons::retry_cancel: return Answer::cancel;
     case Buttons::abort_retry_ignore: return Answer::ignore;
+    case Buttons::yes_no: return Answer::no;
+    case Buttons::yes_no_cancel:
+    case Buttons::ok_cancel: return Answer::cancel;
     default: return Answer::ok;
     }
 }
@@ -74,14 +77,18 @@ Answer show(const Request& request)
     Button ok[] = {{"OK", Answer::ok}};
     Button retry_cancel[] = {{"Retry", Answer::retry}, {"Cancel", Answer::cancel}};
     Button abort_retry_ignore[] = {{"Abort", Answer::abort}, {"Retry", Answer::retry}, {"Ignore", Answer::ignore}};
+    Button yes_no[] = {{"Yes", Answer::yes}, {"No", Answer::no}};
+    Button yes_no_cancel[] = {{"Yes", Answer::yes}, {"No", Answer::no}, {"Cancel", Answer::cancel}};
+    Button ok_cancel[] = {{"OK", Answer::ok}, {"Cancel", Answer::cancel}};
     Button* set = ok;
     int count = 1;
-    if (request.buttons == Buttons::retry_cancel) {
-        set = retry_cancel;
-        count = 2;
-    } else if (request.buttons == Buttons::abort_retry_ignore) {
-        set = abort_retry_ignore;
-        count = 3;
+    switch (request.buttons) {
+    case Buttons::retry_cancel: set = retry_cancel; count = 2; break;
+    case Buttons::abort_retry_ignore: set = abort_retry_ignore; count = 3; break;
+    case Buttons::yes_no: set = yes_no; count = 2; break;
+    case Buttons::yes_no_cancel: set = yes_no_cancel; count = 3; break;
+    case Buttons::ok_cancel: set = ok_cancel; count = 2; break;
+    case Buttons::ok: break;
     }
     SDL_MessageBoxButtonData data[3]{};
     for (int i = 0; i < count; ++i) {

@@ -6,8 +6,8 @@
 
 namespace platform::message_box {
 
-enum class Buttons { ok, retry_cancel, abort_retry_ignore };
-enum class Answer { none, ok, cancel, abort, retry, ignore };
+enum class Buttons { ok, retry_cancel, abort_retry_ignore, yes_no, yes_no_cancel, ok_cancel };
+enum class Answer { none, ok, cancel, abort, retry, ignore, yes, no };
 
 struct Request {
     std::string text;
@@ -17,7 +17,8 @@ struct Request {
 };
 
 // Shows the box and waits for the answer. Without a display the text goes to the standard error
-// stream and the answer is that of closing the box: ok, cancel, or ignore.
+// stream and the answer is that of closing the box: ok, cancel, ignore, no (yes/no) or cancel
+// (yes/no/cancel, ok/cancel).
 Answer show(const Request& request);
 
 // Replaces the dialog (tests): every show() goes to `responder` instead. An empty function restores

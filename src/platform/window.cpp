@@ -121,7 +121,8 @@ Handle create(const CreateParams& params)
     int x = params.x;
     int y = params.y;
     if (params.full_screen) {
-        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
+        // The desktop's own mode: no mode switch; the display scales the picture.
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         x = 0;
         y = 0;
     }
@@ -260,6 +261,12 @@ bool client_size(Handle window, int& width, int& height)
         return false;
     SDL_GetWindowSize(sdl, &width, &height);
     return true;
+}
+
+void set_client_size(Handle window, int width, int height)
+{
+    if (SDL_Window* sdl = sdl_of(window))
+        SDL_SetWindowSize(sdl, width > 0 ? width : 1, height > 0 ? height : 1);
 }
 
 Bounds frame_size(Handle window)

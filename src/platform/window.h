@@ -39,7 +39,7 @@ struct CreateParams {
     int y = 0;
     int width = 0;            // client size
     int height = 0;
-    bool full_screen = false; // borderless, covering the desktop at (0, 0)
+    bool full_screen = false; // covering the desktop in its own mode (no mode switch)
     bool visible = false;     // shown at once (otherwise show() later)
 };
 
@@ -69,6 +69,7 @@ bool is_minimized(Handle window);
 void move(Handle window, int x, int y);
 bool position(Handle window, int& x, int& y);
 bool client_size(Handle window, int& width, int& height);
+void set_client_size(Handle window, int width, int height);
 // Sizes of the window frame (left, top, right, bottom thickness); all 0 when
 // the system does not tell (before the window is shown, or without a frame).
 Bounds frame_size(Handle window);

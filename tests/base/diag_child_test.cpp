@@ -13,6 +13,7 @@
 #include "base/error_report.h"
 #include "base/exception.h"
 #include "base/log.h"
+#include "platform/debug.h"
 #include "platform/message_box.h"
 #include "diag_support.h"
 

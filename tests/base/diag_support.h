@@ -8,24 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/debug.h"
+#include "platform/crash_handler.h"
+#include "support/child_process.h"
+#include "support/files.h"
 #include "platform/fs.h"
 
 namespace diagtest {
 
-inline std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_file(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testsupport::read_file;
+using testsupport::write_file;
 
 // The base name of this program's log files ("base_tests").
 inline std::string program_base_name()
@@ -41,7 +32,7 @@ inline std::string log_path(const std::string& dir) { return dir + "/" + program
 // Runs scenario `name` (see diag_child_test.cpp) in a child process whose process log goes to `dir`.
 // `asan_options` are added to the sanitizer's options of the child (the leak check at its exit is
 // left out: it only slows the child down).
-inline platform::debug::ChildResult run_scenario(const std::string& name, const std::string& dir,
+inline testsupport::ChildResult run_scenario(const std::string& name, const std::string& dir,
                                                  const std::string& asan_options = {})
 {
     std::vector<std::string> env;
@@ -53,7 +44,7 @@ inline platform::debug::ChildResult run_scenario(const std::string& name, const 
     env.push_back("ASAN_OPTIONS=" + options);
     env.push_back("GLOAM_DIAG_CHILD=" + name);
     env.push_back("GLOAM_DIAG_LOG_DIR=" + dir);
-    return platform::debug::run_child(platform::fs::program_path(),
+    return testsupport::run_child(platform::fs::program_path(),
                                       {"--gtest_filter=DiagChild.Scenario", "--gtest_brief=1"}, env);
 }
 
@@ -61,12 +52,12 @@ inline platform::debug::ChildResult run_scenario(const std::string& name, const 
 struct ScenarioRun {
     std::string name, dir, asan_options;
 };
-inline std::vector<platform::debug::ChildResult> run_scenarios(const std::vector<ScenarioRun>& runs)
+inline std::vector<testsupport::ChildResult> run_scenarios(const std::vector<ScenarioRun>& runs)
 {
-    std::vector<std::future<platform::debug::ChildResult>> pending;
+    std::vector<std::future<testsupport::ChildResult>> pending;
     for (const auto& r : runs)
         pending.push_back(std::async(std::launch::async, [r] { return run_scenario(r.name, r.dir, r.asan_options); }));
-    std::vector<platform::debug::ChildResult> results;
+    std::vector<testsupport::ChildResult> results;
     for (auto& p : pending)
         results.push_back(p.get());
     return results;

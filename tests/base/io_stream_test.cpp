@@ -3,6 +3,7 @@
 #include "base/io_stream.h"
 #include "base/math.h"
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,8 @@ using ravel::io::Stream;
 
 namespace {
 
+using testsupport::read_file;
+
 std::string bytes(std::initializer_list<int> list)
 {
     std::string s;
@@ -36,12 +39,6 @@ std::string u32le(std::uint32_t v)
 }
 
 const std::string header = std::string("ravel::io::Stream");
-
-std::string read_file(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 // A buffer that cannot tell its position or size (like a pipe).
 class UnseekableBuf : public std::stringbuf {

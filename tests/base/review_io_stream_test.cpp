@@ -5,6 +5,7 @@
 #include "base/io_stream.h"
 #include "base/mem_buf.h"
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -80,11 +81,7 @@ bool same_tree(const Chunk& a, const Chunk& b)
     return true;
 }
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using testsupport::read_file;
 
 }  // namespace review_io
 

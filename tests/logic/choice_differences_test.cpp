@@ -6,7 +6,7 @@
 
 #include "choice_test_support.h"
 #include "logic/necessary_objects.h"
-#include "logic/tasks_list.h"
+#include "logic/tasks_list_differences.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "choice_test_support.h"
 #include "logic/necessary_objects.h"
-#include "logic/tasks_list.h"
+#include "logic/tasks_list_pairs.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 #include "choice_test_support.h"
 #include "logic/choice_common.h"
 #include "logic/necessary_objects.h"
-#include "logic/tasks_list.h"
+#include "logic/tasks_list_images.h"
+#include "logic/tasks_list_titles.h"
 
 namespace {
 

@@ -6,6 +6,8 @@
 #include "base/io_refs.h"
 #include "game_support.h"
 #include "logic_test_support.h"
+#include "logic/tasks_list_groups.h"
+#include "logic/tasks_list_titles.h"
 
 using namespace game_test;
 namespace K = ravel::gloam::logic::GameActionKind;

@@ -2,26 +2,22 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "base/io_file_stream.h"
 #include "level_support.h"
 #include "logic/level_creation.h"
 #include "logic/tasks_list.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace level_test;
 
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testsupport::read_file;
+using testsupport::write_file;
 
 std::string level_xml(const std::string& play_params, const std::string& body) {
     return "<?xml version=\"1.0\"?>\n<data><level>" + play_params + body + "</level></data>\n";
@@ -118,7 +114,7 @@ TEST_F(LevelFixture, FixtureMarkingsAreWhatSaveDatWrites) {
             ASSERT_TRUE(out.close());
         }
         if (rewrite) std::filesystem::copy_file(written, name + ".dat", std::filesystem::copy_options::overwrite_existing);
-        EXPECT_TRUE(read_bytes(written) == read_bytes(name + ".dat")) << "the fixture marking differs";
+        EXPECT_TRUE(read_file(written) == read_file(name + ".dat")) << "the fixture marking differs";
     }
 }
 
@@ -126,7 +122,7 @@ TEST_F(LevelFixture, DifferencesRecordsComeCopyByCopyThenPlacedObjectsInPairs) {
     testsupport::TempDir dir;
     const std::string name = dir.file("diff");
     const std::string state = "<state0 plane_index=\"0\" position=\"1;2\" level=\"0\"><presentation file_name=\"s.png\"/></state0>";
-    write_text(name + ".xml",
+    write_file(name + ".xml",
                level_xml("<play_params play_mode=\"search_differences\"><necessary_objects num=\"1\"/></play_params>",
                          "<dyn_obj0 id=\"d0\"><name value=\"d0\"/>" + state + "</dyn_obj0>"
                          "<dyn_obj1 id=\"d1\"><name value=\"d1\"/>" + state + "</dyn_obj1>"
@@ -175,10 +171,73 @@ TEST_F(LevelFixture, MissingDescriptionRaisesCouldNotOpen) {
     }
 }
 
+TEST_F(LevelFixture, OneLevelLoadParsesItsDescriptionOnce) {
+    std::map<std::string, int> parsed;
+    DescriptionOpener inner = set_description_opener({});
+    set_description_opener([&](const std::string& path) {
+        ++parsed[path];
+        return inner(path);
+    });
+    for (const char* level : {"by_title", "search_differences"}) {
+        SCOPED_TRACE(level);
+        const std::string name = levels_dir() + "/" + level;
+        LevelCreator creator(reader, name);
+        auto game = make_game(creator);
+        EXPECT_GT(creator.descriptions_opened, 2);  // every element asked for it
+        EXPECT_EQ(parsed[name + ".xml"], 1);
+        // A later load parses it again: the file may have changed since.
+        LevelMarking marking;
+        marking.load(*game, name, true);
+        EXPECT_EQ(parsed[name + ".xml"], 2);
+        ObjList scratch;
+        create_level_objs(*game, scratch, marking);
+        EXPECT_EQ(parsed[name + ".xml"], 2);
+    }
+}
+
+TEST(DescriptionCache, ScopesShareOneParsePerPathUntilTheOutermostEnds) {
+    std::map<std::string, int> parsed;
+    const DescriptionOpener previous = set_description_opener([&](const std::string& path) {
+        ++parsed[path];
+        std::unique_ptr<AttributeSource> file;
+        if (path != "missing.xml") file = std::make_unique<MapSource>(MapSource().with("level/@name", path));
+        return file;
+    });
+    // Without a scope every call parses.
+    EXPECT_NE(open_description("a.xml"), open_description("a.xml"));
+    EXPECT_EQ(parsed["a.xml"], 2);
+    {
+        const DescriptionCacheScope outer;
+        const auto a = open_description("a.xml");
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text("level/@name"), "a.xml");
+        {
+            const DescriptionCacheScope inner;
+            EXPECT_EQ(open_description("a.xml"), a);
+            EXPECT_EQ(open_description("b.xml")->text("level/@name"), "b.xml");
+        }
+        EXPECT_EQ(open_description("a.xml"), a);
+        EXPECT_EQ(open_description("b.xml")->text("level/@name"), "b.xml");
+        EXPECT_EQ(parsed["a.xml"], 3);
+        EXPECT_EQ(parsed["b.xml"], 1);
+        // A file that cannot be opened is asked for again each time.
+        EXPECT_FALSE(open_description("missing.xml"));
+        EXPECT_FALSE(open_description("missing.xml"));
+        EXPECT_EQ(parsed["missing.xml"], 2);
+        // Installing an opener (here the same one again) drops what the previous one opened.
+        set_description_opener(set_description_opener({}));
+        open_description("a.xml");
+        EXPECT_EQ(parsed["a.xml"], 4);
+    }
+    open_description("a.xml");
+    EXPECT_EQ(parsed["a.xml"], 5);
+    set_description_opener(previous);
+}
+
 TEST_F(LevelFixture, DescriptionListsStopAtTheirFirstGap) {
     testsupport::TempDir dir;
     const std::string name = dir.file("gaps");
-    write_text(name + ".xml",
+    write_file(name + ".xml",
                level_xml(kByTitleParams,
                          "<window0 position=\"1;2\" dimensions=\"3;4\"/><window2 position=\"0;0\" dimensions=\"1;1\"/>"
                          "<plane0 dimensions=\"5\"/><plane1/>"
@@ -233,7 +292,7 @@ TEST_F(LevelFixture, BadValuesEndTheLoadWithTheConversionError) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = dir.file("bad" + std::to_string(n++));
-        write_text(name + ".xml", level_xml(kByTitleParams, c.body));
+        write_file(name + ".xml", level_xml(kByTitleParams, c.body));
         LevelCreator creator(reader, name);
         try {
             make_game(creator);  // the game reads its description first
@@ -257,7 +316,7 @@ struct MarkingFixture : LevelFixture {
         for (std::size_t i = 0; i < levels.size(); ++i)
             states += "<state" + std::to_string(i) + " plane_index=\"0\" position=\"0;0\" level=\"" +
                       std::to_string(levels[i]) + "\"><presentation file_name=\"s.png\"/></state" + std::to_string(i) + ">";
-        write_text(name + ".xml", level_xml(kByTitleParams, "<dyn_obj0 id=\"d\"><name value=\"m\"/>" + states + "</dyn_obj0>"));
+        write_file(name + ".xml", level_xml(kByTitleParams, "<dyn_obj0 id=\"d\"><name value=\"m\"/>" + states + "</dyn_obj0>"));
     }
 
     LevelMarking load(bool check_places = true) {
@@ -288,14 +347,14 @@ TEST_F(MarkingFixture, Version2WrittenBySaveDatReadsBackIdentical) {
     first.set_places(places);
     first.objs()[0].states[3].params.level = -7;  // the editor moved a state in depth
     first.save_dat();
-    const std::string saved = read_bytes(name + ".dat");
+    const std::string saved = read_file(name + ".dat");
 
     LevelMarking second = load();
     EXPECT_EQ(second.state_levels(), (std::vector<std::int32_t>{0, 1, 2, -7, 4}));
     ASSERT_EQ(second.places().size(), 3u);
     EXPECT_EQ(second.places()[0].obj_name, "clock");
     second.save_dat();
-    EXPECT_EQ(read_bytes(name + ".dat"), saved);
+    EXPECT_EQ(read_file(name + ".dat"), saved);
 }
 
 TEST_F(MarkingFixture, SecondListAppliesVerbatimOnlyWhileTheDescriptionIsUnchanged) {

@@ -95,8 +95,9 @@ public:
     std::map<std::string, bool> missing;
 };
 
-// A creator that reads the level's own descriptions through the catalogue reader, opening
-// the description file again for every element as the view's creator does.
+// A creator that reads the level's own descriptions through the catalogue reader, asking for
+// the description file for every element as the view's creator does (the logic's description
+// cache parses it once per level load).
 class LevelCreator : public GameCreator {
 public:
     LevelCreator(core::ObjsDataReader& reader, std::string level) : reader_(reader), level_(std::move(level)) {}
@@ -117,25 +118,25 @@ public:
     }
     RereadDynPresentationFunction reread_dyn_presentation_function() override {
         return [this](const std::string& name, const std::string& file, const std::string& path) {
-            core::XmlAttributeSource source;
             ++descriptions_opened;
-            if (!source.load(file)) return std::string();
-            return reader_.reread_dynamic_presentation(name, source, path);
+            const auto source = open_description(file);
+            if (!source) return std::string();
+            return reader_.reread_dynamic_presentation(name, *source, path);
         };
     }
     ReadObjFunction read_dynamic_obj_function() override {
         return [this](const std::string& file, const std::string& path) {
-            core::XmlAttributeSource source;
             ++descriptions_opened;
-            if (!source.load(file)) return std::string();
-            return reader_.read_dynamic_obj(source, path);
+            const auto source = open_description(file);
+            if (!source) return std::string();
+            return reader_.read_dynamic_obj(*source, path);
         };
     }
     ReadObjFunction read_static_obj_function() override {
         return [this](const std::string& file, const std::string& path) {
-            core::XmlAttributeSource source;
-            if (!source.load(file)) return std::string();
-            return reader_.read_static_obj(source, path);
+            const auto source = open_description(file);
+            if (!source) return std::string();
+            return reader_.read_static_obj(*source, path);
         };
     }
     ObjsDataManager objs_data_manager() override { return reader_.manager(); }

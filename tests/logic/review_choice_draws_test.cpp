@@ -8,7 +8,9 @@
 
 #include "choice_test_support.h"
 #include "logic/necessary_objects.h"
-#include "logic/tasks_list.h"
+#include "logic/tasks_list_differences.h"
+#include "logic/tasks_list_pairs.h"
+#include "logic/tasks_list_titles.h"
 
 namespace {
 

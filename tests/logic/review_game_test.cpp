@@ -6,6 +6,8 @@
 
 #include "game_support.h"
 #include "logic_test_support.h"
+#include "logic/tasks_list_groups.h"
+#include "logic/tasks_list_images.h"
 
 using namespace game_test;
 using namespace logic_test;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "game_support.h"
+#include "logic/tasks_list_differences.h"
+#include "logic/tasks_list_pairs.h"
 
 using namespace game_test;
 namespace K = ravel::gloam::logic::GameActionKind;

@@ -4,6 +4,11 @@
 #include "base/io_refs.h"
 #include "game_support.h"
 #include "logic_test_support.h"
+#include "logic/tasks_list_differences.h"
+#include "logic/tasks_list_groups.h"
+#include "logic/tasks_list_images.h"
+#include "logic/tasks_list_pairs.h"
+#include "logic/tasks_list_titles.h"
 
 using namespace game_test;
 

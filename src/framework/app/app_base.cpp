@@ -1,6 +1,7 @@
 // Construction, shut-down and destruction of the application object, and the
 // default bodies of its hooks.
 #include "framework/app/app_base.h"
+#include "framework/app/app_internal.h"
 
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/imagelib/image_lib.h"
@@ -78,6 +79,8 @@ WrenAppBase::WrenAppBase()
 
     // 12.
     gAppBase = this;
+    // Memory images register with this application and read its display's format from now on.
+    detail::InstallImageLink(this);
 }
 
 void WrenAppBase::Shutdown()
@@ -106,8 +109,7 @@ void WrenAppBase::Shutdown()
     // 6.
     if (mMusicInterface != nullptr)
         mMusicInterface->StopAllMusic();
-    // 7. NOT YET BUILT: restore the desktop's display mode after full screen
-    //    (display).
+    // 7. Full screen keeps the desktop's own mode: there is no mode to restore.
     // 8.
     if (mMainWindow != nullptr)
         platform::window::hide(mMainWindow);
@@ -141,7 +143,8 @@ WrenAppBase::~WrenAppBase()
 
     DeleteOwnedObjects();
 
-    // 11. NOT YET BUILT: destroy the two built cursors (cursors).
+    // 11.
+    DestroyHandCursors();
     gAppForWindows = nullptr;
 
     // 12. NOT YET BUILT: write the demo file when recording (demo recording).
@@ -156,6 +159,7 @@ WrenAppBase::~WrenAppBase()
     }
 
     // 14. The remaining members go with the object.
+    detail::RemoveImageLink(this);
     if (gAppBase == this)
         gAppBase = nullptr;
 }

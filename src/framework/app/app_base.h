@@ -207,6 +207,31 @@ public:
     // Ends the process through the C library's exit with the code.
     [[noreturn]] void ExitWithDisplayRestored(int exitCode);
 
+    // ---- Cursors (app_cursors.cpp) ----
+    void SetCursorKind(std::int32_t kind);
+    std::int32_t GetCursorKind() const { return mCursorKind; }
+    void SetCustomCursorsEnabled(bool on);
+    // The cursor thread's body: keeps the display's software cursor under the pointer until shut-down.
+    void CursorThreadLoop();
+    // The two hand cursors of start-up, and their destruction with the application.
+    void CreateHandCursors();
+    void DestroyHandCursors();
+
+    // ---- Image set and shared images (app_images.cpp) ----
+    void RegisterMemoryImage(MemoryImage* image);
+    void UnregisterMemoryImage(MemoryImage* image);
+    void ReleaseImageFromDisplay(MemoryImage* image);
+    bool Is3DAccelerated();
+    bool Is3DRecommended();
+    DDImage* CopyImage(Image* image);
+    DDImage* CopyImageRect(Image* image, const Rect& rect);
+    // Deletes the shared images nobody holds any more (after every update step).
+    void CleanSharedImages();
+
+    // ---- Clipboard (app_clipboard.cpp) ----
+    void CopyToClipboard(const std::string& text);
+    std::string GetClipboardText();
+
     // ---- Main loop (app_loop.cpp) ----
     void AccumulateTime();
     void ProcessDeferredDeletes();
@@ -298,7 +323,7 @@ public:
     bool mMuteOnDeactivate = true;
     std::set<MemoryImage*> mMemoryImages;                                       // under the display lock
     std::map<std::pair<std::string, std::string>, SharedImage> mSharedImages; // (upper-case path, variant)
-    bool mSharedImagesDirty = false;
+    std::atomic<bool> mSharedImagesDirty{false};
     std::int32_t mUpdatesWithoutDraw = 0;
     std::int32_t mFrameTime = 10;
     bool mInDirtyDraw = false;
@@ -346,7 +371,7 @@ public:
     std::atomic<bool> mShutdownRequested{false};
     std::atomic<bool> mCursorThreadRunning{false};
     bool mCustomCursors = false;
-    bool mCursorImageChanged = false;
+    std::atomic<bool> mCursorImageChanged{false};
     bool mLastRunClean = true;
     bool mUnicodeWindows = false;
     std::atomic<std::int32_t> mLoadingTotal{0};
@@ -397,6 +422,8 @@ public:
     InputTarget* mInputTarget = nullptr;
     // The platform's video services were started by start-up.
     bool mVideoStarted = false;
+    // Shared-image keys whose image is being loaded (under the display lock).
+    std::set<std::pair<std::string, std::string>> mSharedImagesLoading;
 
 private:
     // Destruction steps that need the loading thread to have finished.

@@ -3,7 +3,19 @@
 
 #include <cstdint>
 
+namespace Wren {
+class CriticalSection;
+class WrenAppBase;
+}
+
 namespace Wren::detail {
+
+// The lock of the image set and the shared-image table: the display's lock,
+// or one of the application's own while it has no display.
+CriticalSection& ImageTableLock(WrenAppBase& app);
+// Memory images reach `app` through the image link from now on / no longer.
+void InstallImageLink(WrenAppBase* app);
+void RemoveImageLink(WrenAppBase* app);
 
 // The application imitates a pending system screen saver: no update step
 // runs, nothing is drawn and redraw requests are ignored.

@@ -8,6 +8,7 @@
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/text/helpers.h"
 #include "platform/debug.h"
@@ -39,7 +40,11 @@ void WrenAppBase::RunMainLoop()
     // 1.
     if (mShutdown)
         return;
-    // 2. NOT YET BUILT: the cursor thread (cursors).
+    // 2. (Thread priorities are left to the system on this platform.)
+    if (!mCursorThreadRunning) {
+        mCursorThreadRunning = true;
+        std::thread([this] { CursorThreadLoop(); }).detach();
+    }
     // 3.
     StartLoadingThread();
     // 4.
@@ -295,7 +300,7 @@ void WrenAppBase::UpdateOnce()
         ++mChangedUpdateCount;
     if (mMusicInterface != nullptr)
         mMusicInterface->UpdateMusic();
-    // NOT YET BUILT: cleaning up unreferenced shared images (image set).
+    CleanSharedImages();
 }
 
 void WrenAppBase::UpdateSmooth(float fraction)
@@ -367,16 +372,39 @@ bool WrenAppBase::DrawIfDirty()
     return true;
 }
 
-void WrenAppBase::Redraw(const Rect*)
+void WrenAppBase::Redraw(const Rect* rect)
 {
     // 1.
     if (mInDirtyDraw || mShutdown || detail::gScreenSaverBlank)
         return;
-    // 2.-4. NOT YET BUILT: presenting through the display and recovering a
-    //       lost display (display). Until the display exists the window is
-    //       kept black.
-    if (mMainWindow != nullptr)
-        platform::window::clear(mMainWindow);
+    // 2. (Without a display there is nothing to present, and nothing is lost.)
+    const bool presented = mDisplay == nullptr || mDisplay->Redraw(rect);
+    if (!presented) {
+        // 3. Recovery, at most once a second while inactive.
+        static std::uint32_t lastAttempt = 0;
+        detail::gDisplayLost = true;
+        const std::uint32_t now = LoopTime();
+        const bool minimised = mMainWindow != nullptr && platform::window::is_minimized(mMainWindow);
+        if ((mActive || (now - lastAttempt > 1000 && mWindowedNow)) && !minimised && !mMinimized) {
+            lastAttempt = now;
+            const std::int32_t code = InitDisplay();
+            if (mWindowedNow && code == RESULT_INVALID_COLORDEPTH) {
+                if (mActive) {
+                    SetWindowed(false);
+                    mForcedFullScreen = true;
+                }
+            } else if (code == RESULT_3D_FAIL) {
+                Set3DAccelerated(false, true);
+            } else if (code == RESULT_OK) {
+                RebuildAllImages();
+                if (mInputTarget != nullptr)
+                    mInputTarget->FlagTreeDirty();
+            }
+        }
+    } else if (detail::gDisplayLost) {
+        // 4.
+        detail::gDisplayLost = false;
+    }
     // 5.
     ++mRedrawCount;
 }

@@ -6,23 +6,6 @@
 
 namespace Wren {
 
-// ---- NOT YET BUILT: cursors, image set, message boxes ----
-void WrenAppBase::ApplyCursor() {}
-void WrenAppBase::RebuildAllImages() {}
-void WrenAppBase::ReleaseAllImageNativeData() {}
-void WrenAppBase::PurgeAllImageTextures() {}
-int WrenAppBase::ShowMessageBoxW(const std::wstring&, const std::wstring&, int) { return 0; }
-int WrenAppBase::ShowMessageBoxA(const std::string&, const std::string&, int) { return 0; }
-void WrenAppBase::AppendErrorLog(const std::string&) {}
-DDImage* WrenAppBase::LoadImageFromFile(const std::string&, bool) { return nullptr; }
-SharedImageRef WrenAppBase::AcquireSharedImage(const std::string&, const std::string&, bool* isNew)
-{
-    if (isNew != nullptr)
-        *isNew = false;
-    return SharedImageRef();
-}
-void WrenAppBase::SetVideoMemoryDrawing(bool) {}
-
 // ---- NOT YET BUILT: dialogs ----
 Dialog* WrenAppBase::NewDialog(int, bool, const std::wstring&, const std::wstring&, const std::wstring&, int)
 {
@@ -43,14 +26,5 @@ bool WrenAppBase::RemoveDialog(int, bool, bool) { return false; }
 
 // ---- NOT YET BUILT: debug overlays and dumps ----
 std::string WrenAppBase::BuildDiagnosticText() { return std::string(); }
-
-// ---- NOT YET BUILT: sound manager and sound instances ----
-void WrenAppBase::PlaySoundPanned(int, int) {}
-void WrenAppBase::PlaySoundById(int) {}
-double WrenAppBase::GetMixerVolume() { return 0.0; }
-void WrenAppBase::SetMixerSfxVolume(double) {}
-
-// ---- NOT YET BUILT: music player choice ----
-MusicInterface* WrenAppBase::CreateMusicInterface(WindowHandle) { return nullptr; }
 
 } // namespace Wren

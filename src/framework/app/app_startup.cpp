@@ -10,7 +10,9 @@
 #include "framework/app/loop_clock.h"
 #include "framework/app/mersenne_twister.h"
 #include "framework/app/startup.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
+#include "framework/sound/dsound_manager.h"
 #include "framework/pak/pak_interface.h"
 #include "framework/text/helpers.h"
 #include "platform/events.h"
@@ -74,8 +76,7 @@ std::string Utf8(const std::wstring& text)
 
 void WrenAppBase::ExitWithDisplayRestored(int exitCode)
 {
-    // NOT YET BUILT: the display restores the desktop's display mode here
-    // (display); a windowed run has nothing to restore.
+    // Full screen keeps the desktop's own mode: there is no mode to restore.
     std::fflush(stdout);
     std::fflush(stderr);
     std::exit(exitCode);
@@ -162,7 +163,8 @@ void WrenAppBase::Init()
         win::set_user_data(mCompanionWindow, this);
     }
 
-    // 16. NOT YET BUILT: the hand and dragging cursors (cursors).
+    // 16.
+    CreateHandCursors();
 
     // 17.
     PreCreateWindow();
@@ -184,7 +186,8 @@ void WrenAppBase::Init()
 
     // 21. NOT YET BUILT: when playing back, the demo's first display-mode record.
 
-    // 22. NOT YET BUILT: the sound manager (sound effects).
+    // 22. The sound manager: silent when no sound is wanted.
+    mSoundManager = CreateSoundManager(mNoSound, mUseFMod).release();
 
     // 23.
     SetSfxVolume(mSfxVolume);
@@ -373,10 +376,48 @@ void WrenAppBase::CreateMainWindow()
     // 4.
     win::set_user_data(mMainWindow, this);
 
-    // 5.-8. NOT YET BUILT: creating the display (with the stored "Is3D"
-    //       choice), setting it up for this window and the fallbacks of its
-    //       result codes (display). Until then the window shows black.
-    win::clear(mMainWindow);
+    // 5. The display, once, with the stored 3-D choice.
+    if (mDisplay == nullptr) {
+        mDisplay = new DDInterface(this);
+        bool is3D = false;
+        if (RegistryReadBool("Is3D", is3D)) {
+            if (mAutoDetect3D) {
+                mAutoDetect3D = false;
+                mTest3DWanted = true;
+            }
+            if (is3D)
+                mTest3DWanted = true;
+            // The 3-D renderer is not part of this display: 3-D stays off.
+        }
+    }
+    // 6.
+    const std::int32_t code = InitDisplay();
+    // 7. (No capability tester without the 3-D renderer: nothing to ask again.)
+    // 8. The outcome.
+    if (mWindowedNow && code == RESULT_INVALID_COLORDEPTH) {
+        if (mForcedWindowed) {
+            ShowFatalErrorW(GetStringOr("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
+            ExitWithDisplayRestored(1);
+        }
+        mForcedFullScreen = true;
+        SetWindowed(false);
+        return;
+    }
+    if (!mWindowedNow && (code == RESULT_EXCLUSIVE_FAIL || code == RESULT_DISPCHANGE_FAIL)) {
+        mForcedWindowed = true;
+        SetWindowed(true);
+    } else if (code == RESULT_3D_FAIL) {
+        Set3DAccelerated(false, true);
+        return;
+    } else if (code != RESULT_OK) {
+        if (mDisplay->mUse3D) {
+            Set3DAccelerated(false, true);
+            return;
+        }
+        ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                        WidenString(std::string(GetDisplayResultName(code)) + " " + mDisplay->mLastError));
+        ExitWithDisplayRestored(1);
+    }
 
     // 9. Activation.
     const bool wasActive = mActive;
@@ -391,9 +432,9 @@ void WrenAppBase::CreateMainWindow()
         SetFocusState();
     }
 
-    // 10.
+    // 10. (The widget manager takes the display's screen image once the
+    //     widget toolkit exists; the stand-in only hears that all is dirty.)
     RebuildAllImages();
-    // NOT YET BUILT: the widget manager's screen image := the display's.
     if (mInputTarget != nullptr)
         mInputTarget->FlagTreeDirty();
 
@@ -405,16 +446,24 @@ std::int32_t WrenAppBase::InitDisplay()
 {
     PreDisplayInit();
     ReleaseAllImageNativeData();
-    // NOT YET BUILT: setting up the display for the main window (display).
-    // Without a display nothing can be set up: general failure.
+    if (mDisplay == nullptr)
+        return RESULT_FAIL;
+    const std::int32_t code = mDisplay->Init(mMainWindow, mWindowedNow);
     UpdateRefreshRate();
-    return 1;
+    if (code != RESULT_OK)
+        return code;
+    mScreenRect = Rect((mScreenWidth - mDisplay->mWidth) / 2, (mScreenHeight - mDisplay->mHeight) / 2,
+                       mDisplay->mWidth, mDisplay->mHeight);
+    // (The widget manager's display rectangles are set here once the widget toolkit exists.)
+    PostDisplayInit();
+    return RESULT_OK;
 }
 
 void WrenAppBase::UpdateRefreshRate()
 {
-    // NOT YET BUILT: mRefreshRate := the display's refresh rate (display);
-    // the display-mode demo record when recording (demo recording).
+    if (mDisplay != nullptr)
+        mRefreshRate = mDisplay->mRefreshRate;
+    // (The display-mode demo record is written here once demo recording exists.)
 }
 
 void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
@@ -435,27 +484,41 @@ void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
     win::show(mMainWindow);
     if (!mUrlPending)
         win::raise(mMainWindow);
-    // 5. NOT YET BUILT: the sound manager's cooperative window (sound effects).
+    // 5. The sound manager's cooperative window: the mixer's output device
+    // belongs to no window on this platform, so there is nothing to do.
 }
 
 void WrenAppBase::SetWindowed(bool windowed)
 {
-    // NOT YET BUILT: the display's current 3-D flag (display); 2-D meanwhile.
-    SwitchScreenMode(windowed, false, false);
+    SwitchScreenMode(windowed, Is3DAccelerated(), false);
 }
 
 void WrenAppBase::ReapplyScreenMode()
 {
-    // NOT YET BUILT: the display's current 3-D flag (display); 2-D meanwhile.
-    SwitchScreenMode(mWindowed, false, true);
+    SwitchScreenMode(mWindowed, Is3DAccelerated(), true);
 }
 
 void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
 {
-    (void)on;
-    (void)reinitialise;
-    // NOT YET BUILT: the 3-D choice lives in the display (display); without
-    // a display there is nothing to switch.
+    if (mDisplay == nullptr || mDisplay->mUse3D == on)
+        return;
+    // The 3-D renderer is not part of this display: a request for 3-D ends in
+    // 2-D, as a failed 3-D set-up does.
+    if (on)
+        return;
+    mChanged3D = true;
+    mDisplay->mUse3D = false;
+    if (!reinitialise)
+        return;
+    const std::int32_t code = InitDisplay();
+    if (code != RESULT_OK) {
+        ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
+                        WidenString(std::string(GetDisplayResultName(code)) + " " + mDisplay->mLastError));
+        ExitWithDisplayRestored(1);
+    }
+    RebuildAllImages();
+    if (mInputTarget != nullptr)
+        mInputTarget->FlagTreeDirty();
 }
 
 // ---- Fatal errors ----

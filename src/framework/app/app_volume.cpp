@@ -2,6 +2,7 @@
 #include "framework/app/app_base.h"
 
 #include "framework/music/music_interface.h"
+#include "framework/sound/sound_manager.h"
 
 namespace Wren {
 
@@ -19,8 +20,8 @@ void WrenAppBase::SetMusicVolume(double volume)
 void WrenAppBase::SetSfxVolume(double volume)
 {
     mSfxVolume = volume;
-    // NOT YET BUILT: when a sound manager exists, it receives the volume (0
-    // while muted) here.
+    if (mSoundManager != nullptr)
+        mSoundManager->SetVolume(mMuteCount > 0 ? 0.0 : volume);
 }
 
 void WrenAppBase::PushMute(bool automatic)

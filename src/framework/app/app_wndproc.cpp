@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "framework/app/app_base.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
 #include "framework/text/helpers.h"
@@ -57,7 +58,9 @@ bool IsQueuedMessage(std::uint32_t message)
 
 void PlayConfirmationSound()
 {
-    // NOT YET BUILT: the confirmation sound of the debug keys (sound effects).
+    // The debug keys were confirmed with a sound file of the system; the
+    // game's data has no sound meant for it, so the confirmation is silent
+    // rather than reaching for a path outside the game.
 }
 
 } // namespace
@@ -401,10 +404,14 @@ void WrenAppBase::HandleTimerMessage()
         return;
     int x = 0, y = 0;
     win::pointer_position(mMainWindow, x, y);
-    // NOT YET BUILT: the display's presented width and height (display);
-    // the logical screen size meanwhile.
-    const bool inside =
-        win::pointer_over(mMainWindow) && x >= 0 && y >= 0 && x < mScreenWidth && y < mScreenHeight;
+    // The display's presented size; the logical screen size before it is set up.
+    int width = mScreenWidth;
+    int height = mScreenHeight;
+    if (mDisplay != nullptr && mDisplay->mInitialised) {
+        width = mDisplay->mDisplayWidth;
+        height = mDisplay->mDisplayHeight;
+    }
+    const bool inside = win::pointer_over(mMainWindow) && x >= 0 && y >= 0 && x < width && y < height;
     if (inside != mMouseInWindow) {
         // NOT YET BUILT: the pointer-entered / pointer-left demo record when recording.
         if (!inside && mInputTarget != nullptr)

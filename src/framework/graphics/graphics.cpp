@@ -1,5 +1,8 @@
 #include "framework/graphics/graphics.h"
 
+#include "base/saturating.h"
+#include "framework/graphics/fonts/font.h"
+
 #include <cmath>
 
 namespace Wren {
@@ -13,23 +16,7 @@ Image& NullTarget()
     return image;
 }
 
-inline int Trunc(float v)
-{
-    if (!(v > -2147483648.0f))
-        return INT32_MIN;
-    if (v >= 2147483647.0f)
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
-
-inline int Trunc(double v)
-{
-    if (!(v > -2147483648.0))
-        return INT32_MIN;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
+constexpr auto& Trunc = ravel::saturating_trunc;
 
 } // namespace
 
@@ -411,6 +398,239 @@ void Graphics::DrawTexturedTriangles(Image* texture, const TexturedVertex* verti
 {
     mTarget->BlitTexturedTriangles(texture, vertices, triangleCount, mClip, ImageColor(), mDrawMode, mTranslateX,
                                    mTranslateY, mLinearFiltering);
+}
+
+// ---- Text ----
+
+namespace {
+
+std::int32_t PackedColor(const Color& c)
+{
+    return static_cast<std::int32_t>(c.ToInt());
+}
+
+int HexDigit(wchar_t c)
+{
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    return 0;
+}
+
+// The colour of the code starting at `at` (the "^"): six hexadecimal digits, or the old colour
+// for "oldclr" (0 for any other word starting with "o").
+std::uint32_t CodeColor(const std::wstring& text, std::size_t at, std::int32_t oldColor)
+{
+    if (text[at + 1] == L'o')
+        return text.compare(at + 1, 6, L"oldclr") == 0 ? static_cast<std::uint32_t>(oldColor) : 0u;
+    std::uint32_t rgb = 0;
+    for (std::size_t k = 1; k <= 6; ++k)
+        rgb = (rgb << 4) | static_cast<std::uint32_t>(HexDigit(text[at + k]));
+    return rgb;
+}
+
+} // namespace
+
+void Graphics::DrawString(const std::wstring& text, int x, int y)
+{
+    if (mFont)
+        mFont->DrawString(this, x, y, text, mColor, mClip);
+}
+
+int Graphics::DrawColorCodedString(const std::wstring& text, int x, int y, int width, int justification, bool draw,
+                                   int start, int length, std::int32_t oldColor)
+{
+    if (oldColor == -1)
+        oldColor = PackedColor(mColor);
+    if (draw && (justification == 0 || justification == 1))
+    {
+        const int measured = DrawColorCodedString(text, x, y, width, -1, false, start, length, oldColor);
+        if (justification == 0)
+            x += (width - measured) / 2;
+        else
+            x += width - measured;
+    }
+    if (start < 0)
+        start = 0;
+    std::size_t end = text.size();
+    if (length >= 0 && static_cast<std::size_t>(start) + static_cast<std::size_t>(length) < end)
+        end = static_cast<std::size_t>(start) + static_cast<std::size_t>(length);
+
+    std::wstring piece;
+    int accumulated = 0;
+    std::size_t i = static_cast<std::size_t>(start);
+    while (i < end)
+    {
+        const wchar_t c = text[i];
+        if (c != L'^' || !mColorCodes)
+        {
+            piece += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < end && text[i + 1] == L'^')
+        {
+            piece += L'^';
+            i += 2;
+            continue;
+        }
+        if (end - i < 8)
+            break; // a code that does not fit: the rest is dropped
+        const std::uint32_t rgb = CodeColor(text, i, oldColor);
+        if (draw)
+        {
+            if (mFont)
+                mFont->DrawString(this, x + accumulated, y, piece, mColor, mClip);
+            mColor.mRed = static_cast<std::int32_t>((rgb >> 16) & 0xFF);
+            mColor.mGreen = static_cast<std::int32_t>((rgb >> 8) & 0xFF);
+            mColor.mBlue = static_cast<std::int32_t>(rgb & 0xFF);
+        }
+        accumulated += mFont ? mFont->GetStringWidth(piece) : 0;
+        piece.clear();
+        i += 8;
+    }
+    if (draw && mFont)
+        mFont->DrawString(this, x + accumulated, y, piece, mColor, mClip);
+    return accumulated + (mFont ? mFont->GetStringWidth(piece) : 0);
+}
+
+int Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing, int justification,
+                              int* maxWidth, int length, int* lastWidth)
+{
+    if (!mFont)
+        return 0;
+    const Color savedColor = mColor;
+    std::int32_t restoreColor = PackedColor(mColor);
+    if (mColor.mAlpha == 255)
+        restoreColor &= 0x00FFFFFF;
+    const int n = static_cast<int>(text.size());
+    if (length < 0)
+        length = n;
+    int lineY = mFont->GetAscent() - mFont->GetAscentPadding();
+    if (lineSpacing == -1)
+        lineSpacing = mFont->GetLineSpacing();
+
+    int j = 0;
+    int lineStart = 0;
+    int lastBreak = -1;
+    int currentWidth = 0;
+    wchar_t previous = 0;
+    int lineOffset = 0;
+    int widest = 0;
+    if (lastWidth)
+    {
+        lineOffset = *lastWidth;
+        currentWidth = *lastWidth;
+    }
+    bool endedWithNewline = false;
+
+    auto drawLine = [&](int from, int count) {
+        return DrawColorCodedString(text, rect.mX + lineOffset, rect.mY + lineY, rect.mWidth, justification, true,
+                                    from, count, restoreColor);
+    };
+
+    while (j < n)
+    {
+        const wchar_t c = text[j];
+        endedWithNewline = c == L'\n';
+        if (c == L'^' && mColorCodes && j + 1 < n)
+        {
+            if (text[j + 1] != L'^')
+            {
+                j += 8; // a colour code takes no width
+                continue;
+            }
+            ++j; // "^^": the second one is measured
+        }
+        else if (c == L' ')
+            lastBreak = j;
+        else if (c == L'\n')
+        {
+            lastBreak = j;
+            currentWidth = rect.mWidth + 1;
+            ++j;
+        }
+        currentWidth += mFont->GetCharWidthKerned(c, previous);
+        previous = c;
+
+        if (currentWidth > rect.mWidth)
+        {
+            int lineWidth = 0;
+            if (lastBreak != -1)
+            {
+                int count = lastBreak - lineStart;
+                if (lastBreak > length)
+                    count = length - lineStart;
+                const int top = static_cast<int>(rect.mY + lineY + mTranslateY);
+                if (count > 0 && top >= mClip.mY && top < mClip.mY + mClip.mHeight + lineSpacing)
+                    drawLine(lineStart, count);
+                lineWidth = lineOffset + currentWidth;
+                const bool newline = text[lastBreak] == L'\n';
+                j = lastBreak + 1;
+                if (!newline)
+                    while (j < n && text[j] == L' ')
+                        ++j;
+            }
+            else
+            {
+                if (j < lineStart + 1)
+                    ++j;
+                int count = j - lineStart;
+                if (j > length)
+                    count = length - lineStart;
+                if (count <= 0)
+                    break;
+                lineWidth = drawLine(lineStart, count);
+                if (lastWidth)
+                    *lastWidth = lineWidth;
+            }
+            widest = std::max(widest, lineWidth);
+            currentWidth = 0;
+            previous = 0;
+            lineOffset = 0;
+            lineY += lineSpacing;
+            lineStart = j;
+            lastBreak = -1;
+        }
+        else
+            ++j;
+    }
+
+    if (lineStart < n)
+    {
+        int count = n - lineStart;
+        if (n > length)
+            count = length - lineStart;
+        if (count > 0)
+        {
+            const int lineWidth = drawLine(lineStart, count);
+            widest = std::max(widest, lineWidth);
+            if (lastWidth)
+                *lastWidth = lineWidth;
+            lineY += lineSpacing;
+        }
+    }
+    else if (endedWithNewline)
+    {
+        lineY += lineSpacing;
+        if (lastWidth)
+            *lastWidth = 0;
+    }
+
+    mColor = savedColor;
+    if (maxWidth)
+        *maxWidth = widest;
+    return lineY - lineSpacing + mFont->GetDescent();
+}
+
+int Graphics::GetWordWrappedHeight(int width, const std::wstring& text, int lineSpacing, int* maxWidth)
+{
+    Graphics scratch;
+    scratch.mFont = mFont;
+    return scratch.DrawWordWrapped(Rect(0, 0, width, 0), text, lineSpacing, -1, maxWidth, -1, nullptr);
 }
 
 } // namespace Wren

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 #include "framework/graphics/color.h"
 #include "framework/graphics/image.h"
@@ -110,6 +111,25 @@ public:
     void DrawImagePartBox(const Rect& src, const Rect& dest, Image* image);
     void DrawImageBox(const Rect& dest, Image* image);
     void DrawTexturedTriangles(Image* texture, const TexturedVertex* vertices, int triangleCount);
+
+    // Text with the current font (nothing without one); y is the baseline.
+    void DrawString(const std::wstring& text, int x, int y);
+    // Draws (or, with draw false, only measures) text with inline colour codes: "^RRGGBB^" sets
+    // the colour's red, green and blue (alpha stays), "^oldclr^" returns to `oldColor` (packed
+    // 0xAARRGGBB; -1 = the current colour), "^^" is one "^"; codes count only while mColorCodes
+    // is set. Justification 0 centres in `width`, 1 aligns right, other values leave the text at
+    // x. A negative length means to the end. Answers the width of the text without its codes;
+    // the colour of the last code stays current. A font must be set.
+    int DrawColorCodedString(const std::wstring& text, int x, int y, int width, int justification,
+                             bool draw = true, int start = 0, int length = -1, std::int32_t oldColor = -1);
+    // Draws text word-wrapped into the rectangle's width from its top (x, y and width are used).
+    // Line spacing -1 means the font's; a negative length means the whole text. `maxWidth`
+    // receives the widest line; `lastWidth`, when given, is the width the first line continues
+    // from and receives the last line's width. Answers the text's height; the colour is kept.
+    int DrawWordWrapped(const Rect& rect, const std::wstring& text, int lineSpacing = -1, int justification = -1,
+                        int* maxWidth = nullptr, int length = -1, int* lastWidth = nullptr);
+    // The height DrawWordWrapped answers for the text in that width, drawing nothing.
+    int GetWordWrappedHeight(int width, const std::wstring& text, int lineSpacing = -1, int* maxWidth = nullptr);
 
 private:
     const Color& ImageColor() const { return mColorizeImages ? mColor : Color::White; }

@@ -142,17 +142,49 @@ void AnimInfo::Compute(std::int32_t celCount, std::int32_t beginDelay, std::int3
 
 // ---- SharedImageRef ----
 
+namespace {
+
+// Reference counts change under the application's lock for shared images.
+class CountLock
+{
+public:
+    CountLock() : mLink(GetImageAppLink())
+    {
+        if (mLink)
+            mLink->EnterSharedImageLock(nullptr);
+    }
+    ~CountLock()
+    {
+        if (mLink)
+            mLink->LeaveSharedImageLock(nullptr);
+    }
+    CountLock(const CountLock&) = delete;
+    CountLock& operator=(const CountLock&) = delete;
+
+private:
+    ImageAppLink* mLink;
+};
+
+void AddReference(SharedImage* shared)
+{
+    if (!shared)
+        return;
+    CountLock hold;
+    ++shared->mRefCount;
+}
+
+} // namespace
+
 SharedImageRef::SharedImageRef(SharedImage* shared) : mSharedImage(shared)
 {
-    if (mSharedImage)
-        ++mSharedImage->mRefCount;
+    AddReference(mSharedImage);
 }
+
 
 SharedImageRef::SharedImageRef(const SharedImageRef& other)
     : mSharedImage(other.mSharedImage), mUnsharedImage(other.mUnsharedImage), mOwnsUnshared(false)
 {
-    if (mSharedImage)
-        ++mSharedImage->mRefCount;
+    AddReference(mSharedImage);
 }
 
 SharedImageRef::~SharedImageRef()
@@ -167,7 +199,12 @@ void SharedImageRef::Release()
     mUnsharedImage = nullptr;
     if (mSharedImage)
     {
-        if (--mSharedImage->mRefCount == 0)
+        bool last = false;
+        {
+            CountLock hold;
+            last = --mSharedImage->mRefCount == 0;
+        }
+        if (last)
         {
             if (ImageAppLink* link = GetImageAppLink())
                 link->SetSharedImagesDirty(mSharedImage->mImage ? mSharedImage->mImage->mApp
@@ -182,8 +219,7 @@ SharedImageRef& SharedImageRef::operator=(const SharedImageRef& other)
     if (this == &other)
         return *this;
     SharedImage* shared = other.mSharedImage;
-    if (shared)
-        ++shared->mRefCount; // taken before the release so that a last reference survives
+    AddReference(shared); // taken before the release so that a last reference survives
     Release();
     mSharedImage = shared;
     return *this;
@@ -191,8 +227,7 @@ SharedImageRef& SharedImageRef::operator=(const SharedImageRef& other)
 
 SharedImageRef& SharedImageRef::operator=(SharedImage* shared)
 {
-    if (shared)
-        ++shared->mRefCount;
+    AddReference(shared);
     Release();
     mSharedImage = shared;
     return *this;

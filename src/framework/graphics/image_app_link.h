@@ -30,6 +30,10 @@ public:
     virtual const NativeDisplay* GetNativeDisplay(WrenAppBase* app) = 0;
     // Raise the application's flag that shared images wait to be cleaned up.
     virtual void SetSharedImagesDirty(WrenAppBase* app) = 0;
+    // The lock under which shared-image reference counts change (the application's display
+    // lock); none by default.
+    virtual void EnterSharedImageLock(WrenAppBase*) {}
+    virtual void LeaveSharedImageLock(WrenAppBase*) {}
 };
 
 // Installs the link (none to remove it); returns the previous one.

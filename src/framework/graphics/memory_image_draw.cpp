@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "base/saturating.h"
+#include "framework/graphics/blend_rows.h"
 #include "framework/graphics/memory_image.h"
 
 namespace Wren {
@@ -26,13 +28,6 @@ inline std::uint32_t Div255(std::uint32_t x)
     return (x * 0x8081u) >> 23;
 }
 
-// Each colour channel of x becomes (x_c * f) >> 8, f at most 256. Red and blue share one multiply:
-// each product stays below 2^16, so the lanes never touch. The alpha byte comes out 0.
-inline std::uint32_t MulPairs(std::uint32_t x, std::uint32_t f)
-{
-    return ((((x & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu) | ((((x & 0x0000FF00u) * f) >> 8) & 0x0000FF00u);
-}
-
 // (s_c * w + d_c * (256 - w)) >> 8 per colour channel, w at most 256.
 inline std::uint32_t MixPairs(std::uint32_t s, std::uint32_t d, std::uint32_t w)
 {
@@ -40,18 +35,6 @@ inline std::uint32_t MixPairs(std::uint32_t s, std::uint32_t d, std::uint32_t w)
     const std::uint32_t rb = (((s & 0x00FF00FFu) * w + (d & 0x00FF00FFu) * iw) >> 8) & 0x00FF00FFu;
     const std::uint32_t g = (((s & 0x0000FF00u) * w + (d & 0x0000FF00u) * iw) >> 8) & 0x0000FF00u;
     return rb | g;
-}
-
-// min(d_c + k_c, 255) per colour channel (the saturation table's values), alpha byte 0.
-inline std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
-{
-    std::uint32_t rb = (d & 0x00FF00FFu) + (k & 0x00FF00FFu);
-    std::uint32_t g = (d & 0x0000FF00u) + (k & 0x0000FF00u);
-    const std::uint32_t rbCarry = rb & 0x01000100u;
-    rb |= rbCarry - (rbCarry >> 8);
-    const std::uint32_t gCarry = g & 0x00010000u;
-    g |= gCarry - (gCarry >> 8);
-    return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
 }
 
 // Source weight of rule A: w = sa * 255 / oa, looked up by (sa, oa).
@@ -92,25 +75,6 @@ inline void BlendFill(std::uint32_t& dst, std::uint32_t rgb, std::uint32_t sa, c
     dst = (oa << 24) | MixPairs(rgb, d, w);
 }
 
-// Rule A, blit form.
-inline void BlendBlitA(std::uint32_t& dst, std::uint32_t s, const std::uint8_t* weights)
-{
-    const std::uint32_t sa = s >> 24;
-    if (sa == 0)
-        return;
-    const std::uint32_t d = dst;
-    std::uint32_t oa, w;
-    RuleAWeights(weights, sa, d >> 24, oa, w);
-    dst = (oa << 24) | (MulPairs(s, w) + MulPairs(d, 256 - w));
-}
-
-// Rule B: over a destination taken as opaque.
-inline void BlendBlitB(std::uint32_t& dst, std::uint32_t s)
-{
-    const std::uint32_t sa = s >> 24;
-    dst = 0xFF000000u | (MulPairs(s, sa) + MulPairs(dst, 256 - sa));
-}
-
 // Rule C: colourised, over a destination that has alpha.
 inline void BlendBlitC(std::uint32_t& dst, std::uint32_t s, const Color& col, const std::uint8_t* weights)
 {
@@ -134,14 +98,7 @@ inline std::uint32_t Additive(std::uint32_t d, std::uint32_t kr, std::uint32_t k
                 T[std::min<std::uint32_t>(Ch(d, 0) + kb, 511)]);
 }
 
-inline int Trunc(double v)
-{
-    if (!(v > -2147483648.0)) // also NaN
-        return INT32_MIN;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
+constexpr auto& Trunc = ravel::saturating_trunc;
 
 // Clips a blit: the destination rectangle (x, y, src w, src h) to the image and the source
 // rectangle to its image, moving the other with each cut. False when nothing is left.
@@ -210,20 +167,33 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
     MarkBitsChanged();
 }
 
-void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+namespace {
+
+// A horizontal or vertical line, plain or anti-aliased alike, is the rectangle it covers. False for
+// any other line.
+bool FillStraightLine(MemoryImage& image, double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
     if (y1 == y2)
     {
         const int lo = Trunc(std::min(x1, x2));
-        FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
-        return;
+        image.FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
+        return true;
     }
     if (x1 == x2)
     {
         const int lo = Trunc(std::min(y1, y2));
-        FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
-        return;
+        image.FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
+        return true;
     }
+    return false;
+}
+
+} // namespace
+
+void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+{
+    if (FillStraightLine(*this, x1, y1, x2, y2, color, drawMode))
+        return;
     if (drawMode == DRAWMODE_NORMAL)
         DrawLineNormal(x1, y1, x2, y2, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
@@ -233,18 +203,8 @@ void MemoryImage::DrawLine(double x1, double y1, double x2, double y2, const Col
 
 void MemoryImage::DrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (y1 == y2)
-    {
-        const int lo = Trunc(std::min(x1, x2));
-        FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
+    if (FillStraightLine(*this, x1, y1, x2, y2, color, drawMode))
         return;
-    }
-    if (x1 == x2)
-    {
-        const int lo = Trunc(std::min(y1, y2));
-        FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
-        return;
-    }
     if (drawMode == DRAWMODE_NORMAL)
         DrawLineAntiAliased(x1, y1, x2, y2, color);
     MarkBitsChanged();
@@ -468,10 +428,38 @@ void MemoryImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Colo
 
 namespace {
 
-// The rows of a normal blit for one kind of source fetch (bits or palette). d points at the first
-// destination pixel of the first row, srcIndex(row, col) gives the source pixel index.
-template <typename Fetch>
-void BlitNormalRows(std::uint32_t* d, int destPitch, const Fetch& fetch, std::size_t srcStart, int srcPitch, int w,
+// The source rows of a blit as plain ARGB words: the bits themselves, or a palettised image's
+// row expanded into a buffer.
+class SourceRows
+{
+public:
+    explicit SourceRows(MemoryImage* src)
+        : mPalette(src->mPalette && src->mPaletteIndices ? src->mPalette : nullptr),
+          mIndices(src->mPaletteIndices),
+          mBits(mPalette ? nullptr : src->GetBits())
+    {
+    }
+
+    // The n pixels from index start.
+    const std::uint32_t* Row(std::size_t start, int n)
+    {
+        if (!mPalette)
+            return mBits + start;
+        mExpanded.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            mExpanded[static_cast<std::size_t>(i)] = mPalette[mIndices[start + static_cast<std::size_t>(i)]];
+        return mExpanded.data();
+    }
+
+private:
+    const std::uint32_t* mPalette;
+    const std::uint8_t* mIndices;
+    const std::uint32_t* mBits;
+    std::vector<std::uint32_t> mExpanded;
+};
+
+// The rows of a normal blit. d points at the first destination pixel of the first row.
+void BlitNormalRows(std::uint32_t* d, int destPitch, SourceRows& source, std::size_t srcStart, int srcPitch, int w,
                     int h, bool fast, const std::uint8_t* runs, const Color& color)
 {
     const std::uint8_t* weights = WeightTable();
@@ -479,95 +467,50 @@ void BlitNormalRows(std::uint32_t* d, int destPitch, const Fetch& fetch, std::si
     for (int row = 0; row < h; ++row, d += destPitch)
     {
         const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
+        const std::uint32_t* s = source.Row(sRow, w);
         if (fast)
         {
+            // Runs of one alpha class: opaque runs copied, transparent ones skipped, the rest blended.
+            const std::uint8_t* rowRuns = runs + sRow;
             int col = 0;
             while (col < w)
             {
-                const int run = std::max(1, std::min<int>(runs[sRow + col], w - col));
-                const std::uint32_t a = fetch(sRow + col) >> 24;
+                const int run = std::max(1, std::min<int>(rowRuns[col], w - col));
+                const std::uint32_t a = s[col] >> 24;
                 if (a == 255)
-                {
-                    for (int k = 0; k < run; ++k)
-                        d[col + k] = fetch(sRow + col + k);
-                }
+                    std::copy(s + col, s + col + run, d + col);
                 else if (a != 0)
-                {
-                    for (int k = 0; k < run; ++k)
-                        BlendBlitB(d[col + k], fetch(sRow + col + k));
-                }
+                    BlendRows::OverOpaque(d + col, s + col, run);
                 col += run;
             }
         }
         else if (white)
         {
-            for (int col = 0; col < w; ++col)
-                BlendBlitA(d[col], fetch(sRow + col), weights);
+            BlendRows::OverAlpha(d, s, w);
         }
         else
         {
             for (int col = 0; col < w; ++col)
-                BlendBlitC(d[col], fetch(sRow + col), color, weights);
+                BlendBlitC(d[col], s[col], color, weights);
         }
     }
 }
 
-// The additive contributions, one routine per kind so that no pixel loop tests a feature.
-enum AdditiveKind
-{
-    AddWhite,           // s_c
-    AddWhiteAlpha,      // s_c * sa / 256
-    AddColoured,        // m_c * s_c / 256
-    AddColouredAlpha,   // m_c * s_c * sa / 65536
-};
-
-template <AdditiveKind Kind, typename Fetch>
-void BlitAdditiveRowsOf(std::uint32_t* d, int destPitch, const Fetch& fetch, std::size_t srcStart, int srcPitch, int w,
-                        int h, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
-{
-    for (int row = 0; row < h; ++row, d += destPitch)
-    {
-        const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
-        for (int col = 0; col < w; ++col)
-        {
-            const std::uint32_t p = fetch(sRow + col);
-            const std::uint32_t dp = d[col];
-            std::uint32_t k;
-            if constexpr (Kind == AddWhite)
-                k = p;
-            else if constexpr (Kind == AddWhiteAlpha)
-                k = MulPairs(p, p >> 24);
-            else if constexpr (Kind == AddColoured)
-                k = Pack(0, mr * Ch(p, 16) / 256, mg * Ch(p, 8) / 256, mb * Ch(p, 0) / 256);
-            else
-            {
-                const std::uint32_t sa = p >> 24;
-                k = Pack(0, mr * Ch(p, 16) * sa / 65536, mg * Ch(p, 8) * sa / 65536, mb * Ch(p, 0) * sa / 65536);
-            }
-            d[col] = (dp & 0xFF000000u) | AddSaturate(dp, k);
-        }
-    }
-}
-
-template <typename Fetch>
-void BlitAdditiveRows(std::uint32_t* d, int destPitch, const Fetch& fetch, std::size_t srcStart, int srcPitch, int w,
+void BlitAdditiveRows(std::uint32_t* d, int destPitch, SourceRows& source, std::size_t srcStart, int srcPitch, int w,
                       int h, bool srcAlpha, const Color& color)
 {
     const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha) & 0xFF;
     const std::uint32_t mr = (static_cast<std::uint32_t>(color.mRed) & 0xFF) * ca / 255;
     const std::uint32_t mg = (static_cast<std::uint32_t>(color.mGreen) & 0xFF) * ca / 255;
     const std::uint32_t mb = (static_cast<std::uint32_t>(color.mBlue) & 0xFF) * ca / 255;
-    if (color == Color::White)
+    using BlendRows::AddKind;
+    const AddKind kind = color == Color::White ? (srcAlpha ? AddKind::WhiteAlpha : AddKind::White)
+                                               : (srcAlpha ? AddKind::ColouredAlpha : AddKind::Coloured);
+    for (int row = 0; row < h; ++row, d += destPitch)
     {
-        if (srcAlpha)
-            BlitAdditiveRowsOf<AddWhiteAlpha>(d, destPitch, fetch, srcStart, srcPitch, w, h, mr, mg, mb);
-        else
-            BlitAdditiveRowsOf<AddWhite>(d, destPitch, fetch, srcStart, srcPitch, w, h, mr, mg, mb);
+        const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
+        BlendRows::Add(d, source.Row(sRow, w), w, kind, mr, mg, mb);
     }
-    else if (srcAlpha)
-        BlitAdditiveRowsOf<AddColouredAlpha>(d, destPitch, fetch, srcStart, srcPitch, w, h, mr, mg, mb);
-    else
-        BlitAdditiveRowsOf<AddColoured>(d, destPitch, fetch, srcStart, srcPitch, w, h, mr, mg, mb);
 }
 
 } // namespace
@@ -579,24 +522,12 @@ void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect
     Rect s = srcRect;
     if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s))
     {
-        const bool palettised = src->mPalette && src->mPaletteIndices;
-        const std::uint32_t* srcBits = palettised ? nullptr : src->GetBits();
+        SourceRows source(src);
         const bool fast = !mHasTrans && !mHasAlpha && color == Color::White;
         const std::uint8_t* runs = fast ? src->GetAlphaRunLengths() : nullptr;
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
-        if (palettised)
-        {
-            const std::uint32_t* pal = src->mPalette;
-            const std::uint8_t* idx = src->mPaletteIndices;
-            BlitNormalRows(d, mWidth, [pal, idx](std::size_t i) { return pal[idx[i]]; }, start, src->mWidth,
-                           s.mWidth, s.mHeight, fast, runs, color);
-        }
-        else
-        {
-            BlitNormalRows(d, mWidth, [srcBits](std::size_t i) { return srcBits[i]; }, start, src->mWidth, s.mWidth,
-                           s.mHeight, fast, runs, color);
-        }
+        BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, runs, color);
     }
     else
     {
@@ -612,23 +543,11 @@ void MemoryImage::BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRe
     Rect s = srcRect;
     if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s))
     {
-        const bool palettised = src->mPalette && src->mPaletteIndices;
-        const std::uint32_t* srcBits = palettised ? nullptr : src->GetBits();
+        SourceRows source(src);
         const bool srcAlpha = src->mHasAlpha; // as it stands, not recomputed
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
-        if (palettised)
-        {
-            const std::uint32_t* pal = src->mPalette;
-            const std::uint8_t* idx = src->mPaletteIndices;
-            BlitAdditiveRows(d, mWidth, [pal, idx](std::size_t i) { return pal[idx[i]]; }, start, src->mWidth,
-                             s.mWidth, s.mHeight, srcAlpha, color);
-        }
-        else
-        {
-            BlitAdditiveRows(d, mWidth, [srcBits](std::size_t i) { return srcBits[i]; }, start, src->mWidth, s.mWidth,
-                             s.mHeight, srcAlpha, color);
-        }
+        BlitAdditiveRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, srcAlpha, color);
     }
     else
     {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/saturating.h"
 #include "framework/graphics/matrix.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/rasteriser/rasterize_triangles.h"
@@ -31,14 +32,7 @@ inline std::int64_t TruncL(double v)
     return static_cast<std::int64_t>(v);
 }
 
-inline int TruncI(double v)
-{
-    if (!(v > -2147483648.0))
-        return INT32_MIN;
-    if (v >= 2147483647.0)
-        return INT32_MAX;
-    return static_cast<int>(v);
-}
+constexpr auto& TruncI = ravel::saturating_trunc;
 
 } // namespace
 

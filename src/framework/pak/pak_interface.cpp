@@ -16,7 +16,7 @@ namespace {
 
 std::atomic<PakInterfaceBase*> gPublished{nullptr};
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+constexpr auto& IsSeparator = platform::fs::is_separator;
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 

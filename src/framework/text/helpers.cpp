@@ -16,7 +16,7 @@ namespace {
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+constexpr auto& IsSeparator = platform::fs::is_separator;
 
 // Index of the last separator ("\" or "/"), or npos.
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
@@ -414,30 +414,7 @@ void CreateFolderPath(const std::string& path)
 
 bool DeleteFolderTree(const std::string& path)
 {
-    if (path.size() < 2)
-        return false;
-    // A link in place of the folder is refused: its target is not ours to empty.
-    const auto own = platform::fs::link_attributes(path);
-    if (own && (*own & platform::fs::attr_link))
-        return false;
-    const std::string work = AddTrailingSlash(path, true);
-    const auto entries = platform::fs::find(work + "*.*");
-    if (entries.empty())
-        return false;
-    bool ok = true;
-    for (const auto& entry : entries) {
-        // A link is removed itself and never followed out of the tree.
-        const bool folder = (entry.attributes & platform::fs::attr_folder) && !(entry.attributes & platform::fs::attr_link);
-        if (folder) {
-            if (entry.name != "." && entry.name != ".." && !DeleteFolderTree(work + entry.name))
-                ok = false;
-        } else if (!platform::fs::remove_file(work + entry.name)) {
-            ok = false;
-        }
-    }
-    if (!platform::fs::remove_folder(path))
-        ok = false;
-    return ok;
+    return platform::fs::remove_tree(path);
 }
 
 bool FileExists(const std::string& path)

@@ -17,6 +17,16 @@ bool IsSpace(wchar_t c)
     return std::iswspace(static_cast<wint_t>(c)) != 0;
 }
 
+bool IsSlash(const std::wstring& s)
+{
+    return s.size() == 1 && s[0] == L'/';
+}
+
+bool IsCommentStart(const std::wstring& s)
+{
+    return s.size() == 3 && s[0] == L'!' && s[1] == L'-' && s[2] == L'-';
+}
+
 // Entity decoding in place; texts without "&" (nearly all) are left untouched.
 void DecodeInPlace(std::wstring& text)
 {
@@ -39,6 +49,7 @@ void XMLParser::CloseFile()
         PakClose(mFile);
         mFile = nullptr;
     }
+    mReader.Reset(nullptr);
 }
 
 bool XMLParser::Error(const std::wstring& text)
@@ -76,6 +87,8 @@ bool XMLParser::OpenFile(const std::string& path)
         }
         PakSeek(mFile, 0, 0);
     }
+    mReader.Reset(mFile);
+    mBytesAreChars = mGetCharFunc == &XMLParser::ReadCharSingleByte || mGetCharFunc == &XMLParser::ReadCharUtf8;
     mFileName = path;
     mLineNum = 1;
     mHasFailed = false;
@@ -87,7 +100,7 @@ bool XMLParser::OpenFile(const std::string& path)
 
 bool XMLParser::ReadCharSingleByte(wchar_t& c, bool&)
 {
-    int b = PakGetChar(mFile);
+    int b = mReader.GetChar();
     if (b < 0)
         return false;
     mFirstChar = false;
@@ -99,7 +112,7 @@ bool XMLParser::ReadCharUtf8(wchar_t& c, bool& error)
 {
     for (;;) {
         error = true;
-        int b = PakGetChar(mFile);
+        int b = mReader.GetChar();
         if (b < 0) {
             error = false;
             return false;
@@ -127,7 +140,7 @@ bool XMLParser::ReadCharUtf8(wchar_t& c, bool& error)
             return false;
         }
         for (int i = 0; i < extra; ++i) {
-            int n = PakGetChar(mFile);
+            int n = mReader.GetChar();
             if (n < 0 || (n & 0xC0) != 0x80)
                 return false;
             if (i == 0 && ((b == 0xE0 && n < 0xA0) || (b == 0xF0 && n < 0x90) || (b == 0xF8 && n < 0x88)))
@@ -149,8 +162,8 @@ bool XMLParser::ReadCharUtf8(wchar_t& c, bool& error)
 
 bool XMLParser::ReadUnit16(std::uint16_t& unit)
 {
-    unsigned char b[2];
-    if (PakRead(b, 1, 2, mFile) != 2)
+    std::uint8_t b[2];
+    if (mReader.Read(b, 2) != 2)
         return false;
     unit = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
     return true;
@@ -201,10 +214,61 @@ bool XMLParser::ReadCharUtf16(wchar_t& c, bool& error)
 
 bool XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, const std::wstring& value)
 {
-    auto [it, inserted] = element->mAttributes.insert_or_assign(name, value);
-    if (name != L"/")
-        element->mAttributeOrder.push_back(&*it);
+    return StoreAttribute(*element, name, value);
+}
+
+bool XMLParser::StoreAttribute(XMLElement& e, const std::wstring& name, const std::wstring& value)
+{
+    auto& map = e.mAttributes;
+    auto it = map.lower_bound(name);
+    const bool inserted = it == map.end() || it->first != name;
+    if (!inserted) {
+        it->second = value;
+    } else if (!mSpareNodes.empty()) {
+        auto node = std::move(mSpareNodes.back());
+        mSpareNodes.pop_back();
+        node.key() = name;
+        node.mapped() = value;
+        it = map.insert(it, std::move(node));
+    } else {
+        it = map.emplace_hint(it, name, value);
+    }
+    if (!IsSlash(name))
+        e.mAttributeOrder.push_back(&*it);
     return inserted;
+}
+
+void XMLParser::AppendRun(std::wstring& out, bool inQuote)
+{
+    if (!mBytesAreChars || !mBufferedText.empty())
+        return;
+    if (inQuote) // anything but the closing quote; line breaks go the long way to be counted
+        mReader.AppendWhile(out, [](std::uint8_t b) { return b < 0x80 && b != '"' && b != '\n' && b != 13; });
+    else // no space, control or markup character, and none that starts a value
+        mReader.AppendWhile(out, [](std::uint8_t b) {
+            return b > 0x20 && b < 0x80 && b != '<' && b != '>' && b != '"' && b != '=' && b != '/' && b != '?';
+        });
+}
+
+inline bool XMLParser::NextChar(wchar_t& c, bool& malformed)
+{
+    if (!mBufferedText.empty()) {
+        c = mBufferedText.back();
+        mBufferedText.pop_back();
+        return true;
+    }
+    if (!mFile)
+        return false;
+    if (mBytesAreChars) {
+        const int b = mReader.PeekChar();
+        if (b >= 0 && b < 0x80) {
+            mReader.Skip();
+            mFirstChar = false;
+            c = static_cast<wchar_t>(b);
+            return true;
+        }
+    }
+    return (this->*mGetCharFunc)(c, malformed);
 }
 
 bool XMLParser::NextElement(XMLElement* element)
@@ -214,7 +278,8 @@ bool XMLParser::NextElement(XMLElement* element)
         e.mType = XMLElement::TYPE_NONE;
         e.mSection = mSection;
         e.mValue.clear();
-        e.mAttributes.clear();
+        while (!e.mAttributes.empty()) // the nodes serve the next attributes
+            mSpareNodes.push_back(e.mAttributes.extract(e.mAttributes.begin()));
         e.mAttributeOrder.clear();
         e.mInstruction.clear();
 
@@ -223,14 +288,17 @@ bool XMLParser::NextElement(XMLElement* element)
         bool quoteClosed = false;
         bool inAttributes = false;
         bool inValue = false;
-        std::wstring attrName;
-        std::wstring attrValue;
-        std::wstring lastAttrName; // the attribute committed at the tag's end
+        std::wstring& attrName = mAttrName;
+        std::wstring& attrValue = mAttrValue;
+        std::wstring& lastAttrName = mLastAttrName; // the attribute committed at the tag's end
+        attrName.clear();
+        attrValue.clear();
+        lastAttrName.clear();
 
         auto commit = [&] {
             DecodeInPlace(attrName);
             DecodeInPlace(attrValue);
-            AddAttribute(&e, attrName, attrValue);
+            StoreAttribute(e, attrName, attrValue);
             attrName.clear();
             attrValue.clear();
             lastAttrName.clear();
@@ -239,15 +307,7 @@ bool XMLParser::NextElement(XMLElement* element)
         for (;;) {
             wchar_t c = 0;
             bool malformed = false;
-            bool got = false;
-            if (!mBufferedText.empty()) {
-                c = mBufferedText.back();
-                mBufferedText.pop_back();
-                got = true;
-            } else if (mFile) {
-                got = (this->*mGetCharFunc)(c, malformed);
-            }
-            if (!got) {
+            if (!NextChar(c, malformed)) {
                 if (malformed)
                     Error(L"Illegal Character");
                 if (e.mType != XMLElement::TYPE_NONE)
@@ -309,22 +369,23 @@ bool XMLParser::NextElement(XMLElement* element)
                         // End of a start tag.
                         quoteClosed = false;
                         bool selfClosing = false;
-                        if (attrName == L"/") {
+                        if (IsSlash(attrName)) {
                             selfClosing = true;
                         } else {
                             if (!attrName.empty()) {
-                                std::wstring name = DecodeXmlEntities(attrName);
-                                std::wstring value = DecodeXmlEntities(attrValue);
-                                lastAttrName = name;
-                                AddAttribute(&e, name, value);
+                                DecodeInPlace(attrName);
+                                DecodeInPlace(attrValue);
+                                lastAttrName = attrName;
+                                StoreAttribute(e, attrName, attrValue);
                                 attrName.clear();
                                 attrValue.clear();
                             }
                             if (!lastAttrName.empty()) {
-                                std::wstring stored = e.mAttributes[lastAttrName];
-                                if (!stored.empty() && stored.back() == L'/') {
-                                    stored.pop_back();
-                                    AddAttribute(&e, lastAttrName, DecodeXmlEntities(stored));
+                                mScratch = e.mAttributes[lastAttrName];
+                                if (!mScratch.empty() && mScratch.back() == L'/') {
+                                    mScratch.pop_back();
+                                    DecodeInPlace(mScratch);
+                                    StoreAttribute(e, lastAttrName, mScratch);
                                     selfClosing = true;
                                 }
                             } else if (!e.mValue.empty() && e.mValue.back() == L'/') {
@@ -333,8 +394,11 @@ bool XMLParser::NextElement(XMLElement* element)
                             }
                         }
                         if (selfClosing) {
-                            std::wstring closing = L"</" + e.mValue + L">";
-                            mBufferedText.insert(mBufferedText.end(), closing.rbegin(), closing.rend());
+                            // "</name>" put back, last character first.
+                            mBufferedText.push_back(L'>');
+                            mBufferedText.insert(mBufferedText.end(), e.mValue.rbegin(), e.mValue.rend());
+                            mBufferedText.push_back(L'/');
+                            mBufferedText.push_back(L'<');
                             attrName.clear();
                         }
                         if (!mSection.empty())
@@ -365,8 +429,10 @@ bool XMLParser::NextElement(XMLElement* element)
                 if (IsSpace(c)) {
                     if (!e.mValue.empty())
                         pendingSpace = true;
-                    if (e.mType == XMLElement::TYPE_START && e.mValue == L"!--")
+                    if (e.mType == XMLElement::TYPE_START && IsCommentStart(e.mValue))
                         e.mType = XMLElement::TYPE_COMMENT;
+                    else if (mBytesAreChars && mBufferedText.empty()) // more of them count as one
+                        mReader.SkipWhile([](std::uint8_t b) { return b == ' ' || b == '\t'; });
                     continue;
                 }
                 if (c <= 0x20)
@@ -382,6 +448,7 @@ bool XMLParser::NextElement(XMLElement* element)
                     pendingSpace = false;
                 }
                 e.mValue += c;
+                AppendRun(e.mValue, inQuote);
                 continue;
             }
             // A start tag.
@@ -400,13 +467,16 @@ bool XMLParser::NextElement(XMLElement* element)
             }
             if (!inAttributes) {
                 e.mValue += c;
+                AppendRun(e.mValue, inQuote);
             } else if (c == L'=' && !inQuote) {
                 inValue = true;
                 quoteClosed = false;
             } else if (inValue) {
                 attrValue += c;
+                AppendRun(attrValue, inQuote);
             } else {
                 attrName += c;
+                AppendRun(attrName, inQuote);
             }
         }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/pak/pak_reader.h"
+
 namespace Wren {
 
 struct PakFile;
@@ -81,6 +83,23 @@ private:
     bool Error(const std::wstring& text);
     bool ReadUnit16(std::uint16_t& unit);
     void CloseFile();
+    // The next character: a put-back one, else one from the file (a plain ASCII byte taken
+    // directly, anything else through the character reader).
+    bool NextChar(wchar_t& c, bool& malformed);
+    // After a character appended to out: appends the plain single-byte characters that follow in
+    // the file and would be appended to out one by one (none that changes the reader's state).
+    void AppendRun(std::wstring& out, bool inQuote);
+    // AddAttribute, reusing a node of an earlier element when there is one.
+    bool StoreAttribute(XMLElement& e, const std::wstring& name, const std::wstring& value);
+
+    PakReader mReader;
+    bool mBytesAreChars = false; // the character reader gives a byte below 0x80 as itself
+    // Scratch texts and spare attribute nodes kept from item to item.
+    std::wstring mAttrName;
+    std::wstring mAttrValue;
+    std::wstring mLastAttrName;
+    std::wstring mScratch;
+    std::vector<XMLElement::AttributeMap::node_type> mSpareNodes;
 };
 
 // Replaces the entities lt, amp, gt, quot, apos, nbsp (a space) and cr (a line feed); any other

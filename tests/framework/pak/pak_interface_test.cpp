@@ -1,5 +1,6 @@
 #include "framework/pak/pak_format.h"
 #include "framework/pak/pak_interface.h"
+#include "framework/pak/pak_reader.h"
 #include "framework/pak/pak_writer.h"
 #include "platform/fs.h"
 #include "support/temp_dir.h"
@@ -307,6 +308,55 @@ TEST(PakRead, CharactersSkipCarriageReturnsAndBlockReadsDoNot)
     pak.SeekFile(one.file, 0, 0);
     pak.UngetFileChar('x', one.file);
     EXPECT_EQ(pak.TellFile(one.file), 0);
+}
+
+// The buffered reader gives what PakGetChar gives, character for character (carriage returns
+// dropped in archive entries and text-mode files, kept in binary files), across its block
+// boundaries, and its raw reads give what PakRead gives.
+TEST(PakRead, BufferedReaderFollowsTheCharacterAndBlockReads)
+{
+    std::string content;
+    for (int i = 0; content.size() < 40000; ++i)
+        content += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n") + std::string(i % 7, '\r') + "\xD0\x9B";
+    testsupport::TempDir dir;
+    WriteFile(dir.file("real.txt"), content);
+    PakWriter w;
+    w.AddEntry("packed.txt", Bytes(content));
+    std::string error;
+    ASSERT_TRUE(w.WriteFile(dir.file("r.pak"), error)) << error;
+    ASSERT_TRUE(static_cast<PakInterface*>(Wren::GetPakInterface())->AddArchiveFile(dir.file("r.pak")));
+
+    const struct {
+        std::string name;
+        const char* mode;
+    } cases[] = {{dir.file("real.txt"), "r"}, {dir.file("real.txt"), "rb"}, {"packed.txt", "r"}, {"packed.txt", "rb"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name + " " + c.mode);
+        PakFile* plain = Wren::PakOpen(c.name, c.mode);
+        PakFile* buffered = Wren::PakOpen(c.name, c.mode);
+        ASSERT_TRUE(plain && buffered);
+        Wren::PakReader reader;
+        reader.Reset(buffered);
+        std::size_t count = 0;
+        for (;;) {
+            const int want = Wren::PakGetChar(plain);
+            ASSERT_EQ(reader.PeekChar(), want) << "at " << count;
+            ASSERT_EQ(reader.GetChar(), want) << "at " << count;
+            if (want < 0)
+                break;
+            ++count;
+        }
+        Wren::PakSeek(plain, 0, 0);
+        Wren::PakSeek(buffered, 0, 0);
+        reader.Reset(buffered);
+        std::vector<std::uint8_t> raw(content.size() + 10);
+        EXPECT_EQ(reader.GetByte(), static_cast<std::uint8_t>(content[0]));
+        EXPECT_EQ(reader.Read(raw.data(), raw.size()), content.size() - 1);
+        EXPECT_EQ(std::string(raw.begin(), raw.begin() + static_cast<long>(content.size() - 1)), content.substr(1));
+        EXPECT_EQ(reader.GetByte(), -1);
+        Wren::PakClose(plain);
+        Wren::PakClose(buffered);
+    }
 }
 
 TEST(PakRead, SeekClampsAndPartialElementsDoNotCount)

@@ -250,6 +250,44 @@ TEST(XmlReader, ReadsFilesInsideTheArchive)
     EXPECT_EQ(p.mLineNum, 4);
 }
 
+// A document larger than the reader's blocks, with carriage returns and multi-byte characters
+// falling on every offset: each element keeps its text, attributes and line number.
+TEST(XmlReader, LongDocumentsKeepTextsAndLinesAcrossReadBlocks)
+{
+    for (const char* bom : {"", "\xEF\xBB\xBF"}) {
+        std::string doc = std::string(bom) + "<list>\r\n";
+        const int kItems = 3000;
+        for (int i = 0; i < kItems; ++i)
+            doc += "<i n=\"" + std::to_string(i) + "\" t=\"\xD0\x9B&amp;" + std::string(i % 5, 'x') + "\">" +
+                   std::string(i % 3, ' ') + "\xD1\x8F" + std::to_string(i) + "</i>" + (i % 2 ? "\r\n" : "\n");
+        doc += "</list>\r\n";
+        testsupport::TempDir dir;
+        WriteFile(dir.file("long.xml"), doc);
+        XMLParser p;
+        ASSERT_TRUE(p.OpenFile(dir.file("long.xml")));
+        XMLElement e;
+        ASSERT_TRUE(p.NextElement(&e));
+        const std::wstring cyr = *bom ? L"\u041B" : L"\u00D0\u009B";
+        const std::wstring ya = *bom ? L"\u044F" : L"\u00D1\u008F";
+        for (int i = 0; i < kItems; ++i) {
+            ASSERT_TRUE(p.NextElement(&e));
+            ASSERT_EQ(e.mType, XMLElement::TYPE_START);
+            EXPECT_EQ(e.mAttributes[L"n"], std::to_wstring(i));
+            EXPECT_EQ(e.mAttributes[L"t"], cyr + L"&" + std::wstring(static_cast<std::size_t>(i % 5), L'x'));
+            ASSERT_EQ(p.mLineNum, i + 2);
+            ASSERT_TRUE(p.NextElement(&e));
+            EXPECT_EQ(e.mValue, ya + std::to_wstring(i));
+            ASSERT_TRUE(p.NextElement(&e));
+            ASSERT_EQ(e.mType, XMLElement::TYPE_END);
+        }
+        ASSERT_TRUE(p.NextElement(&e));
+        EXPECT_EQ(e.mValue, L"list");
+        EXPECT_FALSE(p.NextElement(&e));
+        EXPECT_FALSE(p.mHasFailed);
+        EXPECT_EQ(p.mLineNum, kItems + 3); // the last line break counted too
+    }
+}
+
 TEST(XmlEntities, DecodeTable)
 {
     struct Case {

@@ -1,18 +1,189 @@
-// The display of an application: surfaces, software cursor, present.
+// The display of an application: the screen's pixel format, the surfaces
+// through which a frame reaches the window, the screen image the widgets draw
+// into, the software cursor, the set of surface images and the present.
 //
-// NOT YET BUILT: only what the application object needs to own one is
-// declared here; the display subsystem completes the class (and defines its
-// constructor). Until then no display is created.
+// Built on the platform display (platform/display.h): the primary surface and
+// the back buffer hold the presented picture in the screen's format (16-bit
+// 565/555 or 32-bit); a present uploads the primary into a streaming texture
+// and shows it with vsync, scaled into the presentation rectangle. Full screen
+// is the desktop's own mode (no mode switch), so a picture whose aspect is
+// narrower (or wider) than the desktop's is centred between black bars.
+//
+// Init answers a display result code (GetDisplayResultName); failures keep
+// "operation: DirectX name" as the last error (GetDirectXErrorName). Every
+// operation takes the display lock (recursive); the application object takes it
+// too around its image tables.
+//
+// The Direct3D renderer and its capability test belong to the 3-D renderer's
+// work: mUse3D stays false here and the 3-D branches are marked where they
+// would run.
 #pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/app/app_base.h"
+#include "framework/app/critical_section.h"
+#include "framework/graphics/native_display.h"
+#include "framework/graphics/ratio.h"
+#include "framework/graphics/rect.h"
+#include "platform/display.h"
 
 namespace Wren {
 
+class DDImage;
+class MemoryImage;
 class WrenAppBase;
 
-class DDInterface {
+using Surface = platform::display::Surface;
+
+// Display result codes of DDInterface::Init.
+enum DisplayResult : std::int32_t {
+    RESULT_OK = 0,
+    RESULT_FAIL = 1,
+    RESULT_DD_CREATE_FAIL = 2,
+    RESULT_SURFACE_FAIL = 3,
+    RESULT_EXCLUSIVE_FAIL = 4,
+    RESULT_DISPCHANGE_FAIL = 5,
+    RESULT_INVALID_COLORDEPTH = 6,
+    RESULT_3D_FAIL = 7,
+};
+// "RESULT_OK" .. "RESULT_INVALID_COLORDEPTH"; "RESULT_UNKNOWN" for any other code (7 too).
+const char* GetDisplayResultName(std::int32_t code);
+
+// The DirectX result codes the display reports.
+inline constexpr std::int32_t DD_OK = 0;
+inline constexpr std::int32_t DDERR_INVALIDPIXELFORMAT = static_cast<std::int32_t>(0x88760091u);
+inline constexpr std::int32_t DDERR_INVALIDRECT = static_cast<std::int32_t>(0x88760096u);
+inline constexpr std::int32_t DDERR_SURFACELOST = static_cast<std::int32_t>(0x887601C2u);
+inline constexpr std::int32_t DDERR_NODIRECTDRAWHW = static_cast<std::int32_t>(0x88760233u);
+inline constexpr std::int32_t DDERR_OUTOFMEMORY = static_cast<std::int32_t>(0x8007000Eu);
+
+// Where a surface is wanted; the platform keeps every surface in memory, so the
+// choice only names the role (a video-memory surface is the composing surface
+// of "draw in video memory").
+struct SurfaceDesc {
+    int width = 0;
+    int height = 0;
+    bool videoMemory = false;
+};
+
+// True when the screen's blue mask is below its green mask and that below its
+// red mask; set by every surface creation.
+extern std::atomic<bool> gRGBOrderedSurface;
+
+class DDInterface : public NativeDisplay {
 public:
     explicit DDInterface(WrenAppBase* app);
-    virtual ~DDInterface() = default;
+    ~DDInterface() override;
+    DDInterface(const DDInterface&) = delete;
+    DDInterface& operator=(const DDInterface&) = delete;
+
+    // Sets the display up for the window; may be called again at any time
+    // (each call first releases what the previous one made).
+    std::int32_t Init(WindowHandle window, bool windowed);
+    // Chooses where frames are composed and rebuilds the screen image.
+    void SetDrawInVideoMemory(bool on);
+    // Drops the image's textures (none without the 3-D renderer).
+    void ReleaseImageTexture(MemoryImage* image);
+    // Releases every surface and the screen image; initialised becomes false.
+    void Cleanup();
+
+    // A surface in the primary's format; DDERR_INVALIDPIXELFORMAT while the
+    // primary is neither 16 nor 32 bits.
+    std::int32_t CreateSurface(const SurfaceDesc& desc, platform::display::SurfacePtr& out);
+    // Sets every pixel of the surface to zero bytes.
+    void ClearSurface(Surface* surface);
+    // True for a failure, keeping "operation: name" as the last error.
+    bool CheckResult(std::int32_t result, const char* operation);
+
+    DDImage* GetScreenImage() { return mScreenImage.get(); }
+    void RegisterImage(DDImage* image);
+    void UnregisterImage(DDImage* image);
+
+    // The software cursor: true when the picture changed (nothing is redrawn).
+    bool SetCursorImage(MemoryImage* image);
+    // Called by the cursor thread: moves the drawn cursor at once unless a
+    // present runs (that present then shows it).
+    void SetCursorPosition(int x, int y);
+
+    // Presents the frame (the whole of it, or the dirty rectangle); false when
+    // not initialised or the present failed (see mLastError).
+    bool Redraw(const Rect* dirty);
+
+    // 3-D capability test: belongs to the 3-D renderer; never runs here.
+    bool Run3DTest(WindowHandle window);
+
+    // Conversion of 32-bit ARGB to the screen format with the tables, and the
+    // way back (low bits zero).
+    std::uint32_t ToScreen(std::uint32_t argb) const;
+    std::uint32_t FromScreen(std::uint32_t pixel) const;
+
+    // ---- Fields ----
+    WrenAppBase* mApp = nullptr; // not owned
+    bool mUse3D = false;
+    CriticalSection mDisplayLock;
+    std::atomic<bool> mInRedraw{false}; // a present runs; the cursor does not move meanwhile
+    platform::display::PresenterPtr mPresenter; // the device: renderer and streaming texture
+    platform::display::SurfacePtr mPrimarySurface;   // the presented picture
+    platform::display::SurfacePtr mSecondarySurface; // full screen: back buffer; else video-memory composing
+    platform::display::SurfacePtr mDrawSurface;      // frames are composed here
+    std::int32_t mWidth = 0;
+    std::int32_t mHeight = 0;
+    Ratio mAspect;
+    std::int32_t mDesktopWidth = 0;
+    std::int32_t mDesktopHeight = 0;
+    Ratio mDesktopAspect;
+    bool mAspectCorrected = false;
+    std::int32_t mDisplayWidth = 0;
+    std::int32_t mDisplayHeight = 0;
+    Ratio mDisplayAspect;
+    Rect mPresentationRect;
+    std::int32_t mFullScreenColorDepth = 0;
+    std::int32_t mBitCount = 0;
+    std::int32_t mRefreshRate = 60;
+    std::int32_t mMillisecondsPerRefresh = 16;
+    std::int32_t mScanLineWaitFailures = 0;
+    std::vector<std::int32_t> mRedClampTable;
+    std::vector<std::int32_t> mGreenClampTable;
+    std::vector<std::int32_t> mBlueClampTable;
+    std::array<std::uint32_t, 256> mRedConversion{};
+    std::array<std::uint32_t, 256> mGreenConversion{};
+    std::array<std::uint32_t, 256> mBlueConversion{};
+    bool mInitialised = false;
+    WindowHandle mWindow{};
+    bool mWindowed = true;
+    std::unique_ptr<DDImage> mScreenImage;
+    std::set<DDImage*> mImageSet; // not owned
+    bool mDrawInVideoMemory = false;
+    std::int32_t mCursorWidth = 64;
+    std::int32_t mCursorHeight = 64;
+    std::atomic<std::int32_t> mCursorX{0}; // latest requested position
+    std::atomic<std::int32_t> mCursorY{0};
+    std::atomic<std::int32_t> mDrawnCursorX{0}; // read by the cursor thread without the lock
+    std::atomic<std::int32_t> mDrawnCursorY{0};
+    std::atomic<MemoryImage*> mCursorImage{nullptr}; // not owned
+    bool mCursorDrawn = false;           // the old cursor area holds what lies under the drawn cursor
+    platform::display::SurfacePtr mOldCursorArea;
+    platform::display::SurfacePtr mNewCursorArea;
+    std::unique_ptr<DDImage> mOldCursorImage;
+    std::unique_ptr<DDImage> mNewCursorImage;
+    std::string mLastError;
+    // The primary surface's format: every surface of the display has it (bits 0 before Init).
+    platform::display::PixelFormat mPrimaryFormat{0, 0, 0, 0};
+
+private:
+    void Trace(const wchar_t* label, int width, int height, const Ratio& ratio);
+    void BuildFormatTables(const platform::display::PixelFormat& format);
+    // The cursor box at a position, clipped to the picture.
+    Rect CursorBox(int x, int y) const;
+    void SaveAndDrawCursor(Surface* target);
+    void RestoreCursor(Surface* target);
 };
 
 } // namespace Wren

@@ -1,0 +1,456 @@
+// Row kernels of the software blits: scalar reference and SSE2 / AVX2 forms with the same results.
+#include "framework/graphics/blend_rows.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define GLOAM_BLEND_X86 1
+#else
+#define GLOAM_BLEND_X86 0
+#endif
+
+namespace Wren::BlendRows {
+
+namespace {
+
+// ---- scalar reference ----
+
+// x / 255, exact for 0 <= x <= 65535.
+inline std::uint32_t Div255(std::uint32_t x)
+{
+    return (x * 0x8081u) >> 23;
+}
+
+// Each colour channel of x becomes (x_c * f) >> 8, f at most 256. Red and blue share one multiply:
+// each product stays below 2^16, so the lanes never touch. The alpha byte comes out 0.
+inline std::uint32_t MulPairs(std::uint32_t x, std::uint32_t f)
+{
+    return ((((x & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu) | ((((x & 0x0000FF00u) * f) >> 8) & 0x0000FF00u);
+}
+
+// min(d_c + k_c, 255) per colour channel, alpha byte 0.
+inline std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
+{
+    std::uint32_t rb = (d & 0x00FF00FFu) + (k & 0x00FF00FFu);
+    std::uint32_t g = (d & 0x0000FF00u) + (k & 0x0000FF00u);
+    const std::uint32_t rbCarry = rb & 0x01000100u;
+    rb |= rbCarry - (rbCarry >> 8);
+    const std::uint32_t gCarry = g & 0x00010000u;
+    g |= gCarry - (gCarry >> 8);
+    return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
+}
+
+inline std::uint32_t Ch(std::uint32_t px, int shift)
+{
+    return (px >> shift) & 0xFF;
+}
+
+inline std::uint32_t OverAlphaPixel(std::uint32_t s, std::uint32_t d)
+{
+    const std::uint32_t sa = s >> 24;
+    if (sa == 0)
+        return d;
+    const std::uint32_t da = d >> 24;
+    const std::uint32_t oa = da + Div255((255 - da) * sa); // at least sa, so w stays within 255
+    const std::uint32_t w = sa * 255 / oa;
+    return (oa << 24) | (MulPairs(s, w) + MulPairs(d, 256 - w));
+}
+
+inline std::uint32_t OverOpaquePixel(std::uint32_t s, std::uint32_t d)
+{
+    const std::uint32_t sa = s >> 24;
+    return 0xFF000000u | (MulPairs(s, sa) + MulPairs(d, 256 - sa));
+}
+
+inline std::uint32_t Contribution(std::uint32_t p, AddKind kind, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+{
+    const std::uint32_t sa = p >> 24;
+    switch (kind)
+    {
+    case AddKind::White:
+        return p & 0x00FFFFFFu;
+    case AddKind::WhiteAlpha:
+        return MulPairs(p, sa);
+    case AddKind::Coloured:
+        return (mr * Ch(p, 16) / 256) << 16 | (mg * Ch(p, 8) / 256) << 8 | mb * Ch(p, 0) / 256;
+    case AddKind::ColouredAlpha:
+        break;
+    }
+    return (mr * Ch(p, 16) * sa / 65536) << 16 | (mg * Ch(p, 8) * sa / 65536) << 8 | mb * Ch(p, 0) * sa / 65536;
+}
+
+void OverAlphaScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = OverAlphaPixel(s[i], d[i]);
+}
+
+void OverOpaqueScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = OverOpaquePixel(s[i], d[i]);
+}
+
+template <AddKind Kind>
+void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = (d[i] & 0xFF000000u) | AddSaturate(d[i], Contribution(s[i], Kind, mr, mg, mb));
+}
+
+#if GLOAM_BLEND_X86
+
+// ---- SSE2: four pixels per step, two per register once widened to 16-bit channel lanes ----
+
+// (s_c * w) >> 8 + (d_c * (256 - w)) >> 8 on 16-bit lanes; every product stays below 2^16.
+inline __m128i Mix16(__m128i s16, __m128i d16, __m128i w16)
+{
+    const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w16);
+    return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, w16), 8), _mm_srli_epi16(_mm_mullo_epi16(d16, iw), 8));
+}
+
+// The alpha lane of each pixel copied to its four lanes.
+inline __m128i AlphaLanes(__m128i px16)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+
+inline __m128i OverAlpha4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i sa = _mm_srli_epi32(s, 24);
+    const __m128i da = _mm_srli_epi32(d, 24);
+    // Every value below fits the low 16 bits of its 32-bit lane, so 16-bit multiplies serve.
+    const __m128i t = _mm_mullo_epi16(_mm_sub_epi32(_mm_set1_epi32(255), da), sa);
+    const __m128i oa = _mm_add_epi32(da, _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(static_cast<short>(0x8081))), 7));
+    // w = sa * 255 / oa: the single-precision quotient of these small integers never rounds across
+    // an integer (a fraction is at least 1/255 away from one), so truncating it is exact. An oa of
+    // 0 only comes with sa = 0, whose numerator is 0.
+    const __m128i num = _mm_mullo_epi16(sa, _mm_set1_epi32(255));
+    const __m128i den = _mm_max_epi16(oa, _mm_set1_epi32(1));
+    const __m128i w = _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(num), _mm_cvtepi32_ps(den)));
+    const __m128i w2 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+    const __m128i lo = Mix16(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), _mm_unpacklo_epi32(w2, w2));
+    const __m128i hi = Mix16(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), _mm_unpackhi_epi32(w2, w2));
+    const __m128i rgb = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_or_si128(rgb, _mm_slli_epi32(oa, 24));
+}
+
+// An opaque source pixel over anything: w = 255, oa = 255, and d_c * 1 / 256 is 0, so each
+// channel becomes s_c * 255 / 256, which is s_c - 1 for s_c >= 1 and 0 for 0: a saturating
+// subtraction of one.
+inline __m128i OpaqueOver4(__m128i s)
+{
+    return _mm_or_si128(_mm_subs_epu8(s, _mm_set1_epi32(0x00010101)), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+inline __m128i OverOpaque4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
+    const __m128i lo = Mix16(slo, _mm_unpacklo_epi8(d, zero), AlphaLanes(slo));
+    const __m128i hi = Mix16(shi, _mm_unpackhi_epi8(d, zero), AlphaLanes(shi));
+    return _mm_or_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+template <AddKind Kind>
+inline __m128i Contribution16(__m128i s16, __m128i m16)
+{
+    if constexpr (Kind == AddKind::WhiteAlpha)
+        return _mm_srli_epi16(_mm_mullo_epi16(s16, AlphaLanes(s16)), 8);
+    else if constexpr (Kind == AddKind::Coloured)
+        return _mm_srli_epi16(_mm_mullo_epi16(s16, m16), 8);
+    else // (m_c * s_c) * sa / 65536 is the high half of the second product
+        return _mm_mulhi_epu16(_mm_mullo_epi16(s16, m16), AlphaLanes(s16));
+}
+
+template <AddKind Kind>
+inline __m128i Add4(__m128i s, __m128i d, __m128i m16)
+{
+    const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    if constexpr (Kind == AddKind::White)
+        return _mm_adds_epu8(d, _mm_and_si128(s, rgbMask));
+    else
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i lo = Contribution16<Kind>(_mm_unpacklo_epi8(s, zero), m16);
+        const __m128i hi = Contribution16<Kind>(_mm_unpackhi_epi8(s, zero), m16);
+        return _mm_adds_epu8(d, _mm_and_si128(_mm_packus_epi16(lo, hi), rgbMask));
+    }
+}
+
+inline __m128i Load(const std::uint32_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+
+inline void Store(std::uint32_t* p, __m128i v)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
+}
+
+void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i sv = Load(s + i);
+        const __m128i sa = _mm_and_si128(sv, alpha);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF)
+            continue; // four transparent pixels
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alpha)) == 0xFFFF)
+            Store(d + i, OpaqueOver4(sv));
+        else
+            Store(d + i, OverAlpha4(sv, Load(d + i)));
+    }
+    OverAlphaScalar(d + i, s + i, n - i);
+}
+
+void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        Store(d + i, OverOpaque4(Load(s + i), Load(d + i)));
+    OverOpaqueScalar(d + i, s + i, n - i);
+}
+
+template <AddKind Kind>
+void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+{
+    const __m128i m16 = _mm_set_epi16(0, static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb), 0,
+                                      static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb));
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+    {
+        const __m128i sv = Load(s + i);
+        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha)
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alpha), zero)) == 0xFFFF)
+                continue; // four transparent pixels add nothing
+        Store(d + i, Add4<Kind>(sv, Load(d + i), m16));
+    }
+    AddScalar<Kind>(d + i, s + i, n - i, mr, mg, mb);
+}
+
+// ---- AVX2: the same steps on eight pixels; unpacks and packs stay within 128-bit halves, so the
+// lanes line up as in the SSE2 form ----
+
+#define GLOAM_AVX2 __attribute__((target("avx2")))
+
+GLOAM_AVX2 inline __m256i Mix16x(__m256i s16, __m256i d16, __m256i w16)
+{
+    const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, w16), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, iw), 8));
+}
+
+GLOAM_AVX2 inline __m256i AlphaLanesx(__m256i px16)
+{
+    return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+
+GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i sa = _mm256_srli_epi32(s, 24);
+    const __m256i da = _mm256_srli_epi32(d, 24);
+    const __m256i t = _mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), sa);
+    const __m256i oa =
+        _mm256_add_epi32(da, _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(static_cast<short>(0x8081))), 7));
+    const __m256i num = _mm256_mullo_epi16(sa, _mm256_set1_epi32(255));
+    const __m256i den = _mm256_max_epi16(oa, _mm256_set1_epi32(1));
+    const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
+    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
+    const __m256i lo =
+        Mix16x(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(w2, w2));
+    const __m256i hi =
+        Mix16x(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(w2, w2));
+    const __m256i rgb = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
+    return _mm256_or_si256(rgb, _mm256_slli_epi32(oa, 24));
+}
+
+GLOAM_AVX2 inline __m256i OpaqueOver8(__m256i s)
+{
+    return _mm256_or_si256(_mm256_subs_epu8(s, _mm256_set1_epi32(0x00010101)),
+                           _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+GLOAM_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+    const __m256i lo = Mix16x(slo, _mm256_unpacklo_epi8(d, zero), AlphaLanesx(slo));
+    const __m256i hi = Mix16x(shi, _mm256_unpackhi_epi8(d, zero), AlphaLanesx(shi));
+    return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
+}
+
+template <AddKind Kind>
+GLOAM_AVX2 inline __m256i Contribution16x(__m256i s16, __m256i m16)
+{
+    if constexpr (Kind == AddKind::WhiteAlpha)
+        return _mm256_srli_epi16(_mm256_mullo_epi16(s16, AlphaLanesx(s16)), 8);
+    else if constexpr (Kind == AddKind::Coloured)
+        return _mm256_srli_epi16(_mm256_mullo_epi16(s16, m16), 8);
+    else
+        return _mm256_mulhi_epu16(_mm256_mullo_epi16(s16, m16), AlphaLanesx(s16));
+}
+
+template <AddKind Kind>
+GLOAM_AVX2 inline __m256i Add8(__m256i s, __m256i d, __m256i m16)
+{
+    const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
+    if constexpr (Kind == AddKind::White)
+        return _mm256_adds_epu8(d, _mm256_and_si256(s, rgbMask));
+    else
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i lo = Contribution16x<Kind>(_mm256_unpacklo_epi8(s, zero), m16);
+        const __m256i hi = Contribution16x<Kind>(_mm256_unpackhi_epi8(s, zero), m16);
+        return _mm256_adds_epu8(d, _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgbMask));
+    }
+}
+
+GLOAM_AVX2 inline __m256i Load8(const std::uint32_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+GLOAM_AVX2 inline void Store8(std::uint32_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i sv = Load8(s + i);
+        const __m256i sa = _mm256_and_si256(sv, alpha);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1)
+            continue;
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, alpha)) == -1)
+            Store8(d + i, OpaqueOver8(sv));
+        else
+            Store8(d + i, OverAlpha8(sv, Load8(d + i)));
+    }
+    OverAlphaSse2(d + i, s + i, n - i);
+}
+
+GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Store8(d + i, OverOpaque8(Load8(s + i), Load8(d + i)));
+    OverOpaqueSse2(d + i, s + i, n - i);
+}
+
+template <AddKind Kind>
+GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
+                        std::uint32_t mb)
+{
+    const short r = static_cast<short>(mr), g = static_cast<short>(mg), b = static_cast<short>(mb);
+    const __m256i m16 = _mm256_set_epi16(0, r, g, b, 0, r, g, b, 0, r, g, b, 0, r, g, b);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+    {
+        const __m256i sv = Load8(s + i);
+        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha)
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alpha), zero)) == -1)
+                continue;
+        Store8(d + i, Add8<Kind>(sv, Load8(d + i), m16));
+    }
+    AddSse2<Kind>(d + i, s + i, n - i, mr, mg, mb);
+}
+
+#undef GLOAM_AVX2
+
+#endif // GLOAM_BLEND_X86
+
+template <AddKind Kind>
+void AddAt(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb,
+           Level level)
+{
+#if GLOAM_BLEND_X86
+    if (level == Level::Avx2)
+        return AddAvx2<Kind>(d, s, n, mr, mg, mb);
+    if (level == Level::Sse2)
+        return AddSse2<Kind>(d, s, n, mr, mg, mb);
+#endif
+    (void)level;
+    AddScalar<Kind>(d, s, n, mr, mg, mb);
+}
+
+} // namespace
+
+Level BestLevel()
+{
+#if GLOAM_BLEND_X86
+    static const Level best = __builtin_cpu_supports("avx2") ? Level::Avx2 : Level::Sse2;
+    return best;
+#else
+    return Level::Scalar;
+#endif
+}
+
+namespace {
+
+// A form the processor lacks falls back to the best one it has.
+Level Usable(Level level)
+{
+    const Level best = BestLevel();
+    return static_cast<int>(level) > static_cast<int>(best) ? best : level;
+}
+
+} // namespace
+
+void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+{
+    level = Usable(level);
+#if GLOAM_BLEND_X86
+    if (level == Level::Avx2)
+        return OverAlphaAvx2(d, s, n);
+    if (level == Level::Sse2)
+        return OverAlphaSse2(d, s, n);
+#endif
+    (void)level;
+    OverAlphaScalar(d, s, n);
+}
+
+void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+{
+    level = Usable(level);
+#if GLOAM_BLEND_X86
+    if (level == Level::Avx2)
+        return OverOpaqueAvx2(d, s, n);
+    if (level == Level::Sse2)
+        return OverOpaqueSse2(d, s, n);
+#endif
+    (void)level;
+    OverOpaqueScalar(d, s, n);
+}
+
+void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uint32_t mr, std::uint32_t mg,
+         std::uint32_t mb, Level level)
+{
+    level = Usable(level);
+    switch (kind)
+    {
+    case AddKind::White:
+        return AddAt<AddKind::White>(d, s, n, mr, mg, mb, level);
+    case AddKind::WhiteAlpha:
+        return AddAt<AddKind::WhiteAlpha>(d, s, n, mr, mg, mb, level);
+    case AddKind::Coloured:
+        return AddAt<AddKind::Coloured>(d, s, n, mr, mg, mb, level);
+    case AddKind::ColouredAlpha:
+        return AddAt<AddKind::ColouredAlpha>(d, s, n, mr, mg, mb, level);
+    }
+}
+
+} // namespace Wren::BlendRows

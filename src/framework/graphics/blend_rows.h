@@ -1,0 +1,48 @@
+// Row kernels of the software blits: the per-pixel blend rules applied to runs of 32-bit ARGB
+// pixels. Each kernel has a scalar form, which is the reference, and vector forms (SSE2, the
+// x86-64 baseline, and AVX2 when the processor has it, chosen at run time) that give the same
+// bytes for every input. The dispatching entry points pick the fastest form available.
+//
+// Rules, per colour channel c of source s and destination d (sa, da their alphas):
+//   over, destination with alpha: oa = da + (255 - da) * sa / 255, w = sa * 255 / oa (all
+//     divisions truncating); d_c = s_c * w / 256 + d_c * (256 - w) / 256, d alpha = oa; a source
+//     pixel with sa = 0 leaves the destination as it is.
+//   over, opaque destination: d_c = s_c * sa / 256 + d_c * (256 - sa) / 256, d alpha = 255.
+//   additive: d_c = min(d_c + k_c, 255), d alpha kept, with the contribution k_c of the kind.
+#pragma once
+
+#include <cstdint>
+
+namespace Wren::BlendRows {
+
+// The vector forms a kernel call may use.
+enum class Level
+{
+    Scalar,
+    Sse2,
+    Avx2,
+};
+
+// The best form this processor runs.
+Level BestLevel();
+
+// Over a destination with alpha (white colour).
+void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level = BestLevel());
+
+// Over a destination taken as opaque (white colour).
+void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level = BestLevel());
+
+// The additive contribution of a source pixel, per colour channel.
+enum class AddKind
+{
+    White,         // s_c
+    WhiteAlpha,    // s_c * sa / 256
+    Coloured,      // m_c * s_c / 256
+    ColouredAlpha, // m_c * s_c * sa / 65536
+};
+
+// Additive; mr, mg, mb (0..255) are the colour's channels already scaled by its alpha.
+void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uint32_t mr, std::uint32_t mg,
+         std::uint32_t mb, Level level = BestLevel());
+
+} // namespace Wren::BlendRows

@@ -1,0 +1,384 @@
+#include "framework/graphics/display/dd_image.h"
+
+#include <cstring>
+#include <vector>
+
+#include "framework/graphics/image_app_link.h"
+
+namespace Wren {
+
+namespace pd = platform::display;
+
+namespace {
+
+std::size_t CountOf(const Image& image)
+{
+    return static_cast<std::size_t>(image.mWidth < 0 ? 0 : image.mWidth) *
+           static_cast<std::size_t>(image.mHeight < 0 ? 0 : image.mHeight);
+}
+
+std::uint32_t ReadSurfacePixel(const std::uint8_t* row, int x, int bits)
+{
+    if (bits == 16) {
+        std::uint16_t v;
+        std::memcpy(&v, row + x * 2, 2);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, row + x * 4, 4);
+    return v;
+}
+
+void WriteSurfacePixel(std::uint8_t* row, int x, int bits, std::uint32_t value)
+{
+    if (bits == 16) {
+        const std::uint16_t v = static_cast<std::uint16_t>(value);
+        std::memcpy(row + x * 2, &v, 2);
+    } else {
+        std::memcpy(row + x * 4, &value, 4);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The display's application, or the process's one for an image made before any display exists.
+WrenAppBase* AppOf(DDInterface* display)
+{
+    if (display != nullptr)
+        return display->mApp;
+    ImageAppLink* link = GetImageAppLink();
+    return link != nullptr ? link->GetDefaultApp() : nullptr;
+}
+
+} // namespace
+
+DDImage::DDImage(DDInterface* display) : MemoryImage(AppOf(display)), mDisplay(display)
+{
+    if (mDisplay != nullptr)
+        mDisplay->RegisterImage(this);
+}
+
+DDImage::~DDImage()
+{
+    ReleaseSurface();
+    if (mDisplay != nullptr)
+        mDisplay->UnregisterImage(this);
+}
+
+void DDImage::ReleaseSurface()
+{
+    if (mSurface != nullptr && mLockCount > 0)
+        pd::unlock(mSurface);
+    mLockCount = 0;
+    mOwnedSurface.reset();
+    mSurface = nullptr;
+}
+
+// ---- Drawing ----
+
+void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    const Rect clipped = Rect(x, y, srcRect.mWidth, srcRect.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
+    if (clipped.mWidth <= 0 || clipped.mHeight <= 0)
+        return;
+    const Rect moved(srcRect.mX + clipped.mX - x, srcRect.mY + clipped.mY - y, clipped.mWidth, clipped.mHeight);
+    if (src != nullptr)
+        src->mDrawnOnce = true;
+    UpdateTransparencyFlags();
+    MemoryImage::Blit(src, clipped.mX, clipped.mY, moved, color, drawMode);
+}
+
+// ---- Surface ----
+
+bool DDImage::GenerateSurface()
+{
+    if (mSurface != nullptr)
+        return true;
+    if (mDisplay == nullptr)
+        return false;
+    UpdateTransparencyFlags();
+    if (mHasAlpha)
+        return false; // translucent pixels would lose their alpha
+    mWantSurface = true;
+    if (mPalette != nullptr)
+        GetBits();
+
+    CriticalSectionLock hold(mDisplay->mDisplayLock);
+    SurfaceDesc desc;
+    desc.width = mWidth;
+    desc.height = mHeight;
+    desc.videoMemory = mInVideoMemory;
+    if (mDisplay->CreateSurface(desc, mOwnedSurface) != DD_OK || !mOwnedSurface)
+        return false;
+    mSurface = mOwnedSurface.get();
+    if (!LockSurface())
+        return false;
+
+    const int bits = pd::info(mSurface).format.bits;
+    auto* first = static_cast<std::uint8_t*>(mLockDesc.pixels);
+    const int pitch = mLockDesc.pitch;
+    const std::size_t count = CountOf(*this);
+    if (mBits != nullptr && count > 0) {
+        std::vector<std::uint32_t> converted(count);
+        std::uint32_t key = 0;
+        bool keyFound = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            converted[i] = mDisplay->ToScreen(mBits[i]);
+            if (!keyFound && (mBits[i] >> 24) < 255) {
+                // A 16-bit key is a converted colour; a 32-bit one the pixel as stored.
+                key = bits == 16 ? converted[i] : mBits[i];
+                keyFound = true;
+            }
+        }
+        if (mHasTrans) {
+            const std::uint32_t compareMask = bits == 16 ? 0xFFFFu : 0xFFFFFFu;
+            bool collides = false;
+            for (std::size_t i = 0; i < count && !collides; ++i)
+                collides = (mBits[i] >> 24) == 255 && (converted[i] & compareMask) == (key & compareMask);
+            if (collides) {
+                // The lowest value that no visible pixel has.
+                std::vector<bool> used(static_cast<std::size_t>(compareMask) + 1, false);
+                for (std::size_t i = 0; i < count; ++i)
+                    if ((mBits[i] >> 24) > 0)
+                        used[converted[i] & compareMask] = true;
+                std::uint32_t free = 0;
+                while (free <= compareMask && used[free])
+                    ++free;
+                key = free;
+            }
+            if (bits == 16)
+                key &= 0xFFFFu;
+        }
+        for (int y = 0; y < mHeight; ++y) {
+            std::uint8_t* row = first + static_cast<std::ptrdiff_t>(y) * pitch;
+            for (int x = 0; x < mWidth; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y) * mWidth + x;
+                const bool opaque = (mBits[i] >> 24) == 255;
+                WriteSurfacePixel(row, x, bits, (!mHasTrans || opaque) ? converted[i] : key);
+            }
+        }
+        if (mHasTrans)
+            pd::set_color_key(mSurface, key);
+    }
+    UnlockSurface();
+    return true;
+}
+
+Surface* DDImage::GetOrCreateSurface()
+{
+    if (mSurface == nullptr)
+        GenerateSurface();
+    return mSurface;
+}
+
+void DDImage::DeleteSurface()
+{
+    if (mSurface == nullptr || mAdoptedSurface)
+        return;
+    if (mPalette == nullptr && mBits == nullptr && mTextureData == nullptr)
+        GetBits();
+    ReleaseSurface();
+}
+
+void DDImage::FreeMemoryCopies()
+{
+    FreeBits();
+    delete[] mNativeAlphaData;
+    mNativeAlphaData = nullptr;
+    delete[] mRLAdditiveData;
+    mRLAdditiveData = nullptr;
+    delete[] mRLAlphaData;
+    mRLAlphaData = nullptr;
+    FreePalette();
+}
+
+bool DDImage::LockSurface()
+{
+    if (mLockCount == 0) {
+        mLockDesc = pd::Locked{};
+        if (mSurface == nullptr && !GenerateSurface())
+            return false;
+        if (mSurface == nullptr || !pd::lock(mSurface, mLockDesc))
+            return false;
+    }
+    ++mLockCount;
+    return true;
+}
+
+bool DDImage::UnlockSurface()
+{
+    if (mLockCount > 0 && --mLockCount == 0)
+        pd::unlock(mSurface);
+    return true;
+}
+
+void DDImage::SetSurface(Surface* surface)
+{
+    ReleaseSurface();
+    mAdoptedSurface = true;
+    mSurface = surface;
+    const pd::SurfaceInfo info = pd::info(surface);
+    mWidth = info.width;
+    mHeight = info.height;
+    mNoSoftwareAccess = false;
+}
+
+void DDImage::SetVideoMemory(bool inVideoMemory)
+{
+    if (inVideoMemory == mInVideoMemory)
+        return;
+    mInVideoMemory = inVideoMemory;
+    GetBits();
+    DeleteSurface();
+}
+
+bool DDImage::ApplySourceColorKey()
+{
+    if (!GenerateSurface())
+        return false;
+    return mNoSoftwareAccess;
+}
+
+void DDImage::ReadBackFromSurface()
+{
+    const std::size_t count = CountOf(*this);
+    auto* bits = new std::uint32_t[count + 1];
+    bits[count] = kBitsEndMarker;
+    const int depth = pd::info(mSurface).format.bits;
+    std::uint32_t key = 0;
+    // Keyed pixels were transparent when the surface was made; they stay so.
+    const bool keyed = !mAdoptedSurface && pd::color_key(mSurface, key);
+    const auto* first = static_cast<const std::uint8_t*>(mLockDesc.pixels);
+    for (int y = 0; y < mHeight; ++y) {
+        const std::uint8_t* row = first + static_cast<std::ptrdiff_t>(y) * mLockDesc.pitch;
+        for (int x = 0; x < mWidth; ++x) {
+            const std::uint32_t q = ReadSurfacePixel(row, x, depth);
+            bits[static_cast<std::size_t>(y) * mWidth + x] = keyed && q == key ? 0u : mDisplay->FromScreen(q);
+        }
+    }
+    delete[] mBits;
+    mBits = bits;
+}
+
+std::uint32_t* DDImage::GetBits()
+{
+    if (mBits != nullptr)
+        return mBits;
+    if (mSurface == nullptr || mDisplay == nullptr)
+        return MemoryImage::GetBits();
+    if (mNoSoftwareAccess || !LockSurface())
+        return nullptr;
+    ReadBackFromSurface();
+    UnlockSurface();
+    return mBits;
+}
+
+void DDImage::WriteBitsToSurface()
+{
+    if (!mAdoptedSurface || mSurface == nullptr || mBits == nullptr || mDisplay == nullptr)
+        return;
+    if (!LockSurface())
+        return;
+    const int depth = pd::info(mSurface).format.bits;
+    auto* first = static_cast<std::uint8_t*>(mLockDesc.pixels);
+    for (int y = 0; y < mHeight; ++y) {
+        std::uint8_t* row = first + static_cast<std::ptrdiff_t>(y) * mLockDesc.pitch;
+        const std::uint32_t* src = mBits + static_cast<std::size_t>(y) * mWidth;
+        for (int x = 0; x < mWidth; ++x)
+            WriteSurfacePixel(row, x, depth, mDisplay->ToScreen(src[x]));
+    }
+    UnlockSurface();
+}
+
+// ---- Storage overrides ----
+
+void DDImage::Create(int width, int height)
+{
+    FreeBits();
+    mWidth = width < 0 ? 0 : width;
+    mHeight = height < 0 ? 0 : height;
+    MarkBitsChanged();
+}
+
+bool DDImage::Palettize()
+{
+    if (!MemoryImage::Palettize())
+        return false;
+    if (!mAdoptedSurface)
+        ReleaseSurface(); // the palette holds the pixels now
+    return true;
+}
+
+void DDImage::PurgeBits()
+{
+    if (mAdoptedSurface)
+        return;
+    mPurgeBits = true;
+    UpdateTransparencyFlags();
+    ImageAppLink* link = GetImageAppLink();
+    if (link != nullptr && link->Is3DAccelerated(mApp)) {
+        if (mSurface != nullptr) {
+            GetBits();
+            DeleteSurface();
+        }
+        MemoryImage::PurgeBits();
+        return;
+    }
+    if (mWantSurface && GenerateSurface()) {
+        FreeBits();
+        FreePalette();
+        return;
+    }
+    MemoryImage::PurgeBits();
+}
+
+void DDImage::FreeExtraBuffers()
+{
+    if (mAdoptedSurface)
+        return;
+    FreeSoftwareBuffers();
+    FreeTextureData();
+    DeleteSurface();
+}
+
+void DDImage::ReapplyMemoryOptions()
+{
+    if (mWantPalettize)
+        Palettize();
+    if (mPurgeBits)
+        PurgeBits();
+    if (mWantSurface)
+        GenerateSurface();
+}
+
+void DDImage::MarkBitsChanged()
+{
+    MemoryImage::MarkBitsChanged();
+    // The bits are the new truth: the surface goes without being read back.
+    if (!mAdoptedSurface)
+        ReleaseSurface();
+}
+
+void DDImage::UpdateTransparencyFlags()
+{
+    if (mSurface != nullptr && !mAdoptedSurface)
+        return;
+    MemoryImage::UpdateTransparencyFlags();
+}
+
+void DDImage::FreeNativeData()
+{
+    if (mAdoptedSurface)
+        return;
+    if (mBits == nullptr && mPaletteIndices == nullptr)
+        GetBits();
+    delete[] mNativeAlphaData;
+    mNativeAlphaData = nullptr;
+    delete[] mRLAdditiveData;
+    mRLAdditiveData = nullptr;
+    DeleteSurface();
+}
+
+} // namespace Wren

@@ -1,0 +1,81 @@
+// The display's image: a memory image whose pixels can also live on a surface
+// of the display, in the screen's format.
+//
+// Drawing goes through the memory image's routines on the 32-bit bits; a
+// surface is made from the bits on request (GenerateSurface) for opaque or
+// colour-keyed images (never for translucent ones) and is the only copy of the
+// pixels once the memory copies are freed (FreeMemoryCopies, PurgeBits); the
+// bits are read back from it on demand, colour-keyed pixels as transparent ones.
+//
+// The display wraps its own surfaces (the composing surface and the two cursor
+// areas) in images that adopt them (SetSurface): such an image never frees or
+// purges its buffers; its bits are what the widgets draw, and the display
+// copies them into the surface when it presents (WriteBitsToSurface).
+//
+// Every image registers with its display's image set while it lives.
+#pragma once
+
+#include <cstdint>
+
+#include "framework/graphics/display/dd_interface.h"
+#include "framework/graphics/memory_image.h"
+#include "platform/display.h"
+
+namespace Wren {
+
+class DDImage : public MemoryImage {
+public:
+    explicit DDImage(DDInterface* display);
+    ~DDImage() override;
+
+    // ---- Drawing ----
+    // Clipped to the image; the source counts as drawn only when something of it lies inside.
+    void Blit(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+
+    // ---- Storage overrides ----
+    void PurgeBits() override;
+    void FreeExtraBuffers() override;
+    void ReapplyMemoryOptions() override;
+    void MarkBitsChanged() override;
+    void UpdateTransparencyFlags() override;
+    void FreeNativeData() override;
+    void Create(int width, int height) override;
+    std::uint32_t* GetBits() override;
+    bool Palettize() override;
+
+    // ---- Surface ----
+    virtual void SetVideoMemory(bool inVideoMemory);
+    // Makes the surface; true when it exists, and then whether software access is refused.
+    virtual bool ApplySourceColorKey();
+    virtual bool LockSurface();
+    virtual bool UnlockSurface();
+    // Adopts one of the display's surfaces (once, on a fresh image).
+    virtual void SetSurface(Surface* surface);
+
+    // Makes the surface from the memory pixels; true when one exists afterwards.
+    bool GenerateSurface();
+    Surface* GetOrCreateSurface();
+    Surface* GetSurface() const { return mSurface; }
+    // Releases the surface, reading the pixels back first when it holds the only copy.
+    void DeleteSurface();
+    // Frees the bits, native data, run lengths and palette: the surface holds the pixels.
+    void FreeMemoryCopies();
+    // An adopted surface receives the bits (converted to its format).
+    void WriteBitsToSurface();
+
+    DDInterface* mDisplay = nullptr; // not owned
+    Surface* mSurface = nullptr;     // owned through mOwnedSurface unless adopted
+    platform::display::SurfacePtr mOwnedSurface;
+    bool mAdoptedSurface = false;
+    bool mNoSoftwareAccess = false;
+    bool mInVideoMemory = false;
+    bool mWantSurface = false;
+    std::int32_t mLockCount = 0;
+    platform::display::Locked mLockDesc;
+
+private:
+    void ReleaseSurface();
+    void ReadBackFromSurface();
+};
+
+} // namespace Wren

@@ -1,0 +1,441 @@
+#include "framework/graphics/display/dd_interface.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "framework/graphics/display/dd_image.h"
+#include "framework/graphics/display/dx_error_names.h"
+#include "framework/text/helpers.h"
+#include "platform/window.h"
+
+namespace Wren {
+
+namespace pd = platform::display;
+
+std::atomic<bool> gRGBOrderedSurface{false};
+
+const char* GetDisplayResultName(std::int32_t code)
+{
+    switch (code) {
+    case RESULT_OK: return "RESULT_OK";
+    case RESULT_FAIL: return "RESULT_FAIL";
+    case RESULT_DD_CREATE_FAIL: return "RESULT_DD_CREATE_FAIL";
+    case RESULT_SURFACE_FAIL: return "RESULT_SURFACE_FAIL";
+    case RESULT_EXCLUSIVE_FAIL: return "RESULT_EXCLUSIVE_FAIL";
+    case RESULT_DISPCHANGE_FAIL: return "RESULT_DISPCHANGE_FAIL";
+    case RESULT_INVALID_COLORDEPTH: return "RESULT_INVALID_COLORDEPTH";
+    default: return "RESULT_UNKNOWN";
+    }
+}
+
+namespace {
+
+pd::Rect ToPlatform(const Rect& r)
+{
+    return pd::Rect{r.mX, r.mY, r.mWidth, r.mHeight};
+}
+
+} // namespace
+
+DDInterface::DDInterface(WrenAppBase* app) : mApp(app) {}
+
+DDInterface::~DDInterface()
+{
+    Cleanup();
+    // Images that outlive the display forget it rather than reach a freed one.
+    CriticalSectionLock hold(mDisplayLock);
+    for (DDImage* image : mImageSet)
+        image->mDisplay = nullptr;
+    mImageSet.clear();
+}
+
+void DDInterface::Trace(const wchar_t* format, int width, int height, const Ratio& ratio)
+{
+    OutputDebugFormat(format, static_cast<unsigned long>(width), static_cast<unsigned long>(height),
+                      ratio.mNumerator, ratio.mDenominator);
+}
+
+bool DDInterface::CheckResult(std::int32_t result, const char* operation)
+{
+    if (result >= 0)
+        return false;
+    mLastError = std::string(operation) + ": " + GetDirectXErrorName(result);
+    return true;
+}
+
+std::int32_t DDInterface::Init(WindowHandle window, bool windowed)
+{
+    CriticalSectionLock hold(mDisplayLock);
+    mInitialised = false;
+    Cleanup();
+
+    // Bookkeeping.
+    pd::Desktop desktop;
+    const bool haveDesktop = pd::desktop(desktop);
+    mWindow = window;
+    mWidth = mApp->mScreenWidth;
+    mHeight = mApp->mScreenHeight;
+    mAspect.Set(mWidth, mHeight);
+    mDesktopWidth = desktop.width;
+    mDesktopHeight = desktop.height;
+    if (mDesktopWidth > 0 && mDesktopHeight > 0)
+        mDesktopAspect.Set(mDesktopWidth, mDesktopHeight);
+    mDisplayWidth = mWidth;
+    mDisplayHeight = mHeight;
+    mDisplayAspect = mAspect;
+    mPresentationRect = Rect(0, 0, mWidth, mHeight);
+    mApp->mScreenRect = Rect(0, 0, mWidth, mHeight);
+    mFullScreenColorDepth = mApp->mColorDepth;
+    mWindowed = windowed;
+    mCursorDrawn = false;
+    Trace(L"Application requests %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
+
+    // The device: without a desktop there is nothing to present on.
+    if (!haveDesktop || mWidth <= 0 || mHeight <= 0) {
+        CheckResult(DDERR_NODIRECTDRAWHW, "DirectDrawCreate");
+        return RESULT_DD_CREATE_FAIL;
+    }
+
+    if (windowed) {
+        const Ratio& hack = mApp->mAspectRatio;
+        OutputDebugFormat(L"Hack aspect is                   [%2d:%2d]\n", hack.mNumerator, hack.mDenominator);
+        if (mApp->mAspectFixWindowed && mAspect.LessThan(hack) && hack.mDenominator != 0) {
+            mAspectCorrected = true;
+            mDisplayWidth = hack.mNumerator * mHeight / hack.mDenominator;
+            mDisplayHeight = mHeight;
+            mDisplayAspect = hack;
+            // The window's client area grows to the display size, centred on its old place.
+            int x = 0, y = 0;
+            if (platform::window::position(window, x, y)) {
+                x -= (mDisplayWidth - mWidth) / 2;
+                y -= (mDisplayHeight - mHeight) / 2;
+                platform::window::move(window, std::max(x, 0), std::max(y, 0));
+            }
+            platform::window::set_client_size(window, mDisplayWidth, mDisplayHeight);
+            if (mApp->mWidenDrawBuffer) {
+                mAspect = mDisplayAspect;
+                mWidth = mDisplayWidth;
+                mHeight = mDisplayHeight;
+                mPresentationRect = Rect(0, 0, mDisplayWidth, mDisplayHeight);
+            } else {
+                mPresentationRect = Rect((mDisplayWidth - mWidth) / 2, 0, mWidth, mHeight);
+            }
+        }
+        Trace(L"Window is            %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
+        mPrimaryFormat = desktop.format;
+        if (mPrimaryFormat.bits != 16 && mPrimaryFormat.bits != 32)
+            return RESULT_INVALID_COLORDEPTH;
+        if (CheckResult(CreateSurface(SurfaceDesc{mWidth, mHeight, false}, mPrimarySurface),
+                        "CreateSurface Windowed Primary"))
+            return RESULT_SURFACE_FAIL;
+        if (CheckResult(CreateSurface(SurfaceDesc{mWidth, mHeight, false}, mDrawSurface),
+                        "CreateSurface Windowed DrawSurface"))
+            return RESULT_SURFACE_FAIL;
+    } else {
+        Trace(L"Desktop is           %4lu x %4lu [%2d:%2d]\n", mDesktopWidth, mDesktopHeight, mDesktopAspect);
+        // The desktop keeps its mode: the picture is scaled into it, keeping its aspect.
+        mDisplayWidth = mDesktopWidth;
+        mDisplayHeight = mDesktopHeight;
+        mDisplayAspect = mDesktopAspect;
+        if (mAspect.LessThan(mDesktopAspect)) {
+            mAspectCorrected = true;
+            if (mApp->mWidenDrawBuffer) {
+                mAspect = mDesktopAspect;
+                mWidth = mDesktopAspect.mNumerator * mHeight / mDesktopAspect.mDenominator;
+                mPresentationRect = Rect(0, 0, mDesktopWidth, mDesktopHeight);
+            } else {
+                const int width = mWidth * mDesktopHeight / mHeight;
+                mPresentationRect = Rect((mDesktopWidth - width) / 2, 0, width, mDesktopHeight);
+            }
+        } else if (mDesktopAspect.LessThan(mAspect)) {
+            // A desktop narrower than the picture: bars above and below.
+            const int height = mHeight * mDesktopWidth / mWidth;
+            mPresentationRect = Rect(0, (mDesktopHeight - height) / 2, mDesktopWidth, height);
+        } else {
+            mPresentationRect = Rect(0, 0, mDesktopWidth, mDesktopHeight);
+        }
+        Trace(L"Display is           %4lu x %4lu [%2d:%2d]\n", mDisplayWidth, mDisplayHeight, mDisplayAspect);
+        // No mode switch: the back buffer takes the application's depth, the texture converts.
+        mPrimaryFormat = mFullScreenColorDepth == 16 ? pd::format_rgb565() : pd::format_xrgb8888();
+        if (CheckResult(CreateSurface(SurfaceDesc{mWidth, mHeight, false}, mPrimarySurface),
+                        "CreateSurface FullScreen Primary"))
+            return RESULT_SURFACE_FAIL;
+        if (CheckResult(CreateSurface(SurfaceDesc{mWidth, mHeight, false}, mSecondarySurface), "GetAttachedSurface"))
+            return RESULT_SURFACE_FAIL;
+        if (mAspectCorrected) {
+            ClearSurface(mPrimarySurface.get());
+            ClearSurface(mSecondarySurface.get());
+        }
+        if (CheckResult(CreateSurface(SurfaceDesc{mWidth, mHeight, false}, mDrawSurface),
+                        "CreateSurface FullScreen DrawSurface"))
+            return RESULT_SURFACE_FAIL;
+    }
+
+    Trace(L"Draw buffer is       %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
+
+    // Refresh rate, kept within 60..100 Hz.
+    mRefreshRate = desktop.refresh_hz;
+    if (mRefreshRate < 60 || mRefreshRate > 100) {
+        mRefreshRate = mRefreshRate < 60 ? 60 : 100;
+        mApp->mNoRefreshLock = true;
+    }
+    mMillisecondsPerRefresh = 1000 / mRefreshRate;
+
+    // The software cursor's two areas and their images.
+    if (CheckResult(CreateSurface(SurfaceDesc{mCursorWidth, mCursorHeight, false}, mOldCursorArea),
+                    "CreateSurface OldCursorArea"))
+        return RESULT_SURFACE_FAIL;
+    if (CheckResult(CreateSurface(SurfaceDesc{mCursorWidth, mCursorHeight, false}, mNewCursorArea),
+                    "CreateSurface NewCursorArea"))
+        return RESULT_SURFACE_FAIL;
+    mOldCursorImage = std::make_unique<DDImage>(this);
+    mOldCursorImage->SetSurface(mOldCursorArea.get());
+    mOldCursorImage->ForceTransparencyFlags(false, false);
+    mNewCursorImage = std::make_unique<DDImage>(this);
+    mNewCursorImage->SetSurface(mNewCursorArea.get());
+    mNewCursorImage->ForceTransparencyFlags(false, false);
+
+    // The screen's pixel format and its tables.
+    BuildFormatTables(mPrimaryFormat);
+
+    SetDrawInVideoMemory(mDrawInVideoMemory);
+
+    // The device that shows the primary surface.
+    if (platform::window::is_invisible(window) || window == nullptr) {
+        mLastError = "DirectDrawCreate: no window to present in";
+        return RESULT_DD_CREATE_FAIL;
+    }
+    mPresenter.reset(pd::open_presenter(window, mWidth, mHeight, mPrimaryFormat));
+    if (!mPresenter) {
+        CheckResult(DDERR_NODIRECTDRAWHW, "DirectDrawCreate");
+        mLastError += " (" + pd::last_error() + ")";
+        return RESULT_DD_CREATE_FAIL;
+    }
+
+    // The 3-D renderer's set-up belongs to the renderer; mUse3D stays false.
+    mInitialised = true;
+    return RESULT_OK;
+}
+
+void DDInterface::BuildFormatTables(const pd::PixelFormat& format)
+{
+    mBitCount = format.bits;
+    auto channel = [](std::uint32_t mask, std::int32_t& bits, std::int32_t& shift) {
+        if (mask == 0)
+            return;
+        shift = std::countr_zero(mask);
+        bits = (31 - std::countl_zero(mask)) - shift + 1;
+    };
+    mRedMask = format.red_mask;
+    mGreenMask = format.green_mask;
+    mBlueMask = format.blue_mask;
+    channel(mRedMask, mRedBits, mRedShift);
+    channel(mGreenMask, mGreenBits, mGreenShift);
+    channel(mBlueMask, mBlueBits, mBlueShift);
+    auto clampTable = [](std::vector<std::int32_t>& table, int bits) {
+        const int max = (1 << bits) - 1;
+        table.resize(static_cast<std::size_t>(2 * max + 1));
+        for (int i = 0; i <= 2 * max; ++i)
+            table[static_cast<std::size_t>(i)] = std::min(i, max);
+    };
+    clampTable(mRedClampTable, mRedBits);
+    clampTable(mGreenClampTable, mGreenBits);
+    clampTable(mBlueClampTable, mBlueBits);
+    for (std::uint32_t v = 0; v < 256; ++v) {
+        mRedConversion[v] = (v * mRedMask / 255) & mRedMask;
+        mGreenConversion[v] = (v * mGreenMask / 255) & mGreenMask;
+        mBlueConversion[v] = (v * mBlueMask / 255) & mBlueMask;
+    }
+}
+
+std::uint32_t DDInterface::ToScreen(std::uint32_t p) const
+{
+    auto part = [p](int down, int shift, std::uint32_t mask) {
+        return down >= 0 ? ((p >> down) << shift) & mask : ((p << -down) << shift) & mask;
+    };
+    return part(8 - mBlueBits, mBlueShift, mBlueMask) | part(16 - mGreenBits, mGreenShift, mGreenMask) |
+           part(24 - mRedBits, mRedShift, mRedMask);
+}
+
+std::uint32_t DDInterface::FromScreen(std::uint32_t q) const
+{
+    auto part = [q](int shift, int bits) {
+        const std::uint32_t v = q >> shift;
+        return (bits <= 8 ? v << (8 - bits) : v >> (bits - 8)) & 0xFFu;
+    };
+    return 0xFF000000u | part(mRedShift, mRedBits) << 16 | part(mGreenShift, mGreenBits) << 8 |
+           part(mBlueShift, mBlueBits);
+}
+
+void DDInterface::SetDrawInVideoMemory(bool on)
+{
+    CriticalSectionLock hold(mDisplayLock);
+    mDrawInVideoMemory = on;
+    if (!mSecondarySurface && mWidth > 0 && mHeight > 0)
+        if (CreateSurface(SurfaceDesc{mWidth, mHeight, true}, mSecondarySurface) != DD_OK)
+            mDrawInVideoMemory = false;
+    mScreenImage.reset();
+    Surface* target = mDrawInVideoMemory ? mSecondarySurface.get() : mDrawSurface.get();
+    if (target == nullptr)
+        return;
+    mScreenImage = std::make_unique<DDImage>(this);
+    mScreenImage->SetSurface(target);
+    // All memory is the same here: the video-memory surface stays open to software drawing.
+    mScreenImage->mInVideoMemory = mDrawInVideoMemory;
+    mScreenImage->mNoSoftwareAccess = false;
+    mScreenImage->ForceTransparencyFlags(false, false);
+}
+
+void DDInterface::ReleaseImageTexture(MemoryImage*)
+{
+    // Textures exist only with the 3-D renderer, which is not part of this display.
+}
+
+bool DDInterface::Run3DTest(WindowHandle)
+{
+    return false; // the capability test comes with the 3-D renderer
+}
+
+void DDInterface::Cleanup()
+{
+    CriticalSectionLock hold(mDisplayLock);
+    mInitialised = false;
+    mOldCursorImage.reset();
+    mNewCursorImage.reset();
+    mOldCursorArea.reset();
+    mNewCursorArea.reset();
+    mScreenImage.reset();
+    mPresenter.reset();
+    mDrawSurface.reset();
+    mSecondarySurface.reset();
+    mPrimarySurface.reset();
+    mCursorDrawn = false;
+}
+
+std::int32_t DDInterface::CreateSurface(const SurfaceDesc& desc, pd::SurfacePtr& out)
+{
+    CriticalSectionLock hold(mDisplayLock);
+    out.reset();
+    gRGBOrderedSurface = mPrimaryFormat.blue_mask < mPrimaryFormat.green_mask &&
+                         mPrimaryFormat.green_mask < mPrimaryFormat.red_mask;
+    if (mPrimaryFormat.bits != 16 && mPrimaryFormat.bits != 32)
+        return DDERR_INVALIDPIXELFORMAT;
+    if (desc.width <= 0 || desc.height <= 0)
+        return DDERR_INVALIDRECT;
+    out.reset(pd::create_surface(desc.width, desc.height, mPrimaryFormat));
+    return out ? DD_OK : DDERR_OUTOFMEMORY;
+}
+
+void DDInterface::ClearSurface(Surface* surface)
+{
+    if (surface != nullptr)
+        pd::fill(surface, nullptr, 0);
+}
+
+void DDInterface::RegisterImage(DDImage* image)
+{
+    CriticalSectionLock hold(mDisplayLock);
+    mImageSet.insert(image);
+}
+
+void DDInterface::UnregisterImage(DDImage* image)
+{
+    CriticalSectionLock hold(mDisplayLock);
+    mImageSet.erase(image);
+}
+
+bool DDInterface::SetCursorImage(MemoryImage* image)
+{
+    CriticalSectionLock hold(mDisplayLock);
+    if (image == mCursorImage)
+        return false;
+    mCursorImage = image;
+    return true;
+}
+
+Rect DDInterface::CursorBox(int x, int y) const
+{
+    return Rect(x - mCursorWidth / 2, y - mCursorHeight / 2, mCursorWidth, mCursorHeight);
+}
+
+void DDInterface::SaveAndDrawCursor(Surface* target)
+{
+    mCursorDrawn = false;
+    MemoryImage* cursor = mCursorImage;
+    if (cursor == nullptr || target == nullptr || !mOldCursorImage || !mNewCursorImage)
+        return;
+    const Rect box = CursorBox(mDrawnCursorX, mDrawnCursorY);
+    const Rect visible = box.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (visible.IsEmpty())
+        return;
+    const Rect inBox(visible.mX - box.mX, visible.mY - box.mY, visible.mWidth, visible.mHeight);
+    // What lies under the cursor, then the same with the cursor drawn over it.
+    if (!pd::blit(mOldCursorArea.get(), ToPlatform(inBox), target, ToPlatform(visible), false))
+        return;
+    pd::blit(mNewCursorArea.get(), ToPlatform(inBox), mOldCursorArea.get(), ToPlatform(inBox), false);
+    mNewCursorImage->FreeMemoryCopies();
+    const int cx = (mCursorWidth - cursor->mWidth) / 2;
+    const int cy = (mCursorHeight - cursor->mHeight) / 2;
+    mNewCursorImage->Blit(cursor, cx, cy, Rect(0, 0, cursor->mWidth, cursor->mHeight), Color::White,
+                          DRAWMODE_NORMAL);
+    mNewCursorImage->WriteBitsToSurface();
+    pd::blit(target, ToPlatform(visible), mNewCursorArea.get(), ToPlatform(inBox), false);
+    mCursorDrawn = true;
+}
+
+void DDInterface::RestoreCursor(Surface* target)
+{
+    if (!mCursorDrawn || target == nullptr)
+        return;
+    const Rect box = CursorBox(mDrawnCursorX, mDrawnCursorY);
+    const Rect visible = box.Intersection(Rect(0, 0, mWidth, mHeight));
+    const Rect inBox(visible.mX - box.mX, visible.mY - box.mY, visible.mWidth, visible.mHeight);
+    pd::blit(target, ToPlatform(visible), mOldCursorArea.get(), ToPlatform(inBox), false);
+    mCursorDrawn = false;
+}
+
+void DDInterface::SetCursorPosition(int x, int y)
+{
+    mCursorX = x;
+    mCursorY = y;
+    if (mInRedraw)
+        return; // the running present shows it
+    CriticalSectionLock hold(mDisplayLock);
+    if (!mInitialised || mCursorImage == nullptr)
+        return;
+    // Restore, draw at the new place and show both in one present: no frame
+    // shows the cursor missing or doubled.
+    RestoreCursor(mPrimarySurface.get());
+    mDrawnCursorX = x;
+    mDrawnCursorY = y;
+    SaveAndDrawCursor(mPrimarySurface.get());
+    pd::present(mPresenter.get(), mPrimarySurface.get(), pd::Rect{0, 0, mWidth, mHeight},
+                ToPlatform(mPresentationRect));
+}
+
+bool DDInterface::Redraw(const Rect* dirty)
+{
+    CriticalSectionLock hold(mDisplayLock);
+    if (!mInitialised)
+        return false;
+    mInRedraw = true;
+    if (mScreenImage)
+        mScreenImage->WriteBitsToSurface();
+    Surface* composed = mDrawInVideoMemory ? mSecondarySurface.get() : mDrawSurface.get();
+    Rect area(0, 0, mWidth, mHeight);
+    if (dirty != nullptr)
+        area = dirty->Intersection(area);
+    RestoreCursor(mPrimarySurface.get());
+    if (!area.IsEmpty())
+        pd::blit(mPrimarySurface.get(), ToPlatform(area), composed, ToPlatform(area), false);
+    mDrawnCursorX = mCursorX.load();
+    mDrawnCursorY = mCursorY.load();
+    SaveAndDrawCursor(mPrimarySurface.get());
+    const bool shown = pd::present(mPresenter.get(), mPrimarySurface.get(), pd::Rect{0, 0, mWidth, mHeight},
+                                   ToPlatform(mPresentationRect));
+    mInRedraw = false;
+    return !CheckResult(shown ? DD_OK : DDERR_SURFACELOST,
+                        mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
+}
+
+} // namespace Wren

@@ -1,0 +1,190 @@
+#include "platform/crash_handler.h"
+
+#include <execinfo.h>
+#include <signal.h>
+#include <time.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <string>
+
+#include "platform/debug.h"
+
+namespace platform::debug {
+
+namespace signals {
+const int segv = SIGSEGV, bus = SIGBUS, ill = SIGILL, fpe = SIGFPE, abrt = SIGABRT;
+}
+
+namespace {
+
+constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
+std::atomic<CrashCallback> g_callback{nullptr};
+std::atomic<bool> g_crashing{false};
+std::atomic<long> g_crash_thread{0};
+std::terminate_handler g_previous_terminate = nullptr;
+bool g_installed = false;
+void* g_alt_stack = nullptr;
+
+struct sigaction g_previous_actions[65];
+
+// Ends the process by `sig` after the report. In a sanitizer build the sanitizer's own handler,
+// when it had one, takes over instead (its report is what a developer wants to see next).
+void die_by(int sig, const siginfo_t* info)
+{
+    struct sigaction next{};
+    next.sa_handler = SIG_DFL;
+    sigemptyset(&next.sa_mask);
+#if defined(__SANITIZE_ADDRESS__)
+    if (sig > 0 && sig < 65) {
+        const struct sigaction& previous = g_previous_actions[sig];
+        const bool is_function = (previous.sa_flags & SA_SIGINFO)
+                                     ? previous.sa_sigaction != nullptr
+                                     : (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN);
+        if (is_function)
+            next = previous;
+    }
+#endif
+    sigaction(sig, &next, nullptr);
+    const bool handler_next = (next.sa_flags & SA_SIGINFO) || (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN);
+    if (handler_next && info && info->si_code > 0 && sig != SIGABRT)
+        return;  // the faulting instruction runs again, into the next handler
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, sig);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(sig);
+    // A signal that could be caught but not raised again (should not happen): end all the same.
+    ::_exit(128 + sig);
+}
+
+const char* signal_label(int sig)
+{
+    switch (sig) {
+    case SIGSEGV: return "SIGSEGV (segmentation fault)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGFPE: return "SIGFPE (arithmetic error)";
+    case SIGABRT: return "SIGABRT (abort)";
+    default: return "signal";
+    }
+}
+
+__attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc)
+{
+    CrashCallback cb = g_callback.load();
+    if (!cb)
+        return;
+    void* frames[512];
+    int n = ::backtrace(frames, 512);
+    // Start at the faulting frame, or (without one) at the caller of the handler that called us:
+    // the handler's own frames and the signal trampoline are left out.
+    int first = 0;
+    const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+    for (int i = 0; i < n; ++i) {
+        const auto pc = reinterpret_cast<std::uintptr_t>(frames[i]);
+        if (fault_pc ? pc == fault_pc : pc == caller) {
+            first = fault_pc ? i : i + 1;
+            break;
+        }
+    }
+    if (first >= n)
+        first = 0;
+    CrashInfo info;
+    info.signal = sig;
+    info.description = description;
+    info.frames = frames + first;
+    info.frame_count = n - first;
+    cb(info);
+}
+
+void on_signal(int sig, siginfo_t* info, void* context)
+{
+    const long me = static_cast<long>(::syscall(SYS_gettid));
+    if (g_crashing.exchange(true)) {
+        // No second report. Another thread that crashes meanwhile waits for the first report
+        // (which ends the process); a crash inside the report itself ends the process at once.
+        if (g_crash_thread.load() != me) {
+            timespec pause{7, 0};
+            while (nanosleep(&pause, &pause) != 0) {
+            }
+        }
+        die_by(sig, info);
+        return;
+    }
+    g_crash_thread.store(me);
+    std::uintptr_t pc = 0;
+#if defined(__x86_64__)
+    if (context)
+        pc = static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+#else
+    (void)context;
+#endif
+    report(sig, signal_label(sig), pc);
+    die_by(sig, info);
+}
+
+__attribute__((noinline)) void on_terminate()
+{
+    if (!g_crashing.exchange(true)) {
+        std::string text = "uncaught exception";
+        if (std::exception_ptr ep = std::current_exception()) {
+            try {
+                std::rethrow_exception(ep);
+            } catch (const std::exception& e) {
+                text = "uncaught exception " + type_name(typeid(e)) + ": " + e.what();
+            } catch (...) {
+                text = "uncaught exception of an unknown type";
+            }
+        } else {
+            text = "std::terminate called";
+        }
+        report(0, text.c_str(), 0);
+    }
+    die_by(SIGABRT, nullptr);
+}
+
+} // namespace
+
+CrashCallback install_crash_handler(CrashCallback callback)
+{
+    CrashCallback previous = g_callback.exchange(callback);
+    if (!g_installed) {
+        g_installed = true;
+        // Load the unwinder now: the first backtrace() may allocate.
+        void* warm[4];
+        ::backtrace(warm, 4);
+        // An alternate stack, so that a stack overflow can still be reported.
+        const std::size_t alt_size = 256 * 1024;
+        g_alt_stack = std::malloc(alt_size);
+        if (g_alt_stack) {
+            stack_t ss{};
+            ss.ss_sp = g_alt_stack;
+            ss.ss_size = alt_size;
+            ss.ss_flags = 0;
+            stack_t old{};
+            // Keep an alternate stack someone else (a sanitizer) set up already.
+            if (sigaltstack(nullptr, &old) == 0 && !(old.ss_flags & SS_DISABLE) && old.ss_size >= alt_size) {
+                std::free(g_alt_stack);
+                g_alt_stack = nullptr;
+            } else if (sigaltstack(&ss, nullptr) != 0) {
+                std::free(g_alt_stack);
+                g_alt_stack = nullptr;
+            }
+        }
+        for (int sig : crash_signals) {
+            struct sigaction sa{};
+            sa.sa_sigaction = &on_signal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_SIGINFO | SA_ONSTACK;
+            sigaction(sig, &sa, &g_previous_actions[sig]);
+        }
+        g_previous_terminate = std::set_terminate(&on_terminate);
+    }
+    return previous;
+}
+
+} // namespace platform::debug

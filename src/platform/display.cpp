@@ -1,0 +1,384 @@
+#include "platform/display.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <optional>
+
+#include "platform/window_internal.h"
+
+namespace platform::display {
+
+PixelFormat format_xrgb8888()
+{
+    return PixelFormat{32, 0x00FF0000, 0x0000FF00, 0x000000FF};
+}
+
+PixelFormat format_rgb565()
+{
+    return PixelFormat{16, 0xF800, 0x07E0, 0x001F};
+}
+
+PixelFormat format_rgb555()
+{
+    return PixelFormat{16, 0x7C00, 0x03E0, 0x001F};
+}
+
+namespace {
+
+std::mutex& desktop_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::optional<Desktop>& simulated()
+{
+    static std::optional<Desktop> d;
+    return d;
+}
+
+std::string& error_text()
+{
+    static thread_local std::string text;
+    return text;
+}
+
+bool usable(const PixelFormat& f)
+{
+    return f.bits == 16 || f.bits == 32;
+}
+
+} // namespace
+
+bool desktop(Desktop& out)
+{
+    {
+        std::lock_guard<std::mutex> hold(desktop_mutex());
+        if (simulated()) {
+            out = *simulated();
+            return true;
+        }
+    }
+    out = Desktop{};
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return false;
+    out.width = mode.w;
+    out.height = mode.h;
+    out.refresh_hz = mode.refresh_rate;
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    if (SDL_PixelFormatEnumToMasks(mode.format, &bpp, &r, &g, &b, &a) == SDL_TRUE) {
+        // A 24-bit colour in a 32-bit pixel counts as 32 bits, as the screen stores it.
+        out.format.bits = SDL_BYTESPERPIXEL(mode.format) * 8;
+        out.format.red_mask = r;
+        out.format.green_mask = g;
+        out.format.blue_mask = b;
+    } else {
+        out.format.bits = 0;
+    }
+    return true;
+}
+
+void simulate_desktop(const Desktop* d)
+{
+    std::lock_guard<std::mutex> hold(desktop_mutex());
+    if (d != nullptr)
+        simulated() = *d;
+    else
+        simulated().reset();
+}
+
+// ---- Surfaces ----
+
+struct Surface {
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    PixelFormat format;
+    std::vector<std::uint8_t> pixels;
+    int locks = 0;
+    bool keyed = false;
+    std::uint32_t key = 0;
+};
+
+Surface* create_surface(int width, int height, const PixelFormat& format)
+{
+    if (width <= 0 || height <= 0 || !usable(format)) {
+        error_text() = "invalid surface size or pixel format";
+        return nullptr;
+    }
+    auto* s = new Surface;
+    s->width = width;
+    s->height = height;
+    s->format = format;
+    // Rows start on 4-byte boundaries, as a display's rows do.
+    s->pitch = (width * (format.bits / 8) + 3) & ~3;
+    s->pixels.assign(static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(height), 0);
+    return s;
+}
+
+void destroy_surface(Surface* surface)
+{
+    delete surface;
+}
+
+SurfaceInfo info(const Surface* s)
+{
+    SurfaceInfo i;
+    if (s != nullptr) {
+        i.width = s->width;
+        i.height = s->height;
+        i.pitch = s->pitch;
+        i.format = s->format;
+    }
+    return i;
+}
+
+bool lock(Surface* s, Locked& out)
+{
+    out = Locked{};
+    if (s == nullptr)
+        return false;
+    ++s->locks;
+    out.pixels = s->pixels.data();
+    out.pitch = s->pitch;
+    return true;
+}
+
+void unlock(Surface* s)
+{
+    if (s != nullptr && s->locks > 0)
+        --s->locks;
+}
+
+int lock_count(const Surface* s)
+{
+    return s != nullptr ? s->locks : 0;
+}
+
+void set_color_key(Surface* s, std::uint32_t key)
+{
+    if (s == nullptr)
+        return;
+    s->keyed = true;
+    s->key = key;
+}
+
+void clear_color_key(Surface* s)
+{
+    if (s != nullptr)
+        s->keyed = false;
+}
+
+bool color_key(const Surface* s, std::uint32_t& key)
+{
+    if (s == nullptr || !s->keyed)
+        return false;
+    key = s->key;
+    return true;
+}
+
+namespace {
+
+bool inside(const Surface* s, const Rect& r)
+{
+    return r.width > 0 && r.height > 0 && r.x >= 0 && r.y >= 0 && r.x + r.width <= s->width &&
+           r.y + r.height <= s->height;
+}
+
+std::uint32_t read_pixel(const Surface* s, int x, int y)
+{
+    const std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
+    if (s->format.bits == 16) {
+        std::uint16_t v;
+        std::memcpy(&v, row + x * 2, 2);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, row + x * 4, 4);
+    return v;
+}
+
+void write_pixel(Surface* s, int x, int y, std::uint32_t v)
+{
+    std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
+    if (s->format.bits == 16) {
+        const std::uint16_t w = static_cast<std::uint16_t>(v);
+        std::memcpy(row + x * 2, &w, 2);
+    } else {
+        std::memcpy(row + x * 4, &v, 4);
+    }
+}
+
+} // namespace
+
+bool blit(Surface* dst, const Rect& d, Surface* src, const Rect& s, bool keyed)
+{
+    if (dst == nullptr || src == nullptr || !inside(dst, d) || !inside(src, s) || !(dst->format == src->format))
+        return false;
+    const bool use_key = keyed && src->keyed;
+    const int bytes = dst->format.bits / 8;
+    if (!use_key && d.width == s.width && d.height == s.height) {
+        // Row copies; the two rectangles may overlap within one surface.
+        const std::size_t n = static_cast<std::size_t>(d.width) * bytes;
+        if (dst == src && d.y > s.y) {
+            for (int y = d.height - 1; y >= 0; --y)
+                std::memmove(dst->pixels.data() + static_cast<std::size_t>(d.y + y) * dst->pitch + d.x * bytes,
+                             src->pixels.data() + static_cast<std::size_t>(s.y + y) * src->pitch + s.x * bytes, n);
+        } else {
+            for (int y = 0; y < d.height; ++y)
+                std::memmove(dst->pixels.data() + static_cast<std::size_t>(d.y + y) * dst->pitch + d.x * bytes,
+                             src->pixels.data() + static_cast<std::size_t>(s.y + y) * src->pitch + s.x * bytes, n);
+        }
+        return true;
+    }
+    for (int y = 0; y < d.height; ++y) {
+        const int sy = s.y + static_cast<int>(static_cast<long long>(y) * s.height / d.height);
+        for (int x = 0; x < d.width; ++x) {
+            const int sx = s.x + static_cast<int>(static_cast<long long>(x) * s.width / d.width);
+            const std::uint32_t v = read_pixel(src, sx, sy);
+            if (use_key && v == src->key)
+                continue;
+            write_pixel(dst, d.x + x, d.y + y, v);
+        }
+    }
+    return true;
+}
+
+void fill(Surface* s, const Rect* rect, std::uint32_t value)
+{
+    if (s == nullptr)
+        return;
+    Rect r = rect != nullptr ? *rect : Rect{0, 0, s->width, s->height};
+    const int x0 = std::max(r.x, 0);
+    const int y0 = std::max(r.y, 0);
+    const int x1 = std::min(r.x + r.width, s->width);
+    const int y1 = std::min(r.y + r.height, s->height);
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            write_pixel(s, x, y, value);
+}
+
+// ---- Presenting ----
+
+struct Presenter {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+    PixelFormat format;
+};
+
+namespace {
+
+Uint32 sdl_format(const PixelFormat& f)
+{
+    if (f == format_rgb565())
+        return SDL_PIXELFORMAT_RGB565;
+    if (f == format_xrgb8888())
+        return SDL_PIXELFORMAT_RGB888;
+    return SDL_MasksToPixelFormatEnum(f.bits, f.red_mask, f.green_mask, f.blue_mask, 0);
+}
+
+} // namespace
+
+Presenter* open_presenter(window::Handle handle, int width, int height, const PixelFormat& format)
+{
+    if (!window::detail::alive(handle)) {
+        error_text() = "no window";
+        return nullptr;
+    }
+    SDL_Window* sdl = static_cast<window::detail::Window*>(handle)->sdl;
+    if (sdl == nullptr || width <= 0 || height <= 0 || !usable(format)) {
+        error_text() = "no window, or an invalid size or pixel format";
+        return nullptr;
+    }
+    const Uint32 texture_format = sdl_format(format);
+    if (texture_format == SDL_PIXELFORMAT_UNKNOWN) {
+        error_text() = "pixel format unknown to SDL";
+        return nullptr;
+    }
+    // A window that had its surface taken for drawing cannot get a renderer
+    // unless the surface is given up first.
+    SDL_Renderer* renderer = SDL_GetRenderer(sdl);
+    if (renderer == nullptr)
+        renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer == nullptr)
+        renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer == nullptr) {
+        error_text() = SDL_GetError();
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, texture_format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture == nullptr) {
+        error_text() = SDL_GetError();
+        SDL_DestroyRenderer(renderer);
+        return nullptr;
+    }
+    auto* p = new Presenter;
+    p->renderer = renderer;
+    p->texture = texture;
+    p->width = width;
+    p->height = height;
+    p->format = format;
+    return p;
+}
+
+void close_presenter(Presenter* p)
+{
+    if (p == nullptr)
+        return;
+    SDL_DestroyTexture(p->texture);
+    SDL_DestroyRenderer(p->renderer);
+    delete p;
+}
+
+bool present(Presenter* p, Surface* s, const Rect& src, const Rect& dst)
+{
+    if (p == nullptr || s == nullptr || !(s->format == p->format) || s->width != p->width ||
+        s->height != p->height || !inside(s, src)) {
+        error_text() = "nothing to present";
+        return false;
+    }
+    const SDL_Rect area{src.x, src.y, src.width, src.height};
+    const std::uint8_t* first =
+        s->pixels.data() + static_cast<std::size_t>(src.y) * s->pitch + src.x * (s->format.bits / 8);
+    if (SDL_UpdateTexture(p->texture, &area, first, s->pitch) != 0) {
+        error_text() = SDL_GetError();
+        return false;
+    }
+    SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
+    SDL_RenderClear(p->renderer);
+    const SDL_Rect to{dst.x, dst.y, dst.width, dst.height};
+    if (SDL_RenderCopy(p->renderer, p->texture, &area, &to) != 0) {
+        error_text() = SDL_GetError();
+        return false;
+    }
+    SDL_RenderPresent(p->renderer);
+    return true;
+}
+
+std::string last_error()
+{
+    return error_text();
+}
+
+bool read_presented(Presenter* p, int& width, int& height, std::vector<std::uint32_t>& pixels)
+{
+    width = height = 0;
+    pixels.clear();
+    if (p == nullptr || SDL_GetRendererOutputSize(p->renderer, &width, &height) != 0 || width <= 0 || height <= 0)
+        return false;
+    pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    if (SDL_RenderReadPixels(p->renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) != 0) {
+        pixels.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform::display

@@ -1,0 +1,155 @@
+// The vector forms of the blit row kernels against the scalar reference, on every pair of source
+// and destination alpha, in runs of every length and offset (the tails and partial groups).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "framework/graphics/blend_rows.h"
+
+using Wren::BlendRows::AddKind;
+using Wren::BlendRows::Level;
+
+namespace {
+
+std::uint32_t Mix(std::uint32_t x)
+{
+    x ^= x >> 16;
+    x *= 0x7FEB352Du;
+    x ^= x >> 15;
+    x *= 0x846CA68Bu;
+    return x ^ (x >> 16);
+}
+
+// Every (sa, da) pair once. Grouped: runs of one source alpha, so that the all-transparent and
+// all-opaque shortcuts of a group are taken; mixed: the alpha changes from pixel to pixel. The
+// colour channels come from seed: 0 and 255 extremes, or hashed values.
+struct Pairs
+{
+    std::vector<std::uint32_t> src, dest;
+};
+
+Pairs AllPairs(bool grouped, int seed)
+{
+    Pairs p;
+    for (std::uint32_t i = 0; i < 65536; ++i)
+    {
+        const std::uint32_t sa = grouped ? i >> 8 : i & 255, da = grouped ? i & 255 : i >> 8;
+        std::uint32_t sc = Mix(i * 2 + static_cast<std::uint32_t>(seed)), dc = Mix(i * 2 + 1 + static_cast<std::uint32_t>(seed));
+        if (seed == 0)
+        {
+            sc = (i & 1) ? 0xFFFFFFu : 0;
+            dc = (i & 2) ? 0xFFFFFFu : 0x00FF00u;
+        }
+        p.src.push_back(sa << 24 | (sc & 0xFFFFFF));
+        p.dest.push_back(da << 24 | (dc & 0xFFFFFF));
+    }
+    return p;
+}
+
+std::vector<Level> VectorLevels()
+{
+    std::vector<Level> levels{Level::Sse2};
+    if (Wren::BlendRows::BestLevel() == Level::Avx2)
+        levels.push_back(Level::Avx2);
+    return levels;
+}
+
+using Kernel = std::function<void(std::uint32_t*, const std::uint32_t*, int, Level)>;
+
+// Runs the kernel over all pairs at each vector level and in pieces of lengths 1..19 (so the
+// groups start at every offset), comparing every pixel with the scalar form.
+void ExpectSameAsScalar(const Kernel& kernel)
+{
+    for (bool grouped : {true, false})
+        for (int seed : {0, 1, 2})
+        {
+            const Pairs p = AllPairs(grouped, seed);
+            std::vector<std::uint32_t> want = p.dest;
+            kernel(want.data(), p.src.data(), static_cast<int>(want.size()), Level::Scalar);
+            for (Level level : VectorLevels())
+            {
+                std::vector<std::uint32_t> whole = p.dest;
+                kernel(whole.data(), p.src.data(), static_cast<int>(whole.size()), level);
+                std::vector<std::uint32_t> pieces = p.dest;
+                for (std::size_t at = 0, len = 1; at < pieces.size(); at += len, len = len % 19 + 1)
+                {
+                    const std::size_t n = std::min(len, pieces.size() - at);
+                    kernel(pieces.data() + at, p.src.data() + at, static_cast<int>(n), level);
+                }
+                for (std::size_t i = 0; i < want.size(); ++i)
+                {
+                    ASSERT_EQ(whole[i], want[i]) << std::hex << "level " << static_cast<int>(level) << ", source "
+                                                 << p.src[i] << " over " << p.dest[i];
+                    ASSERT_EQ(pieces[i], want[i]) << std::hex << "level " << static_cast<int>(level)
+                                                  << " in pieces, source " << p.src[i] << " over " << p.dest[i];
+                }
+            }
+        }
+}
+
+TEST(BlendRows, OverAlphaVectorFormsMatchScalarOnEveryAlphaPair)
+{
+    ExpectSameAsScalar([](std::uint32_t* d, const std::uint32_t* s, int n, Level level) {
+        Wren::BlendRows::OverAlpha(d, s, n, level);
+    });
+}
+
+TEST(BlendRows, OverOpaqueVectorFormsMatchScalarOnEveryAlphaPair)
+{
+    ExpectSameAsScalar([](std::uint32_t* d, const std::uint32_t* s, int n, Level level) {
+        Wren::BlendRows::OverOpaque(d, s, n, level);
+    });
+}
+
+TEST(BlendRows, AdditiveVectorFormsMatchScalarForEveryKind)
+{
+    struct Case
+    {
+        AddKind kind;
+        std::uint32_t mr, mg, mb;
+    };
+    const Case cases[] = {{AddKind::White, 255, 255, 255},
+                          {AddKind::WhiteAlpha, 255, 255, 255},
+                          {AddKind::Coloured, 255, 0, 128},
+                          {AddKind::Coloured, 1, 254, 77},
+                          {AddKind::ColouredAlpha, 255, 0, 128},
+                          {AddKind::ColouredAlpha, 200, 255, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        ExpectSameAsScalar([&](std::uint32_t* d, const std::uint32_t* s, int n, Level level) {
+            Wren::BlendRows::Add(d, s, n, c.kind, c.mr, c.mg, c.mb, level);
+        });
+    }
+}
+
+// The scalar forms against the rules written out with plain divisions, on every alpha pair (the
+// blit tests check them through images on a grid; this covers every weight sa * 255 / oa).
+TEST(BlendRows, ScalarOverFormsFollowTheRulesOnEveryAlphaPair)
+{
+    const Pairs p = AllPairs(false, 1);
+    std::vector<std::uint32_t> overAlpha = p.dest, overOpaque = p.dest;
+    Wren::BlendRows::OverAlpha(overAlpha.data(), p.src.data(), static_cast<int>(p.src.size()), Level::Scalar);
+    Wren::BlendRows::OverOpaque(overOpaque.data(), p.src.data(), static_cast<int>(p.src.size()), Level::Scalar);
+    for (std::size_t i = 0; i < p.src.size(); ++i)
+    {
+        const std::uint32_t s = p.src[i], d = p.dest[i], sa = s >> 24, da = d >> 24;
+        auto c = [](std::uint32_t px, int sh) { return (px >> sh) & 0xFF; };
+        std::uint32_t wantA = d;
+        if (sa != 0)
+        {
+            const std::uint32_t oa = da + (255 - da) * sa / 255;
+            const std::uint32_t w = sa * 255 / oa;
+            auto ch = [&](int sh) { return c(s, sh) * w / 256 + c(d, sh) * (256 - w) / 256; };
+            wantA = oa << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
+        }
+        auto chB = [&](int sh) { return c(s, sh) * sa / 256 + c(d, sh) * (256 - sa) / 256; };
+        const std::uint32_t wantB = 0xFF000000u | chB(16) << 16 | chB(8) << 8 | chB(0);
+        ASSERT_EQ(overAlpha[i], wantA) << std::hex << s << " over " << d;
+        ASSERT_EQ(overOpaque[i], wantB) << std::hex << s << " over " << d;
+    }
+}
+
+} // namespace

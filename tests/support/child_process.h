@@ -1,0 +1,21 @@
+// Runs a program as a child process and waits for it: for tests that need a
+// process of their own (crashes, exits, signals). Not part of the product.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+struct ChildResult {
+    bool started = false;
+    bool exited = false;  // ended by exit: exit_code holds its code
+    int exit_code = -1;
+    int signal = 0;       // ended by this signal
+};
+// Runs `program` with `args` (argv[1..]) and the current environment plus `env` ("NAME=value"; a
+// name given here replaces the inherited one), and waits for it.
+ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env = {});
+
+} // namespace testsupport
