@@ -10,6 +10,7 @@
 
 #include "platform/audio.h"
 #include "support/files.h"
+#include "support/test_paths.h"
 
 namespace soundtest {
 
@@ -85,11 +86,7 @@ inline std::string AuFile(std::uint32_t offset, std::uint32_t size, std::uint32_
 // A file of the project's own test data ("sound/tone_mono.ogg").
 inline std::filesystem::path TestData(const std::string& name)
 {
-#ifdef GLOAM_TEST_DATA
-    return std::filesystem::path(GLOAM_TEST_DATA) / name;
-#else
-    return std::filesystem::path("tests/data") / name;
-#endif
+    return std::filesystem::path(testsupport::test_data_dir()) / name;
 }
 
 // The next `frames` frames of the mixer's interleaved stereo output.
