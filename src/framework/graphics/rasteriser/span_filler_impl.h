@@ -174,7 +174,7 @@ inline u32 Texel(const SpanTexture& t, u32 index)
 struct Filtered
 {
     u32 color; // premultiplied 0x00RRGGBB
-    u32 alpha; // 0..255
+    u32 alpha; // coverage, 0 (none) to 255 (full)
 };
 
 template <bool LowColumnQuirk>
