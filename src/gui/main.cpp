@@ -2,6 +2,7 @@
 // runs the framework's plain application object, whose window (of the application's default size
 // and title) stays open until it is closed.
 #include <cstdio>
+#include <memory>
 
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
@@ -13,12 +14,11 @@ int main(int argc, char** argv)
                 "until it is closed.\n");
     std::fflush(stdout);
 
-    auto* app = new Wren::WrenAppBase();
+    const auto app = std::make_unique<Wren::WrenAppBase>();
     // The game's own application object will set this with the rest of its identity; until then
     // the product name at least keeps the game's single-instance lock its own.
     app->mProductName = "Gloam";
     app->Init();
     app->RunMainLoop();
-    delete app;
     return 0;
 }

@@ -22,6 +22,8 @@ public:
     }
     ~TempDir()
     {
+        if (keep_)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -31,6 +33,8 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // The folder outlives the object (another owner removes it).
+    void keep() { keep_ = true; }
 
     // The memory file system when the system has one, else the temporary folder.
     static std::filesystem::path memory_base()
@@ -42,6 +46,7 @@ public:
 
 private:
     std::filesystem::path path_;
+    bool keep_ = false;
 };
 
 } // namespace testsupport
