@@ -70,8 +70,10 @@ WrenAppBase::WrenAppBase()
     mDemoPrefix = "wrenapp";
     mDemoPath = mDemoPrefix + ".dmo";
 
-    // 10. NOT YET BUILT: mWidgetManager is created here, before the resource
-    //     manager, once the widget toolkit exists.
+    // 10. The widget manager, before the resource manager; it receives the
+    //     loop's input, update steps and drawing.
+    mWidgetManager = new WidgetManager(this);
+    mInputTarget = mWidgetManager;
     mResourceManager = new ResourceManager(this);
 
     // 11. This platform never reports a Tablet PC.
@@ -182,6 +184,8 @@ void WrenAppBase::DeleteOwnedObjects()
 
     // 6. The widget manager, then the resource manager, then the shared
     //    debug-overlay image.
+    if (mInputTarget == mWidgetManager)
+        mInputTarget = nullptr;
     delete mWidgetManager;
     mWidgetManager = nullptr;
     delete mResourceManager;

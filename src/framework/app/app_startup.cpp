@@ -10,10 +10,12 @@
 #include "framework/app/loop_clock.h"
 #include "framework/app/mersenne_twister.h"
 #include "framework/app/startup.h"
+#include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/pak/pak_interface.h"
+#include "framework/widgets/widget_manager.h"
 #include "framework/text/helpers.h"
 #include "platform/events.h"
 #include "platform/fs.h"
@@ -169,7 +171,8 @@ void WrenAppBase::Init()
     // 17.
     PreCreateWindow();
 
-    // 18. NOT YET BUILT: the widget manager's display rectangles (widget manager).
+    // The widget manager's display rectangles until a display exists.
+    mWidgetManager->SetDisplayRects(Rect(0, 0, mScreenWidth, mScreenHeight), Rect(0, 0, mScreenWidth, mScreenHeight));
 
     // 19. A window that does not fit the desktop becomes full screen.
     if (mWindowed) {
@@ -334,7 +337,7 @@ void WrenAppBase::CreateMainWindow()
         win::set_user_data(mMainWindow, nullptr);
         win::destroy(mMainWindow);
         mMainWindow = nullptr;
-        // NOT YET BUILT: the widget manager's screen image := none.
+        mWidgetManager->SetScreenImage(nullptr);
     }
 
     win::CreateParams params;
@@ -454,7 +457,10 @@ std::int32_t WrenAppBase::InitDisplay()
         return code;
     mScreenRect = Rect((mScreenWidth - mDisplay->mWidth) / 2, (mScreenHeight - mDisplay->mHeight) / 2,
                        mDisplay->mWidth, mDisplay->mHeight);
-    // (The widget manager's display rectangles are set here once the widget toolkit exists.)
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->SetDisplayRects(mScreenRect, mDisplay->mPresentationRect);
+        mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
+    }
     PostDisplayInit();
     return RESULT_OK;
 }
