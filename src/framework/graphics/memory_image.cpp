@@ -439,8 +439,9 @@ std::uint32_t* MemoryImage::GetBits()
         for (std::size_t i = 0; i < count; ++i)
             mBits[i] = FromNative(mNativeAlphaData[i], d);
     }
-    // Bringing the pixels back from the Direct3D textures (TextureData::RestoreImageBits) belongs
-    // to the 3-D renderer, which is not part of this build: without it the pixels start at 0.
+    // GLOAM_NOT_YET_BUILT (hardware renderer): bringing the pixels back from the textures
+    // (TextureData::RestoreImageBits). No image has textures before the renderer exists, so the
+    // pixels start at 0 and there is no place to reach yet.
     else
     {
         std::fill(mBits.get(), mBits.get() + count, 0u);
