@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -19,6 +18,7 @@
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/text/helpers.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -143,33 +143,12 @@ void BM_BareDrawImagePart(benchmark::State& state)
 }
 BENCHMARK(BM_BareDrawImagePart);
 
-// Keeps the time per iteration of every run while printing as usual.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> times;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (!run.error_occurred && run.iterations > 0)
-                times[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.times.find("BM_ImageFontDrawString");
-    auto peer = reporter.times.find("BM_BareDrawImagePart");
-    if (ours != reporter.times.end() && peer != reporter.times.end() && peer->second > 0)
-        std::printf("Font draw / bare DrawImagePart time ratio: %.2f (%zu pictures: 100 characters, 2 layers)\n",
-                    ours->second / peer->second, TheFixture().pictures.size());
-    benchmark::Shutdown();
-    return 0;
+    return benchratio::RunAndPrintRatios(argc, argv,
+                                         "ImageFont::DrawString / bare DrawImagePart time ratio, 100 characters x 2 layers",
+                                         {{"two-layer string vs its pictures", "BM_ImageFontDrawString",
+                                           "BM_BareDrawImagePart"}});
 }

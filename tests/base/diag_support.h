@@ -10,23 +10,13 @@
 
 #include "platform/crash_handler.h"
 #include "support/child_process.h"
+#include "support/files.h"
 #include "platform/fs.h"
 
 namespace diagtest {
 
-inline std::string read_file(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-inline void write_file(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testsupport::read_file;
+using testsupport::write_file;
 
 // The base name of this program's log files ("base_tests").
 inline std::string program_base_name()

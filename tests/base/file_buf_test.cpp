@@ -12,6 +12,7 @@
 #include "base/exception.h"
 #include "base/file.h"
 #include "base/file_buf.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 using ravel::AbstractFile;
@@ -19,6 +20,9 @@ using ravel::io::BasicFileBuf;
 using ravel::io::FileBuf;
 
 namespace {
+
+using testsupport::read_file;
+using testsupport::write_file;
 
 constexpr int in = AbstractFile::mode_in;
 constexpr int out = AbstractFile::mode_out;
@@ -85,17 +89,6 @@ public:
 private:
     unsigned old_;
 };
-
-void put(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 } // namespace
 
@@ -239,7 +232,7 @@ TEST(FileBufSeek, NonzeroOffsetsOnlyInBinaryMode)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("s.bin");
-    put(path, "0123456789abcdef");
+    write_file(path, "0123456789abcdef");
 
     FileBuf text(path.c_str(), in);
     ASSERT_TRUE(text.is_open());
@@ -269,7 +262,7 @@ TEST(FileBufSeek, TextPositionsCountBothBytesOfEveryLineBreak)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("t.txt");
-    put(path, "ab\r\ncd\r\nef");
+    write_file(path, "ab\r\ncd\r\nef");
     FileBuf buf(path.c_str(), in);
     std::istream is(&buf);
     std::string line;
@@ -294,7 +287,7 @@ TEST(FileBufFile, WriteCloseReopenAndRead)
         os << "line one\nline two\n" << 42;
         // Pending output reaches the file when the buffer is destroyed.
     }
-    EXPECT_EQ("line one\nline two\n42", slurp(path)); // no CR added in text mode
+    EXPECT_EQ("line one\nline two\n42", read_file(path)); // no CR added in text mode
 
     FileBuf buf;
     EXPECT_FALSE(buf.is_open());
@@ -334,7 +327,7 @@ TEST(FileBufFile, AttachedHandleStaysOpen)
     }
     EXPECT_EQ(4, platform::fs::size(h));
     EXPECT_TRUE(platform::fs::close(h));
-    EXPECT_EQ("data", slurp(path));
+    EXPECT_EQ("data", read_file(path));
 }
 
 namespace {

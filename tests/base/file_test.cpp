@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "platform/error_text.h"
 #include "platform/fs.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 using ravel::AbstractFile;
@@ -17,23 +18,15 @@ using ravel::File;
 
 namespace {
 
+using testsupport::read_file;
+using testsupport::write_file;
+
 constexpr int in = AbstractFile::mode_in;
 constexpr int out = AbstractFile::mode_out;
 constexpr int ate = AbstractFile::mode_ate;
 constexpr int app = AbstractFile::mode_app;
 constexpr int trunc_ = AbstractFile::mode_trunc;
 constexpr int binary = AbstractFile::mode_binary;
-
-void put(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 // Reads the whole file in calls of `chunk` bytes, one string per call.
 std::vector<std::string> read_chunks(File& f, int chunk)
@@ -68,11 +61,11 @@ std::string log_text_during(F action)
     // Make sure the log is open and its path known.
     ravel::log_io_info.open_entry(0) << "file_test marker" << std::endl;
     const std::string path = ravel::log_io_info.log_file_path();
-    const std::size_t before = path.empty() ? 0 : slurp(path).size();
+    const std::size_t before = path.empty() ? 0 : read_file(path).size();
     action();
     if (path.empty())
         return {};
-    const std::string all = slurp(path);
+    const std::string all = read_file(path);
     return all.size() > before ? all.substr(before) : std::string();
 }
 
@@ -96,7 +89,7 @@ TEST(FileTextMode, CrLfBecomesLfAndCtrlZEndsTheData)
     testsupport::TempDir dir;
     const std::string path = dir.file("t.txt");
     for (const auto& c : cases) {
-        put(path, c.bytes);
+        write_file(path, c.bytes);
         for (int chunk : {1, 2, 3, 64}) {
             File f;
             ASSERT_TRUE(f.open(path.c_str(), in));
@@ -113,7 +106,7 @@ TEST(FileTextMode, CarriageReturnAtAChunkEndIsDroppedBeforeTheLineFeed)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("t.txt");
-    put(path, "ab\r\ncd");
+    write_file(path, "ab\r\ncd");
     File f;
     ASSERT_TRUE(f.open(path.c_str(), in));
     char buf[8] = {};
@@ -122,7 +115,7 @@ TEST(FileTextMode, CarriageReturnAtAChunkEndIsDroppedBeforeTheLineFeed)
     ASSERT_EQ(3, f.read(buf, 3));
     EXPECT_EQ("\ncd", std::string(buf, 3));
 
-    put(path, "abc\x1a" "def");
+    write_file(path, "abc\x1a" "def");
     File z;
     ASSERT_TRUE(z.open(path.c_str(), in));
     EXPECT_EQ(3, z.read(buf, 8));
@@ -133,7 +126,7 @@ TEST(FileModes, OpenModesFollowTheTable)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("m.bin");
-    put(path, "old");
+    write_file(path, "old");
 
     struct Case {
         int mode;
@@ -153,7 +146,7 @@ TEST(FileModes, OpenModesFollowTheTable)
         {0, false, "old"},
     };
     for (const auto& c : cases) {
-        put(path, "old");
+        write_file(path, "old");
         File f;
         EXPECT_EQ(c.opens, f.open(path.c_str(), c.mode)) << c.mode;
         EXPECT_EQ(c.opens ? c.mode : 0, f.mode);
@@ -161,27 +154,27 @@ TEST(FileModes, OpenModesFollowTheTable)
             EXPECT_EQ(3, f.write("NEW", 3));
         }
         f.close();
-        EXPECT_EQ(c.after, slurp(path)) << c.mode;
+        EXPECT_EQ(c.after, read_file(path)) << c.mode;
     }
 
     // Mode 2 keeps bytes beyond what is written.
-    put(path, "old-long");
+    write_file(path, "old-long");
     {
         File f;
         ASSERT_TRUE(f.open(path.c_str(), out));
         f.write("NEW", 3);
     }
-    EXPECT_EQ("NEW-long", slurp(path));
+    EXPECT_EQ("NEW-long", read_file(path));
 
     // App mode writes at the end even after a seek.
-    put(path, "abc");
+    write_file(path, "abc");
     {
         File f;
         ASSERT_TRUE(f.open(path.c_str(), out | app));
         EXPECT_EQ(0, f.seek(0, 0));
         f.write("d", 1);
     }
-    EXPECT_EQ("abcd", slurp(path));
+    EXPECT_EQ("abcd", read_file(path));
 
     // Text mode writes line feeds as they are.
     {
@@ -189,7 +182,7 @@ TEST(FileModes, OpenModesFollowTheTable)
         ASSERT_TRUE(f.open(path.c_str(), out | trunc_));
         f.write("a\nb", 3);
     }
-    EXPECT_EQ("a\nb", slurp(path));
+    EXPECT_EQ("a\nb", read_file(path));
 
     // Reading needs an existing file; the other modes create it.
     File r;
@@ -229,7 +222,7 @@ TEST(FileSeek, OriginsAndFailures)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("k.bin");
-    put(path, "0123456789");
+    write_file(path, "0123456789");
     File f;
     ASSERT_TRUE(f.open(path.c_str(), in | binary));
     EXPECT_EQ(10, f.size());

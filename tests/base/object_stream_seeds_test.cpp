@@ -4,6 +4,7 @@
 
 #include "base/io_file_stream.h"
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,9 @@
 
 namespace {
 
-const std::string seeds = std::string(GLOAM_TEST_DATA) + "/../../fuzz/seeds/object_stream/";
+using testsupport::read_file;
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+const std::string seeds = std::string(GLOAM_TEST_DATA) + "/../../fuzz/seeds/object_stream/";
 
 struct Roots {
     std::vector<ravel::RefsPtr<fuzz_objects::Node>> refs;

@@ -11,6 +11,8 @@
 
 #include "base/file.h"
 #include "platform/fs.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 using ravel::AbstractFile;
@@ -20,38 +22,9 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-void put(const stdfs::path& path, const std::string& content)
-{
-    stdfs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << content;
-}
-
-std::string slurp(const stdfs::path& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using testsupport::read_file;
+using testsupport::ScopedEnv;
+using testsupport::write_file;
 
 class ScopedCurrentFolder {
 public:
@@ -207,7 +180,7 @@ TEST(PathFolders, CreateFoldersMakesOnlyTheFolderPart)
     }
     EXPECT_TRUE(stdfs::is_directory(d / "saves"));
 
-    put(d / "file", "f");
+    write_file(d / "file", "f");
     EXPECT_FALSE(ravel::create_folders((dir.str() + "/file/sub/x.dat").c_str()));
 }
 
@@ -215,17 +188,17 @@ TEST(PathFolders, RemoveFolderTreeDeletesEverythingButWhatLinksPointTo)
 {
     testsupport::TempDir dir;
     const stdfs::path d = dir.path();
-    put(d / "tree" / "a.txt", "a");
-    put(d / "tree" / "noext", "n");
-    put(d / "tree" / "sub" / "deep" / "b.txt", "b");
-    put(d / "tree" / "ro.txt", "r");
+    write_file(d / "tree" / "a.txt", "a");
+    write_file(d / "tree" / "noext", "n");
+    write_file(d / "tree" / "sub" / "deep" / "b.txt", "b");
+    write_file(d / "tree" / "ro.txt", "r");
     stdfs::permissions(d / "tree" / "ro.txt", stdfs::perms::owner_write, stdfs::perm_options::remove);
-    put(d / "outside" / "keep.txt", "k");
+    write_file(d / "outside" / "keep.txt", "k");
     stdfs::create_directory_symlink(d / "outside", d / "tree" / "link");
 
     EXPECT_TRUE(ravel::remove_folder_tree((dir.str() + "/TREE/").c_str()));
     EXPECT_FALSE(stdfs::exists(d / "tree"));
-    EXPECT_EQ("k", slurp(d / "outside" / "keep.txt"));
+    EXPECT_EQ("k", read_file(d / "outside" / "keep.txt"));
 
     EXPECT_FALSE(ravel::remove_folder_tree(""));
     EXPECT_FALSE(ravel::remove_folder_tree((dir.str() + "/missing").c_str()));
@@ -235,16 +208,16 @@ TEST(PathFiles, DeleteExistAndRelocate)
 {
     testsupport::TempDir dir;
     const stdfs::path d = dir.path();
-    put(d / "a.dat", "A");
-    put(d / "b.dat", "B");
+    write_file(d / "a.dat", "A");
+    write_file(d / "b.dat", "B");
     EXPECT_TRUE(ravel::file_exists((dir.str() + "\\A.DAT").c_str()));
     EXPECT_TRUE(ravel::file_exists(dir.str().c_str()));
     EXPECT_FALSE(ravel::file_exists(""));
 
     EXPECT_FALSE(ravel::relocate_file(dir.file("a.dat").c_str(), dir.file("b.dat").c_str()));
-    EXPECT_EQ("B", slurp(d / "b.dat"));
+    EXPECT_EQ("B", read_file(d / "b.dat"));
     EXPECT_TRUE(ravel::relocate_file(dir.file("a.dat").c_str(), (dir.str() + "/new/dir/a.dat").c_str()));
-    EXPECT_EQ("A", slurp(d / "new" / "dir" / "a.dat"));
+    EXPECT_EQ("A", read_file(d / "new" / "dir" / "a.dat"));
     EXPECT_TRUE(ravel::move_file((dir.str() + "/new/dir/a.dat").c_str(), dir.file("c.dat").c_str()));
 
     EXPECT_TRUE(ravel::delete_file(dir.file("C.dat").c_str()));
@@ -257,29 +230,29 @@ TEST(PathFallback, KeepsThePreviousVersionAndFallsBackToNumberedNames)
     testsupport::TempDir dir;
     const stdfs::path d = dir.path();
     const std::string name = dir.str() + "\\logs\\x.log";
-    put(d / "logs" / "x.log", "first");
+    write_file(d / "logs" / "x.log", "first");
 
     for (const char* text : {"second", "third"}) {
         File f;
         ASSERT_TRUE(ravel::open_file_with_fallback(f, name.c_str(), write_mode));
         f.write(text, static_cast<int>(std::strlen(text)));
     }
-    EXPECT_EQ("third", slurp(d / "logs" / "x.log"));
-    EXPECT_EQ("second", slurp(d / "logs" / "x.prev.log")); // one previous version only
+    EXPECT_EQ("third", read_file(d / "logs" / "x.log"));
+    EXPECT_EQ("second", read_file(d / "logs" / "x.prev.log")); // one previous version only
 
     // When the name itself cannot be opened, numbered names follow in the same folder: _1 ... _9, _a.
     stdfs::remove(d / "logs" / "x.log");
     stdfs::remove(d / "logs" / "x.prev.log");
     // x.log is a folder that cannot be moved aside, since x.prev.log is a folder with content.
     stdfs::create_directory(d / "logs" / "x.log");
-    put(d / "logs" / "x.prev.log" / "inside", "i");
+    write_file(d / "logs" / "x.prev.log" / "inside", "i");
     for (const char* n : {"1", "2", "3", "4", "5", "6", "7", "8", "9"})
         stdfs::create_directory(d / "logs" / ("x_" + std::string(n) + ".log"));
     File f;
     ASSERT_TRUE(ravel::open_file_with_fallback(f, name.c_str(), write_mode));
     f.write("n", 1);
     f.close();
-    EXPECT_EQ("n", slurp(d / "logs" / "x_a.log"));
+    EXPECT_EQ("n", read_file(d / "logs" / "x_a.log"));
 
     // Opened files are not opened again.
     File open;
@@ -290,7 +263,7 @@ TEST(PathFallback, KeepsThePreviousVersionAndFallsBackToNumberedNames)
 TEST(PathFallback, ReadingLooksOnlyInTheNamedFolder)
 {
     testsupport::TempDir dir;
-    put(dir.path() / "cfg" / "a.ini", "ini");
+    write_file(dir.path() / "cfg" / "a.ini", "ini");
     File f;
     ASSERT_TRUE(ravel::open_file_with_fallback(f, (dir.str() + "/CFG/a.INI").c_str(), AbstractFile::mode_in));
     char buf[4] = {};
@@ -312,14 +285,14 @@ TEST(PathFallback, NameWithoutFolderGoesToTheProgramFolder)
     const stdfs::path prev = folder + base + ".prev.log";
     stdfs::remove(target);
     stdfs::remove(prev);
-    put(target, "old");
+    write_file(target, "old");
     {
         File f;
         ASSERT_TRUE(ravel::open_file_with_fallback(f, (base + ".log").c_str(), write_mode));
         f.write("new", 3);
     }
-    EXPECT_EQ("new", slurp(target));
-    EXPECT_EQ("old", slurp(prev));
+    EXPECT_EQ("new", read_file(target));
+    EXPECT_EQ("old", read_file(prev));
     {
         File r;
         EXPECT_TRUE(ravel::open_file_with_fallback(r, (base + ".log").c_str(), AbstractFile::mode_in));
@@ -340,7 +313,7 @@ TEST(PathFallback, UserDataSubfolderIsUsedOnEveryRun)
     EXPECT_EQ(first.str(), second.str());
     EXPECT_EQ(dir.str() + "/not/yet/there/gloam", second.str());
 
-    put(dir.path() / "blocked", "file");
+    write_file(dir.path() / "blocked", "file");
     ScopedEnv blocked("XDG_DATA_HOME", dir.str() + "/blocked");
     EXPECT_TRUE(ravel::app_data_subfolder("gloam").empty());
 }
@@ -352,9 +325,9 @@ TEST(PathReplace, WritesThroughATemporaryFileBeside)
     const std::string path = dir.str() + "/saves/profiles.dat";
 
     ASSERT_TRUE(ravel::write_file_replacing(path.c_str(), std::string("v1\0\r\n", 5)));
-    EXPECT_EQ(std::string("v1\0\r\n", 5), slurp(path));
+    EXPECT_EQ(std::string("v1\0\r\n", 5), read_file(path));
     ASSERT_TRUE(ravel::write_file_replacing((dir.str() + "\\SAVES\\Profiles.DAT").c_str(), "version two"));
-    EXPECT_EQ("version two", slurp(path));
+    EXPECT_EQ("version two", read_file(path));
     EXPECT_FALSE(stdfs::exists(ravel::temp_path_beside(path)));
     EXPECT_EQ(1, std::distance(stdfs::directory_iterator(d / "saves"), stdfs::directory_iterator()));
 
@@ -366,9 +339,9 @@ TEST(PathReplace, WritesThroughATemporaryFileBeside)
 
     // The two-step form for writers that stream into the temporary file themselves.
     const std::string temp = ravel::temp_path_beside(path);
-    put(temp, "streamed");
+    write_file(temp, "streamed");
     EXPECT_TRUE(ravel::replace_file(temp.c_str(), path.c_str()));
-    EXPECT_EQ("streamed", slurp(path));
+    EXPECT_EQ("streamed", read_file(path));
 
     std::string content;
     ASSERT_TRUE(ravel::read_whole_file(path.c_str(), content));
@@ -381,10 +354,10 @@ TEST(PathFinder, WildcardSearchWithMasks)
 {
     testsupport::TempDir dir;
     const stdfs::path d = dir.path();
-    put(d / "Quest" / "Dialogs" / "a.xml", "");
-    put(d / "Quest" / "Dialogs" / "B.XML", "");
-    put(d / "Quest" / "Dialogs" / "c.txt", "");
-    put(d / "Quest" / "Dialogs" / "click", "");
+    write_file(d / "Quest" / "Dialogs" / "a.xml", "");
+    write_file(d / "Quest" / "Dialogs" / "B.XML", "");
+    write_file(d / "Quest" / "Dialogs" / "c.txt", "");
+    write_file(d / "Quest" / "Dialogs" / "click", "");
     stdfs::create_directories(d / "Quest" / "Dialogs" / "folder.xml");
 
     const std::string folder = dir.str() + "/quest/dialogs";

@@ -2,6 +2,7 @@
 #include "base/io_file_stream.h"
 #include "base/properties.h"
 
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -18,11 +19,7 @@ using namespace ravel::properties;
 
 namespace {
 
-std::string read_file(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using testsupport::read_file;
 
 std::string u32le(std::uint32_t v)
 {

@@ -13,7 +13,7 @@ namespace {
 
 std::string campaign_folder(testsupport::TempDir& dir, const std::string& body)
 {
-    coretest::write_bytes(dir.file("campaign.xml"), "<campaign>\n" + body + "</campaign>\n");
+    coretest::write_file(dir.file("campaign.xml"), "<campaign>\n" + body + "</campaign>\n");
     return dir.str();
 }
 

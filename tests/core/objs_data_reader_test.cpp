@@ -7,6 +7,7 @@
 #include "core/mask_data.h"
 #include "core/objs_data_reader.h"
 #include "logic/level_support.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -14,10 +15,7 @@ namespace {
 using namespace level_test;
 using ravel::gloam::core::ObjsDataReader;
 
-void write_text(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
+using testsupport::write_file;
 
 std::string objects_xml(const std::string& body) { return "<?xml version=\"1.0\"?>\n<objects>" + body + "</objects>\n"; }
 
@@ -37,9 +35,9 @@ struct Catalogue : ::testing::Test {
     void SetUp() override {
         for (const char* f : {"objects/Static.xml", "objects/Animated.xml", "objects/Compound.xml",
                               "images/shadows/shadows.xml"})
-            write_text(dir.file(f), objects_xml(""));
+            write_file(dir.file(f), objects_xml(""));
     }
-    void write(const char* file, const std::string& body) { write_text(dir.file(file), objects_xml(body)); }
+    void write(const char* file, const std::string& body) { write_file(dir.file(file), objects_xml(body)); }
     void write_scalings(const std::vector<std::pair<std::string, float>>& pairs) {
         ravel::io::OFStream out(dir.file("objects/scalings.dat"), 18, 13);
         out.write_u8(0);

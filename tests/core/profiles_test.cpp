@@ -54,7 +54,7 @@ TEST(ProfilesTest, SaveAndLoadKeepProfilesAndTheirCampaignPlayers)
         id = store.at(0)->get_property<CampaignPlayer>()->stored_id();
         store.save();
     }
-    const std::string bytes = coretest::read_bytes(path);
+    const std::string bytes = coretest::read_file(path);
     EXPECT_NE(bytes.find("class ravel::gloam::core::CampaignPlayer"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
@@ -133,9 +133,9 @@ TEST(ProfilesTest, DamagedFileIsSetAsideAndNeverOverwritten)
             store.add(make_profile(n, true));
         store.save();
     }
-    const std::string whole = coretest::read_bytes(path);
+    const std::string whole = coretest::read_file(path);
     const std::string damaged = whole.substr(0, whole.size() - 40);
-    coretest::write_bytes(path, damaged);
+    coretest::write_file(path, damaged);
 
     {
         Profiles store;
@@ -143,22 +143,22 @@ TEST(ProfilesTest, DamagedFileIsSetAsideAndNeverOverwritten)
         EXPECT_TRUE(store.was_damaged());
         EXPECT_EQ(names_of(store), (std::vector<std::string>{"A", "B"}));
         EXPECT_EQ(store.damaged_path(), path + ".damaged");
-        EXPECT_EQ(coretest::read_bytes(path + ".damaged"), damaged);
+        EXPECT_EQ(coretest::read_file(path + ".damaged"), damaged);
         store.save();
     }
-    EXPECT_EQ(coretest::read_bytes(path + ".damaged"), damaged);
+    EXPECT_EQ(coretest::read_file(path + ".damaged"), damaged);
     Profiles again;
     again.load(path);
     EXPECT_FALSE(again.was_damaged());
     EXPECT_EQ(names_of(again), (std::vector<std::string>{"A", "B"}));
 
     // A second damage keeps the first damaged copy too.
-    coretest::write_bytes(path, "ravel::io::Stream");
+    coretest::write_file(path, "ravel::io::Stream");
     Profiles third;
     third.load(path);
     EXPECT_TRUE(third.was_damaged());
     EXPECT_EQ(third.damaged_path(), path + ".damaged1");
-    EXPECT_EQ(coretest::read_bytes(path + ".damaged"), damaged);
+    EXPECT_EQ(coretest::read_file(path + ".damaged"), damaged);
 }
 
 TEST(ProfilesTest, FailedSaveIsRaisedAndLeavesTheOldFile)
@@ -169,13 +169,13 @@ TEST(ProfilesTest, FailedSaveIsRaisedAndLeavesTheOldFile)
     store.load(path);
     store.add(make_profile("Anna", true));
     store.save();
-    const std::string before = coretest::read_bytes(path);
+    const std::string before = coretest::read_file(path);
 
     // The temporary file cannot be made: a folder holds its name.
     std::filesystem::create_directory(path + ".tmp");
     store.add(make_profile("Boris", true));
     EXPECT_ANY_THROW(store.save());
-    EXPECT_EQ(coretest::read_bytes(path), before);
+    EXPECT_EQ(coretest::read_file(path), before);
     std::filesystem::remove(path + ".tmp");
     EXPECT_NO_THROW(store.save());
     Profiles loaded;

@@ -123,7 +123,7 @@ TEST(ResultsTest, ClearRemovesEveryKeyAndWritesAnEmptyTable)
     EXPECT_TRUE(m.clear());
     EXPECT_TRUE(m.get(key, 10).empty());
     EXPECT_TRUE(m.get("other", 10).empty());
-    const std::string bytes = coretest::read_bytes(path);
+    const std::string bytes = coretest::read_file(path);
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 17), "ravel::io::Stream");
     EXPECT_EQ(bytes.size(), 17u + 4u + 8u);
@@ -175,16 +175,16 @@ TEST(ResultsTest, DamagedFileKeepsEarlierKeysAndIsSetAside)
         m.add("a-key", entry("a", 1));
         m.add("b-key", entry("b", 2));
     }
-    const std::string whole = coretest::read_bytes(path);
+    const std::string whole = coretest::read_file(path);
     const std::string damaged = whole.substr(0, whole.size() - 6);
-    coretest::write_bytes(path, damaged);
+    coretest::write_file(path, damaged);
 
     ResultsManager m(path, 10);
     EXPECT_TRUE(m.was_damaged());
     EXPECT_EQ(names(m, "a-key"), std::vector<std::string>{"a"});
     EXPECT_TRUE(m.get("b-key", 10).empty());
     EXPECT_EQ(m.damaged_path(), path + ".damaged");
-    EXPECT_EQ(coretest::read_bytes(path + ".damaged"), damaged);
+    EXPECT_EQ(coretest::read_file(path + ".damaged"), damaged);
     EXPECT_FALSE(m.load());  // nothing left to load until the next save
 }
 
@@ -194,12 +194,12 @@ TEST(ResultsTest, FailedWriteReportsFalseAndKeepsTheOldFile)
     const std::string path = dir.file("results.bin");
     ResultsManager m(path, 10);
     m.add(key, entry("a", 1));
-    const std::string before = coretest::read_bytes(path);
+    const std::string before = coretest::read_file(path);
     std::filesystem::create_directory(dir.file("temp_results.dat"));
     m.add(key, entry("b", 2));
     EXPECT_FALSE(m.last_save_ok());
     EXPECT_FALSE(m.clear());
-    EXPECT_EQ(coretest::read_bytes(path), before);
+    EXPECT_EQ(coretest::read_file(path), before);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        coretest::write_bytes(dir.file("campaign.xml"),
+        coretest::write_file(dir.file("campaign.xml"),
                               "<campaign><chapter0 background=\"b\"><group0 num_tips=\"2\" num_fouls=\"3\">"
                               "<level0 level_button_id=\"l\"><action0 type=\"game\" fname=\"f\"/></level0>"
                               "</group0></chapter0></campaign>");
@@ -115,9 +115,9 @@ TEST_F(SessionTest, AutosavePathsFollowTheModeAndStayInTheirFolder)
     const std::string mode0 = dir.str() + "/saves/autosave/" + id;
     std::filesystem::create_directories(mode0);
     std::filesystem::create_directories(mode0 + "S");
-    coretest::write_bytes(mode0 + "/level2", "0");
-    coretest::write_bytes(mode0 + "S/level2", "1");
-    coretest::write_bytes(mode0 + "S/level3", "1");
+    coretest::write_file(mode0 + "/level2", "0");
+    coretest::write_file(mode0 + "S/level2", "1");
+    coretest::write_file(mode0 + "S/level3", "1");
     EXPECT_TRUE(session.autosave_exists(2));
     session.delete_autosave(3);
     EXPECT_FALSE(session.autosave_exists(3));

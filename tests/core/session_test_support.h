@@ -2,6 +2,7 @@
 #pragma once
 
 #include "base/io_stream.h"
+#include "support/files.h"
 
 #include <fstream>
 #include <iterator>
@@ -10,17 +11,8 @@
 
 namespace coretest {
 
-inline std::string read_bytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void write_bytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testsupport::read_file;
+using testsupport::write_file;
 
 // An object stream written into memory (header first) and read back.
 struct MemOut {

@@ -156,4 +156,28 @@ TEST(ChoiceDifferencesTest, Fillability) {
     }
 }
 
+// The draws of seed 1 (see choice_test_support.h).
+TEST(ChoiceDifferencesTest, DifferencesFillingThenSelectionSampling) {
+    Catalogue cat;
+    cat.obj("x1", "t1").obj("x2", "t2").obj("x3", "t3").obj("x4", "t4");
+    logic::NecessaryObjectsDifferences selector;
+    selector.num = 2;
+    Random random(1);
+    const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random},
+                                            {place(0, {}, "x1"), place(1), place(2), place(3)}, 100.0f);
+    // Filling: free place 41 % 3 -> place 3 gets 18467 % 3 = x4; 6334 % 2 -> place 1 gets
+    // 26500 % 2 = x2; then place 2 gets x3 (two draws modulo 1).
+    // Selection: 11478 / 32767 <= 2/4: x1 is a difference in window 29358 % 2 = 0;
+    // 26962 / 32767 > 1/3 and 24464 / 32767 > 1/2: both pictures; 5705 / 32767 <= 1/1: x4 is a
+    // difference in window 28145 % 2 = 1.
+    EXPECT_EQ(records_of(c.objects), (std::vector<Record>{{"x1", 0, 0},
+                                                  {"x2", 1, 0},
+                                                  {"x2", 1, 1},
+                                                  {"x3", 2, 0},
+                                                  {"x3", 2, 1},
+                                                  {"x4", 3, 1}}));
+    EXPECT_EQ(dynamic_cast<const logic::TasksListDifferences&>(*c.tasks_list).remaining, 2);
+    EXPECT_EQ(random.next(), 23281);
+}
+
 }  // namespace

@@ -164,4 +164,22 @@ TEST(ChoicePairsTest, FillableOnlyWhenEveryTrialMakesAllPairs) {
     EXPECT_FALSE(selector.is_fillable(ChoiceEnv{cat.manager, trial}, loose));
 }
 
+// The draws of seed 1 (see choice_test_support.h).
+TEST(ChoicePairsTest, PairsListThenFirstSecondAndDescriptions) {
+    Catalogue cat;
+    cat.obj("a1", "tA").obj("a2", "tA").obj("b1", "tB").obj("b2", "tB");
+    logic::NecessaryObjectsPairs selector(logic::task_mode_titles);
+    selector.num = 2;
+    Random random(1);
+    const logic::Choice c =
+        selector.choose(ChoiceEnv{cat.manager, random}, {place(0), place(1), place(2), place(3)}, 0.0f);
+    // First pair: list 41 % 2 = tB, first 18467 % 4 = 3, second 6334 % 3 = 1, descriptions
+    // 26500 % 2 = b1 and 19169 % 2 = b2. Places left: 0 and 2. Second pair: list 15724 % 1,
+    // first 11478 % 2 = 0, second 29358 % 1 = 0 moved past the first, descriptions a1 and a1.
+    EXPECT_EQ(records_of(c.objects), (std::vector<Record>{{"b1", 3, 0}, {"b2", 1, 0}, {"a1", 0, 0}, {"a1", 2, 0}}));
+    EXPECT_EQ(dynamic_cast<const logic::TasksListPairs&>(*c.tasks_list).titles,
+              (std::vector<std::string>{"tB", "tA"}));
+    EXPECT_EQ(random.next(), 5705);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -89,6 +90,18 @@ inline std::vector<std::string> names(const std::vector<logic::ObjCreation>& rec
     for (const auto& r : records) result.push_back(r.name);
     return result;
 }
+
+// (name, place id, window) of every record, in order.
+using Record = std::tuple<std::string, int, int>;
+inline std::vector<Record> records_of(const std::vector<logic::ObjCreation>& records) {
+    std::vector<Record> result;
+    for (const auto& r : records) result.emplace_back(r.name, place_id(r), r.params.window);
+    return result;
+}
+
+// The choices draw the generator in a fixed order, so a seed always gives the same level. The
+// seeded tests' expected levels are worked out by hand from the draws of Random(1):
+// 41, 18467, 6334, 26500, 19169, 15724, 11478, 29358, 26962, 24464, 5705, 28145.
 
 inline std::vector<std::string> sorted(std::vector<std::string> v) {
     std::sort(v.begin(), v.end());

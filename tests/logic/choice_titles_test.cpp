@@ -266,4 +266,21 @@ TEST(ChoiceCommonTest, FreePlaceIsChosenBeforeTheDescription) {
                      .found);
 }
 
+// The draws of seed 1 (see choice_test_support.h).
+TEST(ChoiceTitlesTest, TitlesRandomTasksThenFillers) {
+    Catalogue cat;
+    cat.obj("o1", "t1").obj("o2", "t2").obj("o3", "t3").obj("o4", "t4");
+    logic::NecessaryObjectsTitles selector;
+    selector.num = 2;
+    Random random(1);
+    const logic::Choice c =
+        selector.choose(ChoiceEnv{cat.manager, random}, {place(0), place(1), place(2)}, 100.0f);
+    // Task: candidate 41 % 4 = o2, place 18467 % 3 = 2; task: candidate 6334 % 3 = o4 (after
+    // o2 was swap-removed), place 26500 % 2 = 0; filler: candidate 19169 % 2 = o3, the last place.
+    EXPECT_EQ(records_of(c.objects), (std::vector<Record>{{"o2", 2, 0}, {"o4", 0, 0}, {"o3", 1, 0}}));
+    EXPECT_EQ(dynamic_cast<const logic::TasksListTitles&>(*c.tasks_list).titles,
+              (std::vector<std::string>{"t2", "t4"}));
+    EXPECT_EQ(random.next(), 11478);  // exactly six draws were used
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 // The game: frames, clicks, fouls, the error meter, tips, and save and restore.
+#include <cmath>
+#include <limits>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include "logic/tasks_list_titles.h"
 
 using namespace game_test;
+using namespace logic_test;
 namespace K = ravel::gloam::logic::GameActionKind;
 
 namespace {
@@ -499,6 +502,86 @@ TEST_F(GameTest, DamagedSavesLoadOrFailCleanly) {
     for (std::size_t n = 0; n < bytes.size(); n += 7) attempt(bytes.substr(0, n));
     attempt(bytes);
     EXPECT_GT(loaded, 0);
+}
+
+// A counted reference to nothing: object id 0, then count-block id 0.
+const std::string kNullRef = u32(0) + u32(0);
+
+TEST(GameSave, TheSavedGameHasTheFieldsInTheirOrderAndWidths) {
+    Level level;
+    level.create();
+    Game& game = level.game;
+    game.set_mission({});
+    game.update(1.5f);
+    game.set_lives(4);
+    game.set_reference(-7);
+    game.set_fouls_left(2);
+    game.error_meter().value = 1.25f;
+    game.set_cursor_kind(3);
+    game.set_tip(0.5f);
+
+    // The windows and planes write the same bytes wherever they stand: nothing before them
+    // in the game's stream names a class.
+    const std::string middle = write_bytes([&](ravel::io::OStream& os) {
+        game.windows().write(os);
+        game.planes().write(os);
+    });
+
+    const std::string expected = u8(0)                                        // version
+                                 + u8(1)                                      // running
+                                 + f32(1.5f)                                  // play time
+                                 + f32(std::numeric_limits<float>::infinity())  // reserved float
+                                 + u8(0)                                      // life lost
+                                 + i32(4)                                     // lives
+                                 + i32(-7)                                    // reference
+                                 + kNullRef                                   // mission
+                                 + u32(0)                                     // no objects
+                                 + u8(0)                                      // hit index
+                                 + middle                                     // windows, planes
+                                 + i32(0)                                     // mode
+                                 + u8(0) + u32(0)                             // carried objects
+                                 + i32(2)                                     // fouls left
+                                 + kNullRef                                   // task list
+                                 + u8(0) + kNullRef                           // pairs search
+                                 + u8(0) + f32(1.25f)                         // error meter
+                                 + i32(3)                                     // cursor kind
+                                 + kNullRef                                   // separate window
+                                 + f32(0.5f);                                 // tip
+    const std::string bytes = write_bytes([&](ravel::io::OStream& os) { game.save(os); });
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST(GameClick, TheFirstObjectsOwnClickDecidesAfterTheWindowWasClosed) {
+    Level level;
+    add_static(level.creator.catalogue, "vase", PresentationSpec{"title/vase"});
+    add_static(level.creator.catalogue, "cup", PresentationSpec{"title/cup"});
+    level.create();
+    Game& game = level.game;
+
+    auto box = boost::make_shared<DynamicObj>();
+    box->set_id("box");
+    box->add_state(DynamicObjState{"box0.png", at(300, 300), false});
+    box->add_state(DynamicObjState{"box1.png", at(300, 300), true});
+    game.add_object(box);
+    auto inside = level.add_static_obj("cup", at(100, 100, 5));
+    inside->set_owner(box, {at(100, 100, 5), at(100, 100, 5)});
+    auto outside = level.add_static_obj("vase", at(112, 100, 3));
+    level.frame();
+    level.click_at(305, 305);
+    ASSERT_EQ(game.dyn_obj_in_separate_window().lock(), box);
+    level.frame();
+
+    // Near misses of both: the inside object (higher level) comes first.
+    const HitList r = game.hit_index().find_in_box(game, Vector2f(110.2f, 105));
+    ASSERT_EQ(r.size(), 2u);
+    ASSERT_EQ(r[0].lock(), inside);
+    ASSERT_EQ(r[1].lock(), outside);
+
+    level.creator.actions.clear();
+    level.click_at(110.2f, 105);
+    EXPECT_EQ(box->state, 0);
+    EXPECT_EQ(level.creator.kinds(), (std::vector<int>{K::dynamic_object_state_changed, K::bad_click}));
+    EXPECT_EQ(game.error(), 2.0f);
 }
 
 }  // namespace

@@ -9,20 +9,15 @@
 #include "level_support.h"
 #include "logic/level_creation.h"
 #include "logic/tasks_list.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace level_test;
 
-std::string read_bytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_text(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using testsupport::read_file;
+using testsupport::write_file;
 
 std::string level_xml(const std::string& play_params, const std::string& body) {
     return "<?xml version=\"1.0\"?>\n<data><level>" + play_params + body + "</level></data>\n";
@@ -119,7 +114,7 @@ TEST_F(LevelFixture, FixtureMarkingsAreWhatSaveDatWrites) {
             ASSERT_TRUE(out.close());
         }
         if (rewrite) std::filesystem::copy_file(written, name + ".dat", std::filesystem::copy_options::overwrite_existing);
-        EXPECT_TRUE(read_bytes(written) == read_bytes(name + ".dat")) << "the fixture marking differs";
+        EXPECT_TRUE(read_file(written) == read_file(name + ".dat")) << "the fixture marking differs";
     }
 }
 
@@ -127,7 +122,7 @@ TEST_F(LevelFixture, DifferencesRecordsComeCopyByCopyThenPlacedObjectsInPairs) {
     testsupport::TempDir dir;
     const std::string name = dir.file("diff");
     const std::string state = "<state0 plane_index=\"0\" position=\"1;2\" level=\"0\"><presentation file_name=\"s.png\"/></state0>";
-    write_text(name + ".xml",
+    write_file(name + ".xml",
                level_xml("<play_params play_mode=\"search_differences\"><necessary_objects num=\"1\"/></play_params>",
                          "<dyn_obj0 id=\"d0\"><name value=\"d0\"/>" + state + "</dyn_obj0>"
                          "<dyn_obj1 id=\"d1\"><name value=\"d1\"/>" + state + "</dyn_obj1>"
@@ -242,7 +237,7 @@ TEST(DescriptionCache, ScopesShareOneParsePerPathUntilTheOutermostEnds) {
 TEST_F(LevelFixture, DescriptionListsStopAtTheirFirstGap) {
     testsupport::TempDir dir;
     const std::string name = dir.file("gaps");
-    write_text(name + ".xml",
+    write_file(name + ".xml",
                level_xml(kByTitleParams,
                          "<window0 position=\"1;2\" dimensions=\"3;4\"/><window2 position=\"0;0\" dimensions=\"1;1\"/>"
                          "<plane0 dimensions=\"5\"/><plane1/>"
@@ -297,7 +292,7 @@ TEST_F(LevelFixture, BadValuesEndTheLoadWithTheConversionError) {
     int n = 0;
     for (const Case& c : cases) {
         const std::string name = dir.file("bad" + std::to_string(n++));
-        write_text(name + ".xml", level_xml(kByTitleParams, c.body));
+        write_file(name + ".xml", level_xml(kByTitleParams, c.body));
         LevelCreator creator(reader, name);
         try {
             make_game(creator);  // the game reads its description first
@@ -321,7 +316,7 @@ struct MarkingFixture : LevelFixture {
         for (std::size_t i = 0; i < levels.size(); ++i)
             states += "<state" + std::to_string(i) + " plane_index=\"0\" position=\"0;0\" level=\"" +
                       std::to_string(levels[i]) + "\"><presentation file_name=\"s.png\"/></state" + std::to_string(i) + ">";
-        write_text(name + ".xml", level_xml(kByTitleParams, "<dyn_obj0 id=\"d\"><name value=\"m\"/>" + states + "</dyn_obj0>"));
+        write_file(name + ".xml", level_xml(kByTitleParams, "<dyn_obj0 id=\"d\"><name value=\"m\"/>" + states + "</dyn_obj0>"));
     }
 
     LevelMarking load(bool check_places = true) {
@@ -352,14 +347,14 @@ TEST_F(MarkingFixture, Version2WrittenBySaveDatReadsBackIdentical) {
     first.set_places(places);
     first.objs()[0].states[3].params.level = -7;  // the editor moved a state in depth
     first.save_dat();
-    const std::string saved = read_bytes(name + ".dat");
+    const std::string saved = read_file(name + ".dat");
 
     LevelMarking second = load();
     EXPECT_EQ(second.state_levels(), (std::vector<std::int32_t>{0, 1, 2, -7, 4}));
     ASSERT_EQ(second.places().size(), 3u);
     EXPECT_EQ(second.places()[0].obj_name, "clock");
     second.save_dat();
-    EXPECT_EQ(read_bytes(name + ".dat"), saved);
+    EXPECT_EQ(read_file(name + ".dat"), saved);
 }
 
 TEST_F(MarkingFixture, SecondListAppliesVerbatimOnlyWhileTheDescriptionIsUnchanged) {

@@ -240,3 +240,31 @@ TEST(AnimStates, AdvanceAndStreamForm) {
     EXPECT_THROW(read_bytes(u8(0) + u32(0x01000000) + bytes.substr(5), [&](ravel::io::IStream& is) { back.read(is); }),
                  ravel::io::Failure);
 }
+
+// The saved games carry exactly this layout.
+TEST(AnimStates, AnimationStatesHaveTheirExactBytes) {
+    AnimStates states;
+    AnimState s;
+    s.presentation = "p";
+    s.animation_file_name = "anim";
+    s.animation_time = 1.5f;
+    s.obj_new_name = "new";
+    s.obj_new_position_delta = Vector2f(-2, 3);
+    s.obj_new_limitation = 1;
+    states.states = {s, AnimState()};
+    states.index = 1;
+
+    const std::string state_bytes =
+        u8(0) + str("p") + str("anim") + f32(1.5f) + str("new") + f32(-2) + f32(3) + i32(1);
+    const std::string empty_state = u8(0) + str("") + str("") + f32(0) + str("") + f32(0) + f32(0) + i32(0);
+    const std::string expected = u8(0) + u32(2) + state_bytes + empty_state + i32(1);
+    EXPECT_EQ(write_bytes([&](ravel::io::OStream& os) { states.write(os); }), expected);
+
+    AnimStates back;
+    read_bytes(expected, [&](ravel::io::IStream& is) {
+        back.read(is);
+        EXPECT_TRUE(is.good());
+    });
+    EXPECT_EQ(back.states, states.states);
+    EXPECT_EQ(back.index, 1);
+}

@@ -11,6 +11,7 @@
 #include "logic/tasks_list_titles.h"
 
 using namespace game_test;
+using namespace logic_test;
 
 namespace {
 
@@ -249,6 +250,39 @@ TEST_F(TasksTest, EveryKindReadsBackWhatItWrote) {
         EXPECT_EQ(b.group(1)->count, 2);
         EXPECT_EQ(b.group(1)->keys, k);
     }
+}
+
+// The task lists are stored inside the saved game: their bodies byte for byte.
+TEST(TasksListBytes, GroupsAndImagesBodies) {
+    const std::string base = u8(0)                       // base version
+                             + i32(2)                    // shown limit
+                             + u32(1) + i32(0)           // shown
+                             + u32(0)                    // done
+                             + u8(0)                     // refill, cleared by shown_tasks
+                             + u8(0) + str("act") + str("box")  // necessary action
+                             + str("panel");             // title key
+
+    KeysHolder keys;
+    keys.add("k2");
+    keys.add("k1");
+    TasksListGroups groups;
+    groups.shown_limit = 2;
+    groups.set_necessary_action(NecessaryAction{"act", "box"});
+    groups.set_title_key("panel");
+    groups.add_group_object("g", keys);
+    groups.add_group_object("g", keys);
+    groups.shown_tasks();
+    EXPECT_EQ(write_bytes([&](ravel::io::OStream& os) { groups.save(os); }),
+              u8(0) + base + u32(1) + str("g") + u8(0) + str("g") + u8(0) + u32(2) + str("k1") + str("k2") + i32(2));
+
+    TasksListImages images;
+    images.shown_limit = 2;
+    images.set_necessary_action(NecessaryAction{"act", "box"});
+    images.set_title_key("panel");
+    images.add_image(ImageTask{"cup.png", 90.0f, true, false});
+    images.shown_tasks();
+    EXPECT_EQ(write_bytes([&](ravel::io::OStream& os) { images.save(os); }),
+              u8(0) + base + u32(1) + u8(0) + str("cup.png") + f32(90.0f) + u8(1) + u8(0));
 }
 
 }  // namespace

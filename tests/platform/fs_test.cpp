@@ -9,6 +9,8 @@
 
 #include "platform/error_text.h"
 #include "platform/fs.h"
+#include "support/files.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace fs = platform::fs;
@@ -16,17 +18,10 @@ namespace stdfs = std::filesystem;
 
 namespace {
 
-void touch(const stdfs::path& p, const std::string& content = "x")
-{
-    stdfs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-}
+using testsupport::read_file;
+using testsupport::ScopedEnv;
 
-std::string slurp(const stdfs::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+void touch(const stdfs::path& p, const std::string& content = "x") { testsupport::write_file(p, content); }
 
 std::vector<std::string> names(const std::vector<fs::FindRecord>& records)
 {
@@ -35,31 +30,6 @@ std::vector<std::string> names(const std::vector<fs::FindRecord>& records)
         out.push_back(r.name);
     return out;
 }
-
-// Sets an environment variable for the lifetime of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : name_(name)
-    {
-        if (const char* old = std::getenv(name))
-            old_ = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (old_)
-            ::setenv(name_, old_->c_str(), 1);
-        else
-            ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 } // namespace
 
@@ -197,7 +167,7 @@ TEST(PlatformFiles, OpenModesReadWriteSeekTruncate)
     EXPECT_EQ(-1, fs::seek(h, -10, fs::Origin::begin));
     EXPECT_TRUE(fs::flush(h));
     EXPECT_TRUE(fs::close(h));
-    EXPECT_EQ("abcd", slurp(path));
+    EXPECT_EQ("abcd", read_file(path));
 
     // open_always keeps the content, create_always empties it.
     h = fs::open(path, fs::Access::write, fs::Creation::open_always);
@@ -222,10 +192,10 @@ TEST(PlatformFiles, RenameRemoveFoldersAndAttributes)
     EXPECT_FALSE(fs::rename_no_replace(dir.file("a.txt"), dir.file("b.txt")));
     EXPECT_EQ(platform::error::exists, platform::last_error());
     EXPECT_FALSE(fs::rename_no_replace(dir.file("a.txt"), dir.file("B.TXT"))); // same name in another case
-    EXPECT_EQ("B", slurp(dir.path() / "b.txt"));
+    EXPECT_EQ("B", read_file(dir.path() / "b.txt"));
     EXPECT_TRUE(fs::rename_no_replace(dir.file("A.TXT"), dir.file("c.txt")));
     EXPECT_TRUE(fs::rename_replace(dir.file("c.txt"), dir.file("b.txt")));
-    EXPECT_EQ("A", slurp(dir.path() / "b.txt"));
+    EXPECT_EQ("A", read_file(dir.path() / "b.txt"));
     EXPECT_FALSE(fs::exists(dir.file("c.txt")));
 
     EXPECT_TRUE(fs::make_folder(dir.file("Sub")));
@@ -321,11 +291,11 @@ TEST(PlatformFiles, RenameMovesFilesAcrossFileSystems)
     touch(dir.path() / "save.dat", "payload");
     touch(dir.path() / "taken.dat", "old");
     ASSERT_TRUE(fs::rename_no_replace(dir.file("SAVE.dat"), shm.string()));
-    EXPECT_EQ("payload", slurp(shm));
+    EXPECT_EQ("payload", read_file(shm));
     EXPECT_FALSE(fs::exists(dir.file("save.dat")));
     EXPECT_FALSE(fs::rename_no_replace(shm.string(), dir.file("taken.dat")));
-    EXPECT_EQ("old", slurp(dir.path() / "taken.dat"));
+    EXPECT_EQ("old", read_file(dir.path() / "taken.dat"));
     ASSERT_TRUE(fs::rename_no_replace(shm.string(), dir.file("back.dat")));
-    EXPECT_EQ("payload", slurp(dir.path() / "back.dat"));
+    EXPECT_EQ("payload", read_file(dir.path() / "back.dat"));
     EXPECT_FALSE(stdfs::exists(shm));
 }

@@ -157,29 +157,41 @@ int DSoundManager::AttenuationOf(double product)
     return static_cast<int>(std::min(a, 0.0));
 }
 
-const std::string& DSoundManager::GetSoundName(int soundId) const
+std::string DSoundManager::GetSoundName(int soundId) const
 {
-    static const std::string kNone;
-    return ValidId(soundId) ? mNames[static_cast<std::size_t>(soundId)] : kNone;
+    std::lock_guard<std::mutex> hold(mSlotLock);
+    return ValidId(soundId) ? mNames[static_cast<std::size_t>(soundId)] : std::string();
 }
 
 std::uint32_t DSoundManager::GetDecodedSize(int soundId) const
 {
+    std::lock_guard<std::mutex> hold(mSlotLock);
     return ValidId(soundId) ? mDecodedSizes[static_cast<std::size_t>(soundId)] : 0;
+}
+
+std::shared_ptr<const platform::audio::PcmBuffer> DSoundManager::SoundOf(int soundId) const
+{
+    std::lock_guard<std::mutex> hold(mSlotLock);
+    return ValidId(soundId) ? mSounds[static_cast<std::size_t>(soundId)] : nullptr;
 }
 
 int DSoundManager::LoadSoundByName(const std::string& fileName)
 {
-    // Only an id that still holds its sound answers for the name: a failed or
-    // released load must not hand out an empty id.
-    for (int id = 0; id < kSoundIdCount; ++id)
-        if (mSounds[static_cast<std::size_t>(id)] && mNames[static_cast<std::size_t>(id)] == fileName)
-            return id;
-    for (int id = kSoundIdCount - 1; id >= 0; --id) {
-        if (!mSounds[static_cast<std::size_t>(id)])
-            return LoadSound(id, fileName) ? id : -1;
+    int freeId = -1;
+    {
+        std::lock_guard<std::mutex> hold(mSlotLock);
+        // Only an id that still holds its sound answers for the name: a failed
+        // or released load must not hand out an empty id.
+        for (int id = 0; id < kSoundIdCount; ++id)
+            if (mSounds[static_cast<std::size_t>(id)] && mNames[static_cast<std::size_t>(id)] == fileName)
+                return id;
+        for (int id = kSoundIdCount - 1; id >= 0 && freeId < 0; --id)
+            if (!mSounds[static_cast<std::size_t>(id)])
+                freeId = id;
     }
-    return -1;
+    if (freeId < 0)
+        return -1;
+    return LoadSound(freeId, fileName) ? freeId : -1;
 }
 
 void DSoundManager::ReleaseSound(int soundId)
@@ -187,6 +199,7 @@ void DSoundManager::ReleaseSound(int soundId)
     if (!ValidId(soundId))
         return;
     const auto i = static_cast<std::size_t>(soundId);
+    std::lock_guard<std::mutex> hold(mSlotLock);
     if (mSounds[i]) {
         mSounds[i].reset(); // instances still playing keep their own reference
         mNames[i].clear();
@@ -228,13 +241,14 @@ SoundInstance* DSoundManager::GetSoundInstance(int soundId)
         return nullptr;
     std::unique_ptr<DSoundInstance> instance;
     if (mMixer) {
-        if (!mSounds[i])
+        std::shared_ptr<const platform::audio::PcmBuffer> sound = SoundOf(soundId);
+        if (!sound)
             return nullptr;
-        instance = std::make_unique<DSoundInstance>(*this, mSounds[i]);
+        instance = std::make_unique<DSoundInstance>(*this, std::move(sound));
         if (!instance->HasVoice()) {
             // The mixer could not take another voice: this one play is dropped.
-            gSoundLog << "no mixer voice free for sound " << soundId << " (" << mNames[i] << "); not played"
-                      << std::endl;
+            gSoundLog << "no mixer voice free for sound " << soundId << " (" << GetSoundName(soundId)
+                      << "); not played" << std::endl;
             return nullptr;
         }
     } else {
@@ -275,6 +289,7 @@ void DSoundManager::ReleaseFinishedChannels()
 
 void DSoundManager::ReleaseAllSounds()
 {
+    std::lock_guard<std::mutex> hold(mSlotLock);
     for (std::size_t i = 0; i < mSounds.size(); ++i) {
         mSounds[i].reset();
         mDecodedSizes[i] = 0;
@@ -314,6 +329,7 @@ void DSoundManager::StopAllChannels()
 
 int DSoundManager::GetFreeSoundId()
 {
+    std::lock_guard<std::mutex> hold(mSlotLock);
     for (int id = 0; id < kSoundIdCount; ++id)
         if (!mSounds[static_cast<std::size_t>(id)])
             return id;
@@ -322,6 +338,7 @@ int DSoundManager::GetFreeSoundId()
 
 int DSoundManager::CountLoadedSounds()
 {
+    std::lock_guard<std::mutex> hold(mSlotLock);
     return static_cast<int>(std::count_if(mSounds.begin(), mSounds.end(), [](const auto& s) { return s != nullptr; }));
 }
 

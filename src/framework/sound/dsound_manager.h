@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "framework/sound/sound_manager.h"
@@ -125,7 +126,7 @@ public:
     void ReleaseFinishedChannels();
 
     // The id's name ("" when free); the id's decoded size in bytes.
-    const std::string& GetSoundName(int soundId) const;
+    std::string GetSoundName(int soundId) const;
     std::uint32_t GetDecodedSize(int soundId) const;
     platform::audio::Mixer* GetMixer() const { return mMixer.get(); }
     double GetEffectVolume() const { return mMasterVolume; }
@@ -137,7 +138,12 @@ private:
     friend class DSoundInstance;
     static bool ValidId(int soundId) { return soundId >= 0 && soundId < kSoundIdCount; }
     bool StoreSound(int soundId, platform::audio::PcmBuffer&& pcm);
+    std::shared_ptr<const platform::audio::PcmBuffer> SoundOf(int soundId) const;
 
+    // The id tables are read by the main thread while the resource-loading
+    // thread loads other ids: reads and writes of them take this lock
+    // (decoding does not).
+    mutable std::mutex mSlotLock;
     std::array<std::shared_ptr<const platform::audio::PcmBuffer>, kSoundIdCount> mSounds;
     std::array<std::string, kSoundIdCount> mNames;
     std::array<std::uint32_t, kSoundIdCount> mDecodedSizes{};

@@ -21,8 +21,10 @@ constexpr std::uint8_t kCacheKey = 0xA5;
 bool DSoundManager::StoreSound(int soundId, platform::audio::PcmBuffer&& pcm)
 {
     const auto i = static_cast<std::size_t>(soundId);
-    mDecodedSizes[i] = static_cast<std::uint32_t>(pcm.bytes.size());
-    mSounds[i] = std::make_shared<const platform::audio::PcmBuffer>(std::move(pcm));
+    auto sound = std::make_shared<const platform::audio::PcmBuffer>(std::move(pcm));
+    std::lock_guard<std::mutex> hold(mSlotLock);
+    mDecodedSizes[i] = static_cast<std::uint32_t>(sound->bytes.size());
+    mSounds[i] = std::move(sound);
     return true;
 }
 
@@ -73,12 +75,12 @@ std::string DSoundManager::CacheFileName(const std::string& soundName)
 
 bool DSoundManager::WriteCachedWav(int soundId, const std::string& cacheFileName, const std::string& sourceFileName)
 {
-    if (cacheFileName.empty() || !ValidId(soundId) || !mSounds[static_cast<std::size_t>(soundId)])
+    const std::shared_ptr<const platform::audio::PcmBuffer> sound = SoundOf(soundId);
+    if (cacheFileName.empty() || !sound)
         return false;
     std::uint64_t sourceTime = 0;
     GetFileWriteTime(sourceFileName, sourceTime);
-    const std::string bytes =
-        BuildCachedWav(*mSounds[static_cast<std::size_t>(soundId)], sourceFileName, sourceTime, kCacheKey);
+    const std::string bytes = BuildCachedWav(*sound, sourceFileName, sourceTime, kCacheKey);
     if (bytes.empty())
         return false;
     const std::string path = platform::fs::normalize_separators(cacheFileName);
@@ -111,8 +113,10 @@ bool DSoundManager::LoadSound(int soundId, const std::string& fileName)
             }
         }
     }
-    if (loaded)
+    if (loaded) {
+        std::lock_guard<std::mutex> hold(mSlotLock);
         mNames[i] = fileName;
+    }
     return loaded;
 }
 

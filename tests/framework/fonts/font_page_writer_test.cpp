@@ -1,6 +1,7 @@
 // Bitmap fonts made from a TrueType face: the descriptor loads, the pages palettise, and the font
 // draws what the face draws.
 #include <cstdlib>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "framework/graphics/fonts/font_page_writer.h"
 #include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/graphics.h"
+#include "support/child_process.h"
 
 namespace {
 
@@ -111,6 +113,33 @@ TEST_F(FontPageWriterTest, ShadowLayerDrawsBelowTheFace)
     }
     EXPECT_TRUE(white);
     EXPECT_TRUE(black);
+}
+
+TEST_F(FontPageWriterTest, ToolWritesAFontThatDrawsLikeItsOwnPreview)
+{
+    const std::string tool = std::string(GLOAM_BINARY_DIR) + "/bin/fontgen";
+    if (!std::filesystem::exists(tool))
+        GTEST_SKIP() << "build the fontgen target to run this test";
+    const std::string preview = dir.file("hello.png");
+    const auto run = testsupport::run_child(
+        tool, {"--face", "DejaVu Sans", "--size", "16", "--preview", "Hello", preview, dir.str(), "sans16"});
+    ASSERT_TRUE(run.exited);
+    ASSERT_EQ(run.exit_code, 0);
+    ImageFont font(&app, dir.file("sans16.txt"));
+    EXPECT_TRUE(boxes.texts.empty());
+    ASSERT_TRUE(font.mFontData->mLoaded);
+    std::unique_ptr<ImageLib::Image> expected(ImageLib::LoadImageFile(preview, false));
+    ASSERT_NE(expected, nullptr);
+    ASSERT_EQ(font.GetStringWidth(L"Hello"), expected->width);
+    auto image = gfxtest::MakeImage(expected->width, expected->height, 0xFF000000);
+    Graphics g(image.get());
+    font.DrawString(&g, 0, font.GetAscent(), L"Hello", Color::White, g.mClip);
+    int worst = 0;
+    for (int i = 0; i < expected->width * expected->height; ++i)
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((image->GetBits()[i] >> shift) & 0xFF) -
+                                             static_cast<int>((expected->bits[i] >> shift) & 0xFF)));
+    EXPECT_LE(worst, 3);
 }
 
 TEST_F(FontPageWriterTest, RefusesWhatCannotBeMade)
