@@ -106,15 +106,14 @@ bool BasicRegistry::read_object_ref(IStream& is, RefRead& ref, RefKind kind, boo
         return false;
     ref.key = id;
     if (id != 1) {
-        auto it = loaded.find(id);
-        if (it != loaded.end()) {
-            if (it->second.kind != kind) {
+        if (LoadedEntry* known = loaded.find(id)) {
+            if (known->kind != kind) {
                 is.fail_with_message(kind == RefKind::object ? "Object id names a shared value in the stream."
                                                              : "Shared value id names an object in the stream.");
                 return false;
             }
-            ref.pointer = it->second.pointer;
-            ref.entry = &it->second;
+            ref.pointer = known->pointer;
+            ref.entry = known;
             return false;
         }
     }
@@ -126,7 +125,7 @@ LoadedEntry* BasicRegistry::register_loaded(std::uint32_t key, void* pointer, Re
 {
     if (key == 1 || key == 0)
         return nullptr;
-    LoadedEntry& e = loaded[key];
+    LoadedEntry& e = loaded.insert(key);
     e = LoadedEntry();
     e.pointer = pointer;
     e.kind = kind;
@@ -141,8 +140,7 @@ void BasicRegistry::forget_id(std::uint32_t key)
 
 LoadedEntry* BasicRegistry::find_loaded(std::uint32_t key)
 {
-    auto it = loaded.find(key);
-    return it == loaded.end() ? nullptr : &it->second;
+    return loaded.find(key);
 }
 
 bool BasicRegistry::skip_object_ref(IStream& is)
@@ -150,7 +148,7 @@ bool BasicRegistry::skip_object_ref(IStream& is)
     std::uint32_t id = 0;
     if (!is.read_u32(id) || id == 0)
         return false;
-    if (id == 1 || loaded.find(id) == loaded.end())
+    if (id == 1 || !loaded.find(id))
         read_factory(is, false);
     return true;
 }

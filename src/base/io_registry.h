@@ -6,6 +6,7 @@
 // stream cannot make an object id resolve to a blob or the other way round.
 #pragma once
 
+#include "base/io_loaded_table.h"
 #include "base/io_stream.h"
 
 #include <cstdint>
@@ -98,7 +99,7 @@ protected:
     // Logs the invalid id and fails the stream.
     void report_invalid_id(IStream& is, std::uint32_t id);
 
-    std::unordered_map<std::uint32_t, LoadedEntry> loaded;
+    LoadedTable<LoadedEntry> loaded;
     std::deque<FactoryRecord> factories_read;
     std::unordered_map<const void*, std::uint32_t> written_objects;
     std::unordered_map<const void*, std::uint32_t> written_blobs;

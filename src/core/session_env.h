@@ -1,7 +1,7 @@
 // What the core data asks of the application's surroundings: the main skin's
 // values and pictures, the user configuration, the framework's cursor kind and
 // the application-data folder. The application installs its own objects; until
-// it does (and in tests) small stand-ins answer: no skin, a user configuration
+// it does (and in tests) small default objects answer: no skin, a user configuration
 // held in memory, a remembered cursor kind, and Wren::GetAppDataPath.
 #pragma once
 
@@ -43,7 +43,7 @@ public:
     virtual void set_cursor_kind(int kind) = 0;
 };
 
-// A user configuration held in memory: the stand-in until the application installs its own.
+// A user configuration held in memory: the default until the application installs its own.
 class MemoryUserConfig : public UserConfigAccess {
 public:
     std::string get_string(const std::string& key) override;
@@ -51,7 +51,7 @@ public:
     std::map<std::string, std::string> values;
 };
 
-// A remembered cursor kind: the stand-in until the application installs its own.
+// A remembered cursor kind: the default until the application installs its own.
 class StoredFrameworkCursor : public FrameworkCursor {
 public:
     int cursor_kind() override { return kind; }
@@ -59,7 +59,7 @@ public:
     int kind = 0;
 };
 
-// The installed objects (not owned); installing null restores the stand-in.
+// The installed objects (not owned); installing null restores the default.
 // skin() is null while no skin is installed.
 SkinAccess* skin();
 void set_skin(SkinAccess* skin);

@@ -21,6 +21,8 @@ public:
     }
     ~TempDir()
     {
+        if (keep_)
+            return;
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -30,9 +32,12 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::string str() const { return path_.string(); }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
+    // The folder outlives the object (another owner removes it).
+    void keep() { keep_ = true; }
 
 private:
     std::filesystem::path path_;
+    bool keep_ = false;
 };
 
 } // namespace testsupport

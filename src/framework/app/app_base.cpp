@@ -3,6 +3,7 @@
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
 
+#include "base/not_yet_built.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/memory_image.h"
@@ -31,53 +32,56 @@ std::uint32_t WrenAppBase::CurrentThreadId()
 
 WrenAppBase::WrenAppBase()
 {
-    // 1. Listener bases, strings, containers and the demo stream are made by
-    //    the member initialisers.
+    // Listener bases, strings, containers and the demo stream are made by the
+    // member initialisers.
 
-    // 2.
+    // The window procedure reads gAppForWindows: set it first, so that a
+    // message arriving while the object is built finds it.
     gAppForWindows = this;
 
-    // 3. The display and sound libraries are linked in on this platform rather
-    //    than looked up, so there is no library handle to keep; the JPEG 2000
-    //    codec is made available.
+    // The display and sound libraries are linked in on this platform rather
+    // than looked up, so there is no library handle to keep; the JPEG 2000
+    // codec is made available.
     ImageLib::LoadJpeg2000Codec();
 
-    // 4.
+    // No single-instance lock until start-up takes one.
     mInstanceMutex = nullptr;
     mNotifyMessage = 0;
     mSingleInstance = true;
 
-    // 5.
+    // The product version and the start folder come from the program file.
     const std::string programPath = platform::fs::program_path();
     mProductVersion = GetProductVersion(programPath);
     mStartFolder = GetPathDirectory(programPath);
 
-    // 6.
+    // Loading and drawing are timed from now; default names until the
+    // application sets its own.
     mLoadTick = LoopTime();
     mProductName = "Product";
     mTitle = L"WrenApp";
     mLastDrawTime = LoopTime();
     mNextDrawTime = mLastDrawTime;
 
-    // 7. Saturation table of the software additive drawing.
+    // Saturation table of the software additive drawing.
     for (int i = 0; i < 512; ++i)
         mAddClampTable[i] = static_cast<std::uint8_t>(i < 255 ? i : 255);
 
-    // 8.
     AddBuiltInStrings();
 
-    // 9. Demo defaults.
+    // Demo defaults.
     mDemoPrefix = "wrenapp";
     mDemoPath = mDemoPrefix + ".dmo";
 
-    // 10. NOT YET BUILT: mWidgetManager is created here, before the resource
-    //     manager, once the widget toolkit exists.
+    // The widget manager is made here, before the resource manager, once the
+    // widget toolkit exists.
+    GLOAM_NOT_YET_BUILT("making the widget manager", "widget manager");
     mResourceManager = new ResourceManager(this);
 
-    // 11. This platform never reports a Tablet PC.
+    // This platform never reports a Tablet PC.
     mTabletPC = false;
 
-    // 12.
+    // Published last: whoever reaches the application through gAppBase finds
+    // it whole.
     gAppBase = this;
     // Memory images register with this application and read its display's format from now on.
     detail::InstallImageLink(this);
@@ -85,38 +89,36 @@ WrenAppBase::WrenAppBase()
 
 void WrenAppBase::Shutdown()
 {
-    // 1. From a foreign thread only the request is raised; the loop's next
-    //    frame pass on the main thread completes the shut-down.
+    // From a foreign thread only the request is raised; the loop's next frame
+    // pass on the main thread completes the shut-down.
     if (mMainThreadId != 0 && CurrentThreadId() != mMainThreadId) {
         mShutdownRequested = true;
         return;
     }
-    // 2.
+    // Only the first call shuts down.
     if (mShutdown)
         return;
-    // 3.
     mExitLoop = true;
     mShutdown = true;
     PreShutdown();
-    // 4. Playback changed the volumes; give them back their saved values.
+    // Playback changed the volumes; give them back their saved values.
     if (mDemoPlaying) {
         SetMusicVolume(mSavedMusicVolume);
         SetSfxVolume(mSavedSfxVolume);
     }
-    // 5. The cursor thread ends itself once it sees mShutdown.
+    // The cursor thread ends itself once it sees mShutdown.
     while (mCursorThreadRunning)
         platform::thread::sleep_ms(10);
-    // 6.
+    // Silence first, then give the desktop back, then save what the user set.
     if (mMusicInterface != nullptr)
         mMusicInterface->StopAllMusic();
-    // 7. Full screen keeps the desktop's own mode: there is no mode to restore.
-    // 8.
+    // Full screen keeps the desktop's own mode: there is no mode to restore.
     if (mMainWindow != nullptr)
         platform::window::hide(mMainWindow);
-    // 9.
+    // Settings are written only when they were read: an application that
+    // never started must not overwrite the user's with defaults.
     if (mSettingsRead)
         WriteSettingsToRegistry();
-    // 10.
     ImageLib::FreeJpeg2000Codec();
 }
 
@@ -128,13 +130,16 @@ void WrenAppBase::WaitForLoadingThread()
 
 WrenAppBase::~WrenAppBase()
 {
-    // 1. The class's own shut-down, not an override's.
+    // The class's own shut-down, not an override's: the derived part of the
+    // object is already gone.
     WrenAppBase::Shutdown();
 
-    // 2.-3. NOT YET BUILT: the two hardware-acceleration questions ("Is3D").
-    //    They need the display's 3-D flag and capability tester, the 3-D
-    //    renderer's scene-start flag, the registry and the message boxes;
-    //    mChanged3D cannot become true before the display exists.
+    // The two hardware-acceleration questions ("Is3D") need the display's 3-D
+    // flag and capability tester, the 3-D renderer's scene-start flag, the
+    // registry and the message boxes; mChanged3D cannot become true before
+    // the display exists.
+    if (mChanged3D)
+        GLOAM_NOT_YET_BUILT("the hardware-acceleration questions at exit", "display");
 
     // The loading thread creates images and surfaces and loads sounds through
     // the managers and the display: it must have finished before any of them
@@ -143,12 +148,13 @@ WrenAppBase::~WrenAppBase()
 
     DeleteOwnedObjects();
 
-    // 11.
     DestroyHandCursors();
+    // The windows are gone: the window procedure has nothing left to reach.
     gAppForWindows = nullptr;
 
-    // 12. NOT YET BUILT: write the demo file when recording (demo recording).
-    // 13. The single-instance lock; the window system started by start-up.
+    if (mDemoRecording)
+        GLOAM_NOT_YET_BUILT("writing the recorded demo file", "demo recording");
+    // The single-instance lock; the window system started by start-up.
     if (mInstanceMutex != nullptr) {
         platform::instance_lock::release(static_cast<platform::instance_lock::Lock*>(mInstanceMutex));
         mInstanceMutex = nullptr;
@@ -158,7 +164,7 @@ WrenAppBase::~WrenAppBase()
         mVideoStarted = false;
     }
 
-    // 14. The remaining members go with the object.
+    // The remaining members go with the object; the images stop reaching it.
     detail::RemoveImageLink(this);
     if (gAppBase == this)
         gAppBase = nullptr;
@@ -166,34 +172,36 @@ WrenAppBase::~WrenAppBase()
 
 void WrenAppBase::DeleteOwnedObjects()
 {
-    // 4. Every registered dialog, in increasing id order: the widget manager
-    //    removes it, then it is deleted.
-    //    NOT YET BUILT: dialogs are registered only through the widget toolkit
-    //    (AddDialog / AddDialogWithId); until it exists the table stays empty.
+    // Every registered dialog, in increasing id order: the widget manager
+    // removes it, then it is deleted. Dialogs are registered only through the
+    // widget toolkit (AddDialog / AddDialogWithId); until it exists the table
+    // stays empty.
+    if (!mDialogMap.empty())
+        GLOAM_NOT_YET_BUILT("removing and deleting the registered dialogs", "dialogs");
     mDialogMap.clear();
     mDialogList.clear();
 
-    // 5.
+    // The companion window goes before the objects that may still post to it.
     if (mCompanionWindow != nullptr) {
         platform::window::set_user_data(mCompanionWindow, nullptr);
         platform::window::destroy(mCompanionWindow);
         mCompanionWindow = nullptr;
     }
 
-    // 6. The widget manager, then the resource manager, then the shared
-    //    debug-overlay image.
+    // The widget manager, then the resource manager, then the shared
+    // debug-overlay image.
     delete mWidgetManager;
     mWidgetManager = nullptr;
     delete mResourceManager;
     mResourceManager = nullptr;
-    // NOT YET BUILT: delete the shared debug-overlay image (debug overlays).
+    GLOAM_NOT_YET_BUILT("deleting the shared debug-overlay image", "debug overlays");
 
-    // 7. Every shared image.
+    // Every shared image.
     for (auto& entry : mSharedImages)
         delete entry.second.mImage;
     mSharedImages.clear();
 
-    // 8. The display, the music player and the sound manager, in that order.
+    // The display, the music player and the sound manager, in that order.
     delete mDisplay;
     mDisplay = nullptr;
     delete mMusicInterface;
@@ -201,13 +209,12 @@ void WrenAppBase::DeleteOwnedObjects()
     delete mSoundManager;
     mSoundManager = nullptr;
 
-    // 9.
+    // The main window last: the display drew into it.
     if (mMainWindow != nullptr) {
         platform::window::set_user_data(mMainWindow, nullptr);
         platform::window::destroy(mMainWindow);
         mMainWindow = nullptr;
     }
-    // 10. (The wait for the loading thread happens before step 4.)
 }
 
 // ---- Default bodies of the hooks ----

@@ -5,11 +5,13 @@
 // the string table, the registered images and the shared-image table, the
 // cursors, the dialogs and the demo state.
 //
-// The adapter's application derives from it, and the game's from that; the
-// order of the virtual operations below is relied upon and must not change.
+// The adapter's application derives from it, and the game's from that. The
+// virtual operations are grouped by subject; their order carries no meaning
+// (every part of the program is compiled together, so no table layout is
+// shared with code built apart).
 //
-// Operations whose subsystem is not built yet are declared here and marked
-// "NOT YET BUILT" where they are defined (app_pending.cpp); the subsystems
+// Operations whose subsystem is not built yet are declared here and defined
+// as GLOAM_NOT_YET_BUILT placeholders (app_pending.cpp); the subsystems
 // replace those bodies.
 #pragma once
 
@@ -72,25 +74,24 @@ public:
     WrenAppBase(const WrenAppBase&) = delete;
     WrenAppBase& operator=(const WrenAppBase&) = delete;
 
-    // ---- Virtual operations, in order (the first seven are ButtonListener's) ----
+    // ---- Virtual operations (ButtonListener's come first) ----
 
-    // 7..10: loop (main loop and timing)
+    // Main loop and timing
     virtual bool ProcessFrame(bool allowSleep);
     virtual void UpdateOnce();
     virtual bool UpdateIfDue();
     virtual void UpdateSmooth(float fraction);
-    // 11: main window and display
+    // Main window and display
     virtual void CreateMainWindow();
-    // 12..15: cursor and registered images
+    // Cursor and registered images
     virtual void ApplyCursor();
     virtual void RebuildAllImages();
     virtual void ReleaseAllImageNativeData();
     virtual void PurgeAllImageTextures();
-    // 16: called on the main thread when the end of the loading thread is noticed
+    // Called on the main thread when the end of the loading thread is noticed
     virtual void LoadingCompleted();
-    // 17
     virtual ~WrenAppBase();
-    // 18..24
+    // Music player, start-up and shut-down hooks, loading thread, settings
     virtual MusicInterface* CreateMusicInterface(WindowHandle window);
     virtual void PostInit();
     virtual void PreShutdown();
@@ -98,44 +99,44 @@ public:
     virtual void LoadingThreadBody();
     virtual void WriteSettingsToRegistry();
     virtual void ReadSettingsFromRegistry();
-    // 25..28
+    // Dialogs and the window's creation hooks
     virtual Dialog* NewDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
                               const std::wstring& footer, int buttonMode);
     virtual void PreCreateWindow();
     virtual void PrepareForSystemDialog();
     virtual void RestoreAfterSystemDialog();
-    // 29..33: message boxes and the error log
+    // Message boxes and the error log
     virtual int ShowMessageBoxW(const std::wstring& text, const std::wstring& caption, int type);
     virtual int ShowMessageBoxA(const std::string& text, const std::string& caption, int type);
     virtual void ShowFatalErrorW(const std::wstring& text);
     virtual void ShowFatalErrorA(const std::string& text);
     virtual void AppendErrorLog(const std::string& text);
-    // 34
+    // Widgets deleted once the loop has left them
     virtual void DeferDelete(Widget* widget);
-    // 35..38: URLs and the version resource
+    // URLs and the version resource
     virtual void UrlOpenFailed(const std::string& url);
     virtual void UrlOpenSucceeded(const std::string& url);
     virtual bool OpenUrl(const std::string& url, bool quitAfter);
     virtual std::string GetProductVersion(const std::string& filePath);
-    // 39..41
+    // Hiding, diagnostics and crash reports
     virtual void HideApp();
     virtual std::string BuildDiagnosticText();
     virtual void FillCrashReportFields(std::map<std::string, std::string>& fields);
-    // 42: ends the run; callable from any thread, any number of times
+    // Ends the run; callable from any thread, any number of times
     virtual void Shutdown();
-    // 43..47: command line and single instance
+    // Command line and single instance
     virtual void ParseCommandLine();
     virtual void SplitCommandLine(const std::string& commandLine);
     virtual void HandleCommandLineOption(const std::string& name, const std::string& value);
     virtual std::int32_t HandleInstanceMessage(std::uint32_t wParam, std::int32_t lParam);
     virtual bool HandleSecondInstance();
-    // 48..52: main loop and start-up
+    // Main loop and start-up
     virtual void RunMainLoop();
     virtual void Init();
     virtual void PreDisplayInit();
     virtual void PostDisplayInit();
     virtual bool HandleChangeDir(const std::string& folder);
-    // 53..63: sound
+    // Sound
     virtual void PlaySoundPanned(int soundId, int pan);
     virtual void PlaySoundById(int soundId);
     virtual double GetMixerVolume();
@@ -147,17 +148,17 @@ public:
     virtual void SetSfxVolume(double volume);
     virtual void PushMute(bool automatic);
     virtual void PopMute(bool automatic);
-    // 64
+    // Share of the resources loaded so far (0 to 1)
     virtual double GetLoadingProgress();
-    // 65..66: images
+    // Images
     virtual DDImage* LoadImageFromFile(const std::string& path, bool commit);
     virtual SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew);
-    // 67..70: screen mode
+    // Screen mode
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
     virtual void SetWindowed(bool windowed);
     virtual void ReapplyScreenMode();
     virtual void SetVideoMemoryDrawing(bool on);
-    // 71..80: dialogs
+    // Dialogs
     virtual Dialog* ShowDialog(int id, bool modal, const std::wstring& header, const std::wstring& lines,
                                const std::wstring& footer, int buttonMode);
     virtual Dialog* FindDialog(int id);
@@ -169,7 +170,7 @@ public:
     virtual std::int32_t GetDialogCount();
     virtual void OnModalDialogAdded();
     virtual void OnModalDialogRemoved();
-    // 81..89: window events and hooks
+    // Window events and hooks
     virtual void GotFocus();
     virtual void LostFocus();
     virtual bool SwallowSysChar(int character);
@@ -179,7 +180,7 @@ public:
     virtual void D3DTestPerformed();
     virtual std::string GetCrashReportNote();
     virtual bool ReservedFlagQuery();
-    // 90..96: drawing and the loop
+    // Drawing and the loop
     virtual bool DrawIfDirty();
     virtual void Redraw(const Rect* rect);
     virtual void PreInit();
@@ -416,10 +417,26 @@ public:
     std::map<std::string, std::wstring> mStringTable;
     ResourceManager* mResourceManager = nullptr; // owned
 
-    // ---- Platform additions (not part of the class layout above) ----
-    // Stand-in for the widget manager until the widget toolkit exists: what
-    // the loop hands input, update steps and drawing to. Not owned; may be null.
-    InputTarget* mInputTarget = nullptr;
+    // ---- Platform additions ----
+    // The receiver installed while no other is: it does nothing, and answers
+    // the Control and Alt keys from the window procedure's own tracking
+    // (mCtrlDown, mAltDown).
+    class IdleInputTarget final : public InputTarget {
+    public:
+        explicit IdleInputTarget(const WrenAppBase& app) : mApp(app) {}
+        bool IsKeyDown(int keyCode) override;
+
+    private:
+        const WrenAppBase& mApp;
+    };
+    IdleInputTarget mIdleInputTarget{*this};
+    // What the loop hands input, update steps and drawing to (the widget
+    // manager's place): the installed receiver, else mIdleInputTarget. Never
+    // null; not owned.
+    InputTarget* mInputTarget = &mIdleInputTarget;
+    // Installs `target` (not owned; it must outlive its installation); null
+    // puts the idle receiver back.
+    void SetInputTarget(InputTarget* target) { mInputTarget = target != nullptr ? target : &mIdleInputTarget; }
     // The platform's video services were started by start-up.
     bool mVideoStarted = false;
     // Shared-image keys whose image is being loaded (under the display lock).

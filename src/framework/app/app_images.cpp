@@ -181,8 +181,7 @@ void WrenAppBase::SetVideoMemoryDrawing(bool on)
     mVideoMemoryDrawing = on;
     if (mDisplay != nullptr)
         mDisplay->SetDrawInVideoMemory(on);
-    if (mInputTarget != nullptr)
-        mInputTarget->FlagTreeDirty();
+    mInputTarget->FlagTreeDirty();
 }
 
 // ---- Loading and copying ----

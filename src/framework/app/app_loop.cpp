@@ -5,6 +5,7 @@
 #include <cmath>
 #include <thread>
 
+#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
@@ -37,32 +38,33 @@ void DebugLine(const std::string& text)
 
 void WrenAppBase::RunMainLoop()
 {
-    // 1.
+    // A run already shut down during start-up has no loop.
     if (mShutdown)
         return;
-    // 2. (Thread priorities are left to the system on this platform.)
+    // (Thread priorities are left to the system on this platform.)
     if (!mCursorThreadRunning) {
         mCursorThreadRunning = true;
         std::thread([this] { CursorThreadLoop(); }).detach();
     }
-    // 3.
+    // Loading starts before the window shows, so the first frames can report
+    // its progress.
     StartLoadingThread();
-    // 4.
     if (mMainWindow != nullptr) {
         platform::window::show(mMainWindow);
         platform::window::raise(mMainWindow);
     }
-    // 5.
+    // Input idles and timer ticks count from the loop's start.
     const std::uint32_t start = LoopTime();
     mLoopRunning = true;
     mLastInputTime = start;
     mLastTimerTick = start;
-    // 6.
+    // The loading thread uses the managers: wait for it before returning to
+    // whoever may destroy them.
     MainLoop();
     ProcessDeferredDeletes();
     mLoopRunning = false;
     WaitForLoadingThread();
-    // 7.
+    // Run statistics for a debugger.
     DebugLine(FormatString("Seconds       = %g\r\n", (LoopTime() - start) * 0.001));
     DebugLine(FormatString("Sleep Count   = %d\r\n", mSleepCount));
     DebugLine(FormatString("Update Count  = %d\r\n", mUpdateCount));
@@ -71,7 +73,7 @@ void WrenAppBase::RunMainLoop()
     DebugLine(FormatString("Screen Blt    = %d\r\n", mLastDrawDuration));
     if (mLastDrawDuration + mTotalDrawTime > 0)
         DebugLine(FormatString("Avg FPS       = %d\r\n", mDrawCount * 1000 / (mLastDrawDuration + mTotalDrawTime)));
-    // 8.
+    // The hook, then the settings as they stand at the end of the run.
     MainLoopEnded();
     WriteSettingsToRegistry();
 }
@@ -98,17 +100,16 @@ bool WrenAppBase::RunUntilUpdate()
 
 bool WrenAppBase::ProcessLoopStep(bool& updated)
 {
-    // 1.
     updated = false;
     if (mExitLoop)
         return false;
-    // 2.
+    // A finished frame starts the next one with the message phase.
     if (mLoopPhase == 3)
         mLoopPhase = 0;
     ++mLoopDepth;
 
     if (mLoopPhase == 0) {
-        // 3. Every waiting window message goes through the window procedure.
+        // The message phase: every waiting window message goes through the window procedure.
         platform::events::pump(
             [](const platform::events::Message& m) { WindowProc(m.window, m.message, m.wparam, m.lparam); },
             &mShutdown);
@@ -122,12 +123,14 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
                     WindowProc(mMainWindow, mNotifyMessage, 0, 0);
             }
         }
-        // NOT YET BUILT: replay the due demo records (demo playback).
+        if (mDemoPlaying)
+            GLOAM_NOT_YET_BUILT("replaying the due demo records", "demo playback");
         ProcessQueuedMessages(true);
         if (mMessageQueue.empty())
             mLoopPhase = 1;
     } else {
-        // 4.
+        // The frame phase: a normal frame, or one single step (F10) and the
+        // pause after it.
         switch (mStepMode) {
         case 0: {
             const std::int32_t before = mUpdateCount;
@@ -149,32 +152,32 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
         default: break;
         }
     }
-    // 5.
     --mLoopDepth;
     return true;
 }
 
 bool WrenAppBase::ProcessFrame(bool allowSleep)
 {
-    // 1.
+    // A shut-down asked for by another thread is completed here, on the main thread.
     if (mShutdownRequested)
         Shutdown();
 
-    // 2.
+    // Refresh-locked timing paces updates by the display's refresh instead of
+    // the fixed frame time.
     const bool locked = !mDemoPlaying && mSmoothUpdates && !mNothingDrawn && !mNoRefreshLock && !mWindowedNow;
     const double period = mSmoothUpdates ? 1000.0 / mRefreshRate / mSpeed : mFrameTime / mSpeed;
     const double stepsPerFrame = mSmoothUpdates ? 1000.0 / (mRefreshRate * mFrameTime) : 1.0;
 
-    // 3. NOT YET BUILT: the demo catch-up while playing back towards a jump
-    //    target or the end (demo playback controls).
+    if (mDemoPlaying && (mJumpTarget != 0 || mRunToEnd))
+        GLOAM_NOT_YET_BUILT("catching up towards a jump target or the end of the demo", "demo playback controls");
 
-    // 4.
+    // Paused: nothing advances.
     if (mPaused || mSpeed <= 0.0) {
         ProcessDeferredDeletes();
         return true;
     }
 
-    // 5.
+    // Bank the real time that passed.
     const std::uint32_t now = LoopTime();
     std::uint32_t slept = 0;
     if (!locked)
@@ -182,14 +185,15 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
 
     bool drawBranch = mLoopPhase != 1 && mLoopPhase != 2;
     if (mLoopPhase == 1) {
-        // 6.
+        // The update phase: update while banked time allows, but draw at least
+        // every few updates once loaded.
         ++mUpdatesWithoutDraw;
         if (mUpdatesWithoutDraw >= static_cast<int>(std::ceil(mSpeed * 10)) && mLoaded) {
             drawBranch = true;
         } else if (locked ? (mDrawDue && static_cast<int>(period * 0.75) > mTimeBank) : (mTimeBank < period)) {
             drawBranch = true;
         } else {
-            // c. Updates faster than real time make refresh-locked timing unusable.
+            // Updates faster than real time make refresh-locked timing unusable.
             if (!mDemoPlaying && mSpeed == 1.0) {
                 ++mUpdatesSinceMark;
                 if (mFrameTime > 0 && mUpdatesSinceMark >= (mFrameTime + 999) / mFrameTime) {
@@ -202,18 +206,20 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
                     mUpdatesSinceMark = 0;
                 }
             }
-            // d.
+            // One update; the smooth phase follows it.
             if (UpdateIfDue())
                 mLoopPhase = 2;
             mDrawDue = true;
         }
     } else if (mLoopPhase == 2) {
-        // 7.
+        // The smooth phase: the fractional updates that refresh-locked
+        // timing owes, then the smooth update of the frame.
         mUpdateFraction += stepsPerFrame - 1.0;
         mLoopPhase = 3;
         ProcessDeferredDeletes();
         while (mUpdateFraction >= 1.0) {
-            // NOT YET BUILT: replay the due demo records (demo playback).
+            if (mDemoPlaying)
+                GLOAM_NOT_YET_BUILT("replaying the due demo records", "demo playback");
             ++mUpdatesWithoutDraw;
             if (!UpdateIfDue())
                 break;
@@ -228,7 +234,7 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
     }
 
     if (drawBranch) {
-        // 8.
+        // The draw phase: draw when due, else sleep until the next update is.
         mLoopPhase = 3;
         mUpdatesWithoutDraw = 0;
         if (mDrawDue) {
@@ -245,7 +251,7 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
         }
     }
 
-    // 9. While loading, give the loading thread twice the time worked.
+    // While loading, give the loading thread twice the time worked.
     if (mLoadingBoost) {
         std::int64_t y = (static_cast<std::int64_t>(LoopTime() - slept - now)) * 2 - slept;
         y = std::min<std::int64_t>(y, 250);
@@ -256,7 +262,7 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
         }
     }
 
-    // 10.
+    // Widgets queued for deletion during the frame go now that nothing uses them.
     ProcessDeferredDeletes();
     return true;
 }
@@ -274,19 +280,20 @@ void WrenAppBase::AccumulateTime()
 
 bool WrenAppBase::UpdateIfDue()
 {
-    // 1.
+    // A blanked screen stands still.
     if (detail::gScreenSaverBlank)
         return false;
-    // 2. NOT YET BUILT: the playback gates (demo playback): the replayed
-    //    loading-done record and the next record's update number.
-    // 3.
+    if (mDemoPlaying)
+        GLOAM_NOT_YET_BUILT("the playback gates: the loading-done record and the next record's update",
+                            "demo playback");
+    // The end of loading is noticed here, on the main thread, between updates.
     if (!mDemoPlaying && mLoadingThreadDone && !mLoaded) {
         mLoaded = true;
         mLoadingBoost = false;
         LoadingCompleted();
-        // NOT YET BUILT: the loading-done demo record when recording.
+        if (mDemoRecording)
+            GLOAM_NOT_YET_BUILT("the loading-done demo record", "demo recording");
     }
-    // 4.
     UpdateOnce();
     return true;
 }
@@ -294,9 +301,7 @@ bool WrenAppBase::UpdateIfDue()
 void WrenAppBase::UpdateOnce()
 {
     ++mUpdateCount;
-    // NOT YET BUILT: the widget manager's update pass (widget manager); the
-    // stand-in receives it meanwhile.
-    if (!mMinimized && mInputTarget != nullptr && mInputTarget->UpdateStep())
+    if (!mMinimized && mInputTarget->UpdateStep())
         ++mChangedUpdateCount;
     if (mMusicInterface != nullptr)
         mMusicInterface->UpdateMusic();
@@ -305,21 +310,22 @@ void WrenAppBase::UpdateOnce()
 
 void WrenAppBase::UpdateSmooth(float fraction)
 {
-    if (mSmoothUpdates && !mMinimized && mInputTarget != nullptr)
+    if (mSmoothUpdates && !mMinimized)
         mInputTarget->UpdateStepSmooth(fraction);
 }
 
 bool WrenAppBase::DrawIfDirty()
 {
-    // 1.
+    // A lost display is only recovered, not drawn into.
     if (detail::gDisplayLost) {
         Redraw(nullptr);
         mDrawDue = false;
         mNothingDrawn = true;
         return false;
     }
-    // 2. NOT YET BUILT: refresh the debug overlay images (debug overlays).
-    // 3.
+    if (mShowOverlay)
+        GLOAM_NOT_YET_BUILT("refreshing the debug overlay images", "debug overlays");
+    // The screen-saver check runs about once a second.
     const std::uint32_t now = LoopTime();
     static std::uint32_t lastIdleCheck = 0;
     if (now - lastIdleCheck > 1000) {
@@ -327,10 +333,11 @@ bool WrenAppBase::DrawIfDirty()
         ScreenSaverIdleCheck(now);
     }
     bool present = !detail::gScreenSaverBlank;
-    // 5.
+    // Draw what is dirty; present it only when something was drawn (or a
+    // second has passed, or the cursor changed) and pacing allows.
     if (present) {
         mInDirtyDraw = true;
-        const bool drawn = mInputTarget != nullptr && mInputTarget->DrawDirtyWidgets();
+        const bool drawn = mInputTarget->DrawDirtyWidgets();
         mInDirtyDraw = false;
         if (!drawn && static_cast<std::int32_t>(now - mLastDrawTime) < 1000 && !mCursorImageChanged)
             present = false;
@@ -338,16 +345,17 @@ bool WrenAppBase::DrawIfDirty()
             present = false;
     }
     if (!present) {
-        // 8.
+        // Nothing to show this frame.
         mNothingDrawn = true;
         mDrawDue = false;
         return false;
     }
-    // 6.
+    // Present the frame.
     mNothingDrawn = false;
     ++mDrawCount;
     mTotalDrawTime += static_cast<std::int32_t>(LoopTime() - now);
-    // NOT YET BUILT: draw the debug overlays onto the screen image.
+    if (mShowOverlay)
+        GLOAM_NOT_YET_BUILT("drawing the debug overlays onto the screen image", "debug overlays");
     if (mWaitForVSync && mWindowedNow && mSoftwareVSync) {
         const std::uint32_t refreshPeriod = static_cast<std::uint32_t>(1000 / std::max(mRefreshRate, 1));
         const std::uint32_t since = LoopTime() - mLastDrawTime;
@@ -358,7 +366,7 @@ bool WrenAppBase::DrawIfDirty()
     Redraw(nullptr);
     AccumulateTime();
     mLastDrawDuration = static_cast<std::int32_t>(LoopTime() - mLastDrawTime);
-    // 7.
+    // While loading, space the frames out so the loading thread gets the time.
     const std::uint32_t current = LoopTime();
     if (mLoadingThreadStarted && !mLoadingThreadDone) {
         mNextDrawTime += static_cast<std::uint32_t>(std::max<std::int32_t>(static_cast<std::int32_t>(current - now), 15) + 35);
@@ -374,13 +382,13 @@ bool WrenAppBase::DrawIfDirty()
 
 void WrenAppBase::Redraw(const Rect* rect)
 {
-    // 1.
+    // A redraw inside the dirty draw would present a half-drawn frame.
     if (mInDirtyDraw || mShutdown || detail::gScreenSaverBlank)
         return;
-    // 2. (Without a display there is nothing to present, and nothing is lost.)
+    // Without a display there is nothing to present, and nothing is lost.
     const bool presented = mDisplay == nullptr || mDisplay->Redraw(rect);
     if (!presented) {
-        // 3. Recovery, at most once a second while inactive.
+        // Recovery, at most once a second while inactive.
         static std::uint32_t lastAttempt = 0;
         detail::gDisplayLost = true;
         const std::uint32_t now = LoopTime();
@@ -397,15 +405,13 @@ void WrenAppBase::Redraw(const Rect* rect)
                 Set3DAccelerated(false, true);
             } else if (code == RESULT_OK) {
                 RebuildAllImages();
-                if (mInputTarget != nullptr)
-                    mInputTarget->FlagTreeDirty();
+                mInputTarget->FlagTreeDirty();
             }
         }
     } else if (detail::gDisplayLost) {
-        // 4.
+        // The display is back.
         detail::gDisplayLost = false;
     }
-    // 5.
     ++mRedrawCount;
 }
 
@@ -416,9 +422,11 @@ void WrenAppBase::DeferDelete(Widget* widget)
 
 void WrenAppBase::ProcessDeferredDeletes()
 {
-    // NOT YET BUILT: deleting the due widgets (those queued at the current
-    // loop depth or deeper) through their virtual destructor needs the widget
-    // toolkit; until it exists the entries are kept.
+    // Deleting the due widgets (those queued at the current loop depth or
+    // deeper) through their virtual destructor needs the widget toolkit; until
+    // it exists the entries are kept.
+    if (!mDeferredDeletes.empty())
+        GLOAM_NOT_YET_BUILT("deleting the widgets queued for deletion (they are kept)", "widget manager");
 }
 
 double WrenAppBase::GetLoadingProgress()

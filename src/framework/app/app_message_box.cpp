@@ -4,6 +4,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "base/log.h"
 #include "framework/app/app_base.h"
 #include "framework/text/helpers.h"
 #include "platform/clock.h"
@@ -76,6 +77,9 @@ int WrenAppBase::ShowMessageBoxA(const std::string& text, const std::string& cap
 
 void WrenAppBase::AppendErrorLog(const std::string& text)
 {
+    // The process log hears it too: an error file that cannot be opened must
+    // not make a fatal error of a screen saver vanish.
+    ravel::log_error << text << std::endl;
     // The first entry of the process starts the file afresh.
     static std::mutex guard;
     static bool first = true;

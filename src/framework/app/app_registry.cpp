@@ -3,6 +3,7 @@
 // and opening web addresses.
 #include <cstring>
 
+#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/app/loop_clock.h"
 #include "framework/text/helpers.h"
@@ -59,13 +60,13 @@ bool WriteDword(WrenAppBase& app, const char* name, std::int32_t value)
 bool WrenAppBase::RegistryWrite(const std::string& valueName, std::uint32_t type, const void* data,
                                 std::uint32_t byteCount)
 {
-    // 1.
+    // Without a key there is nowhere to write.
     if (mRegistryKey.empty())
         return false;
-    // 2. NOT YET BUILT: during demo playback the recorded outcome is returned
-    //    and nothing is written (demo playback).
-    // 3.-4. The write's own outcome is the result: a value that did not reach
-    //    the file is reported as a failure.
+    if (mDemoPlaying)
+        GLOAM_NOT_YET_BUILT("answering a settings write from the demo's record", "demo playback");
+    // The write's own outcome is the result: a value that did not reach
+    // the file is reported as a failure.
     const std::string file = StoreFile(mRegistryKey);
     if (file.empty())
         return false;
@@ -80,7 +81,8 @@ bool WrenAppBase::RegistryWrite(const std::string& valueName, std::uint32_t type
         value.data.assign(static_cast<const char*>(data), byteCount);
     store.set(subKey, name, std::move(value));
     const bool ok = store.save();
-    // NOT YET BUILT: the registry-write demo record when recording.
+    if (mDemoRecording)
+        GLOAM_NOT_YET_BUILT("the settings-write demo record", "demo recording");
     return ok;
 }
 
@@ -92,12 +94,11 @@ bool WrenAppBase::RegistryWriteString(const std::string& valueName, const std::s
 bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type, void* data,
                                std::uint32_t& byteCount, RegistryRoot)
 {
-    // 1.
+    // Without a key there is nothing to read.
     if (mRegistryKey.empty())
         return false;
-    // 2. NOT YET BUILT: during demo playback the recorded values are returned
-    //    (demo playback).
-    // 3.
+    if (mDemoPlaying)
+        GLOAM_NOT_YET_BUILT("answering a settings read from the demo's record", "demo playback");
     const std::string file = StoreFile(mRegistryKey);
     if (file.empty())
         return false;
@@ -114,7 +115,8 @@ bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type
     if (!value->data.empty())
         std::memcpy(data, value->data.data(), value->data.size());
     byteCount = static_cast<std::uint32_t>(value->data.size());
-    // NOT YET BUILT: the registry-read demo record when recording.
+    if (mDemoRecording)
+        GLOAM_NOT_YET_BUILT("the settings-read demo record", "demo recording");
     return true;
 }
 
@@ -149,12 +151,12 @@ void WrenAppBase::RegistryErase(const std::wstring& valueName)
 
 void WrenAppBase::ReadSettingsFromRegistry()
 {
-    // 1.-3.
+    // The key may come from the string table.
     mSettingsRead = true;
     mRegistryKey = NarrowString(GetStringOr("RegistryKey", WidenString(mRegistryKey)));
     if (mRegistryKey.empty())
         return;
-    // 4.
+    // Each value that is present replaces the default.
     std::uint32_t v = 0;
     if (ReadDword(*this, "MusicVolume", v))
         mMusicVolume = static_cast<std::int32_t>(v) * 0.01;
@@ -176,7 +178,9 @@ void WrenAppBase::ReadSettingsFromRegistry()
         mWaitForVSync = v != 0;
     if (ReadDword(*this, "InProgress", v))
         mLastRunClean = v == 0;
-    // 5.
+    // Marks the run as in progress: a run that crashes leaves the mark, and
+    // the next one knows the last run did not end cleanly. A screen saver
+    // does not count as a run of the game.
     if (!mScreenSaverMode)
         WriteDword(*this, "InProgress", 1);
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
 #include "framework/app/loop_clock.h"
@@ -84,19 +85,19 @@ void WrenAppBase::ExitWithDisplayRestored(int exitCode)
 
 void WrenAppBase::Init()
 {
-    // 1.
+    // Shutdown() tells the main thread from others by this id.
     mMainThreadId = CurrentThreadId();
     if (mShutdown)
         return;
 
-    // 2. The display and sound code are part of the program on this platform,
-    //    so there is no library whose absence must be reported.
+    // The display and sound code are part of the program on this platform, so
+    // there is no library whose absence must be reported.
 
-    // 3.
+    // Settings come before everything they configure.
     PreInit();
     ReadSettingsFromRegistry();
 
-    // 4. The data folder: the user's data folder + company + product.
+    // The data folder: the user's data folder + company + product.
     if (IsWindowsVistaOrLater()) {
         std::string folder = RemoveTrailingSlash(platform::fs::user_data_folder());
         if (!folder.empty()) {
@@ -109,28 +110,26 @@ void WrenAppBase::Init()
         }
     }
 
-    // 5.-6.
+    // A screen saver may run beside the game: it takes no single-instance lock.
     if (!mCommandLineParsed)
         ParseCommandLine();
     if (mScreenSaverMode)
         mSingleInstance = false;
 
-    // 7. (No module handle on this platform.)
-
-    // 8. A failing change of folder is not reported.
+    // A failing change of folder is not reported.
     if (!HandleChangeDir(mStartFolder))
         platform::fs::set_current_folder(mStartFolder);
 
-    // 9. A missing archive is not reported: files are then read from the folder.
+    // A missing archive is not reported: files are then read from the folder.
     if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface()))
         pak->AddArchiveFile("main.pak");
     else
         GetPakInterface()->AddArchive("main.pak");
 
-    // 10.
+    // The message a second instance's notice arrives as.
     mNotifyMessage = ev::register_message("Notify" + mProductName);
 
-    // 11. The single-instance lock; a failure to make it is not reported.
+    // The single-instance lock; a failure to make it is not reported.
     {
         platform::instance_lock::Lock* lock = nullptr;
         const auto result = platform::instance_lock::acquire(InstanceName(*this), lock);
@@ -140,16 +139,15 @@ void WrenAppBase::Init()
             HandleSecondInstance();
     }
 
-    // 12.
+    // A played-back demo replaces the seed with the recorded one.
     mRandomSeed = LoopTime();
     SeedRandom(mRandomSeed);
 
-    // 13. NOT YET BUILT: when playing back, read the demo file (demo
-    //     recording and playback); on failure the reader's text ends the run.
+    // On failure the demo reader's text ends the run.
+    if (mDemoPlaying)
+        GLOAM_NOT_YET_BUILT("reading the demo file to play back", "demo playback");
 
-    // 14. (Nothing in this program draws from the C library's generator.)
-
-    // 15. The window system and the companion window.
+    // The window system and the companion window.
     if (!mVideoStarted) {
         if (!win::video_init()) {
             ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
@@ -163,15 +161,13 @@ void WrenAppBase::Init()
         win::set_user_data(mCompanionWindow, this);
     }
 
-    // 16.
     CreateHandCursors();
 
-    // 17.
     PreCreateWindow();
 
-    // 18. NOT YET BUILT: the widget manager's display rectangles (widget manager).
+    GLOAM_NOT_YET_BUILT("the widget manager's display rectangles", "widget manager");
 
-    // 19. A window that does not fit the desktop becomes full screen.
+    // A window that does not fit the desktop becomes full screen.
     if (mWindowed) {
         win::Bounds area;
         if (win::work_area(area) &&
@@ -181,26 +177,26 @@ void WrenAppBase::Init()
         }
     }
 
-    // 20.
     CreateMainWindow();
 
-    // 21. NOT YET BUILT: when playing back, the demo's first display-mode record.
+    if (mDemoPlaying)
+        GLOAM_NOT_YET_BUILT("the demo's first display-mode record", "demo playback");
 
-    // 22. The sound manager: silent when no sound is wanted.
+    // The sound manager: silent when no sound is wanted.
     mSoundManager = CreateSoundManager(mNoSound, mUseFMod).release();
 
-    // 23.
+    // Sound and music start at the volumes the settings gave.
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface(mCompanionWindow);
     SetMusicVolume(mMusicVolume);
 
-    // 24.
+    // A screen saver shows no pointer.
     if (mScreenSaverMode) {
         mCursorKind = 11;
         ApplyCursor();
     }
 
-    // 25.
+    // The application's own start-up, then the object counts as started.
     PostInit();
     mInitialized = true;
 }
@@ -274,8 +270,8 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         if (!ParseInt(value, keep) || keep <= 0)
             keep = 5;
         (void)keep;
-        // NOT YET BUILT: choosing the numbered demo file (one above the
-        // highest existing, keeping `keep` files) and its path (demo recording).
+        GLOAM_NOT_YET_BUILT("choosing the numbered demo file to record (the number is dropped)",
+                            "demo recording");
         mDemoRecording = true;
         mDemoPlaying = false;
     } else if (name == "-playnum") {
@@ -283,8 +279,7 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         if (!ParseInt(value, back) || back < 1)
             back = 1;
         (void)back;
-        // NOT YET BUILT: choosing the numbered demo file `back` places below
-        // the newest (demo playback).
+        GLOAM_NOT_YET_BUILT("choosing the numbered demo file to play (the number is dropped)", "demo playback");
         mDemoRecording = false;
         mDemoPlaying = true;
     } else if (name == "-record") {
@@ -295,7 +290,7 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         if (!IsAbsoluteDemoPath(mDemoPath))
             mDemoPath = GetAppDataFolder() + mDemoPath;
     } else if (name == "-crash") {
-        // NOT YET BUILT: exercising the crash handler (crash handler).
+        GLOAM_NOT_YET_BUILT("exercising the crash handler (the option is ignored)", "crash handler");
     } else if (name == "-screensaver") {
         mScreenSaverMode = true;
     } else if (name == "-changedir") {
@@ -329,12 +324,12 @@ std::int32_t WrenAppBase::HandleInstanceMessage(std::uint32_t wParam, std::int32
 
 void WrenAppBase::CreateMainWindow()
 {
-    // 1.
+    // A new screen mode replaces the window.
     if (mMainWindow != nullptr) {
         win::set_user_data(mMainWindow, nullptr);
         win::destroy(mMainWindow);
         mMainWindow = nullptr;
-        // NOT YET BUILT: the widget manager's screen image := none.
+        GLOAM_NOT_YET_BUILT("dropping the widget manager's screen image", "widget manager");
     }
 
     win::CreateParams params;
@@ -342,7 +337,7 @@ void WrenAppBase::CreateMainWindow()
     params.width = mScreenWidth;
     params.height = mScreenHeight;
     if (mDemoPlaying || mWindowed) {
-        // 2. The windowed form. The frame is added by the window system, so
+        // The windowed form. The frame is added by the window system, so
         //    the outer size is taken as the client size.
         win::Bounds area;
         if (!win::work_area(area)) {
@@ -361,7 +356,7 @@ void WrenAppBase::CreateMainWindow()
         mMainWindow = win::create(params);
         mWindowedNow = true;
     } else {
-        // 3. The full-screen form.
+        // The full-screen form.
         params.full_screen = true;
         params.visible = true;
         mMainWindow = win::create(params);
@@ -373,10 +368,10 @@ void WrenAppBase::CreateMainWindow()
         ExitWithDisplayRestored(1);
     }
 
-    // 4.
+    // The window procedure finds the application through the window.
     win::set_user_data(mMainWindow, this);
 
-    // 5. The display, once, with the stored 3-D choice.
+    // The display, once, with the stored 3-D choice.
     if (mDisplay == nullptr) {
         mDisplay = new DDInterface(this);
         bool is3D = false;
@@ -390,10 +385,11 @@ void WrenAppBase::CreateMainWindow()
             // The 3-D renderer is not part of this display: 3-D stays off.
         }
     }
-    // 6.
     const std::int32_t code = InitDisplay();
-    // 7. (No capability tester without the 3-D renderer: nothing to ask again.)
-    // 8. The outcome.
+    // (No capability tester without the 3-D renderer: nothing to ask again.)
+    // The outcome: a colour depth the window cannot have goes full screen, a
+    // full screen that cannot be had goes windowed, a failed 3-D set-up goes
+    // 2-D; any other failure ends the run.
     if (mWindowedNow && code == RESULT_INVALID_COLORDEPTH) {
         if (mForcedWindowed) {
             ShowFatalErrorW(GetStringOr("PLEASE_SET_COLOR_DEPTH", L"Please set your desktop color depth to 16 bit."));
@@ -419,7 +415,7 @@ void WrenAppBase::CreateMainWindow()
         ExitWithDisplayRestored(1);
     }
 
-    // 9. Activation.
+    // Activation.
     const bool wasActive = mActive;
     mActive = win::has_input_focus(mMainWindow);
     mMinimizePending = false;
@@ -432,13 +428,14 @@ void WrenAppBase::CreateMainWindow()
         SetFocusState();
     }
 
-    // 10. (The widget manager takes the display's screen image once the
-    //     widget toolkit exists; the stand-in only hears that all is dirty.)
+    // The images are made again for the new window. The widget manager takes
+    // the display's screen image once the widget toolkit exists; the
+    // receiver meanwhile only hears that all is dirty.
     RebuildAllImages();
-    if (mInputTarget != nullptr)
-        mInputTarget->FlagTreeDirty();
+    GLOAM_NOT_YET_BUILT("giving the widget manager the display's screen image", "widget manager");
+    mInputTarget->FlagTreeDirty();
 
-    // 11.
+    // The timer drives the loop while the window is moved or sized.
     ev::set_timer(mMainWindow, 100, static_cast<std::uint32_t>(mFrameTime > 0 ? mFrameTime : 1));
 }
 
@@ -454,7 +451,7 @@ std::int32_t WrenAppBase::InitDisplay()
         return code;
     mScreenRect = Rect((mScreenWidth - mDisplay->mWidth) / 2, (mScreenHeight - mDisplay->mHeight) / 2,
                        mDisplay->mWidth, mDisplay->mHeight);
-    // (The widget manager's display rectangles are set here once the widget toolkit exists.)
+    GLOAM_NOT_YET_BUILT("the widget manager's display rectangles", "widget manager");
     PostDisplayInit();
     return RESULT_OK;
 }
@@ -463,28 +460,29 @@ void WrenAppBase::UpdateRefreshRate()
 {
     if (mDisplay != nullptr)
         mRefreshRate = mDisplay->mRefreshRate;
-    // (The display-mode demo record is written here once demo recording exists.)
+    if (mDemoRecording)
+        GLOAM_NOT_YET_BUILT("the display-mode demo record", "demo recording");
 }
 
 void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
 {
-    // 1.
+    // A desktop too small for the window keeps the run full screen.
     if (mForcedFullScreen)
         windowed = false;
-    // 2.
+    // The same mode again changes only the 3-D choice.
     if (windowed == mWindowed && !force) {
         Set3DAccelerated(is3D, true);
         return;
     }
-    // 3.
+    // A new mode: a new window.
     Set3DAccelerated(is3D, false);
     mWindowed = windowed;
     CreateMainWindow();
-    // 4.
+    // A browser opened for a URL keeps the front.
     win::show(mMainWindow);
     if (!mUrlPending)
         win::raise(mMainWindow);
-    // 5. The sound manager's cooperative window: the mixer's output device
+    // The sound manager's cooperative window: the mixer's output device
     // belongs to no window on this platform, so there is nothing to do.
 }
 
@@ -504,8 +502,10 @@ void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
         return;
     // The 3-D renderer is not part of this display: a request for 3-D ends in
     // 2-D, as a failed 3-D set-up does.
-    if (on)
+    if (on) {
+        GLOAM_NOT_YET_BUILT("switching to 3-D (the display stays 2-D)", "hardware renderer");
         return;
+    }
     mChanged3D = true;
     mDisplay->mUse3D = false;
     if (!reinitialise)
@@ -517,8 +517,7 @@ void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
         ExitWithDisplayRestored(1);
     }
     RebuildAllImages();
-    if (mInputTarget != nullptr)
-        mInputTarget->FlagTreeDirty();
+    mInputTarget->FlagTreeDirty();
 }
 
 // ---- Fatal errors ----
@@ -527,8 +526,10 @@ void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
 
 void WrenAppBase::ShowFatalErrorW(const std::wstring& text)
 {
+    // A screen saver shows no box: the error goes to the error log, in UTF-8
+    // (a Latin-1 narrowing would lose a text with other letters whole).
     if (mScreenSaverMode) {
-        AppendErrorLog(NarrowString(text));
+        AppendErrorLog(Utf8(text));
         return;
     }
     PrepareForSystemDialog();

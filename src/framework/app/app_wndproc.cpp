@@ -3,6 +3,7 @@
 // behaviour.
 #include <algorithm>
 
+#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/app/app_internal.h"
@@ -164,11 +165,12 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
     if (message == WM_ACTIVATEAPP && !mDemoPlaying && window == mMainWindow)
         mActive = wParam != 0;
 
-    // The queue path.
-    // 1.
+    // The queue path. While a system dialog is up the window system handles
+    // everything itself.
     if (mSystemDialogShown)
         return DefaultWindowProc(window, message, wParam, lParam);
-    // 2.
+    // Control and Alt are tracked here, before the queue, so the key preview
+    // sees them.
     const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
     const bool keyUp = message == WM_KEYUP || message == WM_SYSKEYUP;
     if (keyDown || keyUp) {
@@ -179,15 +181,16 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
         if (keyDown && PreviewKeyDown(static_cast<int>(wParam), mCtrlDown, mAltDown))
             return 0;
     }
-    // 3.
+    // During playback the user's keys steer the playback, not the game.
     if (mDemoPlaying) {
         if (message == WM_CHAR) {
-            // NOT YET BUILT: playback keys (demo playback controls).
+            GLOAM_NOT_YET_BUILT("the playback keys (the key is dropped)", "demo playback controls");
         } else if (message == WM_KEYDOWN) {
             HandleDebugKey(static_cast<int>(wParam));
         }
     }
-    // 4.
+    // Queue the message: one timer tick at a time, nothing after a close, and
+    // one colour or display change at most.
     QueuedMessage queued;
     queued.mWindow = window;
     queued.mMessage = message;
@@ -210,7 +213,7 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
                 mMessageQueue.push_back(queued);
         }
     }
-    // 5.
+    // What the window system itself must still see of the queued message.
     switch (message) {
     case WM_SIZE:
         mMinimizePending = wParam == SIZE_MINIMIZED;
@@ -229,7 +232,8 @@ bool WrenAppBase::ProcessQueuedMessages(bool oneOnly)
     while (!mMessageQueue.empty()) {
         const QueuedMessage message = mMessageQueue.front();
         mMessageQueue.pop_front();
-        // NOT YET BUILT: the message's demo record when recording (demo recording).
+        if (mDemoRecording)
+            GLOAM_NOT_YET_BUILT("the message's demo record", "demo recording");
         if (!mDemoPlaying)
             DispatchQueuedMessage(message);
         if (message.mMessage == WM_CLOSE &&
@@ -245,7 +249,7 @@ bool WrenAppBase::ProcessQueuedMessages(bool oneOnly)
 
 void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
 {
-    InputTarget* target = mInputTarget; // NOT YET BUILT: the widget manager receives these.
+    InputTarget* target = mInputTarget;
     const std::uint32_t message = m.mMessage;
     switch (message) {
     case WM_MOVE:
@@ -268,8 +272,7 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
                 } else {
                     if (mMuteOnDeactivate)
                         PopMute(true);
-                    if (target != nullptr)
-                        target->FlagTreeDirty();
+                    target->FlagTreeDirty();
                 }
             }
             SetFocusState();
@@ -280,15 +283,13 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     }
     case WM_SYSCOLORCHANGE:
     case WM_DISPLAYCHANGE:
-        if (target != nullptr) {
-            target->SystemColorsChangedTree();
-            target->FlagTreeDirty();
-        }
+        target->SystemColorsChangedTree();
+        target->FlagTreeDirty();
         return;
     case WM_ACTIVATEAPP:
         if (m.mWindow == mMainWindow && !mHidden && !mShutdown) {
             SetFocusState();
-            if (mActive && !mWindowed && target != nullptr)
+            if (mActive && !mWindowed)
                 target->FlagTreeDirty();
             if (mUrlPending && !mActive)
                 UrlOpenSucceeded(mPendingUrl);
@@ -305,36 +306,32 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
             }
             return;
         }
-        const bool ctrl = target != nullptr ? target->IsKeyDown(17) : mCtrlDown;
-        const bool alt = target != nullptr ? target->IsKeyDown(18) : mAltDown;
+        const bool ctrl = target->IsKeyDown(17);
+        const bool alt = target->IsKeyDown(18);
         if (key == 68 && ctrl && alt) {
             PlayConfirmationSound();
             mDebugKeys = !mDebugKeys;
         }
         if (mDebugKeys && HandleDebugKey(key))
             return;
-        if (target != nullptr)
-            target->HandleKeyDown(key);
+        target->HandleKeyDown(key);
         return;
     }
     case WM_KEYUP:
     case WM_SYSKEYUP:
         mLastInputTime = mLastTimerTick;
-        if (target != nullptr)
-            target->HandleKeyUp(static_cast<int>(m.mWParam));
+        target->HandleKeyUp(static_cast<int>(m.mWParam));
         return;
     case WM_CHAR:
         mLastInputTime = mLastTimerTick;
-        if (target != nullptr)
-            target->HandleCharacter(static_cast<wchar_t>(m.mWParam));
+        target->HandleCharacter(static_cast<wchar_t>(m.mWParam));
         return;
     case WM_TIMER:
         if (!mHidden && mLoopRunning)
             HandleTimerMessage();
         return;
     case WM_MOUSEWHEEL:
-        if (target != nullptr)
-            target->HandleMouseWheel(static_cast<std::int16_t>(m.mWParam >> 16) / WHEEL_DELTA);
+        target->HandleMouseWheel(static_cast<std::int16_t>(m.mWParam >> 16) / WHEEL_DELTA);
         return;
     default: break;
     }
@@ -342,13 +339,13 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP && !mHidden) {
         const int x = point_x(m.mLParam);
         const int y = point_y(m.mLParam);
-        // NOT YET BUILT: the widget manager maps the point from the window to
-        // the logical screen (identity until the display exists).
+        // Identity until the display exists.
+        GLOAM_NOT_YET_BUILT("mapping the point from the window to the logical screen", "widget manager");
         mLastInputTime = mLastTimerTick;
-        if (target != nullptr)
-            target->HandleMouseMove(x, y);
+        target->HandleMouseMove(x, y);
         if (!mMouseInWindow) {
-            // NOT YET BUILT: the pointer-entered demo record when recording.
+            if (mDemoRecording)
+                GLOAM_NOT_YET_BUILT("the pointer-entered demo record", "demo recording");
             mMouseInWindow = true;
             ApplyCursor();
         }
@@ -363,8 +360,7 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         }
         if (click != 0) {
             win::capture_pointer(true);
-            if (target != nullptr)
-                target->HandleMouseDown(x, y, click);
+            target->HandleMouseDown(x, y, click);
             return;
         }
         int release = 0;
@@ -376,30 +372,29 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         default: break;
         }
         if (release != 0) {
-            const int held = target != nullptr ? target->GetHeldButtons() : 0;
+            const int held = target->GetHeldButtons();
             if ((held & ~bit) == 0)
                 win::capture_pointer(false);
-            if (target != nullptr)
-                target->HandleMouseUp(x, y, release);
+            target->HandleMouseUp(x, y, release);
         }
     }
 }
 
 void WrenAppBase::HandleTimerMessage()
 {
-    // 1.
+    // A gap in the ticks starts a new run of them.
     const std::uint32_t t = LoopTime();
     if (t - mLastTimerTick > 500)
         mTimerRunStart = t;
     mLastTimerTick = t;
-    // 2. Watching a URL handed to the browser.
+    // Watching a URL handed to the browser.
     if (mUrlPending && t - mTimerRunStart > 5000) {
         if (t - mUrlOpenTick > 8000 && !mActive)
             UrlOpenSucceeded(mPendingUrl);
         else if (t - mUrlOpenTick > 12000 && mActive)
             UrlOpenFailed(mPendingUrl);
     }
-    // 3. Pointer presence over the client area (of the presented size).
+    // Pointer presence over the client area (of the presented size).
     if (mMainWindow == nullptr)
         return;
     int x = 0, y = 0;
@@ -413,8 +408,9 @@ void WrenAppBase::HandleTimerMessage()
     }
     const bool inside = win::pointer_over(mMainWindow) && x >= 0 && y >= 0 && x < width && y < height;
     if (inside != mMouseInWindow) {
-        // NOT YET BUILT: the pointer-entered / pointer-left demo record when recording.
-        if (!inside && mInputTarget != nullptr)
+        if (mDemoRecording)
+            GLOAM_NOT_YET_BUILT("the pointer-entered / pointer-left demo record", "demo recording");
+        if (!inside)
             mInputTarget->HandleMouseLeftWindow(x, y);
         mMouseInWindow = inside;
         ApplyCursor();
@@ -430,19 +426,25 @@ void WrenAppBase::SetFocusState()
     if (focused) {
         if (mMuteOnDeactivate)
             PopMute(true);
-        if (mInputTarget != nullptr)
-            mInputTarget->HandleAppGainedFocus();
+        mInputTarget->HandleAppGainedFocus();
         GotFocus();
     } else {
         if (mMuteOnDeactivate)
             PushMute(true);
-        if (mInputTarget != nullptr)
-            mInputTarget->HandleAppLostFocus();
+        mInputTarget->HandleAppLostFocus();
         win::capture_pointer(false);
-        if (mInputTarget != nullptr)
-            mInputTarget->CancelCapture();
+        mInputTarget->CancelCapture();
         LostFocus();
     }
+}
+
+bool WrenAppBase::IdleInputTarget::IsKeyDown(int keyCode)
+{
+    if (keyCode == static_cast<int>(VK_CONTROL))
+        return mApp.mCtrlDown;
+    if (keyCode == static_cast<int>(VK_MENU))
+        return mApp.mAltDown;
+    return false;
 }
 
 void WrenAppBase::HideApp()
@@ -461,8 +463,7 @@ bool WrenAppBase::SwallowSysChar(int character)
 
 void WrenAppBase::ClearKeyStates()
 {
-    if (mInputTarget != nullptr)
-        mInputTarget->ClearKeyStates();
+    mInputTarget->ClearKeyStates();
     mCtrlDown = false;
     mAltDown = false;
 }
@@ -470,22 +471,22 @@ void WrenAppBase::ClearKeyStates()
 bool WrenAppBase::HandleDebugKey(int keyCode)
 {
     InputTarget* target = mInputTarget;
-    const bool shift = target != nullptr && target->IsKeyDown(16);
-    const bool control = target != nullptr ? target->IsKeyDown(17) : mCtrlDown;
-    const bool alt = target != nullptr ? target->IsKeyDown(18) : mAltDown;
+    const bool shift = target->IsKeyDown(16);
+    const bool control = target->IsKeyDown(17);
+    const bool alt = target->IsKeyDown(18);
     const auto restartClock = [this] {
         mTimeBank = 0;
         mLastTime = LoopTime();
     };
     switch (keyCode) {
     case 'R':
-        // NOT YET BUILT: with Alt, re-reading the marked live values (live
-        // tuning): the confirmation sound on success, else the key states
-        // are cleared.
-        (void)alt;
+        // With Alt: re-reading the marked live values, the confirmation sound
+        // on success, else the key states are cleared.
+        if (alt)
+            GLOAM_NOT_YET_BUILT("re-reading the marked live values", "live tuning");
         return false;
     case VK_F2:
-        // NOT YET BUILT: starting / stopping the section profiler and its report.
+        GLOAM_NOT_YET_BUILT("starting / stopping the section profiler and its report", "debug overlays");
         restartClock();
         return false;
     case VK_F3:
@@ -495,13 +496,12 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
         } else {
             mShowOverlay = !mShowOverlay;
         }
-        if (target != nullptr)
-            target->FlagTreeDirty();
-        // NOT YET BUILT: restarting the overlay's measurement (debug overlays).
+        target->FlagTreeDirty();
+        GLOAM_NOT_YET_BUILT("restarting the overlay's measurement", "debug overlays");
         return false;
     case VK_F8:
-        // NOT YET BUILT: Shift: switching 3-D with its message; plain: the
-        // video statistics (display, debug overlays).
+        // Shift: switching 3-D with its message; plain: the video statistics.
+        GLOAM_NOT_YET_BUILT("switching 3-D / the video statistics", "display, debug overlays");
         return true;
     case VK_F10:
         if (control) {
@@ -514,7 +514,8 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
         }
         return true;
     case VK_F11:
-        // NOT YET BUILT: Shift: the image-list dump; plain: a screenshot (debug dumps).
+        // Shift: the image-list dump; plain: a screenshot.
+        GLOAM_NOT_YET_BUILT("the image-list dump / a screenshot", "debug dumps");
         return true;
     default: return false;
     }
@@ -524,24 +525,23 @@ void WrenAppBase::ScreenSaverIdleCheck(std::uint32_t now)
 {
     if (!mWindowedNow || mScreenSaverMode)
         return;
-    // 1. This platform does not tell the system screen saver's timeout; it
-    //    counts as switched off, so the application never blanks itself.
+    // This platform does not tell the system screen saver's timeout; it
+    // counts as switched off, so the application never blanks itself.
     if (now - gLastScreenSaverCheck > 10000) {
         gLastScreenSaverCheck = now;
         gSystemScreenSaverEnabled = false;
         gBlankDelay = 60000;
         detail::gScreenSaverBlank = false;
     }
-    // 2. (No system record of the last input either.)
-    // 3.
+    // (No system record of the last input either.)
+    // Blank after the system's delay without input; wake on input.
     if (!gSystemScreenSaverEnabled)
         return;
     const std::uint32_t idle = now - mLastInputTime;
     if (detail::gScreenSaverBlank) {
         if (idle < gBlankDelay) {
             detail::gScreenSaverBlank = false;
-            if (mInputTarget != nullptr)
-                mInputTarget->FlagTreeDirty();
+            mInputTarget->FlagTreeDirty();
         }
     } else if (idle > gBlankDelay) {
         detail::gScreenSaverBlank = true;

@@ -1,9 +1,11 @@
 // What the application's loop hands its input, update steps and drawing to.
 //
-// The widget manager is the one receiver the framework has for these; until
-// the widget toolkit exists, an InputTarget stands in for it (a test or a
-// tool can install one to see what the loop delivers). Every operation has
-// the widget manager's meaning; the defaults do nothing.
+// The widget manager is the one receiver the framework has for these. The
+// application always has one installed: its own idle receiver (which does
+// nothing) until another is installed through WrenAppBase::SetInputTarget
+// (a test or a tool can install one to see what the loop delivers; the
+// widget manager takes the place once the widget toolkit exists). Every
+// operation has the widget manager's meaning; the defaults do nothing.
 #pragma once
 
 namespace Wren {

@@ -25,7 +25,8 @@ Graphics::Graphics(Image* target)
     mTarget = target ? target : &NullTarget();
     mClip = Rect(0, 0, mTarget->mWidth, mTarget->mHeight);
     // Drawing onto the display's 3-D drawing surface (a Wren::DDImage in 3-D mode) goes through
-    // the Direct3D renderer, which is not part of this build; every context here draws in software.
+    // the hardware renderer. GLOAM_NOT_YET_BUILT (hardware renderer): no surface is in 3-D mode
+    // before the renderer exists, so every context draws in software.
     mOnScreen3D = false;
 }
 

@@ -19,11 +19,20 @@ std::size_t PixelCount(const Image& image)
     return static_cast<std::size_t>(image.mWidth) * static_cast<std::size_t>(image.mHeight);
 }
 
-std::uint32_t* NewBits(std::size_t count)
+std::unique_ptr<std::uint32_t[]> NewBits(std::size_t count)
 {
-    auto* bits = new std::uint32_t[count + 1];
+    auto bits = std::make_unique_for_overwrite<std::uint32_t[]>(count + 1);
     bits[count] = kBitsEndMarker;
     return bits;
+}
+
+// A new array holding the first `count` elements of `from`.
+template <typename T>
+std::unique_ptr<T[]> CopyOf(const T* from, std::size_t count)
+{
+    auto copy = std::make_unique_for_overwrite<T[]>(count);
+    std::memcpy(copy.get(), from, count * sizeof(T));
+    return copy;
 }
 
 // Fills one row of run lengths: the byte of a pixel is the number of pixels from it to the end
@@ -96,40 +105,32 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     }
     if (src.mBits)
     {
-        mBits = new std::uint32_t[count + 1];
-        mBits[count] = kBitsEndMarker;
-        std::memcpy(mBits, src.mBits, (count + 1) * sizeof(std::uint32_t));
+        mBits = CopyOf(src.mBits.get(), count + 1);
     }
     if (madeForCopy && src.mBits)
     {
-        delete[] src.mBits;
-        src.mBits = nullptr;
+        src.mBits.reset();
     }
     if (src.mPalette)
     {
-        mPalette = new std::uint32_t[256];
-        std::memcpy(mPalette, src.mPalette, 256 * sizeof(std::uint32_t));
+        mPalette = CopyOf(src.mPalette.get(), 256);
     }
     if (src.mPaletteIndices)
     {
-        mPaletteIndices = new std::uint8_t[count];
-        std::memcpy(mPaletteIndices, src.mPaletteIndices, count);
+        mPaletteIndices = CopyOf(src.mPaletteIndices.get(), count);
     }
     if (src.mNativeAlphaData)
     {
         const std::size_t n = src.mPalette ? 256 : count;
-        mNativeAlphaData = new std::uint32_t[n];
-        std::memcpy(mNativeAlphaData, src.mNativeAlphaData, n * sizeof(std::uint32_t));
+        mNativeAlphaData = CopyOf(src.mNativeAlphaData.get(), n);
     }
     if (src.mRLAlphaData)
     {
-        mRLAlphaData = new std::uint8_t[count];
-        std::memcpy(mRLAlphaData, src.mRLAlphaData, count);
+        mRLAlphaData = CopyOf(src.mRLAlphaData.get(), count);
     }
     if (src.mRLAdditiveData)
     {
-        mRLAdditiveData = new std::uint8_t[count];
-        std::memcpy(mRLAdditiveData, src.mRLAdditiveData, count);
+        mRLAdditiveData = CopyOf(src.mRLAdditiveData.get(), count);
     }
     if (ImageAppLink* link = GetImageAppLink())
         link->RegisterMemoryImage(mApp, this);
@@ -139,26 +140,24 @@ MemoryImage::~MemoryImage()
 {
     if (ImageAppLink* link = GetImageAppLink())
         link->UnregisterMemoryImage(mApp, this);
-    delete[] mBits;
-    delete[] mNativeAlphaData;
-    delete[] mRLAlphaData;
-    delete[] mRLAdditiveData;
-    delete[] mPaletteIndices;
-    delete[] mPalette;
 }
 
 void MemoryImage::FreeBits()
 {
-    delete[] mBits;
-    mBits = nullptr;
+    mBits.reset();
 }
 
 void MemoryImage::FreePalette()
 {
-    delete[] mPaletteIndices;
-    mPaletteIndices = nullptr;
-    delete[] mPalette;
-    mPalette = nullptr;
+    mPaletteIndices.reset();
+    mPalette.reset();
+}
+
+void MemoryImage::FreeDerivedTables()
+{
+    mNativeAlphaData.reset();
+    mRLAlphaData.reset();
+    mRLAdditiveData.reset();
 }
 
 const NativeDisplay& MemoryImage::AppDisplay() const
@@ -204,12 +203,12 @@ std::uint32_t MemoryImage::FromNative(std::uint32_t native, const NativeDisplay&
 std::uint32_t* MemoryImage::GetPremultipliedNativeData(const NativeDisplay* display)
 {
     if (mNativeAlphaData)
-        return mNativeAlphaData;
+        return mNativeAlphaData.get();
     const NativeDisplay& d = display ? *display : AppDisplay();
     UpdateTransparencyFlags();
     if (mPalette)
     {
-        mNativeAlphaData = new std::uint32_t[256];
+        mNativeAlphaData = std::make_unique_for_overwrite<std::uint32_t[]>(256);
         for (int i = 0; i < 256; ++i)
             mNativeAlphaData[i] = ToNative(mPalette[i], d);
     }
@@ -217,56 +216,56 @@ std::uint32_t* MemoryImage::GetPremultipliedNativeData(const NativeDisplay* disp
     {
         const std::uint32_t* bits = GetBits();
         const std::size_t count = PixelCount(*this);
-        mNativeAlphaData = new std::uint32_t[count + 1];
+        mNativeAlphaData = std::make_unique_for_overwrite<std::uint32_t[]>(count + 1);
         for (std::size_t i = 0; i < count; ++i)
             mNativeAlphaData[i] = ToNative(bits[i], d);
     }
-    return mNativeAlphaData;
+    return mNativeAlphaData.get();
 }
 
 std::uint8_t* MemoryImage::GetAlphaRunLengths()
 {
     UpdateTransparencyFlags();
     if (mRLAlphaData)
-        return mRLAlphaData;
+        return mRLAlphaData.get();
     const std::size_t count = PixelCount(*this);
-    mRLAlphaData = new std::uint8_t[count + 1];
+    mRLAlphaData = std::make_unique_for_overwrite<std::uint8_t[]>(count + 1);
     if (count == 0)
-        return mRLAlphaData;
+        return mRLAlphaData.get();
     const int w = mWidth;
     for (int y = 0; y < mHeight; ++y)
     {
         const std::size_t row = static_cast<std::size_t>(y) * w;
-        std::uint8_t* out = mRLAlphaData + row;
+        std::uint8_t* out = mRLAlphaData.get() + row;
         if (mPalette && mPaletteIndices)
         {
-            const std::uint8_t* idx = mPaletteIndices + row;
+            const std::uint8_t* idx = mPaletteIndices.get() + row;
             BuildRunRow(out, w, [&](int x) { return AlphaClass(mPalette[idx[x]] >> 24); });
         }
         else
         {
-            const std::uint32_t* src = (mNativeAlphaData ? mNativeAlphaData : GetBits()) + row;
+            const std::uint32_t* src = (mNativeAlphaData ? mNativeAlphaData.get() : GetBits()) + row;
             BuildRunRow(out, w, [&](int x) { return AlphaClass(src[x] >> 24); });
         }
     }
-    return mRLAlphaData;
+    return mRLAlphaData.get();
 }
 
 std::uint8_t* MemoryImage::GetColorRunLengths(const NativeDisplay* display)
 {
     if (mRLAdditiveData)
-        return mRLAdditiveData;
+        return mRLAdditiveData.get();
     const std::uint32_t* native = GetPremultipliedNativeData(display);
     const std::size_t count = PixelCount(*this);
-    mRLAdditiveData = new std::uint8_t[count + 1];
+    mRLAdditiveData = std::make_unique_for_overwrite<std::uint8_t[]>(count + 1);
     const int w = mWidth;
     for (int y = 0; y < mHeight && count; ++y)
     {
         const std::size_t row = static_cast<std::size_t>(y) * w;
-        std::uint8_t* out = mRLAdditiveData + row;
+        std::uint8_t* out = mRLAdditiveData.get() + row;
         if (mPalette && mPaletteIndices)
         {
-            const std::uint8_t* idx = mPaletteIndices + row;
+            const std::uint8_t* idx = mPaletteIndices.get() + row;
             BuildRunRow(out, w, [&](int x) { return (native[idx[x]] & 0xFFFFFF) != 0 ? 1 : 0; });
         }
         else
@@ -275,7 +274,7 @@ std::uint8_t* MemoryImage::GetColorRunLengths(const NativeDisplay* display)
             BuildRunRow(out, w, [&](int x) { return (src[x] & 0xFFFFFF) != 0 ? 1 : 0; });
         }
     }
-    return mRLAdditiveData;
+    return mRLAdditiveData.get();
 }
 
 void MemoryImage::PurgeBits()
@@ -302,12 +301,7 @@ void MemoryImage::FreeSoftwareBuffers()
 {
     if (!mBits && !mPaletteIndices)
         GetBits();
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    delete[] mRLAdditiveData;
-    mRLAdditiveData = nullptr;
-    delete[] mRLAlphaData;
-    mRLAlphaData = nullptr;
+    FreeDerivedTables();
 }
 
 void MemoryImage::FreeTextureData()
@@ -334,12 +328,7 @@ void MemoryImage::MarkBitsChanged()
 {
     ++mBitsChangedCount;
     mTransparencyStale = true;
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    delete[] mRLAlphaData;
-    mRLAlphaData = nullptr;
-    delete[] mRLAdditiveData;
-    mRLAdditiveData = nullptr;
+    FreeDerivedTables();
 }
 
 void MemoryImage::UpdateTransparencyFlags()
@@ -359,9 +348,9 @@ void MemoryImage::UpdateTransparencyFlags()
         }
     };
     if (mBits)
-        scan(mBits, PixelCount(*this));
+        scan(mBits.get(), PixelCount(*this));
     else if (mPalette)
-        scan(mPalette, 256);
+        scan(mPalette.get(), 256);
     else
         mHasTrans = true;
     mTransparencyStale = false;
@@ -371,10 +360,8 @@ void MemoryImage::FreeNativeData()
 {
     if (!mBits && !mPaletteIndices)
         GetBits();
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    delete[] mRLAdditiveData;
-    mRLAdditiveData = nullptr;
+    mNativeAlphaData.reset();
+    mRLAdditiveData.reset();
 }
 
 void MemoryImage::Clear()
@@ -397,7 +384,7 @@ void MemoryImage::ClearRect(const Rect& rect)
 
 void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool commit)
 {
-    if (bits == mBits && bits != nullptr)
+    if (bits == mBits.get() && bits != nullptr)
         return;
     if (width < 0)
         width = 0;
@@ -413,9 +400,9 @@ void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool
         mHeight = height;
     }
     if (bits)
-        std::memcpy(mBits, bits, count * sizeof(std::uint32_t));
+        std::memcpy(mBits.get(), bits, count * sizeof(std::uint32_t));
     else
-        std::fill(mBits, mBits + count, 0u);
+        std::fill(mBits.get(), mBits.get() + count, 0u);
     mBits[count] = kBitsEndMarker;
     MarkBitsChanged();
     if (commit)
@@ -436,7 +423,7 @@ void MemoryImage::Create(int width, int height)
 std::uint32_t* MemoryImage::GetBits()
 {
     if (mBits)
-        return mBits;
+        return mBits.get();
     const std::size_t count = PixelCount(*this);
     mBits = NewBits(count);
     if (mPalette && mPaletteIndices)
@@ -444,8 +431,7 @@ std::uint32_t* MemoryImage::GetBits()
         for (std::size_t i = 0; i < count; ++i)
             mBits[i] = mPalette[mPaletteIndices[i]];
         FreePalette();
-        delete[] mNativeAlphaData;
-        mNativeAlphaData = nullptr;
+        mNativeAlphaData.reset();
     }
     else if (mNativeAlphaData && !mPalette)
     {
@@ -453,13 +439,14 @@ std::uint32_t* MemoryImage::GetBits()
         for (std::size_t i = 0; i < count; ++i)
             mBits[i] = FromNative(mNativeAlphaData[i], d);
     }
-    // Bringing the pixels back from the Direct3D textures (TextureData::RestoreImageBits) belongs
-    // to the 3-D renderer, which is not part of this build: without it the pixels start at 0.
+    // GLOAM_NOT_YET_BUILT (hardware renderer): bringing the pixels back from the textures
+    // (TextureData::RestoreImageBits). No image has textures before the renderer exists, so the
+    // pixels start at 0 and there is no place to reach yet.
     else
     {
-        std::fill(mBits, mBits + count, 0u);
+        std::fill(mBits.get(), mBits.get() + count, 0u);
     }
-    return mBits;
+    return mBits.get();
 }
 
 void MemoryImage::ForceTransparencyFlags(bool hasTrans, bool hasAlpha)
@@ -518,16 +505,15 @@ bool MemoryImage::Palettize()
         return true;
     const std::uint32_t* bits = GetBits();
     const std::size_t count = PixelCount(*this);
-    mPaletteIndices = new std::uint8_t[count + 1];
-    mPalette = new std::uint32_t[256];
+    mPaletteIndices = std::make_unique_for_overwrite<std::uint8_t[]>(count + 1);
+    mPalette = std::make_unique_for_overwrite<std::uint32_t[]>(256);
     // Unused entries repeat the first colour, so that a later transparency scan of the palette
     // finds only colours the image really has.
-    std::fill(mPalette, mPalette + 256, count ? bits[0] : 0u);
-    if (BuildPalette(bits, mWidth, mHeight, mPaletteIndices, mPalette))
+    std::fill(mPalette.get(), mPalette.get() + 256, count ? bits[0] : 0u);
+    if (BuildPalette(bits, mWidth, mHeight, mPaletteIndices.get(), mPalette.get()))
     {
         FreeBits();
-        delete[] mNativeAlphaData;
-        mNativeAlphaData = nullptr;
+        mNativeAlphaData.reset();
         mWantPalettize = true;
         return true;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "framework/graphics/image.h"
 
@@ -34,21 +35,22 @@ constexpr std::uint32_t kBitsEndMarker = 0x4BEEFADE;
 class MemoryImage : public Image
 {
 public:
-    std::uint32_t* mBits = nullptr;          // mWidth x mHeight + 1 words (end marker last)
+    std::unique_ptr<std::uint32_t[]> mBits;          // mWidth x mHeight + 1 words (end marker last)
     std::int32_t mBitsChangedCount = 0;
     TextureData* mTextureData = nullptr;
     std::uint32_t mTextureFlags = 0;
-    std::uint32_t* mPalette = nullptr;       // 256 words
-    std::uint8_t* mPaletteIndices = nullptr; // mWidth x mHeight
+    std::unique_ptr<std::uint32_t[]> mPalette;       // 256 words
+    std::unique_ptr<std::uint8_t[]> mPaletteIndices; // mWidth x mHeight
     bool mForcedTransparency = false;
     bool mHasTrans = false;                  // some pixel has alpha 0
     bool mHasAlpha = false;                  // some pixel has alpha 1..254
     bool mVolatile = false;
     bool mPurgeBits = false;
     bool mWantPalettize = false;
-    std::uint32_t* mNativeAlphaData = nullptr; // mWidth x mHeight words, or 256 with a palette
-    std::uint8_t* mRLAlphaData = nullptr;
-    std::uint8_t* mRLAdditiveData = nullptr;
+    // Tables made from the pixels, dropped whenever the pixels change (FreeDerivedTables).
+    std::unique_ptr<std::uint32_t[]> mNativeAlphaData; // mWidth x mHeight words, or 256 with a palette
+    std::unique_ptr<std::uint8_t[]> mRLAlphaData;
+    std::unique_ptr<std::uint8_t[]> mRLAdditiveData;
     bool mTransparencyStale = false;
     WrenAppBase* mApp = nullptr;
 
@@ -168,6 +170,8 @@ public:
 
 protected:
     void FreeBits();
+    // Drops the native copy and both run-length tables.
+    void FreeDerivedTables();
     void FreePalette();
     const NativeDisplay& AppDisplay() const;
 };

@@ -434,8 +434,8 @@ class SourceRows
 {
 public:
     explicit SourceRows(MemoryImage* src)
-        : mPalette(src->mPalette && src->mPaletteIndices ? src->mPalette : nullptr),
-          mIndices(src->mPaletteIndices),
+        : mPalette(src->mPalette && src->mPaletteIndices ? src->mPalette.get() : nullptr),
+          mIndices(src->mPaletteIndices.get()),
           mBits(mPalette ? nullptr : src->GetBits())
     {
     }

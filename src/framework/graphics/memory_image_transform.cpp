@@ -104,8 +104,8 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
     const std::uint32_t* pal = nullptr;
     if (src->mPalette && src->mPaletteIndices)
     {
-        srcIdx = src->mPaletteIndices;
-        pal = src->mPalette;
+        srcIdx = src->mPaletteIndices.get();
+        pal = src->mPalette.get();
     }
     else
     {
@@ -357,8 +357,8 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& dest, const 
     const std::uint32_t* pal = nullptr;
     if (src->mPalette && src->mPaletteIndices)
     {
-        srcIdx = src->mPaletteIndices;
-        pal = src->mPalette;
+        srcIdx = src->mPaletteIndices.get();
+        pal = src->mPalette.get();
     }
     else
     {

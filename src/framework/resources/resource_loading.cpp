@@ -2,8 +2,11 @@
 //
 // Only the bookkeeping is here so far: the three loaders and the release of loaded sounds and
 // fonts need the sound manager and the fonts, which come with the sound and graphics work; until
-// then they are stand-ins that record a load failure (see LoadImageResource and its siblings).
+// then they are GLOAM_NOT_YET_BUILT placeholders that record a load failure (see LoadImageResource
+// and its siblings).
 #include "framework/resources/resource_manager.h"
+
+#include "base/not_yet_built.h"
 
 #include "framework/text/helpers.h"
 
@@ -11,13 +14,16 @@ namespace Wren {
 
 void ResourceManager::SoundRes::ReleaseLoaded()
 {
-    // Stand-in: the sound manager's release of the id comes with the sound work.
+    if (mSoundId != -1)
+        GLOAM_NOT_YET_BUILT("releasing a loaded sound in the sound manager", "sound effects");
     mSoundId = -1;
 }
 
 void ResourceManager::FontRes::ReleaseLoaded()
 {
-    // Stand-in: fonts are never created before the font loader exists, so there is none to delete.
+    // Fonts are never created before the font loader exists, so there is none to delete.
+    if (mFont != nullptr)
+        GLOAM_NOT_YET_BUILT("deleting a loaded font", "fonts");
     mFont = nullptr;
     delete mImage;
     mImage = nullptr;
@@ -40,16 +46,19 @@ void ResourceManager::ReleaseResourcesInMap(ResMap& map, const std::string& grou
 
 bool ResourceManager::LoadImageResource(ImageRes* res)
 {
+    GLOAM_NOT_YET_BUILT("loading an image resource (reported as a load failure)", "image set");
     return Fail(FormatString("Failed to load image: %s", res->mPath.c_str()));
 }
 
 bool ResourceManager::LoadFontResource(FontRes* res)
 {
+    GLOAM_NOT_YET_BUILT("loading a font resource (reported as a load failure)", "fonts");
     return Fail(FormatString("Failed to load font: %s", res->mPath.c_str()));
 }
 
 bool ResourceManager::LoadSoundResource(SoundRes* res)
 {
+    GLOAM_NOT_YET_BUILT("loading a sound resource (reported as a load failure)", "sound effects");
     return Fail(FormatString("Failed to load sound: %s", res->mPath.c_str()));
 }
 

@@ -1,6 +1,7 @@
 // The resource manager's records and the manifest reader.
 #include "framework/resources/resource_manager.h"
 
+#include "base/not_yet_built.h"
 #include "framework/text/xml_parser.h"
 #include "platform/text.h"
 
@@ -116,8 +117,9 @@ void ResourceManager::ParseIntList(std::vector<std::int32_t>& out, const std::ws
 
 bool ResourceManager::DisplayIs3DAccelerated() const
 {
-    // Stand-in until the application object reports its display's 3-D acceleration
-    // (WrenAppBase::Is3DAccelerated): the software display is assumed.
+    // The software display is assumed until the application object reports its display's 3-D
+    // acceleration (WrenAppBase::Is3DAccelerated).
+    GLOAM_NOT_YET_BUILT("the display's 3-D acceleration (software assumed)", "display");
     return false;
 }
 

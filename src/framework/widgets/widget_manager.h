@@ -1,6 +1,6 @@
 // The root of all widgets of an application.
 //
-// NOT YET BUILT: only what the application object needs to own one is
+// GLOAM_NOT_YET_BUILT: only what the application object needs to own one is
 // declared here; the widget toolkit completes the class (and defines its
 // constructor). Until then no widget manager is created.
 #pragma once

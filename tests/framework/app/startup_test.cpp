@@ -13,6 +13,7 @@
 #include "platform/instance_lock.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "support/process_log.h"
 
 namespace {
 
@@ -150,6 +151,18 @@ TEST_F(StartupTest, AnUnknownOptionEndsTheRunWithItsMessage)
             },
             ::testing::ExitedWithCode(0), "Invalid command line parameter: " + name);
     }
+}
+
+TEST(FatalErrorTest, InScreenSaverModeTheErrorReachesTheLog)
+{
+    // A screen saver shows no boxes; its fatal errors must still be found afterwards.
+    testsupport::ProcessLogTail tail;
+    WrenAppBase app;
+    app.mScreenSaverMode = true;
+    app.ShowFatalErrorW(L"wide fatal: \u0434\u0438\u0441\u043a");
+    app.ShowFatalErrorA("narrow fatal: disk full");
+    EXPECT_EQ(tail.count("wide fatal: \xd0\xb4\xd0\xb8\xd1\x81\xd0\xba\n"), 1u) << tail.text();
+    EXPECT_EQ(tail.count("narrow fatal: disk full\n"), 1u) << tail.text();
 }
 
 TEST_F(StartupTest, ASecondInstanceTellsTheFirstAndEnds)

@@ -83,7 +83,7 @@ protected:
         window = win::create_invisible();
         win::set_user_data(window, &app);
         app.mMainWindow = window;
-        app.mInputTarget = &target;
+        app.SetInputTarget(&target);
         app.mLoopRunning = true;
     }
     void TearDown() override
@@ -233,6 +233,30 @@ TEST_F(WndProcTest, CtrlAltDSwitchesTheDebugKeysOn)
     EXPECT_EQ(target.Presses(), std::vector<std::string>{"key 81"});
 }
 
+TEST_F(WndProcTest, WithoutAReceiverTheIdleOneTakesInputAndAnswersTheTrackedModifiers)
+{
+    app.SetInputTarget(nullptr);
+    ASSERT_NE(app.mInputTarget, nullptr);
+    // Every kind of input is taken and goes nowhere.
+    Send(WM_MOUSEMOVE, 0, make_point_lparam(5, 6));
+    Send(WM_LBUTTONDOWN, 0, make_point_lparam(5, 6));
+    Send(WM_LBUTTONUP, 0, make_point_lparam(5, 6));
+    Send(WM_MOUSEWHEEL, 120u << 16);
+    Send(WM_CHAR, 'a');
+    Send(WM_SIZE, SIZE_MINIMIZED);
+    Send(WM_SIZE, 0);
+    Send(WM_SYSCOLORCHANGE);
+    DispatchAll();
+    EXPECT_TRUE(target.log.empty());
+
+    // Control and Alt as the window procedure saw them still switch the debug keys on.
+    Send(WM_KEYDOWN, VK_CONTROL);
+    Send(WM_KEYDOWN, VK_MENU);
+    Send(WM_KEYDOWN, 'D');
+    DispatchAll();
+    EXPECT_TRUE(app.mDebugKeys);
+}
+
 TEST_F(WndProcTest, PreviewCanSwallowAKeyAndModifiersAreTracked)
 {
     struct PreviewApp : TestApp {
@@ -328,7 +352,7 @@ TEST(HeadlessRunTest, StartUpScriptedInputFixedUpdatesAndClose)
     Recorder target;
     TestApp app;
     app.mProductName = "HeadlessRun";
-    app.mInputTarget = &target;
+    app.SetInputTarget(&target);
     app.closeAfterUpdates = 12;
     app.Init();
     ASSERT_TRUE(app.mInitialized);

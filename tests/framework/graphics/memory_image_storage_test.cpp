@@ -80,7 +80,7 @@ TEST(MemoryImageStorage, PalettiseKeepsFirstAppearanceOrder)
     EXPECT_EQ(img->mPalette[0], A);
     EXPECT_EQ(img->mPalette[1], B);
     EXPECT_EQ(img->mPalette[2], C);
-    EXPECT_EQ(std::vector<int>(img->mPaletteIndices, img->mPaletteIndices + 4), (std::vector<int>{0, 1, 0, 2}));
+    EXPECT_EQ(std::vector<int>(img->mPaletteIndices.get(), img->mPaletteIndices.get() + 4), (std::vector<int>{0, 1, 0, 2}));
     EXPECT_TRUE(img->Palettize()); // already palettised
 
     // Asking for the bits brings them back and leaves the palettised state.
@@ -275,8 +275,8 @@ TEST(MemoryImageStorage, CopyDuplicatesEveryBuffer)
     EXPECT_EQ(gfxtest::Pixels(copy), gfxtest::Pixels(*src));
     EXPECT_EQ(copy.mBits[6], Wren::kBitsEndMarker);
     ASSERT_NE(copy.mRLAlphaData, nullptr);
-    EXPECT_EQ(std::vector<int>(copy.mRLAlphaData, copy.mRLAlphaData + 6),
-              std::vector<int>(src->mRLAlphaData, src->mRLAlphaData + 6));
+    EXPECT_EQ(std::vector<int>(copy.mRLAlphaData.get(), copy.mRLAlphaData.get() + 6),
+              std::vector<int>(src->mRLAlphaData.get(), src->mRLAlphaData.get() + 6));
     ASSERT_NE(copy.mNativeAlphaData, nullptr);
     EXPECT_EQ(copy.mNativeAlphaData[1], src->mNativeAlphaData[1]);
     // The copy changes alone.

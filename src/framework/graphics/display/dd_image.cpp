@@ -265,12 +265,7 @@ void DDImage::DeleteSurface()
 void DDImage::FreeMemoryCopies()
 {
     FreeBits();
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    delete[] mRLAdditiveData;
-    mRLAdditiveData = nullptr;
-    delete[] mRLAlphaData;
-    mRLAlphaData = nullptr;
+    FreeDerivedTables();
     FreePalette();
 }
 
@@ -324,7 +319,7 @@ bool DDImage::ApplySourceColorKey()
 void DDImage::ReadBackFromSurface()
 {
     const std::size_t count = CountOf(*this);
-    auto* bits = new std::uint32_t[count + 1];
+    auto bits = std::make_unique_for_overwrite<std::uint32_t[]>(count + 1);
     bits[count] = kBitsEndMarker;
     const int depth = pd::info(mSurface).format.bits;
     std::uint32_t key = 0;
@@ -338,21 +333,20 @@ void DDImage::ReadBackFromSurface()
             bits[static_cast<std::size_t>(y) * mWidth + x] = keyed && q == key ? 0u : mDisplay->FromScreen(q);
         }
     }
-    delete[] mBits;
-    mBits = bits;
+    mBits = std::move(bits);
 }
 
 std::uint32_t* DDImage::GetBits()
 {
     if (mBits != nullptr)
-        return mBits;
+        return mBits.get();
     if (mSurface == nullptr || mDisplay == nullptr)
         return MemoryImage::GetBits();
     if (mNoSoftwareAccess || !LockSurface())
         return nullptr;
     ReadBackFromSurface();
     UnlockSurface();
-    return mBits;
+    return mBits.get();
 }
 
 void DDImage::WriteBitsToSurface()
@@ -365,7 +359,7 @@ void DDImage::WriteBitsToSurface()
     auto* first = static_cast<std::uint8_t*>(mLockDesc.pixels);
     for (int y = 0; y < mHeight; ++y) {
         std::uint8_t* row = first + static_cast<std::ptrdiff_t>(y) * mLockDesc.pitch;
-        const std::uint32_t* src = mBits + static_cast<std::size_t>(y) * mWidth;
+        const std::uint32_t* src = mBits.get() + static_cast<std::size_t>(y) * mWidth;
         for (int x = 0; x < mWidth; ++x)
             pd::write_pixel(row, x, depth, mDisplay->ToScreen(src[x]));
     }
@@ -454,10 +448,8 @@ void DDImage::FreeNativeData()
         return;
     if (mBits == nullptr && mPaletteIndices == nullptr)
         GetBits();
-    delete[] mNativeAlphaData;
-    mNativeAlphaData = nullptr;
-    delete[] mRLAdditiveData;
-    mRLAdditiveData = nullptr;
+    mNativeAlphaData.reset();
+    mRLAdditiveData.reset();
     DeleteSurface();
 }
 

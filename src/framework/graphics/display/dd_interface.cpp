@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "base/not_yet_built.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dx_error_names.h"
 #include "framework/text/helpers.h"
@@ -288,12 +289,13 @@ void DDInterface::SetDrawInVideoMemory(bool on)
 
 void DDInterface::ReleaseImageTexture(MemoryImage*)
 {
-    // Textures exist only with the 3-D renderer, which is not part of this display.
+    // Textures exist only with the hardware renderer: without it there is none to release.
 }
 
 bool DDInterface::Run3DTest(WindowHandle)
 {
-    return false; // the capability test comes with the 3-D renderer
+    GLOAM_NOT_YET_BUILT("the 3-D capability test (answers no)", "hardware renderer");
+    return false;
 }
 
 void DDInterface::Cleanup()

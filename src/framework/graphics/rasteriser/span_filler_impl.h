@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "framework/graphics/rasteriser/alpha_divide.h"
 #include "framework/graphics/rasteriser/span_filler.h"
 
 namespace Wren::SpanDetail {
@@ -66,9 +67,9 @@ struct StoreArgb
         if (outA == 0)
             return; // nothing over nothing: the source adds no colour and there is no alpha to divide by
         const u32 keep = 256 - a;
-        const u32 r = (((((d >> 16) & 0xFF) * da) >> 8) * keep + sr * 256) / outA;
-        const u32 g = (((((d >> 8) & 0xFF) * da) >> 8) * keep + sg * 256) / outA;
-        const u32 b = ((((d & 0xFF) * da) >> 8) * keep + sb * 256) / outA;
+        const u32 r = DivideByAlpha(((((d >> 16) & 0xFF) * da) >> 8) * keep + sr * 256, outA);
+        const u32 g = DivideByAlpha(((((d >> 8) & 0xFF) * da) >> 8) * keep + sg * 256, outA);
+        const u32 b = DivideByAlpha((((d & 0xFF) * da) >> 8) * keep + sb * 256, outA);
         p = ((outA - 1) << 24) | ((r & 0xFF) << 16) | ((g & 0xFF) << 8) | (b & 0xFF);
     }
     static void Blend(Pixel& p, u32 s, u32 a) { BlendChannels(p, (s >> 16) & 0xFF, (s >> 8) & 0xFF, s & 0xFF, a); }
@@ -173,7 +174,7 @@ inline u32 Texel(const SpanTexture& t, u32 index)
 struct Filtered
 {
     u32 color; // premultiplied 0x00RRGGBB
-    u32 alpha; // 0..255
+    u32 alpha; // coverage, 0 (none) to 255 (full)
 };
 
 template <bool LowColumnQuirk>
