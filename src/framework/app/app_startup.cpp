@@ -380,9 +380,10 @@ void WrenAppBase::CreateMainWindow()
                 mAutoDetect3D = false;
                 mTest3DWanted = true;
             }
-            if (is3D)
+            if (is3D) {
                 mTest3DWanted = true;
-            // The 3-D renderer is not part of this display: 3-D stays off.
+                GLOAM_NOT_YET_BUILT("the stored 3-D choice (the display stays 2-D)", "hardware renderer");
+            }
         }
     }
     const std::int32_t code = InitDisplay();

@@ -309,7 +309,7 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
     const Target t = MakeTarget(*this);
     SourceWalk s;
     s.native = source->GetPremultipliedNativeData(mDisplay);
-    s.indices = source->mPalette != nullptr ? source->mPaletteIndices : nullptr;
+    s.indices = source->mPalette != nullptr ? source->mPaletteIndices.get() : nullptr;
     s.width = source->mWidth;
     const bool white = color == Color::White;
 
@@ -408,7 +408,7 @@ bool DDImage::CombineBlit(Image* src, int x, int y, const Rect& r, const Color& 
     source->UpdateTransparencyFlags();
     LockSurface();
     s.runs = source->GetColorRunLengths(mDisplay);
-    s.indices = source->mPalette != nullptr ? source->mPaletteIndices : nullptr;
+    s.indices = source->mPalette != nullptr ? source->mPaletteIndices.get() : nullptr;
     s.width = source->mWidth;
     const Target t = MakeTarget(*this);
     const bool white = color == Color::White;
