@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "ratio_reporter.h"
+#include "support/test_paths.h"
 
 namespace {
 
-const std::string kOggFile = std::string(GLOAM_TEST_DATA) + "/sound/tone_stereo.ogg";
+const std::string kOggFile = testsupport::test_data_dir() + "/sound/tone_stereo.ogg";
 
 void BM_Mix32ResampledVoices(benchmark::State& state)
 {

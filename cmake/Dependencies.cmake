@@ -1,7 +1,6 @@
 # Debian packages the project builds on. run.sh and test.sh install them.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
-find_package(ZLIB REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
 find_package(Boost 1.74 REQUIRED)
@@ -15,9 +14,9 @@ add_library(gloam_deps_platform INTERFACE)
 target_link_libraries(gloam_deps_platform INTERFACE PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::OPENJPEG
                       PkgConfig::TREMOR Threads::Threads ${CMAKE_DL_LIBS})
 
-# Codec libraries the framework calls directly.
+# Codec libraries the framework calls directly (its PNG and JPEG image readers and writers).
 add_library(gloam_deps_media INTERFACE)
-target_link_libraries(gloam_deps_media INTERFACE PNG::PNG JPEG::JPEG ZLIB::ZLIB PkgConfig::TREMOR)
+target_link_libraries(gloam_deps_media INTERFACE PNG::PNG JPEG::JPEG)
 
 # Tools only: the Ogg Vorbis encoder that makes the project's own Ogg test files.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)

@@ -1,40 +1,66 @@
+# Helpers that turn the folder layout into targets. Every path is taken from PROJECT_SOURCE_DIR and
+# PROJECT_BINARY_DIR, never from CMAKE_SOURCE_DIR, so that the project also builds when an outside
+# project adds it with add_subdirectory.
+
 # gloam_library(<target> <folder> [RECURSE] [DEPS ...] [EXCLUDE files...])
-# Builds a static library from every .cpp of the folder (and its sub-folders with RECURSE).
+# Builds a static library from every .cpp of the folder (and its sub-folders with RECURSE). DEPS are
+# what the library's own sources use; they are passed on to its users, whose headers may need them.
 function(gloam_library target dir)
   cmake_parse_arguments(ARG "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+  set(root ${PROJECT_SOURCE_DIR}/${dir})
   if(ARG_RECURSE)
-    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
   else()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+    file(GLOB sources CONFIGURE_DEPENDS ${root}/*.cpp ${root}/*.c)
   endif()
   foreach(ex ${ARG_EXCLUDE})
-    list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${dir}/${ex})
+    list(REMOVE_ITEM sources ${root}/${ex})
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${target} PUBLIC ${ARG_DEPS} Threads::Threads)
-    set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR}/src)
-    target_link_libraries(${target} INTERFACE ${ARG_DEPS} Threads::Threads)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
 
+# gloam_test_paths: where tests and benchmarks find the checkout's files (tests/support/test_paths.h).
+# The checkout's absolute folder reaches them through this one source only: as a -D on every test
+# source it would differ between clones and defeat the compiler cache for all of them.
+function(gloam_test_paths)
+  if(TARGET gloam_test_paths)
+    return()
+  endif()
+  set(source ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp)
+  add_library(gloam_test_paths STATIC ${source})
+  target_compile_definitions(gloam_test_paths PRIVATE GLOAM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_include_directories(gloam_test_paths PUBLIC ${PROJECT_SOURCE_DIR}/tests)
+endfunction()
+
 # One test program per folder under tests/ that holds .cpp files: tests/framework/graphics -> framework_graphics_tests.
+# tests/support is a library every program links. The test framework's headers are precompiled once and
+# every program reuses the result; the programs are built without -fPIE (the compiler's default applies) so
+# that their flags match those of the precompiling target, which is not a program.
 function(gloam_tests)
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
-  if(support)
-    add_library(gloam_test_support STATIC ${support})
-    target_link_libraries(gloam_test_support PUBLIC gloam_all GTest::gtest)
-  else()
-    add_library(gloam_test_support INTERFACE)
-  endif()
-  target_include_directories(gloam_test_support INTERFACE ${CMAKE_SOURCE_DIR}/tests)
-  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)
+  set(tests_root ${PROJECT_SOURCE_DIR}/tests)
+  gloam_test_paths()
+  file(GLOB support CONFIGURE_DEPENDS ${tests_root}/support/*.cpp)
+  list(REMOVE_ITEM support ${tests_root}/support/test_paths.cpp)
+  add_library(gloam_test_support STATIC ${support})
+  target_link_libraries(gloam_test_support PUBLIC gloam_all gloam_test_paths GTest::gtest GTest::gmock)
+  target_include_directories(gloam_test_support PUBLIC ${tests_root})
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/gloam_test_pch.cpp CONTENT "// Precompiles the test framework's headers.\n")
+  add_library(gloam_test_pch OBJECT ${PROJECT_BINARY_DIR}/gloam_test_pch.cpp)
+  target_link_libraries(gloam_test_pch PRIVATE gloam_test_support)
+  target_precompile_headers(gloam_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  set_target_properties(gloam_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+
+  file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${tests_root}/*.cpp)
   set(dirs "")
   foreach(src ${test_sources})
     get_filename_component(d ${src} DIRECTORY)
@@ -42,25 +68,26 @@ function(gloam_tests)
   endforeach()
   list(REMOVE_DUPLICATES dirs)
   foreach(d ${dirs})
-    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/tests ${d})
+    file(RELATIVE_PATH rel ${tests_root} ${d})
     if(rel MATCHES "^data" OR rel MATCHES "^support")
       continue()
     endif()
     string(REPLACE "/" "_" name "${rel}")
     file(GLOB srcs CONFIGURE_DEPENDS ${d}/*.cpp)
     add_executable(${name}_tests ${srcs})
-    target_link_libraries(${name}_tests PRIVATE gloam_all gloam_test_support GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${name}_tests PRIVATE GLOAM_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-                               GLOAM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-    set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    target_link_libraries(${name}_tests PRIVATE gloam_test_support GTest::gtest_main)
+    target_precompile_headers(${name}_tests REUSE_FROM gloam_test_pch)
+    set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests
+                          POSITION_INDEPENDENT_CODE OFF)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+                         WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
                          PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endforeach()
 endfunction()
 
-
-# Every bench/*.cpp is one Google Benchmark program.
+# Every bench/*.cpp is one Google Benchmark program. Under the sanitizers a timing means nothing, so
+# there the benchmarks are only compiled, without the sanitizers and optimised, which keeps them from
+# rotting at little cost; build them for real in a plain optimised configuration.
 function(gloam_benchmarks)
   find_package(benchmark REQUIRED)
   # Peer libraries that benchmarks measure themselves against; never linked into the program.
@@ -68,20 +95,29 @@ function(gloam_benchmarks)
   find_package(Boost 1.74 REQUIRED COMPONENTS serialization)
   pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
   pkg_check_modules(TURBOJPEG REQUIRED IMPORTED_TARGET libturbojpeg)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*.cpp)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/bench/*.cpp)
+  gloam_test_paths()
+  set(uses gloam_all gloam_test_paths benchmark::benchmark EXPAT::EXPAT Boost::serialization PkgConfig::PIXMAN
+      PkgConfig::TURBOJPEG PNG::PNG PkgConfig::TREMOR)
+  if(GLOAM_SANITIZE)
+    add_library(gloam_bench_compile_check OBJECT ${srcs})
+    target_link_libraries(gloam_bench_compile_check PRIVATE ${uses})
+    get_target_property(options gloam_bench_compile_check COMPILE_OPTIONS)
+    list(FILTER options EXCLUDE REGEX "sanitize")
+    set_target_properties(gloam_bench_compile_check PROPERTIES COMPILE_OPTIONS "${options};-O2")
+    return()
+  endif()
   foreach(src ${srcs})
     get_filename_component(name ${src} NAME_WE)
     add_executable(bench_${name} ${src})
-    target_link_libraries(bench_${name} PRIVATE gloam_all benchmark::benchmark EXPAT::EXPAT Boost::serialization
-                          PkgConfig::PIXMAN PkgConfig::TURBOJPEG PNG::PNG PkgConfig::TREMOR)
-    target_compile_definitions(bench_${name} PRIVATE GLOAM_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
-    set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+    target_link_libraries(bench_${name} PRIVATE ${uses})
+    set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
   endforeach()
 endfunction()
 
 # Every fuzz/*.cpp is one libFuzzer target; its seeds live in fuzz/seeds/<name>/.
 function(gloam_fuzzers)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*.cpp)
+  file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
   add_custom_target(fuzzers)
   foreach(src ${srcs})
     get_filename_component(name ${src} NAME_WE)
@@ -95,7 +131,7 @@ function(gloam_fuzzers)
     add_executable(fuzz_${name} ${src})
     target_link_libraries(fuzz_${name} PRIVATE ${link_lib})
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
-    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+    set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     add_dependencies(fuzzers fuzz_${name})
   endforeach()
 endfunction()

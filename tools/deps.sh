@@ -20,9 +20,10 @@ gloam_install_deps() {
 }
 
 # ccache keyed relative to the project root, so a fresh clone in another folder reuses the cache.
+# pch_defines and time_macros let ccache cache the sources compiled with a precompiled header.
 gloam_ccache_env() {
   export CCACHE_BASEDIR="$1"
   export CCACHE_NOHASHDIR=true
-  export CCACHE_SLOPPINESS=time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
   export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 }

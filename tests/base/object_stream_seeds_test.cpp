@@ -6,6 +6,7 @@
 
 #include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ namespace {
 
 using testsupport::read_file;
 
-const std::string seeds = std::string(GLOAM_TEST_DATA) + "/../../fuzz/seeds/object_stream/";
+const std::string seeds = testsupport::source_dir() + "/fuzz/seeds/object_stream/";
 
 struct Roots {
     std::vector<ravel::RefsPtr<fuzz_objects::Node>> refs;

@@ -17,13 +17,14 @@
 #include "logic/config.h"
 #include "logic/game.h"
 #include "logic/level_desc.h"
+#include "support/test_paths.h"
 
 namespace level_test {
 
 using namespace ravel::gloam::logic;
 namespace core = ravel::gloam::core;
 
-inline std::string levels_dir() { return std::string(GLOAM_TEST_DATA) + "/levels"; }
+inline std::string levels_dir() { return testsupport::test_data_dir() + "/levels"; }
 
 // Configuration keys for the duration of a test; the previous source comes back afterwards.
 class ConfigScope {

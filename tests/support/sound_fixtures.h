@@ -1,16 +1,16 @@
 #pragma once
 // Sound files made by the tests themselves: WAV chunks, whole WAV and Sun audio files, 16-bit
-// sample blocks, and whole-file reads and writes.
+// sample blocks, and the mixer's next frames.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/audio.h"
+#include "support/files.h"
+#include "support/test_paths.h"
 
 namespace soundtest {
 
@@ -83,27 +83,10 @@ inline std::string AuFile(std::uint32_t offset, std::uint32_t size, std::uint32_
     return s + std::string(data);
 }
 
-inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes)
-{
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 // A file of the project's own test data ("sound/tone_mono.ogg").
 inline std::filesystem::path TestData(const std::string& name)
 {
-#ifdef GLOAM_TEST_DATA
-    return std::filesystem::path(GLOAM_TEST_DATA) / name;
-#else
-    return std::filesystem::path("tests/data") / name;
-#endif
+    return std::filesystem::path(testsupport::test_data_dir()) / name;
 }
 
 // The next `frames` frames of the mixer's interleaved stereo output.

@@ -163,17 +163,22 @@ bool PakInterface::NormalizeName(std::string_view name, std::string& out)
                 inSeparatorRun = true;
                 continue;
             }
-            if (wholeComponent && !out.empty()) {
-                // ".." drops the last written component with its separator.
+            if (wholeComponent && end == i + 2) {
+                // ".." drops the last written component with its separator. With nothing to step
+                // back over, or only a ".." kept from before, it stays: it points above the root,
+                // where no entry lies, and must not find one below it.
                 std::size_t cut = out.size();
                 if (cut > 0 && out[cut - 1] == '\\')
                     --cut;
-                while (cut > 0 && out[cut - 1] != '\\')
-                    --cut;
-                out.resize(cut);
-                i = end - 1;
-                inSeparatorRun = true;
-                continue;
+                std::size_t start = cut;
+                while (start > 0 && out[start - 1] != '\\')
+                    --start;
+                if (cut > 0 && std::string_view(out).substr(start, cut - start) != "..") {
+                    out.resize(start);
+                    i = end - 1;
+                    inSeparatorRun = true;
+                    continue;
+                }
             }
         }
         out += Upper(c);

@@ -6,6 +6,7 @@
 
 #include "font_test_support.h"
 #include "framework/graphics/fonts/font_page_writer.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ TEST(FontDescriptorSeeds, WriteSeedsOnRequest)
 {
     if (!std::getenv("GLOAM_WRITE_SEEDS"))
         GTEST_SKIP() << "set GLOAM_WRITE_SEEDS=1 to write the fuzz seeds";
-    const std::string seeds = std::string(GLOAM_TEST_DATA) + "/../../fuzz/seeds/font_descriptor/";
+    const std::string seeds = testsupport::source_dir() + "/fuzz/seeds/font_descriptor/";
     std::filesystem::create_directories(seeds);
     testsupport::TempDir dir;
     Wren::FontPageOptions options;

@@ -79,6 +79,15 @@ TEST(PakNormalizeName, GivesTheLookupForm)
         {"a/b/c/../../d", "A\\D"},
         {"x.tar.gz", "X.TAR.GZ"},
         {"..foo/bar", "..FOO\\BAR"},
+        // Dots work on whole components, as the file system a name falls back to reads them:
+        // only "." and ".." are steps, any other name with dots is a name.
+        {"a/..b", "A\\..B"},
+        {"a/.b/.../c..", "A\\.B\\...\\C.."},
+        {"a//.//b", "A\\B"},
+        {"a/b/..", "A\\"},
+        // Steps above the root stay, and a later ".." does not cancel one of them.
+        {"../../x", "..\\..\\X"},
+        {"a/../../x", "..\\X"},
         {"", ""},
     };
     for (const Case& c : cases) {

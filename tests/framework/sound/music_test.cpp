@@ -19,7 +19,7 @@ protected:
     MusicTest() : mixer(platform::audio::Mixer::create_offline()), music(mixer)
     {
         fs::copy_file(TestData("sound/tone_stereo.ogg"), dir.path() / "theme.OGG");
-        WriteBytes(dir.path() / "short.wav", PcmWav(2, 44100, std::vector<std::int16_t>(400, 8000)));
+        testsupport::write_file(dir.path() / "short.wav", PcmWav(2, 44100, std::vector<std::int16_t>(400, 8000)));
     }
     std::string File(const std::string& name) const { return dir.file(name); }
     double Volume(int id) const { return music.FindSong(id)->mVolume; }
@@ -36,12 +36,12 @@ TEST_F(MusicTest, OggInCapitalsAndWavAreStreamsOtherKindsFail)
     ASSERT_TRUE(music.LoadMusic(1, File("theme.OGG")));
     ASSERT_TRUE(music.LoadMusic(2, File("short.wav")));
     EXPECT_EQ(mixer->voice_count(), 2);
-    WriteBytes(dir.path() / "tune.it", "IMPM");
-    WriteBytes(dir.path() / "tune.mp3", "ID3");
+    testsupport::write_file(dir.path() / "tune.it", "IMPM");
+    testsupport::write_file(dir.path() / "tune.mp3", "ID3");
     EXPECT_FALSE(music.LoadMusic(3, File("tune.it")));
     EXPECT_FALSE(music.LoadMusic(4, File("tune.mp3")));
     EXPECT_FALSE(music.LoadMusic(5, File("missing.ogg")));
-    WriteBytes(dir.path() / "bad.ogg", "OggS but not really");
+    testsupport::write_file(dir.path() / "bad.ogg", "OggS but not really");
     EXPECT_FALSE(music.LoadMusic(6, File("bad.ogg")));
     EXPECT_EQ(music.FindSong(3), nullptr);
     EXPECT_EQ(mixer->voice_count(), 2);

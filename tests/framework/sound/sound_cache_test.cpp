@@ -61,7 +61,7 @@ TEST_F(SoundCacheTest, DecodedOggIsCachedWithItsSourceAndReadFromTheCacheNextTim
     ASSERT_TRUE(fs::exists(CachePath()));
 
     // The exact chunk layout: fmt, dep (source name and write time), xor (key), data.
-    const std::string cache = ReadBytes(CachePath());
+    const std::string cache = testsupport::read_file(CachePath());
     const std::string source = "sounds\\click.ogg";
     const std::size_t n = source.size();
     const std::uint32_t d = static_cast<std::uint32_t>(decoded.bytes.size());
@@ -94,7 +94,7 @@ TEST_F(SoundCacheTest, DecodedOggIsCachedWithItsSourceAndReadFromTheCacheNextTim
 
     // The next load reads the cache only: the Ogg file, still of the recorded time, no longer decodes.
     const auto oggTime = fs::last_write_time(ogg);
-    WriteBytes(ogg, "not an ogg file any more");
+    testsupport::write_file(ogg, "not an ogg file any more");
     fs::last_write_time(ogg, oggTime);
     ASSERT_TRUE(manager.LoadSound(1, "sounds\\click"));
     EXPECT_EQ(manager.GetDecodedSize(1), d);
@@ -105,25 +105,25 @@ TEST_F(SoundCacheTest, TouchingTheSourceMakesTheCacheStale)
     const fs::path ogg = dir.path() / "sounds" / "click.ogg";
     fs::copy_file(TestData("sound/tone_mono.ogg"), ogg);
     ASSERT_TRUE(manager.LoadSound(0, "sounds\\click"));
-    const std::string first = ReadBytes(CachePath());
+    const std::string first = testsupport::read_file(CachePath());
 
     fs::last_write_time(ogg, fs::last_write_time(ogg) + std::chrono::seconds(3));
     EXPECT_FALSE(manager.LoadWavFile(1, CachePath().string())) << "the cache's source time no longer matches";
     ASSERT_TRUE(manager.LoadSound(1, "sounds\\click"));
-    const std::string second = ReadBytes(CachePath());
+    const std::string second = testsupport::read_file(CachePath());
     EXPECT_NE(first, second) << "rewritten with the new time";
     EXPECT_TRUE(manager.LoadWavFile(2, CachePath().string()));
 
     // A damaged cache fails and is written again by the next decode.
-    WriteBytes(CachePath(), "RIFF....WAVEjunk");
+    testsupport::write_file(CachePath(), "RIFF....WAVEjunk");
     ASSERT_TRUE(manager.LoadSound(3, "sounds\\click"));
-    EXPECT_EQ(ReadBytes(CachePath()), second);
+    EXPECT_EQ(testsupport::read_file(CachePath()), second);
 }
 
 TEST_F(SoundCacheTest, WavBesideOggLoadsTheWavAndWritesNoCache)
 {
     fs::copy_file(TestData("sound/tone_mono.ogg"), dir.path() / "sounds" / "click.ogg");
-    WriteBytes(dir.path() / "sounds" / "click.wav", PcmWav(1, 8000, {5, 6, 7}));
+    testsupport::write_file(dir.path() / "sounds" / "click.wav", PcmWav(1, 8000, {5, 6, 7}));
     ASSERT_TRUE(manager.LoadSound(0, "sounds/click"));
     EXPECT_EQ(manager.GetDecodedSize(0), 6u);
     EXPECT_FALSE(fs::exists(CachePath()));
@@ -131,7 +131,7 @@ TEST_F(SoundCacheTest, WavBesideOggLoadsTheWavAndWritesNoCache)
 
 TEST_F(SoundCacheTest, SunAudioIsCachedAndUnknownNamesFail)
 {
-    WriteBytes(dir.path() / "sounds" / "click.au", AuFile(24, 2, 1, 8000, 1, "\x81\x01"));
+    testsupport::write_file(dir.path() / "sounds" / "click.au", AuFile(24, 2, 1, 8000, 1, "\x81\x01"));
     ASSERT_TRUE(manager.LoadSound(0, "sounds\\click"));
     EXPECT_EQ(manager.GetDecodedSize(0), 4u);
     EXPECT_TRUE(fs::exists(CachePath()));

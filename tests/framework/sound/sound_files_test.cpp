@@ -94,7 +94,7 @@ TEST(WavReaderTest, DependencyChunkComparesTheSourcesWriteTime)
 {
     testsupport::TempDir dir;
     const std::string source = dir.file("source.ogg");
-    WriteBytes(source, "x");
+    testsupport::write_file(source, "x");
     std::uint64_t time = 0;
     ASSERT_TRUE(GetFileWriteTime(source, time));
     EXPECT_GT(time, 116444736000000000ull) << "100-ns units since 1601: after 1970";
@@ -175,7 +175,7 @@ TEST(OggReaderTest, DecodesTheWholeStream)
 TEST(OggReaderTest, RefusesDamagedAndCutStreams)
 {
     testsupport::TempDir dir;
-    const std::string whole = ReadBytes(TestData("sound/tone_mono.ogg"));
+    const std::string whole = testsupport::read_file(TestData("sound/tone_mono.ogg"));
     ASSERT_GT(whole.size(), 1000u);
     struct Case {
         const char* what;
@@ -191,7 +191,7 @@ TEST(OggReaderTest, RefusesDamagedAndCutStreams)
         {"empty", ""},
     };
     for (const Case& c : cases) {
-        WriteBytes(dir.file("x.ogg"), c.bytes);
+        testsupport::write_file(dir.file("x.ogg"), c.bytes);
         PcmBuffer pcm;
         EXPECT_FALSE(DecodeOggFile(dir.file("x.ogg"), pcm)) << c.what;
     }

@@ -18,7 +18,7 @@ protected:
     // A name (absolute, so without a cached copy) of a mono 16-bit sound of `frames` frames.
     std::string Sound(const std::string& base, int frames, int rate = 44100, std::int16_t value = 1000)
     {
-        WriteBytes(dir.file(base + ".wav"), PcmWav(1, rate, std::vector<std::int16_t>(frames, value)));
+        testsupport::write_file(dir.file(base + ".wav"), PcmWav(1, rate, std::vector<std::int16_t>(frames, value)));
         return dir.file(base);
     }
     std::vector<std::int16_t> Mix(int frames) { return MixFrames(*mixer, frames); }
@@ -175,7 +175,7 @@ TEST_F(SoundManagerTest, StopAllKeepsAutoReleaseAndPansFollowTheSound)
 TEST(SilentSoundManagerTest, KeepsIdsAndHandsOutSilentInstances)
 {
     testsupport::TempDir dir;
-    WriteBytes(dir.file("beep.wav"), PcmWav(1, 22050, {1, 2, 3}));
+    testsupport::write_file(dir.file("beep.wav"), PcmWav(1, 22050, {1, 2, 3}));
     DSoundManager manager(nullptr);
     EXPECT_FALSE(manager.IsReady());
     EXPECT_TRUE(manager.LoadSound(5, dir.file("beep")));

@@ -1,0 +1,15 @@
+#pragma once
+// Where the tests find the checkout's files (fixtures under tests/data, fuzz seeds). The absolute
+// path is compiled into test_paths.cpp alone, so that every other test source is the same in any
+// clone and reuses the compiler cache.
+#include <string>
+
+namespace testsupport {
+
+// The checkout's root folder, without a trailing separator.
+const std::string& source_dir();
+
+// The fixtures folder, tests/data of the checkout.
+const std::string& test_data_dir();
+
+} // namespace testsupport
