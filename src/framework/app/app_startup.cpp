@@ -183,11 +183,11 @@ void WrenAppBase::Init()
         GLOAM_NOT_YET_BUILT("the demo's first display-mode record", "demo playback");
 
     // The sound manager: silent when no sound is wanted.
-    mSoundManager = CreateSoundManager(mNoSound, mUseFMod).release();
+    mSoundManager = CreateSoundManager(mNoSound, mUseFMod);
 
     // Sound and music start at the volumes the settings gave.
     SetSfxVolume(mSfxVolume);
-    mMusicInterface = CreateMusicInterface(mCompanionWindow);
+    mMusicInterface.reset(CreateMusicInterface(mCompanionWindow));
     SetMusicVolume(mMusicVolume);
 
     // A screen saver shows no pointer.
@@ -373,7 +373,7 @@ void WrenAppBase::CreateMainWindow()
 
     // The display, once, with the stored 3-D choice.
     if (mDisplay == nullptr) {
-        mDisplay = new DDInterface(this);
+        mDisplay = std::make_unique<DDInterface>(this);
         bool is3D = false;
         if (RegistryReadBool("Is3D", is3D)) {
             if (mAutoDetect3D) {

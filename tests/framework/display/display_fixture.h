@@ -62,7 +62,7 @@ protected:
         EXPECT_NE(window, nullptr);
         app->mMainWindow = window;
         app->mWindowedNow = windowed;
-        app->mDisplay = new Wren::DDInterface(app.get());
+        app->mDisplay = std::make_unique<Wren::DDInterface>(app.get());
         return *app->mDisplay;
     }
 

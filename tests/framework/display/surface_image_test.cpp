@@ -197,8 +197,7 @@ TEST_F(SurfaceImageTest, ImagesOutlivingTheirDisplayForgetIt)
     auto image = KeyedImage(display);
     ASSERT_TRUE(image->GenerateSurface());
     EXPECT_EQ(display.mImageSet.count(image.get()), 1u);
-    delete app->mDisplay;
-    app->mDisplay = nullptr;
+    app->mDisplay.reset();
     EXPECT_EQ(image->mDisplay, nullptr);
     EXPECT_NE(image->GetBits(), nullptr);
 }

@@ -123,7 +123,7 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
         params.visible = true;
         app.mMainWindow = platform::window::create(params);
         ASSERT_NE(app.mMainWindow, nullptr);
-        app.mDisplay = new DDInterface(&app);
+        app.mDisplay = std::make_unique<DDInterface>(&app);
         DDInterface& display = *app.mDisplay;
         ASSERT_EQ(display.Init(app.mMainWindow, true), RESULT_OK) << display.mLastError;
         ASSERT_EQ(display.mBitCount, 32);
