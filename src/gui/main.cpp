@@ -2,6 +2,7 @@
 // runs the framework's plain application object, whose window (of the application's default size
 // and title) stays open until it is closed.
 #include <cstdio>
+#include <memory>
 
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
@@ -13,9 +14,8 @@ int main(int argc, char** argv)
                 "until it is closed.\n");
     std::fflush(stdout);
 
-    auto* app = new Wren::WrenAppBase();
+    const auto app = std::make_unique<Wren::WrenAppBase>();
     app->Init();
     app->RunMainLoop();
-    delete app;
     return 0;
 }

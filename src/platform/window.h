@@ -14,7 +14,11 @@
 
 namespace platform::window {
 
-using Handle = void*;
+namespace detail {
+struct Window;
+}
+// A window; null names none.
+using Handle = detail::Window*;
 
 struct Bounds {
     int left = 0;

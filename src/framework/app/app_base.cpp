@@ -74,9 +74,9 @@ WrenAppBase::WrenAppBase()
 
     // The widget manager, before the resource manager; it receives the loop's
     // input, update steps and drawing.
-    mWidgetManager = new WidgetManager(this);
-    SetInputTarget(mWidgetManager);
-    mResourceManager = new ResourceManager(this);
+    mWidgetManager = std::make_unique<WidgetManager>(this);
+    SetInputTarget(mWidgetManager.get());
+    mResourceManager = std::make_unique<ResourceManager>(this);
 
     // This platform never reports a Tablet PC.
     mTabletPC = false;
@@ -157,7 +157,7 @@ WrenAppBase::~WrenAppBase()
         GLOAM_NOT_YET_BUILT("writing the recorded demo file", "demo recording");
     // The single-instance lock; the window system started by start-up.
     if (mInstanceMutex != nullptr) {
-        platform::instance_lock::release(static_cast<platform::instance_lock::Lock*>(mInstanceMutex));
+        platform::instance_lock::release(mInstanceMutex);
         mInstanceMutex = nullptr;
     }
     if (mVideoStarted) {
@@ -171,6 +171,17 @@ WrenAppBase::~WrenAppBase()
         gAppBase = nullptr;
 }
 
+// The order in which the application's parts go, and why:
+// - the loading thread has finished (the destructor waits for it first): it
+//   makes images and surfaces and loads sounds through the managers and the
+//   display, so none of them may go while it runs;
+// - the dialogs, then the companion window: nothing may post to the
+//   application any more;
+// - the widget manager, then the resource manager: widgets hold resources;
+// - the shared images: they hold surfaces of the display;
+// - the display, then the music player, then the sound manager: the display
+//   drew into the main window, and the players do not depend on it;
+// - the main window last.
 void WrenAppBase::DeleteOwnedObjects()
 {
     // Every registered dialog, in increasing id order: the widget manager
@@ -182,7 +193,7 @@ void WrenAppBase::DeleteOwnedObjects()
     mDialogMap.clear();
     mDialogList.clear();
 
-    // The companion window goes before the objects that may still post to it.
+    // The companion window.
     if (mCompanionWindow != nullptr) {
         platform::window::set_user_data(mCompanionWindow, nullptr);
         platform::window::destroy(mCompanionWindow);
@@ -191,12 +202,10 @@ void WrenAppBase::DeleteOwnedObjects()
 
     // The widget manager, then the resource manager, then the shared
     // debug-overlay image.
-    if (mInputTarget == mWidgetManager)
+    if (mInputTarget == mWidgetManager.get())
         SetInputTarget(nullptr);
-    delete mWidgetManager;
-    mWidgetManager = nullptr;
-    delete mResourceManager;
-    mResourceManager = nullptr;
+    mWidgetManager.reset();
+    mResourceManager.reset();
     GLOAM_NOT_YET_BUILT("deleting the shared debug-overlay image", "debug overlays");
 
     // Every shared image.
@@ -204,15 +213,12 @@ void WrenAppBase::DeleteOwnedObjects()
         delete entry.second.mImage;
     mSharedImages.clear();
 
-    // The display, the music player and the sound manager, in that order.
-    delete mDisplay;
-    mDisplay = nullptr;
-    delete mMusicInterface;
-    mMusicInterface = nullptr;
-    delete mSoundManager;
-    mSoundManager = nullptr;
+    // The display, the music player and the sound manager.
+    mDisplay.reset();
+    mMusicInterface.reset();
+    mSoundManager.reset();
 
-    // The main window last: the display drew into it.
+    // The main window.
     if (mMainWindow != nullptr) {
         platform::window::set_user_data(mMainWindow, nullptr);
         platform::window::destroy(mMainWindow);

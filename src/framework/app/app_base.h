@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -31,6 +32,9 @@
 #include "framework/widgets/button_listener.h"
 #include "framework/widgets/dialog_listener.h"
 #include "framework/app/input_target.h"
+#include "platform/cursor.h"
+#include "platform/instance_lock.h"
+#include "platform/window.h"
 
 namespace Wren {
 
@@ -44,11 +48,11 @@ class SoundManager;
 class Widget;
 class WidgetManager;
 
-// Handles of the platform's windows, cursors and the single-instance lock;
-// null means none.
-using WindowHandle = void*;
-using CursorHandle = void*;
-using MutexHandle = void*;
+// Handles of the platform's windows, cursors and the single-instance lock:
+// typed opaque pointers of the platform layer; null means none.
+using WindowHandle = platform::window::Handle;
+using CursorHandle = platform::cursor::Cursor*;
+using MutexHandle = platform::instance_lock::Lock*;
 
 // A window message as the window procedure queues it for the loop.
 struct QueuedMessage {
@@ -287,7 +291,7 @@ public:
     bool mSingleInstance = true;
     std::uint32_t mNotifyMessage = 0;
     std::uint8_t mAddClampTable[512] = {};
-    WidgetManager* mWidgetManager = nullptr; // owned
+    std::unique_ptr<WidgetManager> mWidgetManager;
     std::map<std::int32_t, Dialog*> mDialogMap;
     std::list<Dialog*> mDialogList;
     std::uint32_t mMainThreadId = 0;
@@ -307,9 +311,9 @@ public:
     bool mSystemDialogShown = false;
     bool mPageFlipping = true;
     bool mTabletPC = false;
-    DDInterface* mDisplay = nullptr; // owned
+    std::unique_ptr<DDInterface> mDisplay;
     bool mVideoMemoryDrawing = false;
-    MusicInterface* mMusicInterface = nullptr; // owned
+    std::unique_ptr<MusicInterface> mMusicInterface;
     bool mSettingsRead = false;
     std::string mProductVersion;
     bool mUrlPending = false;
@@ -348,7 +352,7 @@ public:
     std::uint32_t mNextDrawTime = 0;
     std::int32_t mStepMode = 0;
     std::int32_t mCursorKind = 0;
-    SoundManager* mSoundManager = nullptr; // owned
+    std::unique_ptr<SoundManager> mSoundManager;
     CursorHandle mHandCursor = nullptr;
     CursorHandle mDraggingCursor = nullptr;
     std::list<std::pair<std::int32_t, Widget*>> mDeferredDeletes;
@@ -415,7 +419,7 @@ public:
     bool mAspectFixWindowed = false;
     Ratio mAspectRatio{4, 3};
     std::map<std::string, std::wstring> mStringTable;
-    ResourceManager* mResourceManager = nullptr; // owned
+    std::unique_ptr<ResourceManager> mResourceManager;
 
     // ---- Platform additions ----
     // The receiver installed while no other is: it does nothing, and answers

@@ -59,9 +59,9 @@ bool OpenHand(int x, int y)
 cur::Cursor* ForKind(const WrenAppBase& app, std::int32_t kind)
 {
     switch (kind) {
-    case 1: return app.mHandCursor != nullptr ? static_cast<cur::Cursor*>(app.mHandCursor) : cur::system(cur::System::hand);
+    case 1: return app.mHandCursor != nullptr ? app.mHandCursor : cur::system(cur::System::hand);
     case 2:
-        return app.mDraggingCursor != nullptr ? static_cast<cur::Cursor*>(app.mDraggingCursor)
+        return app.mDraggingCursor != nullptr ? app.mDraggingCursor
                                               : cur::system(cur::System::hand);
     case 3: return cur::system(cur::System::ibeam);
     case 4: return cur::system(cur::System::no);
@@ -89,8 +89,8 @@ void WrenAppBase::CreateHandCursors()
 
 void WrenAppBase::DestroyHandCursors()
 {
-    cur::destroy(static_cast<cur::Cursor*>(mHandCursor));
-    cur::destroy(static_cast<cur::Cursor*>(mDraggingCursor));
+    cur::destroy(mHandCursor);
+    cur::destroy(mDraggingCursor);
     mHandCursor = nullptr;
     mDraggingCursor = nullptr;
 }
@@ -124,7 +124,7 @@ void WrenAppBase::CursorThreadLoop()
     std::int32_t lastX = 0;
     std::int32_t lastY = 0;
     while (!mShutdown) {
-        DDInterface* display = mDisplay;
+        DDInterface* display = mDisplay.get();
         // Only a software cursor needs following; the system cursor follows by itself.
         if (display != nullptr && display->mCursorImage.load() != nullptr) {
             int x = 0;

@@ -51,7 +51,7 @@ public:
     bool Is3DAccelerated(WrenAppBase* app) override { return Live(app) && app->Is3DAccelerated(); }
     const NativeDisplay* GetNativeDisplay(WrenAppBase* app) override
     {
-        return Live(app) ? app->mDisplay : nullptr;
+        return Live(app) ? app->mDisplay.get() : nullptr;
     }
     void SetSharedImagesDirty(WrenAppBase* app) override
     {
@@ -191,7 +191,7 @@ DDImage* WrenAppBase::LoadImageFromFile(const std::string& path, bool commit)
     ImageLib::Image* decoded = ImageLib::LoadImageFile(path, true);
     if (decoded == nullptr)
         return nullptr;
-    auto* image = new DDImage(mDisplay);
+    auto* image = new DDImage(mDisplay.get());
     image->mFilePath = path;
     image->SetBits(decoded->GetBits(), decoded->GetWidth(), decoded->GetHeight(), commit);
     delete decoded;
@@ -205,7 +205,7 @@ DDImage* WrenAppBase::CopyImage(Image* image)
 
 DDImage* WrenAppBase::CopyImageRect(Image* image, const Rect& rect)
 {
-    auto* copy = new DDImage(mDisplay);
+    auto* copy = new DDImage(mDisplay.get());
     copy->Create(rect.mWidth, rect.mHeight);
     if (image != nullptr) {
         Graphics g(copy);
@@ -243,7 +243,7 @@ SharedImageRef WrenAppBase::AcquireSharedImage(const std::string& path, const st
         MemoryImage* image = nullptr;
         try {
             if (!path.empty() && path[0] == '!')
-                image = new DDImage(mDisplay);
+                image = new DDImage(mDisplay.get());
             else
                 image = LoadImageFromFile(path, false);
         } catch (...) {

@@ -120,7 +120,7 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
             const std::uint32_t now = LoopTime();
             if (now - gLastNoticeCheck >= 250) {
                 gLastNoticeCheck = now;
-                if (platform::instance_lock::take_notice(static_cast<platform::instance_lock::Lock*>(mInstanceMutex)))
+                if (platform::instance_lock::take_notice(mInstanceMutex))
                     WindowProc(mMainWindow, mNotifyMessage, 0, 0);
             }
         }

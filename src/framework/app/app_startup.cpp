@@ -186,11 +186,11 @@ void WrenAppBase::Init()
         GLOAM_NOT_YET_BUILT("the demo's first display-mode record", "demo playback");
 
     // The sound manager: silent when no sound is wanted.
-    mSoundManager = CreateSoundManager(mNoSound, mUseFMod).release();
+    mSoundManager = CreateSoundManager(mNoSound, mUseFMod);
 
     // Sound and music start at the volumes the settings gave.
     SetSfxVolume(mSfxVolume);
-    mMusicInterface = CreateMusicInterface(mCompanionWindow);
+    mMusicInterface.reset(CreateMusicInterface(mCompanionWindow));
     SetMusicVolume(mMusicVolume);
 
     // A screen saver shows no pointer.
@@ -376,16 +376,17 @@ void WrenAppBase::CreateMainWindow()
 
     // The display, once, with the stored 3-D choice.
     if (mDisplay == nullptr) {
-        mDisplay = new DDInterface(this);
+        mDisplay = std::make_unique<DDInterface>(this);
         bool is3D = false;
         if (RegistryReadBool("Is3D", is3D)) {
             if (mAutoDetect3D) {
                 mAutoDetect3D = false;
                 mTest3DWanted = true;
             }
-            if (is3D)
+            if (is3D) {
                 mTest3DWanted = true;
-            // The 3-D renderer is not part of this display: 3-D stays off.
+                GLOAM_NOT_YET_BUILT("the stored 3-D choice (the display stays 2-D)", "hardware renderer");
+            }
         }
     }
     const std::int32_t code = InitDisplay();

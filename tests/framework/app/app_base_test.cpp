@@ -114,7 +114,7 @@ TEST(AppBaseTest, ShutdownWaitsForTheCursorThreadAndStopsTheMusic)
     std::atomic<bool> unused{true};
     bool ignored = false;
     WrenAppBase app;
-    app.mMusicInterface = new RecordingMusic(stops, unused, ignored);
+    app.mMusicInterface = std::make_unique<RecordingMusic>(stops, unused, ignored);
     app.mCursorThreadRunning = true;
 
     std::atomic<bool> sawShutdown{false};
@@ -151,7 +151,7 @@ TEST(AppBaseTest, DestructorWaitsForTheLoadingThreadBeforeDeletingTheManagers)
     std::thread loader;
     {
         WrenAppBase app;
-        app.mMusicInterface = new RecordingMusic(stops, loadingDone, doneWhenMusicDeleted);
+        app.mMusicInterface = std::make_unique<RecordingMusic>(stops, loadingDone, doneWhenMusicDeleted);
         app.mLoadingThreadStarted = true;
         loader = std::thread([&app, &loadingDone] {
             std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -193,7 +193,7 @@ TEST(AppBaseTest, MuteNestsAndTheMusicPlayerHearsZeroMeanwhile)
     };
     WrenAppBase app;
     auto* music = new VolumeMusic;
-    app.mMusicInterface = music;
+    app.mMusicInterface.reset(music);
 
     app.PushMute(false);
     app.PushMute(true);

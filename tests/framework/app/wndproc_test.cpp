@@ -168,7 +168,7 @@ TEST_F(WndProcTest, PointerMessagesReachTheWidgetsWithClickCodes)
 TEST_F(WndProcTest, TheWidgetManagerGetsMappedPointerMessagesAndButtonsReportToTheApp)
 {
     ASSERT_NE(app.mWidgetManager, nullptr);
-    app.SetInputTarget(app.mWidgetManager);
+    app.SetInputTarget(app.mWidgetManager.get());
     // The window shows the 640 x 480 screen at twice its size.
     app.mWidgetManager->SetDisplayRects(Rect(0, 0, 640, 480), Rect(0, 0, 1280, 960));
     ButtonWidget button(5, &app);

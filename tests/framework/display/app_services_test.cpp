@@ -46,7 +46,7 @@ public:
         loading = true;
         while (hold)
             platform::thread::sleep_ms(1);
-        auto* image = new DDImage(mDisplay);
+        auto* image = new DDImage(mDisplay.get());
         image->mFilePath = path;
         image->Create(2, 2);
         return image;
@@ -152,8 +152,8 @@ TEST_F(CursorTest, KindsChooseTheSystemCursorsAndTheHands)
         cur::Cursor* expected;
     } cases[] = {
         {0, cur::system(cur::System::arrow)},
-        {1, static_cast<cur::Cursor*>(app->mHandCursor)},
-        {2, static_cast<cur::Cursor*>(app->mDraggingCursor)},
+        {1, app->mHandCursor},
+        {2, app->mDraggingCursor},
         {3, cur::system(cur::System::ibeam)},
         {10, cur::system(cur::System::wait)},
         {11, nullptr},

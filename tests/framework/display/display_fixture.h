@@ -14,6 +14,8 @@
 
 namespace displaytest {
 
+namespace pd = platform::display;
+
 // The desktop answers `desktop` while this lives.
 class SimulatedDesktop {
 public:
@@ -62,7 +64,7 @@ protected:
         EXPECT_NE(window, nullptr);
         app->mMainWindow = window;
         app->mWindowedNow = windowed;
-        app->mDisplay = new Wren::DDInterface(app.get());
+        app->mDisplay = std::make_unique<Wren::DDInterface>(app.get());
         return *app->mDisplay;
     }
 

@@ -9,10 +9,7 @@
 namespace {
 
 using namespace Wren;
-using displaytest::Desktop;
-using displaytest::DisplayFixture;
-using displaytest::SimulatedDesktop;
-namespace pd = platform::display;
+using namespace displaytest;
 
 std::uint32_t SurfacePixel(Surface* surface, int x, int y)
 {
@@ -197,8 +194,7 @@ TEST_F(SurfaceImageTest, ImagesOutlivingTheirDisplayForgetIt)
     auto image = KeyedImage(display);
     ASSERT_TRUE(image->GenerateSurface());
     EXPECT_EQ(display.mImageSet.count(image.get()), 1u);
-    delete app->mDisplay;
-    app->mDisplay = nullptr;
+    app->mDisplay.reset();
     EXPECT_EQ(image->mDisplay, nullptr);
     EXPECT_NE(image->GetBits(), nullptr);
 }

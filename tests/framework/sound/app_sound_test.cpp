@@ -18,8 +18,8 @@ protected:
     {
         manager = new DSoundManager(mixer);
         music = new BassMusicInterface(mixer);
-        app.mSoundManager = manager;
-        app.mMusicInterface = music;
+        app.mSoundManager.reset(manager);
+        app.mMusicInterface.reset(music);
         testsupport::write_file(dir.file("beep.wav"), PcmWav(1, 44100, std::vector<std::int16_t>(4000, 12000)));
         testsupport::write_file(dir.file("song.wav"), PcmWav(2, 44100, std::vector<std::int16_t>(8000, -9000)));
     }

@@ -21,13 +21,14 @@ Image::~Image()
     delete[] bits;
 }
 
-std::uint32_t* AllocPixels(std::int64_t width, std::int64_t height)
+std::uint32_t* AllocPixels(std::int64_t width, std::int64_t height, bool zeroed)
 {
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
         return nullptr;
     if (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxImagePixels)
         return nullptr;
-    return new (std::nothrow) std::uint32_t[static_cast<std::size_t>(width * height)]();
+    const auto count = static_cast<std::size_t>(width * height);
+    return zeroed ? new (std::nothrow) std::uint32_t[count]() : new (std::nothrow) std::uint32_t[count];
 }
 
 bool LoadJpeg2000Codec()

@@ -39,8 +39,9 @@ extern bool gOpaqueJpeg2000;          // JPEG 2000 pictures get alpha 255 everyw
 // Largest picture any reader accepts: each side below 32768 and at most this many pixels.
 inline constexpr std::int32_t kMaxImageSide = 32767;
 inline constexpr std::uint64_t kMaxImagePixels = std::uint64_t(1) << 25;
-// A new zero-filled pixel buffer of width x height words, or null when the size is not sane.
-std::uint32_t* AllocPixels(std::int64_t width, std::int64_t height);
+// A new pixel buffer of width x height words, or null when the size is not sane. Zero-filled
+// unless the caller writes every word itself (zeroed false).
+std::uint32_t* AllocPixels(std::int64_t width, std::int64_t height, bool zeroed = true);
 
 // The JPEG 2000 codec is linked in; "loading" makes it available and "freeing" takes it away
 // again for the rest of the run. Both are safe to call more than once.

@@ -1,7 +1,9 @@
 // JPEG reading and writing through libjpeg, with the reader's input taken from the pack layer.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 // jpeglib.h wants size_t and FILE declared first.
 #include <jpeglib.h>
@@ -14,20 +16,36 @@ namespace ImageLib {
 
 namespace {
 
-constexpr int kInputBufferSize = 4096;
+constexpr int kReadChunk = 65536;
 
 struct JpegErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf recovery;
 };
 
-// The source manager that feeds the decompressor from a pack-layer file.
+// The source manager that feeds the decompressor a pack-layer file read whole beforehand: all of
+// it at the first request, then the end-of-file marker of a truncated file.
 struct JpegPakSource {
     jpeg_source_mgr pub;
-    Wren::PakFile* file;
-    JOCTET* buffer;
+    const std::vector<JOCTET>* whole;
+    bool wholeServed;
+    JOCTET endMarker[2];
     bool startOfFile;
 };
+
+// The file's bytes from its read position to its end.
+std::vector<JOCTET> ReadRest(Wren::PakFile* file)
+{
+    std::vector<JOCTET> bytes;
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + kReadChunk);
+        const int n = Wren::PakRead(bytes.data() + at, 1, kReadChunk, file);
+        bytes.resize(at + static_cast<std::size_t>(std::max(n, 0)));
+        if (n < kReadChunk)
+            return bytes;
+    }
+}
 
 [[noreturn]] void JpegErrorExit(j_common_ptr cinfo)
 {
@@ -44,17 +62,20 @@ void JpegInitSource(j_decompress_ptr cinfo)
 boolean JpegFillInputBuffer(j_decompress_ptr cinfo)
 {
     auto* src = reinterpret_cast<JpegPakSource*>(cinfo->src);
-    int n = Wren::PakRead(src->buffer, 1, kInputBufferSize, src->file);
-    if (n <= 0) {
+    if (!src->wholeServed && !src->whole->empty()) {
+        src->wholeServed = true;
+        src->pub.next_input_byte = src->whole->data();
+        src->pub.bytes_in_buffer = src->whole->size();
+    } else {
+        src->wholeServed = true;
         if (src->startOfFile)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
         WARNMS(cinfo, JWRN_JPEG_EOF);
-        src->buffer[0] = 0xFF;
-        src->buffer[1] = JPEG_EOI;
-        n = 2;
+        src->endMarker[0] = 0xFF;
+        src->endMarker[1] = JPEG_EOI;
+        src->pub.next_input_byte = src->endMarker;
+        src->pub.bytes_in_buffer = 2;
     }
-    src->pub.next_input_byte = src->buffer;
-    src->pub.bytes_in_buffer = static_cast<std::size_t>(n);
     src->startOfFile = false;
     return TRUE;
 }
@@ -74,13 +95,11 @@ void JpegSkipInputData(j_decompress_ptr cinfo, long count)
 
 void JpegTermSource(j_decompress_ptr) {}
 
-void JpegSetPakSource(j_decompress_ptr cinfo, Wren::PakFile* file)
+void JpegSetPakSource(j_decompress_ptr cinfo, const std::vector<JOCTET>* whole)
 {
     if (cinfo->src == nullptr) {
         auto* src = static_cast<JpegPakSource*>(
             (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, sizeof(JpegPakSource)));
-        src->buffer = static_cast<JOCTET*>(
-            (*cinfo->mem->alloc_small)(reinterpret_cast<j_common_ptr>(cinfo), JPOOL_PERMANENT, kInputBufferSize));
         cinfo->src = &src->pub;
     }
     auto* src = reinterpret_cast<JpegPakSource*>(cinfo->src);
@@ -91,7 +110,8 @@ void JpegSetPakSource(j_decompress_ptr cinfo, Wren::PakFile* file)
     src->pub.term_source = JpegTermSource;
     src->pub.bytes_in_buffer = 0;
     src->pub.next_input_byte = nullptr;
-    src->file = file;
+    src->whole = whole;
+    src->wholeServed = false;
 }
 
 } // namespace
@@ -103,13 +123,14 @@ Image* ReadJPEGImage(Wren::PakFile* file)
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = JpegErrorExit;
     std::uint32_t* volatile bits = nullptr;
+    const std::vector<JOCTET> whole = ReadRest(file); // made before the jump point: never jumped over
     if (setjmp(err.recovery)) {
         jpeg_destroy_decompress(&cinfo);
         delete[] bits;
         return nullptr;
     }
     jpeg_create_decompress(&cinfo);
-    JpegSetPakSource(&cinfo, file);
+    JpegSetPakSource(&cinfo, &whole);
     jpeg_read_header(&cinfo, TRUE);
     // Check the size from the header before the decompressor allocates anything for it.
     if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxImageSide ||
@@ -133,7 +154,7 @@ Image* ReadJPEGImage(Wren::PakFile* file)
     const int comps = cinfo.output_components;
     JSAMPARRAY row = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
                                                 static_cast<JDIMENSION>(w * comps), 1);
-    bits = AllocPixels(w, h);
+    bits = AllocPixels(w, h, false); // every row is written below, decoded or zero
     if (!bits) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
@@ -157,8 +178,13 @@ Image* ReadJPEGImage(Wren::PakFile* file)
             // Three colour bytes per pixel; extra components (as in CMYK files) are passed over.
             for (int x = 0; x < w; ++x, in += comps)
                 out[x] = 0xFF000000u | (std::uint32_t(in[0]) << 16) | (std::uint32_t(in[1]) << 8) | in[2];
+        } else {
+            std::fill(out, out + w, 0u);
         }
     }
+    // The rows a truncated file never reached stay 0.
+    std::fill(bits + static_cast<std::size_t>(std::min<JDIMENSION>(cinfo.output_scanline, h)) * w,
+              bits + static_cast<std::size_t>(h) * w, 0u);
     jpeg_finish_decompress(&cinfo);
     jpeg_destroy_decompress(&cinfo);
     return new Image(w, h, bits);

@@ -67,7 +67,7 @@ Image* ReadPNGImage(Wren::PakFile* file)
     if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
         png_error(png, "Unexpected row size");
 
-    bits = AllocPixels(width, height);
+    bits = AllocPixels(width, height, false); // every pixel is written by the passes below
     if (!bits)
         png_error(png, "Image too large");
     rows = new png_bytep[height];

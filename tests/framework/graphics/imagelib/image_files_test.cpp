@@ -253,6 +253,23 @@ TEST(ImageFiles, JpegRoundTripIsCloseAndOpaqueAndEmptyFileIsNull)
             ASSERT_NEAR(int((a >> sh) & 0xFF), int((b >> sh) & 0xFF), 12) << "pixel " << i;
     }
 
+    // A file larger than the reader's chunks of the file decodes whole.
+    auto large = MakeImage(1600, 1200, [](int x, int y) -> std::uint32_t {
+        std::uint32_t n = std::uint32_t(x) * 2654435761u ^ std::uint32_t(y) * 2246822519u;
+        n = (n ^ (n >> 15)) * 2246822519u;
+        return 0xFF000000u | (std::uint32_t(x * 255 / 1599) << 16) | (std::uint32_t(y * 255 / 1199) << 8) | (n >> 26);
+    });
+    ASSERT_TRUE(ImageLib::WriteJPEGImage(dir.file("large.jpg"), *large));
+    ASSERT_GT(ReadFile(dir.file("large.jpg")).size(), 65536u);
+    std::unique_ptr<Image> largeBack(ImageLib::ReadJPEGImage(dir.file("large.jpg")));
+    ASSERT_TRUE(largeBack);
+    ASSERT_EQ(largeBack->width, 1600);
+    ASSERT_EQ(largeBack->height, 1200);
+    for (int i = 0; i < 1600 * 1200; ++i)
+        for (int sh = 0; sh < 24; sh += 8)
+            ASSERT_NEAR(int((large->bits[i] >> sh) & 0xFF), int((largeBack->bits[i] >> sh) & 0xFF), sh ? 24 : 64)
+                << "pixel " << i;
+
     WriteFile(dir.file("empty.jpg"), {});
     EXPECT_EQ(ImageLib::ReadJPEGImage(dir.file("empty.jpg")), nullptr);
 
