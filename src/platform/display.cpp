@@ -190,28 +190,14 @@ bool inside(const Surface* s, const Rect& r)
            r.y + r.height <= s->height;
 }
 
-std::uint32_t read_pixel(const Surface* s, int x, int y)
+std::uint32_t pixel_at(const Surface* s, int x, int y)
 {
-    const std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
-    if (s->format.bits == 16) {
-        std::uint16_t v;
-        std::memcpy(&v, row + x * 2, 2);
-        return v;
-    }
-    std::uint32_t v;
-    std::memcpy(&v, row + x * 4, 4);
-    return v;
+    return display::read_pixel(s->pixels.data() + static_cast<std::size_t>(y) * s->pitch, x, s->format.bits);
 }
 
-void write_pixel(Surface* s, int x, int y, std::uint32_t v)
+void set_pixel_at(Surface* s, int x, int y, std::uint32_t v)
 {
-    std::uint8_t* row = s->pixels.data() + static_cast<std::size_t>(y) * s->pitch;
-    if (s->format.bits == 16) {
-        const std::uint16_t w = static_cast<std::uint16_t>(v);
-        std::memcpy(row + x * 2, &w, 2);
-    } else {
-        std::memcpy(row + x * 4, &v, 4);
-    }
+    display::write_pixel(s->pixels.data() + static_cast<std::size_t>(y) * s->pitch, x, s->format.bits, v);
 }
 
 } // namespace
@@ -240,10 +226,10 @@ bool blit(Surface* dst, const Rect& d, Surface* src, const Rect& s, bool keyed)
         const int sy = s.y + static_cast<int>(static_cast<long long>(y) * s.height / d.height);
         for (int x = 0; x < d.width; ++x) {
             const int sx = s.x + static_cast<int>(static_cast<long long>(x) * s.width / d.width);
-            const std::uint32_t v = read_pixel(src, sx, sy);
+            const std::uint32_t v = pixel_at(src, sx, sy);
             if (use_key && v == src->key)
                 continue;
-            write_pixel(dst, d.x + x, d.y + y, v);
+            set_pixel_at(dst, d.x + x, d.y + y, v);
         }
     }
     return true;
@@ -260,7 +246,7 @@ void fill(Surface* s, const Rect* rect, std::uint32_t value)
     const int y1 = std::min(r.y + r.height, s->height);
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x)
-            write_pixel(s, x, y, value);
+            set_pixel_at(s, x, y, value);
 }
 
 // ---- Presenting ----

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,27 @@ struct Locked {
     int pitch = 0;
 };
 bool lock(Surface* surface, Locked& out);
+// One pixel of a locked row of a 16-bit or 32-bit surface.
+inline std::uint32_t read_pixel(const std::uint8_t* row, int x, int bits)
+{
+    if (bits == 16) {
+        std::uint16_t v;
+        std::memcpy(&v, row + x * 2, 2);
+        return v;
+    }
+    std::uint32_t v;
+    std::memcpy(&v, row + x * 4, 4);
+    return v;
+}
+inline void write_pixel(std::uint8_t* row, int x, int bits, std::uint32_t value)
+{
+    if (bits == 16) {
+        const std::uint16_t v = static_cast<std::uint16_t>(value);
+        std::memcpy(row + x * 2, &v, 2);
+    } else {
+        std::memcpy(row + x * 4, &value, 4);
+    }
+}
 void unlock(Surface* surface);
 int lock_count(const Surface* surface);
 

@@ -72,9 +72,10 @@ WrenAppBase::WrenAppBase()
     mDemoPrefix = "wrenapp";
     mDemoPath = mDemoPrefix + ".dmo";
 
-    // The widget manager is made here, before the resource manager, once the
-    // widget toolkit exists.
-    GLOAM_NOT_YET_BUILT("making the widget manager", "widget manager");
+    // The widget manager, before the resource manager; it receives the loop's
+    // input, update steps and drawing.
+    mWidgetManager = std::make_unique<WidgetManager>(this);
+    SetInputTarget(mWidgetManager.get());
     mResourceManager = std::make_unique<ResourceManager>(this);
 
     // This platform never reports a Tablet PC.
@@ -201,6 +202,8 @@ void WrenAppBase::DeleteOwnedObjects()
 
     // The widget manager, then the resource manager, then the shared
     // debug-overlay image.
+    if (mInputTarget == mWidgetManager.get())
+        SetInputTarget(nullptr);
     mWidgetManager.reset();
     mResourceManager.reset();
     GLOAM_NOT_YET_BUILT("deleting the shared debug-overlay image", "debug overlays");

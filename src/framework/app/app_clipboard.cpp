@@ -1,4 +1,5 @@
 // Clipboard text. The framework's narrow text is UTF-8, as the clipboard's.
+#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "platform/clipboard.h"
 
@@ -17,8 +18,10 @@ std::string WrenAppBase::GetClipboardText()
     if (!mDemoPlaying)
         text = platform::clipboard::text();
     // The whole text is returned. Only a demo stream keeps it in its 16-bit
-    // length form, which the demo's own synchronisation applies (demo recording
-    // and playback are not built yet: without them the text passes unchanged).
+    // length form, which the demo's own synchronisation applies.
+    if (mDemoRecording || mDemoPlaying)
+        GLOAM_NOT_YET_BUILT("passing the clipboard text through the demo stream (it passes unchanged)",
+                            "demo recording and playback");
     return text;
 }
 

@@ -12,6 +12,7 @@
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/text/helpers.h"
+#include "framework/widgets/widget.h"
 #include "platform/debug.h"
 #include "platform/events.h"
 #include "platform/instance_lock.h"
@@ -301,6 +302,7 @@ bool WrenAppBase::UpdateIfDue()
 void WrenAppBase::UpdateOnce()
 {
     ++mUpdateCount;
+    // The widget manager's update pass.
     if (!mMinimized && mInputTarget->UpdateStep())
         ++mChangedUpdateCount;
     if (mMusicInterface != nullptr)
@@ -417,16 +419,29 @@ void WrenAppBase::Redraw(const Rect* rect)
 
 void WrenAppBase::DeferDelete(Widget* widget)
 {
+    // Queued once: a second request would delete the widget twice.
+    for (const auto& entry : mDeferredDeletes)
+        if (entry.second == widget)
+            return;
     mDeferredDeletes.emplace_back(mLoopDepth, widget);
 }
 
 void WrenAppBase::ProcessDeferredDeletes()
 {
-    // Deleting the due widgets (those queued at the current loop depth or
-    // deeper) through their virtual destructor needs the widget toolkit; until
-    // it exists the entries are kept.
-    if (!mDeferredDeletes.empty())
-        GLOAM_NOT_YET_BUILT("deleting the widgets queued for deletion (they are kept)", "widget manager");
+    // Widgets queued at this loop depth or deeper are due; those queued by an
+    // outer loop wait until it gets here. A destructor may queue more, so the
+    // due entries are taken out before any is destroyed.
+    std::vector<Widget*> due;
+    for (auto it = mDeferredDeletes.begin(); it != mDeferredDeletes.end();) {
+        if (it->first >= mLoopDepth) {
+            due.push_back(it->second);
+            it = mDeferredDeletes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Widget* widget : due)
+        delete widget;
 }
 
 double WrenAppBase::GetLoadingProgress()

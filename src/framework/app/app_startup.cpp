@@ -11,10 +11,12 @@
 #include "framework/app/loop_clock.h"
 #include "framework/app/mersenne_twister.h"
 #include "framework/app/startup.h"
+#include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/pak/pak_interface.h"
+#include "framework/widgets/widget_manager.h"
 #include "framework/text/helpers.h"
 #include "platform/events.h"
 #include "platform/fs.h"
@@ -172,7 +174,8 @@ void WrenAppBase::Init()
 
     PreCreateWindow();
 
-    GLOAM_NOT_YET_BUILT("the widget manager's display rectangles", "widget manager");
+    // The widget manager's display rectangles until a display exists.
+    mWidgetManager->SetDisplayRects(Rect(0, 0, mScreenWidth, mScreenHeight), Rect(0, 0, mScreenWidth, mScreenHeight));
 
     // A window that does not fit the desktop becomes full screen.
     if (mWindowed) {
@@ -340,7 +343,7 @@ void WrenAppBase::CreateMainWindow()
         win::set_user_data(mMainWindow, nullptr);
         win::destroy(mMainWindow);
         mMainWindow = nullptr;
-        GLOAM_NOT_YET_BUILT("dropping the widget manager's screen image", "widget manager");
+        mWidgetManager->SetScreenImage(nullptr);
     }
 
     win::CreateParams params;
@@ -391,9 +394,10 @@ void WrenAppBase::CreateMainWindow()
                 mAutoDetect3D = false;
                 mTest3DWanted = true;
             }
-            if (is3D)
+            if (is3D) {
                 mTest3DWanted = true;
-            // The 3-D renderer is not part of this display: 3-D stays off.
+                GLOAM_NOT_YET_BUILT("the stored 3-D choice (the display stays 2-D)", "hardware renderer");
+            }
         }
     }
     const std::int32_t code = InitDisplay();
@@ -439,11 +443,11 @@ void WrenAppBase::CreateMainWindow()
         SetFocusState();
     }
 
-    // The images are made again for the new window. The widget manager takes
-    // the display's screen image once the widget toolkit exists; the
-    // receiver meanwhile only hears that all is dirty.
+    // The images are made again for the new window; the widget manager takes
+    // the display's screen image and redraws everything.
     RebuildAllImages();
-    GLOAM_NOT_YET_BUILT("giving the widget manager the display's screen image", "widget manager");
+    if (mDisplay != nullptr)
+        mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
     mInputTarget->FlagTreeDirty();
 
     // The timer drives the loop while the window is moved or sized.
@@ -462,7 +466,10 @@ std::int32_t WrenAppBase::InitDisplay()
         return code;
     mScreenRect = Rect((mScreenWidth - mDisplay->mWidth) / 2, (mScreenHeight - mDisplay->mHeight) / 2,
                        mDisplay->mWidth, mDisplay->mHeight);
-    GLOAM_NOT_YET_BUILT("the widget manager's display rectangles", "widget manager");
+    if (mWidgetManager != nullptr) {
+        mWidgetManager->SetDisplayRects(mScreenRect, mDisplay->mPresentationRect);
+        mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
+    }
     PostDisplayInit();
     return RESULT_OK;
 }

@@ -9,6 +9,7 @@
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
 #include "framework/text/helpers.h"
+#include "framework/widgets/widget_manager.h"
 #include "platform/debug.h"
 #include "platform/events.h"
 #include "platform/window.h"
@@ -249,7 +250,7 @@ bool WrenAppBase::ProcessQueuedMessages(bool oneOnly)
 
 void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
 {
-    InputTarget* target = mInputTarget;
+    InputTarget* target = mInputTarget; // the widget manager unless a test installed another
     const std::uint32_t message = m.mMessage;
     switch (message) {
     case WM_MOVE:
@@ -337,10 +338,11 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     }
 
     if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP && !mHidden) {
-        const int x = point_x(m.mLParam);
-        const int y = point_y(m.mLParam);
-        // Identity until the display exists.
-        GLOAM_NOT_YET_BUILT("mapping the point from the window to the logical screen", "widget manager");
+        int x = point_x(m.mLParam);
+        int y = point_y(m.mLParam);
+        // From the window to the logical screen (identity until the display exists).
+        if (mWidgetManager != nullptr)
+            mWidgetManager->RemapMousePoint(x, y);
         mLastInputTime = mLastTimerTick;
         target->HandleMouseMove(x, y);
         if (!mMouseInWindow) {

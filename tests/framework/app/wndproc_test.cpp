@@ -10,6 +10,8 @@
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
 #include "framework/app/input_target.h"
+#include "framework/widgets/button_widget.h"
+#include "framework/widgets/widget_manager.h"
 #include "platform/events.h"
 #include "platform/window.h"
 
@@ -62,6 +64,9 @@ public:
     std::vector<std::string> hooks;
     int closeAfterUpdates = -1;
 
+    std::vector<std::string> buttons;
+    void ButtonPressed(int id) override { buttons.push_back("pressed " + std::to_string(id)); }
+    void ButtonReleased(int id) override { buttons.push_back("released " + std::to_string(id)); }
     void CloseRequestReceived() override { ++closeRequests; }
     void SetWindowed(bool windowed) override { windowedRequests.push_back(windowed); }
     void GotFocus() override { hooks.push_back("GotFocus"); }
@@ -158,6 +163,54 @@ TEST_F(WndProcTest, PointerMessagesReachTheWidgetsWithClickCodes)
     EXPECT_EQ(target.Presses(), expected);
     EXPECT_EQ(target.log.front(), "move 5,6"); // every pointer message moves the pointer first
     EXPECT_TRUE(app.mMouseInWindow);
+}
+
+TEST_F(WndProcTest, TheWidgetManagerGetsMappedPointerMessagesAndButtonsReportToTheApp)
+{
+    ASSERT_NE(app.mWidgetManager, nullptr);
+    app.SetInputTarget(app.mWidgetManager.get());
+    // The window shows the 640 x 480 screen at twice its size.
+    app.mWidgetManager->SetDisplayRects(Rect(0, 0, 640, 480), Rect(0, 0, 1280, 960));
+    ButtonWidget button(5, &app);
+    button.Resize(10, 10, 50, 20);
+    app.mWidgetManager->AddChild(&button);
+    auto click = [&](int downX, int downY, int upX, int upY) {
+        Send(WM_MOUSEMOVE, 0, make_point_lparam(downX, downY));
+        Send(WM_LBUTTONDOWN, 0, make_point_lparam(downX, downY));
+        Send(WM_MOUSEMOVE, 0, make_point_lparam(upX, upY));
+        Send(WM_LBUTTONUP, 0, make_point_lparam(upX, upY));
+        DispatchAll();
+    };
+    click(40, 30, 42, 32); // drawing point (20, 15): on the button
+    click(40, 30, 400, 400); // released off the button: no click
+    click(5, 5, 5, 5); // drawing point (2, 2): beside it
+    EXPECT_EQ(app.buttons, (std::vector<std::string>{"pressed 5", "released 5", "pressed 5"}));
+    EXPECT_EQ(app.mWidgetManager->GetHeldButtons(), 0);
+    app.mWidgetManager->RemoveChild(&button);
+    app.SetInputTarget(&target);
+}
+
+TEST_F(WndProcTest, DeferredDeletesDeleteTheDueWidgetsOnce)
+{
+    struct Counted : Widget {
+        int* deletions;
+        explicit Counted(int* d) : deletions(d) {}
+        ~Counted() override { ++*deletions; }
+    };
+    int inner = 0, outer = 0;
+    app.mLoopDepth = 0;
+    app.DeferDelete(new Counted(&outer));
+    app.mLoopDepth = 1;
+    auto* twice = new Counted(&inner);
+    app.DeferDelete(twice);
+    app.DeferDelete(twice); // a second request must not delete it twice
+    app.ProcessDeferredDeletes();
+    EXPECT_EQ(inner, 1);
+    EXPECT_EQ(outer, 0) << "a widget queued by an outer loop waits for it";
+    app.mLoopDepth = 0;
+    app.ProcessDeferredDeletes();
+    EXPECT_EQ(outer, 1);
+    EXPECT_TRUE(app.mDeferredDeletes.empty());
 }
 
 TEST_F(WndProcTest, AltEnterTogglesTheScreenModeUnlessItWasImposed)

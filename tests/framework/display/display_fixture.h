@@ -14,6 +14,8 @@
 
 namespace displaytest {
 
+namespace pd = platform::display;
+
 // The desktop answers `desktop` while this lives.
 class SimulatedDesktop {
 public:

@@ -9,10 +9,7 @@
 namespace {
 
 using namespace Wren;
-using displaytest::Desktop;
-using displaytest::DisplayFixture;
-using displaytest::SimulatedDesktop;
-namespace pd = platform::display;
+using namespace displaytest;
 
 using DisplayInitTest = DisplayFixture;
 

@@ -9,10 +9,7 @@
 namespace {
 
 using namespace Wren;
-using displaytest::Desktop;
-using displaytest::DisplayFixture;
-using displaytest::SimulatedDesktop;
-namespace pd = platform::display;
+using namespace displaytest;
 
 std::uint32_t SurfacePixel(Surface* surface, int x, int y)
 {

@@ -1,5 +1,6 @@
 #include "framework/graphics/display/dd_image.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -15,28 +16,6 @@ std::size_t CountOf(const Image& image)
 {
     return static_cast<std::size_t>(image.mWidth < 0 ? 0 : image.mWidth) *
            static_cast<std::size_t>(image.mHeight < 0 ? 0 : image.mHeight);
-}
-
-std::uint32_t ReadSurfacePixel(const std::uint8_t* row, int x, int bits)
-{
-    if (bits == 16) {
-        std::uint16_t v;
-        std::memcpy(&v, row + x * 2, 2);
-        return v;
-    }
-    std::uint32_t v;
-    std::memcpy(&v, row + x * 4, 4);
-    return v;
-}
-
-void WriteSurfacePixel(std::uint8_t* row, int x, int bits, std::uint32_t value)
-{
-    if (bits == 16) {
-        const std::uint16_t v = static_cast<std::uint16_t>(value);
-        std::memcpy(row + x * 2, &v, 2);
-    } else {
-        std::memcpy(row + x * 4, &value, 4);
-    }
 }
 
 } // namespace
@@ -78,6 +57,78 @@ void DDImage::ReleaseSurface()
 
 // ---- Drawing ----
 
+bool DDImage::DrawsOnSurface()
+{
+    if (mDisplay == nullptr || mDisplay->mUse3D)
+        return false;
+    return !mHasAlpha && !mHasTrans;
+}
+
+void DDImage::PrepareSurfaceDraw()
+{
+    if (mAdoptedSurface && mBits != nullptr) {
+        WriteBitsToSurface();
+        FreeMemoryCopies();
+    }
+}
+
+void DDImage::FinishSurfaceDraw(bool drew)
+{
+    // Without a surface the bits are the only pixels: they stay.
+    if (drew && mSurface != nullptr)
+        FreeMemoryCopies();
+}
+
+void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
+{
+    UpdateTransparencyFlags();
+    if (!DrawsOnSurface()) {
+        MemoryImage::FillRect(rect, color, drawMode);
+        return;
+    }
+    if (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)
+        return;
+    // The surface routines do not clip.
+    const Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (r.IsEmpty())
+        return;
+    PrepareSurfaceDraw();
+    const bool drew = drawMode == DRAWMODE_NORMAL ? NormalFillRect(r, color) : AdditiveFillRect(r, color);
+    FinishSurfaceDraw(drew);
+}
+
+void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+{
+    if (!DrawsOnSurface()) {
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    }
+    auto trunc = [](double v) { return static_cast<int>(v); };
+    if (y1 == y2) {
+        const int left = trunc(std::min(x1, x2));
+        FillRect(Rect(left, trunc(y1), trunc(std::max(x1, x2)) - left + 1, trunc(y2 - y1 + 1.0)), color, drawMode);
+        return;
+    }
+    if (x1 == x2) {
+        const int top = trunc(std::min(y1, y2));
+        FillRect(Rect(trunc(x1), top, trunc(x2 - x1 + 1.0), trunc(std::max(y1, y2)) - top + 1), color, drawMode);
+        return;
+    }
+    UpdateTransparencyFlags();
+    if (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)
+        return;
+    // The walk does not clip: a line reaching outside the image is drawn into the bits.
+    auto inside = [this](double x, double y) { return x >= 0 && y >= 0 && x < mWidth && y < mHeight; };
+    if (!inside(x1, y1) || !inside(x2, y2)) {
+        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
+        return;
+    }
+    PrepareSurfaceDraw();
+    const bool drew = drawMode == DRAWMODE_NORMAL ? NormalDrawLine(x1, y1, x2, y2, color)
+                                                  : AdditiveDrawLine(x1, y1, x2, y2, color);
+    FinishSurfaceDraw(drew);
+}
+
 void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     const Rect clipped = Rect(x, y, srcRect.mWidth, srcRect.mHeight).Intersection(Rect(0, 0, mWidth, mHeight));
@@ -87,7 +138,36 @@ void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& c
     if (src != nullptr)
         src->mDrawnOnce = true;
     UpdateTransparencyFlags();
-    MemoryImage::Blit(src, clipped.mX, clipped.mY, moved, color, drawMode);
+    if (!DrawsOnSurface()) {
+        MemoryImage::Blit(src, clipped.mX, clipped.mY, moved, color, drawMode);
+        return;
+    }
+    if (dynamic_cast<MemoryImage*>(src) == nullptr ||
+        (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE && drawMode != DRAWMODE_MULTIPLY))
+        return;
+    PrepareSurfaceDraw();
+    bool drew = true;
+    if (drawMode == DRAWMODE_NORMAL)
+        drew = NormalBlit(src, clipped.mX, clipped.mY, moved, color);
+    else if (drawMode == DRAWMODE_ADDITIVE)
+        drew = AdditiveBlit(src, clipped.mX, clipped.mY, moved, color);
+    else
+        MultiplyBlit(src, clipped.mX, clipped.mY, moved, color);
+    FinishSurfaceDraw(drew);
+}
+
+void DDImage::BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
+{
+    UpdateTransparencyFlags();
+    if (dynamic_cast<MemoryImage*>(src) == nullptr ||
+        (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE))
+        return;
+    PrepareSurfaceDraw();
+    if (drawMode == DRAWMODE_NORMAL)
+        NormalBlitMirrored(src, x, y, srcRect, color);
+    else
+        AdditiveBlitMirrored(src, x, y, srcRect, color);
+    FinishSurfaceDraw(true);
 }
 
 // ---- Surface ----
@@ -156,7 +236,7 @@ bool DDImage::GenerateSurface()
             for (int x = 0; x < mWidth; ++x) {
                 const std::size_t i = static_cast<std::size_t>(y) * mWidth + x;
                 const bool opaque = (mBits[i] >> 24) == 255;
-                WriteSurfacePixel(row, x, bits, (!mHasTrans || opaque) ? converted[i] : key);
+                pd::write_pixel(row, x, bits, (!mHasTrans || opaque) ? converted[i] : key);
             }
         }
         if (mHasTrans)
@@ -249,7 +329,7 @@ void DDImage::ReadBackFromSurface()
     for (int y = 0; y < mHeight; ++y) {
         const std::uint8_t* row = first + static_cast<std::ptrdiff_t>(y) * mLockDesc.pitch;
         for (int x = 0; x < mWidth; ++x) {
-            const std::uint32_t q = ReadSurfacePixel(row, x, depth);
+            const std::uint32_t q = pd::read_pixel(row, x, depth);
             bits[static_cast<std::size_t>(y) * mWidth + x] = keyed && q == key ? 0u : mDisplay->FromScreen(q);
         }
     }
@@ -281,7 +361,7 @@ void DDImage::WriteBitsToSurface()
         std::uint8_t* row = first + static_cast<std::ptrdiff_t>(y) * mLockDesc.pitch;
         const std::uint32_t* src = mBits.get() + static_cast<std::size_t>(y) * mWidth;
         for (int x = 0; x < mWidth; ++x)
-            WriteSurfacePixel(row, x, depth, mDisplay->ToScreen(src[x]));
+            pd::write_pixel(row, x, depth, mDisplay->ToScreen(src[x]));
     }
     UnlockSurface();
 }

@@ -29,8 +29,16 @@ public:
     ~DDImage() override;
 
     // ---- Drawing ----
+    // An image with transparent or translucent pixels draws into its bits; an
+    // opaque one on its surface in the screen's format (made when needed), after
+    // which the surface holds the only copy. A draw that draws nothing (an
+    // unknown draw mode, a source that is not a memory image) keeps the pixels.
+    void FillRect(const Rect& rect, const Color& color, int drawMode) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
     // Clipped to the image; the source counts as drawn only when something of it lies inside.
     void Blit(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    // Never clipped and never drawn into the bits.
+    void BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
 
     // ---- Storage overrides ----
     void PurgeBits() override;
@@ -51,6 +59,20 @@ public:
     virtual bool UnlockSurface();
     // Adopts one of the display's surfaces (once, on a fresh image).
     virtual void SetSurface(Surface* surface);
+
+    // ---- Locked-surface drawing, in the screen's format (no clipping: callers pass what lies
+    // inside). True at once without drawing while software access is refused; false when the
+    // surface cannot be locked.
+    virtual bool NormalFillRect(const Rect& rect, const Color& color);
+    virtual bool AdditiveFillRect(const Rect& rect, const Color& color);
+    virtual bool NormalBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual bool AdditiveBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual bool NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual bool AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual void NormalBlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    virtual void AdditiveBlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color);
+    // Each channel times the source's, scaled back by the channel's bit count.
+    void MultiplyBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color);
 
     // Makes the surface from the memory pixels; true when one exists afterwards.
     bool GenerateSurface();
@@ -74,6 +96,15 @@ public:
     platform::display::Locked mLockDesc;
 
 private:
+    // Whether a draw goes to the surface (opaque image) rather than into the bits.
+    bool DrawsOnSurface();
+    // Before a surface draw: bits newer than an adopted surface go into it first.
+    void PrepareSurfaceDraw();
+    // After a surface draw: the surface is the only copy (when there is one).
+    void FinishSurfaceDraw(bool drew);
+    bool NormalBlitWalk(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool mirrored);
+    bool CombineBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool multiply,
+                     bool mirrored);
     void ReleaseSurface();
     void ReadBackFromSurface();
 };
