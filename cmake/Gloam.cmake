@@ -36,7 +36,8 @@ function(gloam_test_paths)
   endif()
   set(source ${PROJECT_SOURCE_DIR}/tests/support/test_paths.cpp)
   add_library(gloam_test_paths STATIC ${source})
-  target_compile_definitions(gloam_test_paths PRIVATE GLOAM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  target_compile_definitions(gloam_test_paths PRIVATE GLOAM_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                             GLOAM_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_include_directories(gloam_test_paths PUBLIC ${PROJECT_SOURCE_DIR}/tests)
 endfunction()
 

@@ -1,4 +1,4 @@
-// The checkout's folder, given by the build as a definition on this one source.
+// The checkout's and the build's folders, given by the build as definitions on this one source.
 #include "support/test_paths.h"
 
 namespace testsupport {
@@ -12,6 +12,12 @@ const std::string& source_dir()
 const std::string& test_data_dir()
 {
     static const std::string dir = source_dir() + "/tests/data";
+    return dir;
+}
+
+const std::string& binary_dir()
+{
+    static const std::string dir = GLOAM_BINARY_DIR;
     return dir;
 }
 

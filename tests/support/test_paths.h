@@ -12,4 +12,7 @@ const std::string& source_dir();
 // The fixtures folder, tests/data of the checkout.
 const std::string& test_data_dir();
 
+// The build folder the tests were built in (programs of tools/ are in its bin/).
+const std::string& binary_dir();
+
 } // namespace testsupport

@@ -11,6 +11,7 @@
 #include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/graphics.h"
 #include "support/child_process.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ TEST_F(FontPageWriterTest, ShadowLayerDrawsBelowTheFace)
 
 TEST_F(FontPageWriterTest, ToolWritesAFontThatDrawsLikeItsOwnPreview)
 {
-    const std::string tool = std::string(GLOAM_BINARY_DIR) + "/bin/fontgen";
+    const std::string tool = testsupport::binary_dir() + "/bin/fontgen";
     if (!std::filesystem::exists(tool))
         GTEST_SKIP() << "build the fontgen target to run this test";
     const std::string preview = dir.file("hello.png");
