@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <set>
+#include <vector>
 
 #include "base/file.h"
 #include "platform/debug.h"
@@ -126,13 +129,62 @@ bool set_log_folder(const std::string& folder)
 
 // ---- LogFileBuf ---------------------------------------------------------------
 
-LogFileBuf::LogFileBuf() : debugger_attached_(platform::debug::debugger_present()), file_(std::make_unique<File>()) {}
+namespace {
+
+// Every live log buffer, for the flush at exit. Never destroyed: buffers of static channels end
+// after any static registry would.
+struct LiveBuffers {
+    std::mutex mutex;
+    std::set<LogFileBuf*> buffers;
+};
+LiveBuffers& live_buffers()
+{
+    static LiveBuffers* live = [] {
+        auto* made = new LiveBuffers;
+        std::atexit(&LogFileBuf::flush_all);
+        return made;
+    }();
+    return *live;
+}
+
+} // namespace
+
+LogFileBuf::LogFileBuf() : debugger_attached_(platform::debug::debugger_present()), file_(std::make_unique<File>())
+{
+    LiveBuffers& live = live_buffers();
+    std::lock_guard<std::mutex> hold(live.mutex);
+    live.buffers.insert(this);
+}
 
 LogFileBuf::~LogFileBuf()
 {
-    // Text of an entry that was never flushed is dropped; the file is closed.
+    {
+        LiveBuffers& live = live_buffers();
+        std::lock_guard<std::mutex> hold(live.mutex);
+        live.buffers.erase(this);
+    }
+    // What is still buffered is written before the file closes.
+    sync();
     if (file_ && file_->is_open())
         file_->close();
+}
+
+void LogFileBuf::end_entry()
+{
+    if (kind_ == log_error_kind || kind_ == log_warning_kind)
+        sync();
+}
+
+void LogFileBuf::flush_all()
+{
+    LiveBuffers& live = live_buffers();
+    std::lock_guard<std::mutex> hold_list(live.mutex);
+    for (LogFileBuf* buffer : live.buffers) {
+        // A thread stopped inside an entry must not hold the exit up.
+        std::unique_lock<std::recursive_timed_mutex> hold(buffer->lock, std::defer_lock);
+        if (hold.try_lock_for(std::chrono::milliseconds(200)))
+            buffer->sync();
+    }
 }
 
 void LogFileBuf::set_file(const std::string& name, int mode)
@@ -302,13 +354,19 @@ std::ostream* process_log_stream()
 
 // ---- Entries and channels -------------------------------------------------------
 
-LogSentry::LogSentry(LogFileBuf* buffer)
+LogSentry::LogSentry(LogFileBuf* buffer) : buffer_(buffer)
 {
     if (buffer)
         hold_ = std::unique_lock<std::recursive_timed_mutex>(buffer->lock);
 }
 
-LogSentry::LogSentry(LogFileBuf* buffer, unsigned wait_ms)
+LogSentry::~LogSentry()
+{
+    if (buffer_)
+        buffer_->end_entry();
+}
+
+LogSentry::LogSentry(LogFileBuf* buffer, unsigned wait_ms) : buffer_(buffer)
 {
     if (buffer) {
         hold_ = std::unique_lock<std::recursive_timed_mutex>(buffer->lock, std::defer_lock);

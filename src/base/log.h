@@ -90,6 +90,12 @@ public:
 
     // Starts an entry: earlier text of another channel or kind is flushed under its own prefix.
     void begin_entry(const char* channel, int kind, int level);
+    // Ends the entry: the text of an error or warning entry is written at once, so that the last
+    // words before a failure are kept even when the process never flushes again.
+    void end_entry();
+    // Writes out the unflushed text of every log buffer that exists (run at exit, so no entry
+    // waiting for its line's flush is lost).
+    static void flush_all();
     std::string build_prefix() const;
 
     std::recursive_timed_mutex lock;
@@ -141,7 +147,10 @@ public:
     LogSentry(const LogSentry&) = delete;
     LogSentry& operator=(const LogSentry&) = delete;
 
+    ~LogSentry();
+
 private:
+    LogFileBuf* buffer_ = nullptr;
     std::unique_lock<std::recursive_timed_mutex> hold_;
 };
 

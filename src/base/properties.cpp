@@ -3,6 +3,9 @@
 #include "base/exception.h"
 #include "base/file.h"
 #include "base/io_file_stream.h"
+#include "base/log.h"
+#include "base/save_file.h"
+#include "base/whole_file.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -220,9 +223,18 @@ bool PropertyManager::save_file(const std::string& file_name) { return save_bina
 
 bool PropertyManager::load_binary(const std::string& file_name)
 {
+    damaged_kept_ = false;
+    std::string bytes;
+    // A file that is missing or cannot be read is left alone; one that reads but does not
+    // parse is damaged.
+    if (!read_whole_file(file_name.c_str(), bytes, 64u << 20))
+        return false;
     std::map<std::string, PropertiesPtr> read;
     try {
-        io::IFStream is(file_name, 1, io::Stream::default_exceptions);
+        std::stringbuf buffer(std::move(bytes));
+        io::IStream is(&buffer);
+        is.exceptions(io::Stream::default_exceptions);
+        is.read_header();
         std::uint32_t version = 0;
         std::uint32_t set_count = 0;
         is.read_u32(version);
@@ -242,9 +254,11 @@ bool PropertyManager::load_binary(const std::string& file_name)
                 set->add_property(Properties::PropertyPtr(new Property(this, name, value)));
             }
         }
-    } catch (const std::exception&) {
-        // A missing or damaged file leaves the manager without sets; the file stays.
+    } catch (const std::exception& e) {
+        // The damaged file is set aside before a save can overwrite it; the manager starts empty.
         sets_.clear();
+        log_error.entry() << "The properties file " << file_name << " is damaged (" << e.what() << ")\n";
+        damaged_kept_ = set_aside_damaged_file(file_name).empty();
         return false;
     }
     sets_.swap(read);
@@ -253,31 +267,34 @@ bool PropertyManager::load_binary(const std::string& file_name)
 
 bool PropertyManager::save_binary(const std::string& file_name)
 {
-    // Written beside the file first; the old file is replaced only by a complete new one.
-    const std::string temp = temp_path_beside(file_name);
-    create_folders(file_name.c_str());
+    // A damaged file that could not be set aside is never replaced.
+    if (damaged_kept_ && file_name == file_name_ && file_exists(file_name.c_str()))
+        return false;
     bool ok = false;
     try {
-        io::OFStream os(temp, 18, io::Stream::default_exceptions);
-        os.write_u32(0);
-        os.write_count(sets_.size());
-        for (const auto& [name, set] : sets_) {
-            os.write_string(name);
-            const auto& list = set->property_list();
-            os.write_count(list.size());
-            for (const auto& p : list) {
-                os.write_string(p->name());
-                os.write_string(p->value());
-            }
-        }
-        ok = os.close();
+        ok = ravel::save_object_file(
+            file_name,
+            [this](io::OStream& os) {
+                os.write_u32(0);
+                os.write_count(sets_.size());
+                for (const auto& [name, set] : sets_) {
+                    os.write_string(name);
+                    const auto& list = set->property_list();
+                    os.write_count(list.size());
+                    for (const auto& p : list) {
+                        os.write_string(p->name());
+                        os.write_string(p->value());
+                    }
+                }
+            },
+            io::Stream::default_exceptions);
     } catch (const std::exception&) {
         ok = false;
     }
-    if (ok)
-        ok = replace_file(temp.c_str(), file_name.c_str());
-    if (!ok && file_exists(temp.c_str()))
-        delete_file(temp.c_str());
+    if (!ok)
+        log_error.entry() << "Could not save: " << file_name << '\n';
+    else if (file_name == file_name_)
+        damaged_kept_ = false;
     return ok;
 }
 

@@ -109,10 +109,11 @@ public:
     const std::map<std::string, PropertiesPtr>& sets() const { return sets_; }
 
     // Remembers the name, erases all sets, reads the file and clears `modified`.
-    // False when the file could not be read (the file itself is left alone).
+    // False when the file could not be read (the file itself is left alone) or is damaged
+    // (it is then set aside as "<file>.damaged", see base/save_file.h, and the sets are empty).
     bool load(const std::string& file_name);
-    // Writes the file (through a temporary file that replaces the old one only
-    // when the whole write succeeded). False when it could not be written.
+    // Writes the file through the durable save (base/save_file.h): the old file is replaced
+    // only by a complete new one. False when it could not be written.
     bool save(const std::string& file_name) { return save_file(file_name); }
     // Saves to `file_name` when modified; `modified` is cleared only when the save succeeded.
     bool save_if_modified();
@@ -142,6 +143,7 @@ protected:
 private:
     std::map<std::string, PropertiesPtr> sets_;
     bool modified_ = false;
+    bool damaged_kept_ = false; // the file read last is damaged and could not be set aside
     std::string file_name_;
     std::set<PropertyManagerListener*> listeners_;
     std::set<PropertyHolder*> holders_;

@@ -10,49 +10,6 @@ namespace ravel {
 
 namespace fs = platform::fs;
 
-std::string temp_path_beside(std::string_view path)
-{
-    return std::string(path) + ".tmp";
-}
-
-bool replace_file(const char* temp_path, const char* path)
-{
-    if (!temp_path || !path)
-        return false;
-    create_folders(path);
-    return fs::rename_replace(temp_path, path);
-}
-
-bool write_file_replacing(const char* path, std::string_view data)
-{
-    if (!path || !*path)
-        return false;
-    if (!create_folders(path))
-        return false;
-    const std::string temp = temp_path_beside(path);
-    bool ok;
-    {
-        File f;
-        ok = f.open(temp.c_str(), AbstractFile::mode_out | AbstractFile::mode_trunc | AbstractFile::mode_binary);
-        if (ok) {
-            std::size_t done = 0;
-            while (ok && done < data.size()) {
-                const std::size_t chunk = std::min<std::size_t>(data.size() - done, 1u << 30);
-                const int n = f.write(data.data() + done, static_cast<int>(chunk));
-                ok = n == static_cast<int>(chunk);
-                done += chunk;
-            }
-            ok = ok && f.flush();
-            ok = f.close() && ok;
-        }
-    }
-    if (ok)
-        ok = fs::rename_replace(temp, path);
-    if (!ok)
-        fs::remove_file(temp);
-    return ok;
-}
-
 bool read_whole_file(const char* path, std::string& out, std::size_t max_size)
 {
     File f;

@@ -1,5 +1,4 @@
-// Whole-file reads, and writes that replace a file in one step through a
-// temporary file beside it.
+// Whole-file reads. (Whole-file writes are saves: base/save_file.h.)
 #pragma once
 
 #include <cstddef>
@@ -8,14 +7,7 @@
 
 namespace ravel {
 
-// The name of the temporary file that replace-writes of `path` go through:
-// the same folder, the name followed by ".tmp".
-std::string temp_path_beside(std::string_view path);
-// Moves `temp_path` over `path` in one step (the old file, if any, is
-// replaced; the folders of `path` are created first).
-bool replace_file(const char* temp_path, const char* path);
-// Writes `data` to a temporary file beside `path`, flushes it, then renames it
-// over `path`, so that `path` holds either its old or its whole new content.
+// The durable save of base/save_file.h under its older name (kept for callers still on it).
 bool write_file_replacing(const char* path, std::string_view data);
 
 // Reads a whole file in binary mode; false when it cannot be opened or read,

@@ -12,6 +12,7 @@
 #include "base/io_refs.h"
 #include "base/log.h"
 #include "base/saturating.h"
+#include "base/save_file.h"
 #include "core/mask_data.h"
 #include "core/xml_attribute_source.h"
 #include "framework/graphics/memory_image.h"
@@ -385,15 +386,17 @@ void ObjsDataReader::load_masks(ravel::io::IStream& in) {
 
 void ObjsDataReader::save_masks() {
     for (auto& entry : masks_) entry.second->trim();
-    ravel::io::OFStream out;
-    ravel::io::OFStream::create_and_open(out, masks_file_, 18, kStreamMask);
-    out.write_u8(0);
-    out.write_count(masks_.size());
-    for (const auto& entry : masks_) {
-        out.write_string(entry.first);
-        ravel::io::write_shared_ptr(out, entry.second);
-    }
-    if (!out.close()) {
+    // Written whole beside the file and then put in its place: a full disc or a kill leaves the
+    // old masks as they were.
+    const bool ok = ravel::save_object_file(masks_file_, [this](ravel::io::OStream& out) {
+        out.write_u8(0);
+        out.write_count(masks_.size());
+        for (const auto& entry : masks_) {
+            out.write_string(entry.first);
+            ravel::io::write_shared_ptr(out, entry.second);
+        }
+    }, kStreamMask);
+    if (!ok) {
         const std::string message = "Could not write: " + masks_file_;
         ravel::throw_runtime_error(
             ravel::ThrowSite{".\\Core\\ObjsDataReader", __LINE__, "ravel::gloam::core::ObjsDataReader::save_masks"},

@@ -5,7 +5,7 @@
 #include "base/file.h"
 #include "base/io_refs.h"
 #include "base/log.h"
-#include "core/session_store_file.h"
+#include "base/save_file.h"
 
 #include <exception>
 
@@ -104,24 +104,24 @@ void Profiles::load(const std::string& file_name)
         }
     }
     if (damaged_ && opened)
-        damaged_path_ = set_aside_damaged_file(file_name_);
+        damaged_path_ = ravel::set_aside_damaged_file(file_name_);
 }
 
 void Profiles::save()
 {
     // A damaged file that could not be set aside is never replaced by the part that was read.
     if (damaged_ && damaged_path_.empty() && ravel::file_exists(file_name_.c_str())) {
-        damaged_path_ = set_aside_damaged_file(file_name_);
+        damaged_path_ = ravel::set_aside_damaged_file(file_name_);
         if (damaged_path_.empty())
             ravel::throw_runtime_error(ravel::ThrowSite{".\\Core\\Profiles", 0, "ravel::gloam::core::Profiles::save"},
                                        ("Could not set aside the damaged file: " + file_name_).c_str());
     }
-    const bool ok = write_object_file_safely(file_name_, ravel::temp_path_beside(file_name_), [this](ravel::io::OStream& os) {
+    const bool ok = ravel::save_object_file(file_name_, [this](ravel::io::OStream& os) {
         os.write_u32(0);
         os.write_count(profiles_.size());
         for (const auto& profile : profiles_)
             ravel::io::write_shared_ptr(os, profile);
-    });
+    }, 13);
     if (!ok)
         ravel::throw_runtime_error(ravel::ThrowSite{".\\Core\\Profiles", 0, "ravel::gloam::core::Profiles::save"},
                                    ("Could not save: " + file_name_).c_str());

@@ -5,7 +5,7 @@
 #include "base/io_file_stream.h"
 #include "base/io_refs.h"
 #include "base/log.h"
-#include "core/session_store_file.h"
+#include "base/save_file.h"
 
 #include <exception>
 #include <iterator>
@@ -95,12 +95,6 @@ ResultsManager::ResultsManager(const std::string& path, int limit) : path_(path)
 
 ResultsManager::~ResultsManager() = default;
 
-std::string ResultsManager::temp_path() const
-{
-    const auto cut = path_.find_last_of("\\/");
-    return (cut == std::string::npos ? std::string() : path_.substr(0, cut + 1)) + "temp_results.dat";
-}
-
 int ResultsManager::add(const std::string& key, const ResultEntry& entry)
 {
     if (!entry.result)
@@ -151,12 +145,12 @@ bool ResultsManager::save()
 {
     // A damaged file that could not be set aside is never replaced by the part that was read.
     if (damaged_ && damaged_path_.empty() && ravel::file_exists(path_.c_str())) {
-        damaged_path_ = set_aside_damaged_file(path_);
+        damaged_path_ = ravel::set_aside_damaged_file(path_);
         if (damaged_path_.empty())
             return last_save_ok_ = false;
     }
     try {
-        last_save_ok_ = write_object_file_safely(path_, temp_path(), [this](ravel::io::OStream& os) {
+        last_save_ok_ = ravel::save_object_file(path_, [this](ravel::io::OStream& os) {
             os.write_u32(0);
             os.write_count(lists_.size());
             for (const auto& [key, list] : lists_) {
@@ -168,7 +162,9 @@ bool ResultsManager::save()
                     ravel::io::write_shared_ptr(os, e.result);
                 }
             }
-        });
+        }, 13);
+        if (!last_save_ok_)
+            ravel::log_error.entry() << "Could not save: " << path_ << '\n';
     } catch (const std::exception& e) {
         ravel::log_error.entry() << "Could not save: " << path_ << " (" << e.what() << ")\n";
         last_save_ok_ = false;
@@ -229,7 +225,7 @@ bool ResultsManager::load()
     }
     damaged_ = !complete && opened;
     if (damaged_)
-        damaged_path_ = set_aside_damaged_file(path_);
+        damaged_path_ = ravel::set_aside_damaged_file(path_);
     return complete;
 }
 

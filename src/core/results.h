@@ -121,8 +121,6 @@ public:
 
     const std::string& path() const { return path_; }
     int limit() const { return limit_; }
-    // The temporary file a save writes first: "temp_results.dat" beside the results file.
-    std::string temp_path() const;
 
 private:
     std::string path_;

@@ -15,6 +15,9 @@ int main(int argc, char** argv)
     std::fflush(stdout);
 
     const auto app = std::make_unique<Wren::WrenAppBase>();
+    // The game's own application object will set this with the rest of its identity; until then
+    // the product name at least keeps the game's single-instance lock its own.
+    app->mProductName = "Gloam";
     app->Init();
     app->RunMainLoop();
     return 0;

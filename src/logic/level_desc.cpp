@@ -11,6 +11,7 @@
 #include "base/file.h"
 #include "base/io_file_stream.h"
 #include "base/saturating.h"
+#include "base/save_file.h"
 #include "logic/choice_common.h"
 #include "logic/game.h"
 #include "logic/obj_data.h"
@@ -310,9 +311,10 @@ void LevelMarking::save_dat(ravel::io::OStream& out) const {
 
 void LevelMarking::save_dat() const {
     const std::string path = name_ + ".dat";
-    ravel::io::OFStream out(path, 18, kStreamMask);
-    save_dat(out);
-    if (!out.close()) {
+    // Written whole beside the file and then put in its place: a full disc or a kill leaves the
+    // old marking as it was.
+    const bool ok = ravel::save_object_file(path, [this](ravel::io::OStream& out) { save_dat(out); }, kStreamMask);
+    if (!ok) {
         const std::string message = "Could not write: " + path;
         ravel::throw_runtime_error(
             ravel::ThrowSite{".\\logic\\LevelMarking", __LINE__, "ravel::gloam::logic::LevelMarking::save_dat"},

@@ -1,4 +1,5 @@
 #include "platform/jpeg2000.h"
+#include "platform/jpeg2000_size.h"
 
 #include <openjpeg.h>
 
@@ -118,8 +119,13 @@ std::int32_t version()
 Decoder::~Decoder() = default;
 
 std::unique_ptr<Decoder> Decoder::open(const StreamCallbacks& callbacks, void* file, std::size_t max_bytes,
-                                       std::uint64_t max_pixels)
+                                       std::uint64_t max_pixels, std::string* refusal)
 {
+    const auto refuse = [refusal](std::string reason) -> std::unique_ptr<Decoder> {
+        if (refusal)
+            *refusal = std::move(reason);
+        return nullptr;
+    };
     std::unique_ptr<Decoder> d(new Decoder);
     d->state_ = std::make_unique<State>();
     State& s = *d->state_;
@@ -131,7 +137,7 @@ std::unique_ptr<Decoder> Decoder::open(const StreamCallbacks& callbacks, void* f
         if (n <= 0)
             break;
         if (s.data.size() + static_cast<std::size_t>(n) > max_bytes)
-            return nullptr;
+            return refuse("the file is larger than " + std::to_string(max_bytes) + " bytes");
         s.data.insert(s.data.end(), chunk, chunk + n);
     }
     OPJ_CODEC_FORMAT format;
@@ -140,7 +146,22 @@ std::unique_ptr<Decoder> Decoder::open(const StreamCallbacks& callbacks, void* f
     else if (s.data.size() >= 4 && s.data[0] == 0xFF && s.data[1] == 0x4F && s.data[2] == 0xFF && s.data[3] == 0x51)
         format = OPJ_CODEC_J2K;
     else
-        return nullptr;
+        return refuse("not a JPEG 2000 image");
+
+    // The codec builds every declared tile while it reads the header: the declared sizes are
+    // checked first.
+    const auto declared = read_codestream_size(s.data.data(), s.data.size());
+    if (!declared)
+        return refuse("the image size marker is missing or damaged");
+    if (declared->width > 0x7FFF || declared->height > 0x7FFF ||
+        std::uint64_t(declared->width) * declared->height > max_pixels || declared->tiles > max_tiles ||
+        declared->components > max_components)
+        return refuse("the image declares " + std::to_string(declared->width) + " x " +
+                      std::to_string(declared->height) + " pixels in " + std::to_string(declared->tiles) +
+                      " tiles with " + std::to_string(declared->components) +
+                      " components, more than is allowed (32767 x 32767, " + std::to_string(max_pixels) +
+                      " pixels, " + std::to_string(max_tiles) + " tiles, " + std::to_string(max_components) +
+                      " components)");
 
     s.stream.data = s.data.data();
     s.stream.size = s.data.size();
@@ -156,18 +177,18 @@ std::unique_ptr<Decoder> Decoder::open(const StreamCallbacks& callbacks, void* f
         return nullptr;
     s.opj_stream = make_stream(&s.stream, true);
     if (!s.opj_stream || !opj_read_header(s.opj_stream, s.codec, &s.image) || !s.image)
-        return nullptr;
+        return refuse("the image header cannot be read");
     if (s.image->x1 <= s.image->x0 || s.image->y1 <= s.image->y0 || s.image->numcomps == 0)
-        return nullptr;
+        return refuse("the image is empty");
     std::uint64_t w = s.image->x1 - s.image->x0;
     std::uint64_t h = s.image->y1 - s.image->y0;
     if (w > 0x7FFF || h > 0x7FFF || w * h > max_pixels)
-        return nullptr;
+        return refuse("the image is too large");
     // Every component must be the full size or a plain subsampling of it.
     for (OPJ_UINT32 c = 0; c < s.image->numcomps; ++c) {
         const opj_image_comp_t& comp = s.image->comps[c];
         if (comp.dx == 0 || comp.dy == 0 || comp.prec == 0 || comp.prec > 31)
-            return nullptr;
+            return refuse("a component has an unusable precision or subsampling");
     }
     d->width_ = static_cast<int>(w);
     d->height_ = static_cast<int>(h);

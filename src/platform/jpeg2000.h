@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace platform::j2k {
@@ -25,10 +26,18 @@ public:
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
 
+    // Most tiles and components an image may declare: the game's images are one tile or a few,
+    // and the decoder uses at most four components (colour and alpha).
+    static constexpr std::uint64_t max_tiles = 4096;
+    static constexpr std::uint32_t max_components = 4;
+
     // Reads the whole stream (at most max_bytes) and parses its header. Null when the data is not
-    // a JPEG 2000 image, cannot be read, or names a size of more than max_pixels pixels.
+    // a JPEG 2000 image, cannot be read, or declares more than 32767 pixels across or down, more
+    // than max_pixels pixels, max_tiles tiles or max_components components; the size marker is
+    // checked before the codec sees the data. `refusal` (when given) receives the reason.
     static std::unique_ptr<Decoder> open(const StreamCallbacks& callbacks, void* file,
-                                         std::size_t max_bytes, std::uint64_t max_pixels);
+                                         std::size_t max_bytes, std::uint64_t max_pixels,
+                                         std::string* refusal = nullptr);
 
     int width() const { return width_; }
     int height() const { return height_; }

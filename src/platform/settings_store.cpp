@@ -9,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/debug.h"
+#include "platform/durable_write.h"
 #include "platform/fs.h"
 
 namespace platform::settings {
@@ -29,18 +29,23 @@ std::string& root_override()
 
 constexpr char kHex[] = "0123456789abcdef";
 
+// Besides the characters the line form gives a meaning to, a blank at either end (the reader
+// trims lines) and a "#" at the start (a comment line) are escaped, so that every text comes
+// back byte for byte.
 std::string escape(std::string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']') {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const bool at_end = i == 0 || i + 1 == text.size();
+        if (c < 0x20 || c == 0x7F || c == '%' || c == '=' || c == '[' || c == ']' || (c == ' ' && at_end) ||
+            (c == '#' && i == 0)) {
             out.push_back('%');
             out.push_back(kHex[c >> 4]);
             out.push_back(kHex[c & 15]);
         } else {
-            out.push_back(ch);
+            out.push_back(text[i]);
         }
     }
     return out;
@@ -252,6 +257,9 @@ void Store::from_text(std::string_view text)
 {
     mSections.clear();
     std::string section;
+    // After a section header that cannot be decoded, its values are dropped with it rather than
+    // landing in the section before.
+    bool section_known = true;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find('\n', pos);
@@ -262,15 +270,15 @@ void Store::from_text(std::string_view text)
         if (line.empty() || line.front() == '#')
             continue;
         if (line.front() == '[') {
-            if (line.back() != ']')
-                continue;
-            std::string name;
-            if (unescape(line.substr(1, line.size() - 2), name))
-                section = name;
+            section_known = line.size() >= 2 && line.back() == ']' &&
+                            unescape(line.substr(1, line.size() - 2), section);
             continue;
         }
+        if (!section_known)
+            continue;
+        // An empty name is written as a line that starts with "=".
         const std::size_t eq = line.find('=');
-        if (eq == std::string_view::npos || eq == 0)
+        if (eq == std::string_view::npos)
             continue;
         std::string name;
         Value value;
@@ -301,19 +309,7 @@ bool Store::save() const
     const std::string folder = slash == std::string::npos ? std::string() : mPath.substr(0, slash);
     if (!make_folders(folder))
         return false;
-    const std::string temp = mPath + ".tmp" + std::to_string(debug::process_id());
-    const fs::Handle h = fs::open(temp, fs::Access::write, fs::Creation::create_always);
-    if (h == fs::invalid_handle)
-        return false;
-    const std::string text = to_text();
-    bool ok = fs::write(h, text.data(), text.size()) == static_cast<std::int64_t>(text.size());
-    ok = fs::flush(h) && ok;
-    ok = fs::close(h) && ok;
-    if (ok)
-        ok = fs::rename_replace(temp, mPath);
-    if (!ok)
-        fs::remove_file(temp);
-    return ok;
+    return fs::write_durably(mPath, to_text());
 }
 
 std::optional<Value> Store::get(std::string_view section, std::string_view name) const

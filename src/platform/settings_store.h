@@ -11,8 +11,11 @@
 //     MusicVolume=dword:85        type 4 with 4 bytes, as an unsigned number
 //     Name=sz:text                type 1, the bytes as text
 //     Blob=hex:3:00ff10           any type number, the bytes in hexadecimal
-// Names and texts escape '%', '=', '[', ']' and control characters as %XX.
-// Lines that do not parse are skipped.
+//     =sz:x                       an empty name
+// Names and texts escape '%', '=', '[', ']', control characters, a blank at
+// either end and a '#' at the start as %XX, so every name and value comes back
+// byte for byte. Lines that do not parse are skipped; after a section header
+// that does not parse, the lines up to the next header are skipped too.
 #pragma once
 
 #include <cstdint>
@@ -52,9 +55,9 @@ public:
     // Reads the file. A missing file is an empty store (true); false when the
     // file exists but cannot be read.
     bool load();
-    // Writes the whole store atomically: a temporary file beside it, flushed,
-    // then renamed over the file; the folders are made as needed. False when
-    // any step fails (the old file is then unchanged).
+    // Writes the whole store durably (platform/durable_write.h: the same write
+    // every save of the program goes through); the folders are made as needed.
+    // False when any step fails (the old file is then unchanged).
     bool save() const;
 
     std::optional<Value> get(std::string_view section, std::string_view name) const;

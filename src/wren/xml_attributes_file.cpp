@@ -1,7 +1,9 @@
 #include "wren/xml_attributes_file.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "base/log.h"
 #include "base/text_conversion.h"
 #include "framework/text/xml_parser.h"
 
@@ -9,14 +11,21 @@ namespace ravel::wren {
 
 bool XmlAttributesFile::load(const std::string& path) {
     attributes_.clear();
+    error_.clear();
     Wren::XMLParser parser;
     try {
-        if (!parser.OpenFile(path)) return false;
+        if (!parser.OpenFile(path)) {
+            error_ = "Cannot open the XML file " + path;
+            return false;
+        }
     } catch (const std::exception&) {
+        error_ = "Cannot open the XML file " + path;
         return false;
     }
-    read(parser);
-    return true;
+    if (read(parser, path)) return true;
+    attributes_.clear();
+    ravel::log_error.entry() << error_ << '\n';
+    return false;
 }
 
 const ConfigAttribute* XmlAttributesFile::find(const std::string& key) const {
@@ -34,10 +43,20 @@ std::string XmlAttributesFile::number_path(const std::string& path, std::map<std
     return path + std::to_string(++counters[path]);
 }
 
-void XmlAttributesFile::read(Wren::XMLParser& parser) {
+bool XmlAttributesFile::read(Wren::XMLParser& parser, const std::string& file_path) {
     std::map<std::string, int> counters;
     Wren::XMLElement item;
     while (parser.NextElement(&item)) {
+        if (item.mType == Wren::XMLElement::TYPE_START) {
+            // The enclosing elements are joined by "/" in the section.
+            const std::size_t depth =
+                item.mSection.empty() ? 1 : 2 + static_cast<std::size_t>(std::count(item.mSection.begin(), item.mSection.end(), L'/'));
+            if (depth > static_cast<std::size_t>(max_depth)) {
+                error_ = "The XML file " + file_path + " nests elements deeper than " + std::to_string(max_depth) +
+                         " levels";
+                return false;
+            }
+        }
         if (item.mType == Wren::XMLElement::TYPE_START && !item.mAttributes.empty()) {
             std::string path = ravel::narrow(item.mSection + L"/" + item.mValue);
             path = number_path(path, counters) + "/@";
@@ -49,6 +68,7 @@ void XmlAttributesFile::read(Wren::XMLParser& parser) {
         }
         item = Wren::XMLElement();
     }
+    return true;
 }
 
 }  // namespace ravel::wren

@@ -20,9 +20,16 @@ public:
 
     XmlAttributesFile() = default;
 
-    // Empties the map and reads the file; false (and an empty map) when it cannot be opened;
-    // true also when the parser stopped on an error part way.
+    // Elements may nest this deep. Every key holds its element's full path, so memory and time
+    // grow with the square of the depth; the game's files nest a few levels.
+    static constexpr int max_depth = 256;
+
+    // Empties the map and reads the file; false (and an empty map) when it cannot be opened or
+    // nests elements deeper than max_depth (error() then says so, naming the file, and the error
+    // log has it too); true also when the parser stopped on an error part way.
     bool load(const std::string& path);
+    // Why the last load failed; empty after a successful one.
+    const std::string& error() const { return error_; }
 
     bool has(const std::string& key) const { return attributes_.count(key) != 0; }
     bool has(const char* key) const { return attributes_.count(key) != 0; }
@@ -37,9 +44,10 @@ public:
     static std::string number_path(const std::string& path, std::map<std::string, int>& counters);
 
 private:
-    void read(Wren::XMLParser& parser);
+    bool read(Wren::XMLParser& parser, const std::string& path);
 
     Map attributes_;
+    std::string error_;
 };
 
 // The attribute converted to T (bool, int, unsigned int, float or std::string), or the default

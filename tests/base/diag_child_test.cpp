@@ -77,6 +77,14 @@ const std::map<std::string, std::function<void(const std::string&)>>& scenarios(
     static const std::map<std::string, std::function<void(const std::string&)>> all = {
         {"io_warning", [](const std::string&) { ravel::log_io_warning << "abc\ndef\n" << std::flush; }},
         {"filter", [](const std::string&) { log_filter_probe(); }},
+        // An error entry ended by a line feed, never flushed, and then the process ends abruptly.
+        {"error_then_abrupt_end",
+         [](const std::string&) {
+             ravel::log_error << "Could not save: x.dat" << '\n';
+             std::_Exit(3);
+         }},
+        // An information entry ended by a line feed, never flushed, and then the process exits.
+        {"info_then_exit", [](const std::string&) { core_profiles << "last words" << '\n'; }},
         {"throw",
          [](const std::string&) {
              try {

@@ -319,6 +319,31 @@ TEST(ProcessLog, WarningOnIoChannelAndPreviousLogKept)
     EXPECT_EQ(read_file(prev), "earlier run\n");
 }
 
+// Entries that end in a line feed rather than a flush reach the file: errors and warnings at
+// once (even when the process then ends without a word), everything else at exit.
+TEST(ProcessLog, UnflushedEntriesAreKept)
+{
+    const struct {
+        const char* scenario;
+        int exit_code;
+        const char* expected;
+    } cases[] = {
+        {"error_then_abrupt_end", 3, "[] error: Could not save: x.dat\n"},
+        {"info_then_exit", 0, "[Core.Profiles] last words\n"},
+    };
+    testsupport::TempDir dirs[2];
+    std::vector<diagtest::ScenarioRun> runs;
+    for (int i = 0; i < 2; ++i)
+        runs.push_back({cases[i].scenario, dirs[i].str(), {}});
+    const auto results = diagtest::run_scenarios(runs);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].scenario);
+        ASSERT_TRUE(results[static_cast<std::size_t>(i)].exited);
+        EXPECT_EQ(results[static_cast<std::size_t>(i)].exit_code, cases[i].exit_code);
+        EXPECT_EQ(read_file(diagtest::log_path(dirs[i].str())), cases[i].expected);
+    }
+}
+
 TEST(ProcessLog, SettingsFileFiltersChannels)
 {
     struct Case {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/file.h"
+#include "base/save_file.h"
 #include "platform/fs.h"
 #include "support/files.h"
 #include "support/scoped_env.h"
@@ -318,34 +319,27 @@ TEST(PathFallback, UserDataSubfolderIsUsedOnEveryRun)
     EXPECT_TRUE(ravel::app_data_subfolder("gloam").empty());
 }
 
-TEST(PathReplace, WritesThroughATemporaryFileBeside)
+TEST(PathReplace, SavesThroughATemporaryFileBeside)
 {
     testsupport::TempDir dir;
     const stdfs::path d = dir.path();
     const std::string path = dir.str() + "/saves/profiles.dat";
 
-    ASSERT_TRUE(ravel::write_file_replacing(path.c_str(), std::string("v1\0\r\n", 5)));
+    ASSERT_TRUE(ravel::save_file(path, std::string("v1\0\r\n", 5)));
     EXPECT_EQ(std::string("v1\0\r\n", 5), read_file(path));
-    ASSERT_TRUE(ravel::write_file_replacing((dir.str() + "\\SAVES\\Profiles.DAT").c_str(), "version two"));
+    ASSERT_TRUE(ravel::save_file(dir.str() + "\\SAVES\\Profiles.DAT", "version two"));
     EXPECT_EQ("version two", read_file(path));
-    EXPECT_FALSE(stdfs::exists(ravel::temp_path_beside(path)));
     EXPECT_EQ(1, std::distance(stdfs::directory_iterator(d / "saves"), stdfs::directory_iterator()));
 
     // A target that cannot be replaced keeps its old content and leaves no temporary file.
     stdfs::create_directories(d / "saves" / "folder.dat" / "inside");
-    EXPECT_FALSE(ravel::write_file_replacing((dir.str() + "/saves/folder.dat").c_str(), "x"));
+    EXPECT_FALSE(ravel::save_file(dir.str() + "/saves/folder.dat", "x"));
     EXPECT_TRUE(stdfs::is_directory(d / "saves" / "folder.dat" / "inside"));
-    EXPECT_FALSE(stdfs::exists(d / "saves" / "folder.dat.tmp"));
-
-    // The two-step form for writers that stream into the temporary file themselves.
-    const std::string temp = ravel::temp_path_beside(path);
-    write_file(temp, "streamed");
-    EXPECT_TRUE(ravel::replace_file(temp.c_str(), path.c_str()));
-    EXPECT_EQ("streamed", read_file(path));
+    EXPECT_EQ(2, std::distance(stdfs::directory_iterator(d / "saves"), stdfs::directory_iterator()));
 
     std::string content;
     ASSERT_TRUE(ravel::read_whole_file(path.c_str(), content));
-    EXPECT_EQ("streamed", content);
+    EXPECT_EQ("version two", content);
     EXPECT_FALSE(ravel::read_whole_file(path.c_str(), content, 7)); // larger than allowed
     EXPECT_FALSE(ravel::read_whole_file(dir.file("none").c_str(), content));
 }

@@ -2,6 +2,7 @@
 #include "base/io_file_stream.h"
 #include "base/properties.h"
 
+#include "platform/durable_write.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -77,7 +78,7 @@ TEST(PropertiesFile, SavesSetsByNameAndPropertiesInAddingOrder)
     EXPECT_EQ(b->find_property("a")->value(), "2");
 }
 
-TEST(PropertiesFile, DamagedOrMissingFileFailsAndIsKept)
+TEST(PropertiesFile, ADamagedFileIsSetAsideBeforeASaveCanOverwriteIt)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("props.dat");
@@ -92,15 +93,23 @@ TEST(PropertiesFile, DamagedOrMissingFileFailsAndIsKept)
         whole.substr(0, whole.size() - 5),                                   // cut in the middle of a value
         std::string("ravel::io::Stream") + u32le(2) + u32le(0) + u32le(0x7FFFFFFF),  // absurd set count
     };
-    for (const std::string& bytes : damaged) {
-        { std::ofstream(path, std::ios::binary) << bytes; }
+    const std::string aside[] = {path + ".damaged", path + ".damaged1"};
+    for (std::size_t i = 0; i < damaged.size(); ++i) {
+        { std::ofstream(path, std::ios::binary) << damaged[i]; }
         PropertyManager m;
         EXPECT_FALSE(m.load(path));
         EXPECT_TRUE(m.sets().empty());
-        EXPECT_EQ(read_file(path), bytes);  // the file it could not read is still there
+        // The file it could not read is kept whole under its own name, never replaced.
+        EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(read_file(aside[i]), damaged[i]);
+        m.add_properties("new");
+        ASSERT_TRUE(m.save_if_modified() && m.save(path));
+        EXPECT_EQ(read_file(aside[i]), damaged[i]);
     }
+    // A missing file is no damage: nothing is set aside.
     PropertyManager m;
     EXPECT_FALSE(m.load(dir.file("missing.dat")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("missing.dat.damaged")));
 }
 
 TEST(PropertiesFile, FailedSaveKeepsThePreviousFile)
@@ -115,14 +124,14 @@ TEST(PropertiesFile, FailedSaveKeepsThePreviousFile)
     const std::string before = read_file(path);
     PropertyManager m;
     ASSERT_TRUE(m.load(path));
-    // The temporary file cannot be made: a folder stands in its place.
-    std::filesystem::create_directory(path + ".tmp");
+    // The disc is full.
+    platform::fs::faults::arm({.write_budget = 0});
     m.add_properties("two");
     EXPECT_FALSE(m.save(path));
     EXPECT_FALSE(m.save_if_modified());
     EXPECT_TRUE(m.modified());  // still to be saved
     EXPECT_EQ(read_file(path), before);
-    std::filesystem::remove(path + ".tmp");
+    platform::fs::faults::disarm();
     EXPECT_TRUE(m.save_if_modified());
     EXPECT_NE(read_file(path), before);
 }

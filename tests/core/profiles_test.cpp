@@ -4,6 +4,7 @@
 #include "base/io_file_stream.h"
 #include "base/io_refs.h"
 #include "session_test_support.h"
+#include "platform/durable_write.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -171,12 +172,12 @@ TEST(ProfilesTest, FailedSaveIsRaisedAndLeavesTheOldFile)
     store.save();
     const std::string before = coretest::read_file(path);
 
-    // The temporary file cannot be made: a folder holds its name.
-    std::filesystem::create_directory(path + ".tmp");
+    // The disc fills up part way.
+    platform::fs::faults::arm({.write_budget = 30});
     store.add(make_profile("Boris", true));
     EXPECT_ANY_THROW(store.save());
+    platform::fs::faults::disarm();
     EXPECT_EQ(coretest::read_file(path), before);
-    std::filesystem::remove(path + ".tmp");
     EXPECT_NO_THROW(store.save());
     Profiles loaded;
     loaded.load(path);

@@ -5,6 +5,7 @@
 #include "base/io_refs.h"
 #include "core/profiles.h"
 #include "session_test_support.h"
+#include "platform/durable_write.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ TEST(ResultsTest, AddRanksTrimsToTheLimitAndWritesTheFile)
     EXPECT_EQ(m.add(key, entry("slow", 200)), 0);
     EXPECT_EQ(times(m, key), (std::vector<int>{5, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
     EXPECT_TRUE(m.last_save_ok());
-    EXPECT_FALSE(std::filesystem::exists(dir.file("saves/temp_results.dat")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("saves")), {}), 1); // no temporary file
 
     ResultsManager again(path, 10);
     EXPECT_EQ(times(again, key), (std::vector<int>{5, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
@@ -195,10 +196,11 @@ TEST(ResultsTest, FailedWriteReportsFalseAndKeepsTheOldFile)
     ResultsManager m(path, 10);
     m.add(key, entry("a", 1));
     const std::string before = coretest::read_file(path);
-    std::filesystem::create_directory(dir.file("temp_results.dat"));
+    platform::fs::faults::arm({.write_budget = 10});  // the disc fills up after 10 bytes
     m.add(key, entry("b", 2));
     EXPECT_FALSE(m.last_save_ok());
     EXPECT_FALSE(m.clear());
+    platform::fs::faults::disarm();
     EXPECT_EQ(coretest::read_file(path), before);
 }
 

@@ -10,6 +10,7 @@
 #include "logic/level_creation.h"
 #include "logic/tasks_list.h"
 #include "support/files.h"
+#include "support/save_faults.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -432,6 +433,38 @@ TEST_F(MarkingFixture, DamagedMarkingRaisesAndUnknownPlaceObjectsAreDropped) {
     EXPECT_EQ(checked.places()[0].name, "d");
     EXPECT_EQ(checked.places()[1].obj_name, "clock");
     EXPECT_EQ(load(false).places()[0].obj_name, "no_such_object");
+}
+
+}  // namespace
+
+namespace {
+
+// The marking file against a full disc, a failing flush and a kill at any step of its save: the
+// old marking stays whole and the failure is raised; a kill leaves the old or the new one.
+TEST_F(MarkingFixture, SavesKeepTheOldMarkingWholeOnAFullDiscAndAKill) {
+    write_level({0, 1, 2});
+    const testsupport::SavePath path{
+        "level marking", name + ".dat",
+        [this](int g) {
+            LevelMarking marking = load();
+            marking.set_places(free_places(g));
+            try {
+                marking.save_dat();
+            } catch (const std::exception&) {
+                return false;
+            }
+            return true;
+        },
+        [this] {
+            try {
+                const int found = static_cast<int>(load().places().size());
+                return found == 0 ? -1 : found;
+            } catch (const std::exception&) {
+                return -1;
+            }
+        }};
+    testsupport::expect_faults_keep_the_old_file(path);
+    testsupport::expect_kills_leave_old_or_new(path, 50, 20261215);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,6 @@ TEST(SettingsStoreTest, DamagedLinesAreSkippedAndTheRestIsKept)
     store.from_text("# comment\n"
                     "Good=dword:1\n"
                     "noequals\n"
-                    "=dword:5\n"
                     "a=dword:abc\n"
                     "b=dword:4294967296\n"
                     "c=dword:\n"
@@ -89,7 +89,6 @@ TEST(SettingsStoreTest, DamagedLinesAreSkippedAndTheRestIsKept)
                     "g=sz:%4\n"
                     "h=sz:%zz\n"
                     "i=unknown:1\n"
-                    "[unclosed\n"
                     "Also=sz:fine\r\n"
                     "[Sub]\n"
                     "Deep=hex:3:0aff\n");
@@ -100,6 +99,69 @@ TEST(SettingsStoreTest, DamagedLinesAreSkippedAndTheRestIsKept)
     for (const auto& [section, values] : store.sections())
         count += values.size();
     EXPECT_EQ(count, 3u);
+}
+
+// The values under a header that cannot be decoded belong to that unknown section: they are
+// dropped rather than moved into the section before, and the next good header reads on.
+TEST(SettingsStoreTest, AnUndecodableSectionHeaderMovesNoValues)
+{
+    for (const char* header : {"[bad%zz]", "[unclosed", "[", "[%4]"}) {
+        Store store("unused");
+        store.from_text(std::string("[Keep]\nA=dword:1\n") + header + "\nA=dword:2\nB=dword:3\n[Next]\nC=dword:4\n");
+        EXPECT_EQ(store.get("Keep", "A"), (Value{4, Dword(1)})) << header;
+        EXPECT_FALSE(store.get("Keep", "B").has_value()) << header;
+        EXPECT_EQ(store.get("Next", "C"), (Value{4, Dword(4)})) << header;
+        EXPECT_EQ(store.sections().size(), 2u) << header;
+    }
+}
+
+// Every section, name and text comes back through the file exactly as it was set, whatever the
+// line form would otherwise read into it.
+TEST(SettingsStoreTest, NamesAndTextsWithTheFormsOwnCharactersRoundTrip)
+{
+    const std::vector<std::string> texts = {
+        "",
+        " ",
+        "Ann ",
+        " Ann",
+        "\tAnn\t",
+        "#Ann",
+        "# not a comment",
+        "a#b",
+        "=",
+        "a=b=c",
+        "[x]",
+        "[",
+        "]",
+        "%",
+        "%20",
+        "line\nbreak\r",
+        std::string("nul\0inside", 11),
+        "\x01\x7f",
+        "Громкость музыки ",
+        "日本語",
+        "\xff\xfe bytes that are not UTF-8",
+    };
+    testsupport::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    {
+        Store store(path);
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            // Each text as a section, as a name and as a text value.
+            store.set(texts[i], "n", Value{1, "v"});
+            store.set("values", texts[i], Value{1, texts[(i + 1) % texts.size()]});
+        }
+        ASSERT_TRUE(store.save());
+    }
+    Store again(path);
+    ASSERT_TRUE(again.load());
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        EXPECT_EQ(again.get(texts[i], "n"), (Value{1, "v"})) << "section '" << texts[i] << "'";
+        EXPECT_EQ(again.get("values", texts[i]), (Value{1, texts[(i + 1) % texts.size()]}))
+            << "name '" << texts[i] << "'";
+    }
+    EXPECT_EQ(again.sections().size(), texts.size() + 1);
+    EXPECT_EQ(again.sections().at("values").size(), texts.size());
 }
 
 TEST(SettingsStoreTest, AFailedSaveReportsFailureAndLeavesTheOldFile)

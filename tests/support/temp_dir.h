@@ -8,10 +8,11 @@ namespace testsupport {
 
 class TempDir {
 public:
-    TempDir()
+    TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+    // Under another folder (a memory file system, for tests that flush to the disc often).
+    explicit TempDir(const std::filesystem::path& base)
     {
         std::random_device rd;
-        auto base = std::filesystem::temp_directory_path();
         for (;;) {
             path_ = base / ("gloam-test-" + std::to_string(rd()) + std::to_string(rd()));
             std::error_code ec;
@@ -34,6 +35,14 @@ public:
     std::string file(const std::string& name) const { return (path_ / name).string(); }
     // The folder outlives the object (another owner removes it).
     void keep() { keep_ = true; }
+
+    // The memory file system when the system has one, else the temporary folder.
+    static std::filesystem::path memory_base()
+    {
+        std::error_code ec;
+        return std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
+                                                             : std::filesystem::temp_directory_path();
+    }
 
 private:
     std::filesystem::path path_;

@@ -165,3 +165,35 @@ TEST(ConfigAttribute, WritesValuesAsText) {
 }
 
 }  // namespace
+
+// Every key holds its element's full path, so deep nesting costs the square of the depth in time
+// and memory: a file nesting deeper than the limit is refused with an error naming it.
+TEST(XmlAttributesFile, NestingBeyondTheLimitIsRefusedNamingTheFile) {
+    const auto nested = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<a x=\"" + std::to_string(i) + "\">";
+        for (int i = 0; i < depth; ++i) text += "</a>";
+        return text;
+    };
+    const int limit = XmlAttributesFile::max_depth;
+    const struct {
+        int depth;
+        bool loads;
+    } cases[] = {{limit, true}, {limit + 1, false}, {16000, false}};
+    testsupport::TempDir dir;
+    for (const auto& c : cases) {
+        const std::string path = write_file(dir, "deep" + std::to_string(c.depth) + ".xml", nested(c.depth));
+        XmlAttributesFile file;
+        EXPECT_EQ(file.load(path), c.loads) << c.depth;
+        if (c.loads) {
+            std::string deepest;
+            for (int i = 1; i < c.depth; ++i) deepest += "a/";
+            EXPECT_EQ(file.text(deepest + "@x"), std::to_string(c.depth - 1));
+            EXPECT_TRUE(file.error().empty());
+        } else {
+            EXPECT_TRUE(file.attributes().empty()) << c.depth;
+            EXPECT_EQ(file.error(), "The XML file " + path + " nests elements deeper than " + std::to_string(limit) +
+                                        " levels");
+        }
+    }
+}

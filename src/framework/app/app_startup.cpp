@@ -65,9 +65,16 @@ bool IsAbsoluteDemoPath(const std::string& path)
 
 namespace {
 
+// The lock is named after the product. While the product name is still the framework's
+// default, every program on the framework would share one lock: the program's own file name is
+// added then, so only copies of the same program meet.
 std::string InstanceName(const WrenAppBase& app)
 {
-    return app.mProductName + "Mutex";
+    if (app.mProductName != "Product")
+        return app.mProductName + "Mutex";
+    std::string program = platform::fs::program_path();
+    program.erase(0, program.find_last_of('/') + 1);
+    return app.mProductName + "-" + program + "Mutex";
 }
 
 std::string Utf8(const std::wstring& text)
@@ -308,8 +315,12 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
 bool WrenAppBase::HandleSecondInstance()
 {
     if (mSingleInstance) {
+        // The running instance brings its window to the front when the notice arrives; without
+        // a display (or a notice) the standard error stream is the only place to say why this
+        // start ends.
         if (mNotifyMessage != 0)
             platform::instance_lock::notify_running(InstanceName(*this));
+        std::fprintf(stderr, "%s is already running.\n", mProductName.c_str());
         ExitWithDisplayRestored(0);
     }
     return false;

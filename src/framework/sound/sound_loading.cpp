@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/file.h"
+#include "base/save_file.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/sound_files.h"
 #include "framework/text/helpers.h"
@@ -84,7 +85,7 @@ bool DSoundManager::WriteCachedWav(int soundId, const std::string& cacheFileName
     if (bytes.empty())
         return false;
     const std::string path = platform::fs::normalize_separators(cacheFileName);
-    return ravel::write_file_replacing(path.c_str(), bytes);
+    return ravel::save_file(path, bytes);
 }
 
 bool DSoundManager::LoadSound(int soundId, const std::string& fileName)

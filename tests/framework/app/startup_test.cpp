@@ -176,7 +176,7 @@ TEST_F(StartupTest, ASecondInstanceTellsTheFirstAndEnds)
             app.Init();
             std::exit(7); // not reached
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "DupApp is already running.");
     EXPECT_TRUE(platform::instance_lock::take_notice(first));
 
     // In screen-saver mode a second one may run.
@@ -189,6 +189,27 @@ TEST_F(StartupTest, ASecondInstanceTellsTheFirstAndEnds)
         EXPECT_FALSE(app.mSingleInstance);
     }
     platform::instance_lock::release(first);
+}
+
+// Programs that never set their product name do not share one lock; a named product is locked
+// under its name, whatever the program's file is called.
+TEST_F(StartupTest, TheInstanceLockIsNamedAfterTheProductOnceItIsSet)
+{
+    platform::instance_lock::Lock* other = nullptr;
+    ASSERT_EQ(platform::instance_lock::acquire("ProductMutex", other), platform::instance_lock::Result::acquired);
+    {
+        HeadlessApp unnamed;
+        unnamed.Init();
+        EXPECT_NE(unnamed.mInstanceMutex, nullptr); // not held back by another unnamed program
+    }
+    platform::instance_lock::release(other);
+
+    HeadlessApp game;
+    game.mProductName = "Gloam";
+    game.Init();
+    ASSERT_NE(game.mInstanceMutex, nullptr);
+    platform::instance_lock::Lock* second = nullptr;
+    EXPECT_EQ(platform::instance_lock::acquire("GloamMutex", second), platform::instance_lock::Result::already_running);
 }
 
 TEST_F(StartupTest, StartUpMakesAHiddenWindowOfTheApplicationsSizeAndTitle)

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/file.h"
+#include "base/save_file.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "platform/font_face.h"
 #include "platform/text.h"
@@ -298,7 +299,7 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
 
     result.descriptorPath = folder + "/" + options.name + ".txt";
     const std::string bytes = "\xFF\xFE" + platform::text::wide_to_utf16le(d);
-    if (!ravel::write_file_replacing(result.descriptorPath.c_str(), bytes))
+    if (!ravel::save_file(result.descriptorPath, bytes))
     {
         result.error = "cannot write " + result.descriptorPath;
         return false;

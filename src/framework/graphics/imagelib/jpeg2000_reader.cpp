@@ -1,5 +1,6 @@
 // JPEG 2000 reading (".j2k" code streams and ".jp2" files) through the platform's codec.
 #include "framework/graphics/imagelib/image_lib.h"
+#include "base/log.h"
 #include "framework/pak/pak_interface.h"
 #include "platform/jpeg2000.h"
 
@@ -26,9 +27,12 @@ Image* ReadJPEG2000Image(Wren::PakFile* file)
     if (!Jpeg2000CodecLoaded())
         return nullptr;
     const platform::j2k::StreamCallbacks callbacks{Jpeg2000Seek, Jpeg2000Read};
-    auto decoder = platform::j2k::Decoder::open(callbacks, file, kMaxJpeg2000FileBytes, kMaxImagePixels);
-    if (!decoder)
+    std::string refusal;
+    auto decoder = platform::j2k::Decoder::open(callbacks, file, kMaxJpeg2000FileBytes, kMaxImagePixels, &refusal);
+    if (!decoder) {
+        ravel::log_io_error.entry() << "JPEG 2000 image refused: " << refusal << '\n';
         return nullptr;
+    }
     const int w = decoder->width();
     const int h = decoder->height();
     std::uint32_t* bits = AllocPixels(w, h);

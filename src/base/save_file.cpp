@@ -1,0 +1,54 @@
+#include "base/save_file.h"
+
+#include <sstream>
+
+#include "base/folders.h"
+#include "base/io_stream.h"
+#include "base/log.h"
+#include "base/whole_file.h"
+#include "platform/durable_write.h"
+#include "platform/fs.h"
+
+namespace ravel {
+
+bool save_file(const std::string& path, std::string_view data)
+{
+    if (path.empty() || !create_folders(path.c_str()))
+        return false;
+    return platform::fs::write_durably(path, data);
+}
+
+bool write_file_replacing(const char* path, std::string_view data)
+{
+    return path && save_file(path, data);
+}
+
+bool save_object_file(const std::string& path, const std::function<void(io::OStream&)>& write, int exception_mask)
+{
+    std::stringbuf bytes;
+    bool good = false;
+    {
+        io::OStream os(&bytes);
+        os.exceptions(exception_mask);
+        os.write_header();
+        write(os);
+        good = os.good();
+    }
+    return good && save_file(path, bytes.view());
+}
+
+std::string set_aside_damaged_file(const std::string& path)
+{
+    for (int i = 0; i < 100; ++i) {
+        std::string target = path + ".damaged" + (i == 0 ? std::string() : std::to_string(i));
+        if (platform::fs::exists(target))
+            continue;
+        if (platform::fs::rename_no_replace(path, target))
+            return target;
+        break;
+    }
+    log_error.entry() << "Could not set aside the damaged file " << path << '\n';
+    return std::string();
+}
+
+} // namespace ravel

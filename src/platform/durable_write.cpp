@@ -1,0 +1,174 @@
+#include "platform/durable_write.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <string>
+
+#include "platform/error_text.h"
+#include "platform/fs.h"
+
+namespace platform::fs {
+
+namespace faults {
+
+namespace {
+
+thread_local bool t_armed = false;
+thread_local Plan t_plan;
+thread_local std::int64_t t_steps = 0;
+thread_local std::int64_t t_written = 0;
+
+} // namespace
+
+void arm(const Plan& plan)
+{
+    t_plan = plan;
+    t_armed = true;
+    t_steps = 0;
+    t_written = 0;
+}
+
+void disarm()
+{
+    t_armed = false;
+    t_plan = Plan{};
+}
+
+std::int64_t steps_taken() { return t_steps; }
+
+} // namespace faults
+
+namespace {
+
+using faults::t_armed;
+using faults::t_plan;
+
+// Counts a step of the plan and ends the process when the plan says so.
+void step()
+{
+    if (!t_armed)
+        return;
+    if (faults::t_steps++ == t_plan.kill_at_step)
+        ::kill(::getpid(), SIGKILL);
+}
+
+bool fail_with(int code)
+{
+    set_last_error(code);
+    return false;
+}
+
+bool write_all(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        std::size_t chunk = std::min<std::size_t>(size, 1u << 30);
+        if (t_armed) {
+            const bool dies = faults::t_steps == t_plan.kill_at_step;
+            if (dies) {
+                chunk = std::min(chunk, t_plan.kill_after_bytes);
+                if (chunk > 0)
+                    (void)::write(fd, data, chunk);
+            }
+            step();
+            if (t_plan.write_budget >= 0) {
+                const std::int64_t left = t_plan.write_budget - faults::t_written;
+                if (left <= 0)
+                    return fail_with(ENOSPC);
+                chunk = std::min<std::size_t>(chunk, static_cast<std::size_t>(left));
+            }
+        }
+        const ssize_t n = ::write(fd, data, chunk);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail_with(errno);
+        }
+        faults::t_written += n;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool sync_file(int fd, bool is_file)
+{
+    step();
+    if (t_armed && is_file && t_plan.fail_file_sync)
+        return fail_with(EIO);
+    // A folder that cannot be flushed on this file system (EINVAL) has nothing to lose.
+    if (::fsync(fd) == 0 || (!is_file && (errno == EINVAL || errno == ENOTSUP)))
+        return true;
+    return fail_with(errno);
+}
+
+std::string unique_temp_path(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+}
+
+} // namespace
+
+bool write_durably(std::string_view target, std::string_view data)
+{
+    const std::string path = resolve(target);
+    if (path.empty() || path.back() == '/')
+        return fail_with(ENOENT);
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+
+    // A fresh name each time, made only when nobody has it: two writers sharing a folder never
+    // write into one temporary file.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = unique_temp_path(path);
+        step();
+        do {
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno != EEXIST)
+            return fail_with(errno);
+    }
+    if (fd < 0)
+        return fail_with(EEXIST);
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old;
+    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+        (void)::fchmod(fd, old.st_mode & 07777);
+
+    bool ok = write_all(fd, data.data(), data.size()) && sync_file(fd, true);
+    int error = ok ? 0 : last_error();
+    step();
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok) {
+        step();
+        if (::rename(temp.c_str(), path.c_str()) != 0) {
+            ok = false;
+            error = errno;
+        }
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return fail_with(error);
+    }
+    // The rename itself reaches the disc only with its folder.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return fail_with(errno);
+    ok = sync_file(dir, false);
+    error = ok ? 0 : last_error();
+    ::close(dir);
+    return ok || fail_with(error);
+}
+
+} // namespace platform::fs

@@ -1,0 +1,46 @@
+// Writing a whole file so that a power cut, a full disc or a killed process leaves either the
+// old content or the whole new content, never a part.
+//
+// The new content goes to a temporary file beside the target under a name no other writer uses
+// (process id and a counter), is pushed to the disc, renamed over the target in one step, and
+// then the folder itself is pushed to the disc so the rename survives a power cut. Any failure
+// before the rename removes the temporary file and leaves the target as it was.
+//
+// The calling thread's write, flush and rename steps can be made to fail, or to end the
+// process, by a fault plan (tests of every save path against a full disc and a kill).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace platform::fs {
+
+// Replaces the content of `path` (its folder must exist). False on failure, with the cause in
+// the thread's last error; the target is then unchanged, except when only the final flush of
+// the folder failed (the new content is in place but may not survive a power cut).
+bool write_durably(std::string_view path, std::string_view data);
+
+namespace faults {
+
+// Faults for the calling thread's durable writes.
+struct Plan {
+    // Bytes written before every further write fails with ENOSPC ("no space left"); -1: no limit.
+    std::int64_t write_budget = -1;
+    // Pushing a written file to the disc fails with EIO.
+    bool fail_file_sync = false;
+    // The process is killed when this step begins (steps: opening the temporary file, each write,
+    // the file's flush, its close, the rename, the folder's flush); -1: never.
+    std::int64_t kill_at_step = -1;
+    // When the killing step is a write, this many of its bytes are written first.
+    std::size_t kill_after_bytes = 0;
+};
+
+void arm(const Plan& plan);
+void disarm();
+// Steps taken by the calling thread's durable writes since the plan was armed.
+std::int64_t steps_taken();
+
+} // namespace faults
+
+} // namespace platform::fs
