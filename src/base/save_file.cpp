@@ -18,11 +18,6 @@ bool save_file(const std::string& path, std::string_view data)
     return platform::fs::write_durably(path, data);
 }
 
-bool write_file_replacing(const char* path, std::string_view data)
-{
-    return path && save_file(path, data);
-}
-
 bool save_object_file(const std::string& path, const std::function<void(io::OStream&)>& write, int exception_mask)
 {
     std::stringbuf bytes;

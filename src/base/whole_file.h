@@ -7,9 +7,6 @@
 
 namespace ravel {
 
-// The durable save of base/save_file.h under its older name (kept for callers still on it).
-bool write_file_replacing(const char* path, std::string_view data);
-
 // Reads a whole file in binary mode; false when it cannot be opened or read,
 // or when it is larger than `max_size` bytes.
 bool read_whole_file(const char* path, std::string& out, std::size_t max_size = 256u << 20);
