@@ -27,7 +27,8 @@ struct Level {
     std::vector<logic::Place> places;
 };
 
-const Level& level() {
+const Level& level()
+{
     static const Level made = [] {
         Level lv;
         logic::Random random(12345);
@@ -47,8 +48,10 @@ const Level& level() {
             logic::ObjDrawingParams params;
             params.position = logic::Vector2f(static_cast<float>(i), 0.0f);
             logic::Place place(params);
-            if (i % 4 != 0) place.keys.add(kKeys[random.index(8)]);
-            if (i % 10 == 5) place.obj_name = "obj" + std::to_string(random.index(kObjects));
+            if (i % 4 != 0)
+                place.keys.add(kKeys[random.index(8)]);
+            if (i % 10 == 5)
+                place.obj_name = "obj" + std::to_string(random.index(kObjects));
             lv.places.push_back(place);
         }
         return lv;
@@ -56,10 +59,12 @@ const Level& level() {
     return made;
 }
 
-void BM_TitlesFillTest(benchmark::State& state) {
+void BM_TitlesFillTest(benchmark::State& state)
+{
     const Level& lv = level();
     logic::NecessaryObjectsTitles selector;
-    for (int i = 0; i < 20; ++i) selector.titles.push_back("title" + std::to_string(i * 3));
+    for (int i = 0; i < 20; ++i)
+        selector.titles.push_back("title" + std::to_string(i * 3));
     selector.num = static_cast<std::int32_t>(state.range(0));
     logic::Random random(1);
     for (auto _ : state) {
@@ -68,10 +73,12 @@ void BM_TitlesFillTest(benchmark::State& state) {
 }
 BENCHMARK(BM_TitlesFillTest)->Arg(40)->Arg(100)->Unit(benchmark::kMillisecond);
 
-void BM_ImagesFillTest(benchmark::State& state) {
+void BM_ImagesFillTest(benchmark::State& state)
+{
     const Level& lv = level();
     logic::NecessaryObjectsImages selector(logic::image_type_contour);
-    for (int i = 0; i < 20; ++i) selector.presentations.push_back("obj" + std::to_string(i * 7) + ".png");
+    for (int i = 0; i < 20; ++i)
+        selector.presentations.push_back("obj" + std::to_string(i * 7) + ".png");
     selector.num = 60;
     logic::Random random(1);
     for (auto _ : state) {
@@ -80,7 +87,8 @@ void BM_ImagesFillTest(benchmark::State& state) {
 }
 BENCHMARK(BM_ImagesFillTest)->Unit(benchmark::kMillisecond);
 
-void BM_DifferencesFillTest(benchmark::State& state) {
+void BM_DifferencesFillTest(benchmark::State& state)
+{
     const Level& lv = level();
     logic::NecessaryObjectsDifferences selector;
     selector.num = 80;
@@ -91,7 +99,8 @@ void BM_DifferencesFillTest(benchmark::State& state) {
 }
 BENCHMARK(BM_DifferencesFillTest)->Unit(benchmark::kMillisecond);
 
-void BM_KeysFillTest(benchmark::State& state) {
+void BM_KeysFillTest(benchmark::State& state)
+{
     const Level& lv = level();
     logic::NecessaryObjectsKeys selector;
     for (int g = 0; g < 4; ++g) {
@@ -109,11 +118,13 @@ void BM_KeysFillTest(benchmark::State& state) {
 BENCHMARK(BM_KeysFillTest)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond);
 
 // The matching alone: every description a candidate, 150 of them to place.
-void BM_MatchingOnly(benchmark::State& state) {
+void BM_MatchingOnly(benchmark::State& state)
+{
     const Level& lv = level();
     std::vector<logic::Place> free_places;
     for (const auto& p : lv.places) {
-        if (p.obj_name.empty()) free_places.push_back(p);
+        if (p.obj_name.empty())
+            free_places.push_back(p);
     }
     logic::FillabilityTest::ObjDataList candidates = lv.catalogue.accepting(logic::KeysHolder(), true, true);
     for (auto _ : state) {
@@ -123,6 +134,6 @@ void BM_MatchingOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_MatchingOnly)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

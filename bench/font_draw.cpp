@@ -59,7 +59,8 @@ struct Fixture {
 
     Fixture()
     {
-        folder = std::filesystem::temp_directory_path() / ("gloam-bench-font-" + std::to_string(std::random_device{}()));
+        folder =
+            std::filesystem::temp_directory_path() / ("gloam-bench-font-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(folder);
         Wren::FontPageOptions options;
         options.pointSize = 14;
@@ -147,8 +148,7 @@ BENCHMARK(BM_BareDrawImagePart);
 
 int main(int argc, char** argv)
 {
-    return benchratio::RunAndPrintRatios(argc, argv,
-                                         "ImageFont::DrawString / bare DrawImagePart time ratio, 100 characters x 2 layers",
-                                         {{"two-layer string vs its pictures", "BM_ImageFontDrawString",
-                                           "BM_BareDrawImagePart"}});
+    return benchratio::RunAndPrintRatios(
+        argc, argv, "ImageFont::DrawString / bare DrawImagePart time ratio, 100 characters x 2 layers",
+        {{"two-layer string vs its pictures", "BM_ImageFontDrawString", "BM_BareDrawImagePart"}});
 }

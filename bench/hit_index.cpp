@@ -26,7 +26,8 @@ struct Scene {
     std::vector<boost::shared_ptr<StaticObj>> objs;
     std::vector<Vector2f> points;
 
-    Scene() {
+    Scene()
+    {
         add_static(level.creator.catalogue, "o");
         level.create();
         level.game.planes()[0]->dimensions = Vector2f(2400, 600);
@@ -43,13 +44,15 @@ struct Scene {
     }
 
     // What the index answers, found by testing every object.
-    std::size_t linear(const Vector2f& p) const {
+    std::size_t linear(const Vector2f& p) const
+    {
         const float s = Game::objs_box_search_size();
         const float x0 = p.x - s / 2, y0 = p.y - s / 2, x1 = x0 + s, y1 = y0 + s;
         std::size_t found = 0;
         for (const auto& obj : objs) {
             const RectF r = obj->plane_rect();
-            if (!(r.left < x1 && r.right > x0 && r.top < y1 && r.bottom > y0)) continue;
+            if (!(r.left < x1 && r.right > x0 && r.top < y1 && r.bottom > y0))
+                continue;
             const Shape& shape = *obj->shape;
             if (shape.contains(p) || shape.contains(Vector2f(x0, y0)) || shape.contains(Vector2f(x1, y1)) ||
                 shape.contains(Vector2f(x0, y1)) || shape.contains(Vector2f(x1, y0)))
@@ -59,24 +62,29 @@ struct Scene {
     }
 };
 
-Scene& scene() {
+Scene& scene()
+{
     static Scene s;
     return s;
 }
 
-void BM_UpdateUnchanged(benchmark::State& state) {
+void BM_UpdateUnchanged(benchmark::State& state)
+{
     Scene& s = scene();
-    for (auto _ : state) s.level.game.hit_index().update(s.level.game.objects());
+    for (auto _ : state)
+        s.level.game.hit_index().update(s.level.game.objects());
     state.SetItemsProcessed(state.iterations() * kObjects);
 }
 BENCHMARK(BM_UpdateUnchanged);
 
-void BM_UpdateAllMoved(benchmark::State& state) {
+void BM_UpdateAllMoved(benchmark::State& state)
+{
     Scene& s = scene();
     float shift = 1.0f;
     for (auto _ : state) {
         state.PauseTiming();
-        for (auto& o : s.objs) o->params.position.x += shift;
+        for (auto& o : s.objs)
+            o->params.position.x += shift;
         shift = -shift;
         state.ResumeTiming();
         s.level.game.hit_index().update(s.level.game.objects());
@@ -85,7 +93,8 @@ void BM_UpdateAllMoved(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateAllMoved);
 
-void BM_FindInBox(benchmark::State& state) {
+void BM_FindInBox(benchmark::State& state)
+{
     Scene& s = scene();
     std::size_t i = 0;
     for (auto _ : state) {
@@ -94,23 +103,27 @@ void BM_FindInBox(benchmark::State& state) {
 }
 BENCHMARK(BM_FindInBox);
 
-void BM_LinearScan(benchmark::State& state) {
+void BM_LinearScan(benchmark::State& state)
+{
     Scene& s = scene();
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(s.linear(s.points[i++ % kPoints]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.linear(s.points[i++ % kPoints]));
 }
 BENCHMARK(BM_LinearScan);
 
 template <class Fn>
-double seconds_for(Fn fn) {
+double seconds_for(Fn fn)
+{
     const auto start = std::chrono::steady_clock::now();
     fn();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -119,11 +132,13 @@ int main(int argc, char** argv) {
     std::size_t indexed_hits = 0, linear_hits = 0;
     const double indexed = seconds_for([&] {
         for (int r = 0; r < 20; ++r)
-            for (const auto& p : s.points) indexed_hits += s.level.game.hit_index().find_in_box(s.level.game, p).size();
+            for (const auto& p : s.points)
+                indexed_hits += s.level.game.hit_index().find_in_box(s.level.game, p).size();
     });
     const double scanned = seconds_for([&] {
         for (int r = 0; r < 20; ++r)
-            for (const auto& p : s.points) linear_hits += s.linear(p);
+            for (const auto& p : s.points)
+                linear_hits += s.linear(p);
     });
     std::printf("find_in_box: %.3f us per click, linear scan: %.3f us per click, scan / index = %.1f\n",
                 indexed * 1e6 / (20 * kPoints), scanned * 1e6 / (20 * kPoints), scanned / indexed);

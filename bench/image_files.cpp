@@ -50,11 +50,7 @@ Files& files()
     return f;
 }
 
-
-void Record(benchmark::State& state, const char*)
-{
-    state.SetItemsProcessed(state.iterations() * kSide * kSide);
-}
+void Record(benchmark::State& state, const char*) { state.SetItemsProcessed(state.iterations() * kSide * kSide); }
 
 void BM_OursPng(benchmark::State& state)
 {

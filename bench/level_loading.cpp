@@ -34,19 +34,36 @@ class Creator : public GameCreator {
 public:
     Creator(core::ObjsDataReader& reader, std::string level) : reader_(reader), level_(std::move(level)) {}
     boost::shared_ptr<Mission> create_mission() override { return boost::make_shared<Mission>(); }
-    ObjectAddedFunction object_added_function() override { return [](const boost::weak_ptr<Obj>&) {}; }
-    ObjectRefreshFunction object_refresh_function() override { return [](int v) { return v; }; }
+    ObjectAddedFunction object_added_function() override
+    {
+        return [](const boost::weak_ptr<Obj>&) {};
+    }
+    ObjectRefreshFunction object_refresh_function() override
+    {
+        return [](int v) { return v; };
+    }
     ObjectRemovedFunction object_removed_function() override { return {}; }
-    GameActionFunction game_action_function() override { return [](const boost::shared_ptr<GameAction>&) {}; }
-    MousePositionFunction mouse_position_function() override { return [] { return Vector2f(); }; }
-    ObjShapeFunction obj_shape_function() override { return [](MaterialObj*) { return boost::shared_ptr<Shape>(); }; }
-    RereadDynPresentationFunction reread_dyn_presentation_function() override {
+    GameActionFunction game_action_function() override
+    {
+        return [](const boost::shared_ptr<GameAction>&) {};
+    }
+    MousePositionFunction mouse_position_function() override
+    {
+        return [] { return Vector2f(); };
+    }
+    ObjShapeFunction obj_shape_function() override
+    {
+        return [](MaterialObj*) { return boost::shared_ptr<Shape>(); };
+    }
+    RereadDynPresentationFunction reread_dyn_presentation_function() override
+    {
         return [this](const std::string& name, const std::string& file, const std::string& path) {
             const auto source = open_description(file);
             return source ? reader_.reread_dynamic_presentation(name, *source, path) : std::string();
         };
     }
-    ReadObjFunction read_dynamic_obj_function() override {
+    ReadObjFunction read_dynamic_obj_function() override
+    {
         return [this](const std::string& file, const std::string& path) {
             const auto source = open_description(file);
             return source ? reader_.read_dynamic_obj(*source, path) : std::string();
@@ -66,7 +83,8 @@ struct Level {
     std::filesystem::path dir;
     std::string name;
 
-    Level() {
+    Level()
+    {
         std::random_device rd;
         dir = std::filesystem::temp_directory_path() / ("gloam-bench-level-" + std::to_string(rd()));
         std::filesystem::create_directories(dir / "objects" / "images" / "shadows");
@@ -75,12 +93,14 @@ struct Level {
         write_description();
         write_pictures();
     }
-    ~Level() {
+    ~Level()
+    {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
     }
 
-    void write_catalogue() const {
+    void write_catalogue() const
+    {
         std::ofstream stat(dir / "objects" / "Static.xml");
         stat << "<objects>";
         for (int i = 0; i < 60; ++i)
@@ -88,14 +108,16 @@ struct Level {
                  << "<presentation file_name=\"thing" << i << ".png\" title_key=\"t/thing" << i << "\" key0=\"k"
                  << i % 5 << "\" junction_point=\"4;8\"/></obj" << i << ">";
         stat << "</objects>";
-        for (const char* f : {"Animated.xml", "Compound.xml"}) std::ofstream(dir / "objects" / f) << "<objects/>";
+        for (const char* f : {"Animated.xml", "Compound.xml"})
+            std::ofstream(dir / "objects" / f) << "<objects/>";
         std::ofstream(dir / "objects" / "images" / "shadows" / "shadows.xml") << "<objects/>";
     }
 
     // One picture per object state, as the description names them.
     std::vector<std::string> pictures;
 
-    void write_pictures() {
+    void write_pictures()
+    {
         constexpr int kSide = 96;
         ImageLib::Image img(kSide, kSide, new std::uint32_t[kSide * kSide]);
         std::mt19937 rng(3);
@@ -103,19 +125,23 @@ struct Level {
             for (int x = 0; x < kSide; ++x) {
                 const int edge = std::min(std::min(x, kSide - 1 - x), std::min(y, kSide - 1 - y));
                 const std::uint32_t a = edge > 8 ? 255u : static_cast<std::uint32_t>(edge * 28);
-                img.bits[y * kSide + x] = a << 24 | std::uint32_t(x * 2) << 16 | std::uint32_t(y * 2) << 8 | (rng() & 0x3F);
+                img.bits[y * kSide + x] =
+                    a << 24 | std::uint32_t(x * 2) << 16 | std::uint32_t(y * 2) << 8 | (rng() & 0x3F);
             }
         for (int i = 0; i < kObjects; ++i) {
             if (i % 10 == 0)
                 for (int s = 0; s < 2; ++s)
-                    pictures.push_back((dir / ("dyn" + std::to_string(i / 10) + "_" + std::to_string(s) + ".png")).string());
+                    pictures.push_back(
+                        (dir / ("dyn" + std::to_string(i / 10) + "_" + std::to_string(s) + ".png")).string());
             else
                 pictures.push_back((dir / ("placed" + std::to_string(i) + ".png")).string());
         }
-        for (const std::string& p : pictures) ImageLib::WritePNGImage(p, img);
+        for (const std::string& p : pictures)
+            ImageLib::WritePNGImage(p, img);
     }
 
-    void write_description() const {
+    void write_description() const
+    {
         std::ofstream xml(name + ".xml");
         xml << "<data><level><play_params play_mode=\"by_title\" random_filling_percentage=\"60\">"
                "<necessary_objects num=\"10\" output_group=\"5\"/></play_params>"
@@ -129,26 +155,30 @@ struct Level {
                 xml << "</dyn_obj" << i / 10 << ">";
             } else {
                 xml << "<obj" << i - i / 10 - 1 << " plane_index=\"0\" position=\"" << i * 3 << ";" << i
-                    << "\" level=\"" << i % 17 << "\"><name value=\"placed" << i << "\"/><presentation file_name=\"placed"
-                    << i << ".png\"/></obj" << i - i / 10 - 1 << ">";
+                    << "\" level=\"" << i % 17 << "\"><name value=\"placed" << i
+                    << "\"/><presentation file_name=\"placed" << i << ".png\"/></obj" << i - i / 10 - 1 << ">";
             }
         }
         xml << "</level></data>";
     }
 };
 
-Level& level() {
+Level& level()
+{
     static Level instance;
     return instance;
 }
 
-void BM_LoadAndBuild200ObjectLevel(benchmark::State& state) {
+void BM_LoadAndBuild200ObjectLevel(benchmark::State& state)
+{
     Level& level = ::level();
     const std::string objects = (level.dir / "objects").string();
     const std::string images = (level.dir / "objects" / "images").string();
     config::set_source([&](const std::string& key) -> std::optional<std::string> {
-        if (key == "data/@objects_folder") return objects;
-        if (key == "data/@objects_images_folder") return images;
+        if (key == "data/@objects_folder")
+            return objects;
+        if (key == "data/@objects_images_folder")
+            return images;
         return std::nullopt;
     });
     core::install_level_description_opener();
@@ -179,7 +209,8 @@ void BM_LoadAndBuild200ObjectLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadAndBuild200ObjectLevel)->Unit(benchmark::kMillisecond);
 
-void BM_DecodeTheLevelsPictures(benchmark::State& state) {
+void BM_DecodeTheLevelsPictures(benchmark::State& state)
+{
     const Level& level = ::level();
     for (auto _ : state)
         for (const std::string& p : level.pictures) {
@@ -189,9 +220,10 @@ void BM_DecodeTheLevelsPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeTheLevelsPictures)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     return benchratio::RunAndPrintRatios(
         argc, argv, "Level load / decoding of the level's pictures",
         {{"level load / picture decoding", "BM_LoadAndBuild200ObjectLevel", "BM_DecodeTheLevelsPictures"}});

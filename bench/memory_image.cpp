@@ -23,8 +23,7 @@ std::vector<std::uint32_t> MakeSource(int w, int h)
 {
     std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-        {
+        for (int x = 0; x < w; ++x) {
             const int dx = std::min(x, w - 1 - x);
             const int dy = std::min(y, h - 1 - y);
             const int edge = std::min(dx, dy);
@@ -42,8 +41,7 @@ std::vector<std::uint32_t> MakeSource(int w, int h)
 std::vector<std::uint32_t> Premultiply(const std::vector<std::uint32_t>& px)
 {
     std::vector<std::uint32_t> out(px.size());
-    for (std::size_t i = 0; i < px.size(); ++i)
-    {
+    for (std::size_t i = 0; i < px.size(); ++i) {
         const std::uint32_t a = px[i] >> 24;
         auto c = [&](int s) { return (((px[i] >> s) & 0xFF) * a + 127) / 255; };
         out[i] = a << 24 | c(16) << 16 | c(8) << 8 | c(0);
@@ -51,8 +49,7 @@ std::vector<std::uint32_t> Premultiply(const std::vector<std::uint32_t>& px)
     return out;
 }
 
-struct Fixture
-{
+struct Fixture {
     int w, h;
     bool destAlpha;
     std::unique_ptr<Wren::MemoryImage> src;
@@ -77,8 +74,8 @@ struct Fixture
         pmSrcPixels = Premultiply(pixels);
         pmDestPixels = Premultiply(background);
         pmSrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pmSrcPixels.data(), w * 4);
-        pmDest = pixman_image_create_bits(destAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, 800, 600,
-                                          pmDestPixels.data(), 800 * 4);
+        pmDest = pixman_image_create_bits(destAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, 800, 600, pmDestPixels.data(),
+                                          800 * 4);
     }
     ~Fixture()
     {
@@ -91,8 +88,7 @@ void WrenBlit(benchmark::State& state, int w, int h, bool destAlpha, int mode)
 {
     Fixture f(w, h, destAlpha);
     const Wren::Rect srcRect(0, 0, w, h);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         f.dest->Blit(f.src.get(), (800 - w) / 2, (600 - h) / 2, srcRect, Wren::Color::White, mode);
         benchmark::DoNotOptimize(f.dest->mBits);
     }
@@ -102,8 +98,7 @@ void WrenBlit(benchmark::State& state, int w, int h, bool destAlpha, int mode)
 void PixmanBlit(benchmark::State& state, int w, int h, bool destAlpha, pixman_op_t op)
 {
     Fixture f(w, h, destAlpha);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         pixman_image_composite32(op, f.pmSrc, nullptr, f.pmDest, 0, 0, 0, 0, (800 - w) / 2, (600 - h) / 2, w, h);
         benchmark::DoNotOptimize(f.pmDestPixels.data());
     }
@@ -123,9 +118,10 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Wren/FullScreenAdditive", WrenBlit, 800, 600, false, 1);
     benchmark::RegisterBenchmark("Pixman/FullScreenAdditive", PixmanBlit, 800, 600, false, PIXMAN_OP_ADD);
 
-    return benchratio::RunAndPrintRatios(argc, argv, "Time ratio, Wren / pixman",
-                                         {{"FullScreenOverOpaque", "Wren/FullScreenOverOpaque", "Pixman/FullScreenOverOpaque"},
-                                          {"FullScreenOverAlpha", "Wren/FullScreenOverAlpha", "Pixman/FullScreenOverAlpha"},
-                                          {"Sprite64OverOpaque", "Wren/Sprite64OverOpaque", "Pixman/Sprite64OverOpaque"},
-                                          {"FullScreenAdditive", "Wren/FullScreenAdditive", "Pixman/FullScreenAdditive"}});
+    return benchratio::RunAndPrintRatios(
+        argc, argv, "Time ratio, Wren / pixman",
+        {{"FullScreenOverOpaque", "Wren/FullScreenOverOpaque", "Pixman/FullScreenOverOpaque"},
+         {"FullScreenOverAlpha", "Wren/FullScreenOverAlpha", "Pixman/FullScreenOverAlpha"},
+         {"Sprite64OverOpaque", "Wren/Sprite64OverOpaque", "Pixman/Sprite64OverOpaque"},
+         {"FullScreenAdditive", "Wren/FullScreenAdditive", "Pixman/FullScreenAdditive"}});
 }

@@ -97,7 +97,7 @@ struct BoostItem {
     template <class Archive>
     void serialize(Archive& ar, unsigned)
     {
-        ar & id & x & y & name;
+        ar& id& x& y& name;
     }
 };
 
@@ -200,7 +200,7 @@ public:
     std::map<std::string, double> times;
 };
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -22,8 +22,7 @@ constexpr int kDstW = 1024, kDstH = 900;
 constexpr double kAngle = 0.2; // radians
 constexpr double kQuadPixels = double(kSrcW) * kSrcH;
 
-struct Setup
-{
+struct Setup {
     std::vector<std::uint32_t> texels;
     double cx = kDstW / 2.0, cy = kDstH / 2.0;
     int boxX = 0, boxY = 0, boxW = 0, boxH = 0; // bounding box of the rotated quad
@@ -34,15 +33,13 @@ struct Setup
         // see valid data.
         texels.resize(std::size_t(kSrcW) * kSrcH);
         for (int y = 0; y < kSrcH; ++y)
-            for (int x = 0; x < kSrcW; ++x)
-            {
+            for (int x = 0; x < kSrcW; ++x) {
                 const std::uint32_t a = 128 + ((x ^ y) & 127);
                 const std::uint32_t r = (x * a) / kSrcW, g = (y * a) / kSrcH, b = ((x + y) & 255) * a / 255;
                 texels[std::size_t(y) * kSrcW + x] = (a << 24) | (r << 16) | (g << 8) | b;
             }
         double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
-        for (int i = 0; i < 4; ++i)
-        {
+        for (int i = 0; i < 4; ++i) {
             double x, y;
             Corner(i, x, y);
             minX = std::min(minX, x);
@@ -88,8 +85,7 @@ void RunOurs(benchmark::State& state, int format)
     const Setup& s = TheSetup();
     std::vector<Pixel> dst(std::size_t(kDstW) * kDstH, Pixel(0x55555555u));
     std::vector<Wren::TexturedVertex> strip(4);
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         double x, y;
         s.Corner(i, x, y);
         strip[i].x = float(x);
@@ -104,8 +100,7 @@ void RunOurs(benchmark::State& state, int format)
     texture.height = kSrcH;
     texture.hasTransparency = true;
     const Wren::Rect clip(0, 0, kDstW, kDstH);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         Wren::RasterizeTriangleStrip(strip.data(), 4, &texture, Wren::Color(255, 255, 255, 255), clip, dst.data(),
                                      kDstW * int(sizeof(Pixel)), format, true, false);
         benchmark::ClobberMemory();
@@ -120,11 +115,9 @@ void RunPixman(benchmark::State& state, pixman_format_code_t format, int bytesPe
     const Setup& s = TheSetup();
     std::vector<std::uint32_t> src(s.texels);
     std::vector<std::uint8_t> dst(std::size_t(kDstW) * kDstH * bytesPerPixel, 0x55);
-    pixman_image_t* srcImage =
-        pixman_image_create_bits(PIXMAN_a8r8g8b8, kSrcW, kSrcH, src.data(), kSrcW * 4);
-    pixman_image_t* dstImage = pixman_image_create_bits(format, kDstW, kDstH,
-                                                        reinterpret_cast<std::uint32_t*>(dst.data()),
-                                                        kDstW * bytesPerPixel);
+    pixman_image_t* srcImage = pixman_image_create_bits(PIXMAN_a8r8g8b8, kSrcW, kSrcH, src.data(), kSrcW * 4);
+    pixman_image_t* dstImage = pixman_image_create_bits(
+        format, kDstW, kDstH, reinterpret_cast<std::uint32_t*>(dst.data()), kDstW * bytesPerPixel);
     // Destination to source: rotate back about the quad's centre. Pixel centres map to pixel centres in
     // pixman; the small half-pixel difference to our corner sampling does not matter for speed.
     pixman_f_transform_t f;
@@ -136,22 +129,18 @@ void RunPixman(benchmark::State& state, pixman_format_code_t format, int bytesPe
     pixman_transform_from_pixman_f_transform(&t, &f);
     pixman_image_set_transform(srcImage, &t);
     pixman_image_set_filter(srcImage, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, srcImage, nullptr, dstImage, s.boxX, s.boxY, 0, 0, s.boxX, s.boxY,
                                  s.boxW, s.boxH);
         benchmark::ClobberMemory();
     }
     state.counters["Mpixel/s"] =
         benchmark::Counter(kQuadPixels * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
-    if (bytesPerPixel == 4)
-    {
+    if (bytesPerPixel == 4) {
         std::vector<std::uint32_t> words(dst.size() / 4);
         std::memcpy(words.data(), dst.data(), dst.size());
         state.counters["coverage"] = Coverage(words, 0x55555555u);
-    }
-    else
-    {
+    } else {
         std::vector<std::uint16_t> halves(dst.size() / 2);
         std::memcpy(halves.data(), dst.data(), dst.size());
         state.counters["coverage"] = Coverage(halves, std::uint16_t(0x5555));
@@ -175,8 +164,7 @@ BENCHMARK(BM_Rasteriser_565)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pixman_r5g6b5)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration for the summary.
-class Recorder : public benchmark::ConsoleReporter
-{
+class Recorder : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
 
@@ -206,8 +194,7 @@ int main(int argc, char** argv)
                                {"0x565", "BM_Rasteriser_565", "BM_Pixman_r5g6b5"}};
     std::printf("\nRotated bilinear blended %d x %d quad (%.0f pixels)\n", kSrcW, kSrcH, kQuadPixels);
     std::printf("%-6s %14s %14s %22s\n", "dest", "ours Mpx/s", "pixman Mpx/s", "ratio (ours / pixman)");
-    for (const auto& p : pairs)
-    {
+    for (const auto& p : pairs) {
         const auto ours = recorder.seconds.find(p[1]);
         const auto peer = recorder.seconds.find(p[2]);
         if (ours == recorder.seconds.end() || peer == recorder.seconds.end())

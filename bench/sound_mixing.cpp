@@ -47,8 +47,8 @@ void BM_Mix32ResampledVoices(benchmark::State& state)
         }
     }
     // Seconds of output made per second of mixing.
-    state.counters["realtime_factor"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_LoadOggFile(benchmark::State& state)
@@ -79,7 +79,8 @@ void BM_PlainOvRead(benchmark::State& state)
         std::size_t done = 0;
         int link = 0;
         while (done < pcm.size()) {
-            const long n = ov_read(&vf, pcm.data() + done, static_cast<int>(std::min<std::size_t>(pcm.size() - done, 65536)), &link);
+            const long n = ov_read(&vf, pcm.data() + done,
+                                   static_cast<int>(std::min<std::size_t>(pcm.size() - done, 65536)), &link);
             if (n <= 0)
                 break;
             done += static_cast<std::size_t>(n);
@@ -98,12 +99,13 @@ BENCHMARK(BM_PlainOvRead)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     RatioReporter reporter;
-    const int status = benchratio::RunAndPrintRatios(argc, argv, "LoadOggFile / plain ov_read time ratio, 2 s stereo Ogg file",
-                                                     {{"LoadOggFile / ov_read", "BM_LoadOggFile", "BM_PlainOvRead"}},
-                                                     &reporter);
+    const int status =
+        benchratio::RunAndPrintRatios(argc, argv, "LoadOggFile / plain ov_read time ratio, 2 s stereo Ogg file",
+                                      {{"LoadOggFile / ov_read", "BM_LoadOggFile", "BM_PlainOvRead"}}, &reporter);
     // The mixing run's median time is in milliseconds per second of output.
     const auto mix = reporter.times.find("BM_Mix32ResampledVoices");
     if (mix != reporter.times.end() && mix->second > 0)
-        std::printf("Mixer, 32 resampled voices: real-time factor %.1f (1 s of 44.1 kHz stereo)\n", 1000.0 / mix->second);
+        std::printf("Mixer, 32 resampled voices: real-time factor %.1f (1 s of 44.1 kHz stereo)\n",
+                    1000.0 / mix->second);
     return status;
 }

@@ -15,8 +15,9 @@ inline const std::filesystem::path& FuzzScratchFolder()
 {
     static const std::filesystem::path dir = [] {
         std::error_code ec;
-        std::filesystem::path d = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                                 : std::filesystem::temp_directory_path();
+        std::filesystem::path d = std::filesystem::is_directory("/dev/shm", ec)
+                                      ? std::filesystem::path("/dev/shm")
+                                      : std::filesystem::temp_directory_path();
         // Names are "gloam-fuzz-<process id>-...": sweep those whose process no longer runs.
         for (const auto& entry : std::filesystem::directory_iterator(d, ec)) {
             const std::string name = entry.path().filename().string();
@@ -51,11 +52,12 @@ inline const std::string& FuzzInputPath(const std::string& extension)
     std::string& path = FuzzInputPaths()[extension];
     if (path.empty()) {
         static const bool removedAtExit = (std::atexit([] {
-            for (const auto& [ext, p] : FuzzInputPaths()) {
-                std::error_code ec;
-                std::filesystem::remove_all(p, ec);
-            }
-        }), true);
+                                               for (const auto& [ext, p] : FuzzInputPaths()) {
+                                                   std::error_code ec;
+                                                   std::filesystem::remove_all(p, ec);
+                                               }
+                                           }),
+                                           true);
         (void)removedAtExit;
         path = (FuzzScratchFolder() /
                 ("gloam-fuzz-" + FuzzProcessId() + "-" + std::to_string(std::random_device{}()) + extension))

@@ -41,7 +41,7 @@ void read_all(const std::string& bytes, int mask)
     collect_nodes();
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -124,4 +124,4 @@ inline void collect_nodes()
         delete n;
 }
 
-}  // namespace fuzz_objects
+} // namespace fuzz_objects

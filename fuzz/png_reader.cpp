@@ -3,5 +3,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return FuzzImageReader(data, size, ".png", static_cast<ImageLib::Image* (*)(const std::string&)>(&ImageLib::ReadPNGImage));
+    return FuzzImageReader(data, size, ".png",
+                           static_cast<ImageLib::Image* (*)(const std::string&)>(&ImageLib::ReadPNGImage));
 }

@@ -31,7 +31,7 @@ void write_input(const std::string& path, const std::uint8_t* data, std::size_t 
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         store.load(profiles_path);
         if (saved && (store.was_damaged() || store.count() != count))
-            __builtin_trap();  // what was saved must read back whole
+            __builtin_trap(); // what was saved must read back whole
     }
 
     const std::string results_path = (folder() / "results.bin").string();

@@ -68,8 +68,7 @@ int main(int argc, char** argv)
     std::u32string extra;
     std::string positional[2];
     int positionals = 0;
-    for (int i = 1; i < argc; ++i)
-    {
+    for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto next = [&](const char*& value) {
             if (i + 1 >= argc)
@@ -100,12 +99,10 @@ int main(int argc, char** argv)
             options.shadow = true;
         else if (a == "--shadow-alpha" && next(v))
             options.shadowAlpha = std::atof(v);
-        else if (a == "--preview" && i + 2 < argc)
-        {
+        else if (a == "--preview" && i + 2 < argc) {
             previewText = argv[++i];
             previewFile = argv[++i];
-        }
-        else if (a.rfind("--", 0) != 0 && positionals < 2)
+        } else if (a.rfind("--", 0) != 0 && positionals < 2)
             positional[positionals++] = a;
         else
             return Usage();
@@ -117,19 +114,16 @@ int main(int argc, char** argv)
     options.name = positional[1];
 
     Wren::FontPageResult result;
-    if (!Wren::WriteFontPages(options, positional[0], result))
-    {
+    if (!Wren::WriteFontPages(options, positional[0], result)) {
         std::fprintf(stderr, "fontgen: %s\n", result.error.c_str());
         return 1;
     }
     std::printf("%d characters on %zu page(s); descriptor %s\n", result.characterCount, result.pagePaths.size(),
                 result.descriptorPath.c_str());
-    if (!previewFile.empty())
-    {
+    if (!previewFile.empty()) {
         ImageLib::Image preview;
         if (!Wren::RenderFontPreview(options, platform::text::utf8_to_wide(previewText), 0xFF000000, preview) ||
-            !ImageLib::WritePNGImage(previewFile, preview))
-        {
+            !ImageLib::WritePNGImage(previewFile, preview)) {
             std::fprintf(stderr, "fontgen: cannot write the preview %s\n", previewFile.c_str());
             return 1;
         }

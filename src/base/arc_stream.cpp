@@ -47,7 +47,7 @@ void IArcStream::open(const std::string& path, int exception_mask)
     }
 }
 
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel {
 
@@ -67,4 +67,4 @@ std::unique_ptr<std::streambuf> ArcFormatsManager::open(const std::string& path)
     return buffer;
 }
 
-}  // namespace ravel
+} // namespace ravel

@@ -25,7 +25,7 @@ public:
     bool is_open() const;
 };
 
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel {
 
@@ -42,4 +42,4 @@ private:
     ArcFormatsManager() = default;
 };
 
-}  // namespace ravel
+} // namespace ravel

@@ -123,7 +123,7 @@ int walk_stack(const std::vector<void*>& frames, std::ostream& out, const std::m
     int written = 0;
     for (const auto& f : infos) {
         if (f.address == 0)
-            continue;  // counts towards the limit, writes nothing
+            continue; // counts towards the limit, writes nothing
         out << frame_line(f, aliases) << std::endl;
         ++written;
     }

@@ -7,11 +7,8 @@
 namespace ravel {
 
 namespace {
-void undo_note(const char* text)
-{
-    log_info.open_entry_as("UndoBug", 0) << text << std::endl;
-}
-}  // namespace
+void undo_note(const char* text) { log_info.open_entry_as("UndoBug", 0) << text << std::endl; }
+} // namespace
 
 DocWithUndo::DocWithUndo() : current_(snapshots_.end()) {}
 
@@ -41,10 +38,7 @@ void DocWithUndo::save_state()
     current_ = snapshots_.end();
 }
 
-bool DocWithUndo::can_undo() const
-{
-    return !snapshots_.empty() && current_ != snapshots_.begin();
-}
+bool DocWithUndo::can_undo() const { return !snapshots_.empty() && current_ != snapshots_.begin(); }
 
 void DocWithUndo::undo_state()
 {
@@ -55,15 +49,12 @@ void DocWithUndo::undo_state()
         return;
     const Snapshots::iterator a = current_ == snapshots_.end() ? std::prev(snapshots_.end()) : current_;
     if (a == snapshots_.begin())
-        return;  // nothing earlier to go back to
+        return; // nothing earlier to go back to
     current_ = std::prev(a);
     restore(current_);
 }
 
-bool DocWithUndo::can_redo() const
-{
-    return current_ != snapshots_.end() && std::next(current_) != snapshots_.end();
-}
+bool DocWithUndo::can_redo() const { return current_ != snapshots_.end() && std::next(current_) != snapshots_.end(); }
 
 void DocWithUndo::redo_state()
 {
@@ -81,4 +72,4 @@ void DocWithUndo::restore(Snapshots::iterator target)
     load(is);
 }
 
-}  // namespace ravel
+} // namespace ravel

@@ -46,4 +46,4 @@ private:
     Snapshots::iterator current_;
 };
 
-}  // namespace ravel
+} // namespace ravel

@@ -36,7 +36,7 @@ void write_recent_log_lines(std::istream& in, std::ostream& out)
             }
             if (slot.size() == line_max) {
                 in.unget();
-                break;  // a longer line ends the reading; its first 258 characters stay
+                break; // a longer line ends the reading; its first 258 characters stay
             }
             slot += static_cast<char>(c);
         }
@@ -174,7 +174,8 @@ int show_assertion_message(const ThrowSite& site, const char* text)
         const int result = report_error(text, "Assertion failed!", 7, nullptr, extra.str().c_str());
         answer = result == 2 ? 0 : result == 4 ? 1 : 2;
     } catch (...) {
-        log_assertion << '\n' << log_indent << site << std::endl
+        log_assertion << '\n'
+                      << log_indent << site << std::endl
                       << log_indent << "Unexpected exception within r::show_assertion_message()" << std::endl;
         answer = 2;
     }

@@ -76,10 +76,7 @@ SystemErrorInfo::SystemErrorInfo(int code, const char* text, const ErrorInfo* ne
     set_code(code);
 }
 
-void SystemErrorInfo::set_code(int code)
-{
-    code_ = code != 0 ? code : platform::last_error();
-}
+void SystemErrorInfo::set_code(int code) { code_ = code != 0 ? code : platform::last_error(); }
 
 std::size_t SystemErrorInfo::format(char* buffer, std::size_t size) const
 {
@@ -209,8 +206,14 @@ template <class E>
 
 } // namespace
 
-void throw_logic_error(const ThrowSite& site, const char* message) { report_and_throw<std::logic_error>(site, message); }
-void throw_domain_error(const ThrowSite& site, const char* message) { report_and_throw<std::domain_error>(site, message); }
+void throw_logic_error(const ThrowSite& site, const char* message)
+{
+    report_and_throw<std::logic_error>(site, message);
+}
+void throw_domain_error(const ThrowSite& site, const char* message)
+{
+    report_and_throw<std::domain_error>(site, message);
+}
 void throw_runtime_error(const ThrowSite& site, const char* message)
 {
     report_and_throw<std::runtime_error>(site, message);

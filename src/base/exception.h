@@ -20,8 +20,8 @@ public:
     // Writes the chain into `buffer` (always NUL-terminated); returns the characters stored.
     virtual std::size_t format(char* buffer, std::size_t size) const;
 
-    const char* text;       // the subject of the failure (a file name, a stream name), may be null
-    const ErrorInfo* next;  // the inner record, may be null
+    const char* text;      // the subject of the failure (a file name, a stream name), may be null
+    const ErrorInfo* next; // the inner record, may be null
 };
 
 // A record with a message of its own, written before the inner chain and the quoted subject.
@@ -29,8 +29,7 @@ class TextualErrorInfo : public ErrorInfo {
 public:
     explicit TextualErrorInfo(const char* message, const char* text = nullptr, const ErrorInfo* next = nullptr)
         : ErrorInfo(text, next), message(message)
-    {
-    }
+    {}
     std::size_t format(char* buffer, std::size_t size) const override;
 
     const char* message;

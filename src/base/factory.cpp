@@ -37,7 +37,7 @@ std::size_t append_text(char* buffer, std::size_t size, std::size_t used, const 
     return used;
 }
 
-}  // namespace
+} // namespace
 
 AbstractFactory::~AbstractFactory()
 {
@@ -82,7 +82,7 @@ void AbstractFactory::register_type(const std::type_info& type)
 std::string normalize_factory_name(const std::string& name, bool* changed)
 {
     static const char* const words[][2] = {
-        {"windows::", "win::"},   {"graphics::", "g::"}, {"mathematics::", "math::"},
+        {"windows::", "win::"},    {"graphics::", "g::"},   {"mathematics::", "math::"},
         {"scene_graph::", "sg::"}, {"direct3d::", "d3d::"},
     };
     std::string result = name;
@@ -179,5 +179,5 @@ std::size_t InvalidFactoryIdError::format(char* buffer, std::size_t size) const
     return used;
 }
 
-}  // namespace io
-}  // namespace ravel
+} // namespace io
+} // namespace ravel

@@ -126,5 +126,5 @@ public:
     std::uint32_t count;
 };
 
-}  // namespace io
-}  // namespace ravel
+} // namespace io
+} // namespace ravel

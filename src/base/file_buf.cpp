@@ -15,10 +15,7 @@ using traits = std::char_traits<char>;
 // ---------------------------------------------------------------------------
 // BasicFileBuf
 
-BasicFileBuf::BasicFileBuf()
-{
-    imbue(std::locale());
-}
+BasicFileBuf::BasicFileBuf() { imbue(std::locale()); }
 
 BasicFileBuf::~BasicFileBuf()
 {
@@ -35,10 +32,7 @@ void BasicFileBuf::bind(AbstractFile* f, const char* file_name)
     name_ = file_name ? file_name : "";
 }
 
-ErrorInfo* BasicFileBuf::error_info()
-{
-    return file ? file->error_info() : nullptr;
-}
+ErrorInfo* BasicFileBuf::error_info() { return file ? file->error_info() : nullptr; }
 
 void BasicFileBuf::imbue(const std::locale& loc)
 {
@@ -86,7 +80,8 @@ bool BasicFileBuf::allocate_buffers()
     }
     if (!xbuf) {
         const std::size_t isize = static_cast<std::size_t>(ibuf_end - ibuf);
-        const std::size_t xsize = std::max(static_cast<std::size_t>(max_length), isize * static_cast<std::size_t>(width));
+        const std::size_t xsize =
+            std::max(static_cast<std::size_t>(max_length), isize * static_cast<std::size_t>(width));
         xbuf = new (std::nothrow) char[xsize];
         if (!xbuf) {
             free_buffers();
@@ -156,10 +151,7 @@ bool BasicFileBuf::write_bytes(const char* from, const char* to)
     return n == 0 || file->write(from, n) == n;
 }
 
-bool BasicFileBuf::flush_output()
-{
-    return flush_range(pbase(), pptr());
-}
+bool BasicFileBuf::flush_output() { return flush_range(pbase(), pptr()); }
 
 bool BasicFileBuf::flush_range(const char* from, const char* to)
 {
@@ -380,7 +372,8 @@ BasicFileBuf::pos_type BasicFileBuf::seekoff(off_type off, std::ios_base::seekdi
         // Moves inside the current get area only move the cursor.
         if (always_noconv && gptr()) {
             const off_type in_area = off;
-            if ((file->mode & AbstractFile::mode_binary) && gptr() + in_area >= eback() && gptr() + in_area <= egptr()) {
+            if ((file->mode & AbstractFile::mode_binary) && gptr() + in_area >= eback() &&
+                gptr() + in_area <= egptr()) {
                 gbump(static_cast<int>(in_area));
                 return pos_type(off_type(here) + off);
             }
@@ -440,10 +433,7 @@ BasicFileBuf* BasicFileBuf::close()
 // ---------------------------------------------------------------------------
 // FileBuf
 
-FileBuf::FileBuf()
-{
-    bind(&own, nullptr);
-}
+FileBuf::FileBuf() { bind(&own, nullptr); }
 
 FileBuf::FileBuf(File::Handle h, int mode)
 {
@@ -457,19 +447,10 @@ FileBuf::FileBuf(const char* path, int mode)
     own.open(path, mode);
 }
 
-FileBuf::~FileBuf()
-{
-    close();
-}
+FileBuf::~FileBuf() { close(); }
 
-FileBuf* FileBuf::open(const char* path, int mode)
-{
-    return own.open(path, mode) ? this : nullptr;
-}
+FileBuf* FileBuf::open(const char* path, int mode) { return own.open(path, mode) ? this : nullptr; }
 
-bool FileBuf::is_open() const
-{
-    return own.is_open();
-}
+bool FileBuf::is_open() const { return own.is_open(); }
 
 } // namespace ravel::io

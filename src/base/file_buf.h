@@ -86,11 +86,11 @@ private:
     bool putback_active = false;
     bool reading = false;
 
-    char* ibuf = nullptr;     // internal buffer (characters seen by the stream)
+    char* ibuf = nullptr; // internal buffer (characters seen by the stream)
     char* ibuf_end = nullptr;
-    char* xbuf = nullptr;     // external buffer (bytes as in the file)
+    char* xbuf = nullptr; // external buffer (bytes as in the file)
     char* xbuf_end = nullptr;
-    char* xcur = nullptr;     // external read cursor
+    char* xcur = nullptr;      // external read cursor
     char* xread_end = nullptr; // end of the bytes read
 
     std::mbstate_t state{};

@@ -13,20 +13,22 @@ struct FileFinder::Search {
     std::vector<fs::FindRecord> records;
 };
 
-std::string FileFinder::Entry::path() const
-{
-    return join_path(folder, name, {}).str();
-}
+std::string FileFinder::Entry::path() const { return join_path(folder, name, {}).str(); }
 
 namespace {
 unsigned entry_attributes(unsigned runtime)
 {
     unsigned a = 0;
-    if (runtime & fs::attr_archive) a |= FileFinder::attr_archive;
-    if (runtime & fs::attr_hidden) a |= FileFinder::attr_hidden;
-    if (runtime & fs::attr_read_only) a |= FileFinder::attr_read_only;
-    if (runtime & fs::attr_folder) a |= FileFinder::attr_folder;
-    if (runtime & fs::attr_system) a |= FileFinder::attr_system;
+    if (runtime & fs::attr_archive)
+        a |= FileFinder::attr_archive;
+    if (runtime & fs::attr_hidden)
+        a |= FileFinder::attr_hidden;
+    if (runtime & fs::attr_read_only)
+        a |= FileFinder::attr_read_only;
+    if (runtime & fs::attr_folder)
+        a |= FileFinder::attr_folder;
+    if (runtime & fs::attr_system)
+        a |= FileFinder::attr_system;
     return a;
 }
 } // namespace
@@ -73,10 +75,7 @@ std::string FileFinder::iterator::name() const
 
 FileFinder::FileFinder() = default;
 
-FileFinder::FileFinder(std::string_view pattern, int mask)
-{
-    start(pattern, mask);
-}
+FileFinder::FileFinder(std::string_view pattern, int mask) { start(pattern, mask); }
 
 FileFinder::~FileFinder() = default;
 

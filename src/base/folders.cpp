@@ -7,10 +7,7 @@ namespace ravel {
 
 namespace fs = platform::fs;
 
-bool delete_file(const char* path)
-{
-    return path && fs::remove_file(path);
-}
+bool delete_file(const char* path) { return path && fs::remove_file(path); }
 
 bool relocate_file(const char* from, const char* to)
 {
@@ -20,10 +17,7 @@ bool relocate_file(const char* from, const char* to)
     return fs::rename_no_replace(from, to);
 }
 
-bool file_exists(const char* path)
-{
-    return path && *path && fs::exists(path);
-}
+bool file_exists(const char* path) { return path && *path && fs::exists(path); }
 
 bool create_folders(const char* path)
 {
@@ -66,10 +60,7 @@ bool create_folders(const char* path)
     return true;
 }
 
-bool remove_folder_tree(const char* path)
-{
-    return path && fs::remove_tree(path);
-}
+bool remove_folder_tree(const char* path) { return path && fs::remove_tree(path); }
 
 PathBuf special_folder(int folder_id)
 {
@@ -84,10 +75,7 @@ PathBuf special_folder(int folder_id)
     return r;
 }
 
-PathBuf app_data_folder()
-{
-    return special_folder(csidl_appdata);
-}
+PathBuf app_data_folder() { return special_folder(csidl_appdata); }
 
 PathBuf app_data_subfolder(std::string_view base_name)
 {

@@ -26,7 +26,7 @@ bool remove_folder_tree(const char* path);
 
 // Folder ids for special_folder (the Windows CSIDL values where there is one).
 enum SpecialFolder : int {
-    csidl_appdata = 26,        // the user's data folder
+    csidl_appdata = 26,              // the user's data folder
     special_folder_config = 0x10001, // the user's configuration folder
 };
 PathBuf special_folder(int folder_id);

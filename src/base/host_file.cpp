@@ -68,10 +68,7 @@ File::~File()
         do_close();
 }
 
-void File::note_error()
-{
-    error->set_code(platform::last_error());
-}
+void File::note_error() { error->set_code(platform::last_error()); }
 
 bool File::attach(Handle h, int open_mode)
 {
@@ -115,8 +112,7 @@ bool File::do_open(const char* path, int open_mode)
         creation = fs::Creation::open_always;
         truncate_after = true;
         break;
-    default:
-        return false;
+    default: return false;
     }
 
     Handle h = fs::open(path, access, creation);
@@ -131,8 +127,7 @@ bool File::do_open(const char* path, int open_mode)
             fs::close(h);
         error->set_code(code);
         LogChannel& channel = (open_mode & mode_in) ? log_io_warning : log_io_error;
-        channel.open_entry((open_mode & mode_in) ? 1 : 0)
-            << "'" << path << "' open failed: " << *error << std::endl;
+        channel.open_entry((open_mode & mode_in) ? 1 : 0) << "'" << path << "' open failed: " << *error << std::endl;
         return false;
     }
     handle_ = h;
@@ -262,9 +257,7 @@ int File::seek(int offset, int origin)
             return -1;
         r = fs::seek(handle_, offset, fs::Origin::begin);
         break;
-    case 1:
-        r = fs::seek(handle_, offset, fs::Origin::current);
-        break;
+    case 1: r = fs::seek(handle_, offset, fs::Origin::current); break;
     case 2: {
         const std::int64_t n = fs::size(handle_);
         if (n < 0 || -static_cast<std::int64_t>(offset) > n)
@@ -272,8 +265,7 @@ int File::seek(int offset, int origin)
         r = fs::seek(handle_, offset, fs::Origin::end);
         break;
     }
-    default:
-        return -1;
+    default: return -1;
     }
     if (r < 0) {
         note_error();
@@ -282,10 +274,7 @@ int File::seek(int offset, int origin)
     return static_cast<int>(static_cast<std::uint32_t>(r));
 }
 
-SystemErrorInfo* File::error_info()
-{
-    return error.get();
-}
+SystemErrorInfo* File::error_info() { return error.get(); }
 
 bool File::truncate()
 {

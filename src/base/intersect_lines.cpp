@@ -16,4 +16,4 @@ bool intersect_lines(const Point2f& p1, const Vector2f& d1, const Point2f& p2, c
     return true;
 }
 
-}  // namespace ravel::math
+} // namespace ravel::math

@@ -9,4 +9,4 @@ namespace ravel::math {
 // then left alone. Otherwise true with the intersection point in `result`.
 bool intersect_lines(const Point2f& p1, const Vector2f& d1, const Point2f& p2, const Vector2f& d2, Point2f& result);
 
-}  // namespace ravel::math
+} // namespace ravel::math

@@ -47,10 +47,7 @@ IFStream::IFStream(const std::string& path, int mode, int exception_mask)
     open(path, mode, exception_mask);
 }
 
-IFStream::~IFStream()
-{
-    filebuf_.close();
-}
+IFStream::~IFStream() { filebuf_.close(); }
 
 void IFStream::open(const std::string& path, int mode, int exception_mask)
 {
@@ -75,10 +72,7 @@ OFStream::OFStream(const std::string& path, int mode, int exception_mask)
     open(path, mode, exception_mask);
 }
 
-OFStream::~OFStream()
-{
-    filebuf_.close();
-}
+OFStream::~OFStream() { filebuf_.close(); }
 
 void OFStream::open(const std::string& path, int mode, int exception_mask)
 {
@@ -102,4 +96,4 @@ void OFStream::create_and_open(OFStream& stream, const std::string& path, int mo
     stream.open(path, mode, exception_mask);
 }
 
-}  // namespace ravel::io
+} // namespace ravel::io

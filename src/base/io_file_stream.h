@@ -62,4 +62,4 @@ private:
     friend struct FileStreamOpener;
 };
 
-}  // namespace ravel::io
+} // namespace ravel::io

@@ -73,4 +73,4 @@ private:
     std::unordered_map<std::uint32_t, Entry> sparse_;
 };
 
-}  // namespace ravel::io
+} // namespace ravel::io

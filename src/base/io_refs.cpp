@@ -50,5 +50,5 @@ void BoostRegistry::add(const void* identity, boost::shared_ptr<void> shared, vo
     e.block = block;
 }
 
-}  // namespace stream
-}  // namespace ravel::io
+} // namespace stream
+} // namespace ravel::io

@@ -86,8 +86,8 @@ namespace stream {
 class BoostRegistry {
 public:
     struct Entry {
-        boost::shared_ptr<void> shared;  // points at the object's identity address
-        void* object = nullptr;          // the object as the count block holds it
+        boost::shared_ptr<void> shared; // points at the object's identity address
+        void* object = nullptr;         // the object as the count block holds it
         PtrRefs* block = nullptr;
     };
 
@@ -105,7 +105,7 @@ private:
     std::map<const void*, Entry> entries_;
 };
 
-}  // namespace stream
+} // namespace stream
 
 // Writes the count-block part of a counted reference.
 void write_refs_blob(OStream& os, PtrRefs* block);
@@ -181,7 +181,7 @@ void write_shared_ptr(OStream& os, const boost::shared_ptr<T>& sp)
     // never disposes the object (which belongs to its boost owners).
     auto* block = new PtrRefsImpl<T*, CheckedDeleter<T>>(sp.get());
     bridge.add(id, boost::shared_ptr<void>(sp, const_cast<void*>(id)), sp.get(), block);
-    block->release_use();  // the bridge's use remains
+    block->release_use(); // the bridge's use remains
     RefsPtr<T> r(sp.get(), block);
     write_refs(os, r);
 }
@@ -224,5 +224,5 @@ void read_weak_ptr(IStream& is, boost::weak_ptr<T>& wp)
     wp = sp;
 }
 
-}  // namespace io
-}  // namespace ravel
+} // namespace io
+} // namespace ravel

@@ -26,7 +26,7 @@ constexpr std::uint32_t max_name_length = 4096;
     throw Exception(text);
 }
 
-}  // namespace
+} // namespace
 
 BasicRegistry::~BasicRegistry() { BasicRegistry::clear_object_tables(); }
 
@@ -66,8 +66,8 @@ void BasicRegistry::hold_block(PtrRefs* block)
     held_blocks.push_back(block);
 }
 
-bool BasicRegistry::write_object_ref(OStream& os, const void* object, const std::string& factory_name,
-                                     bool untracked, RefKind kind)
+bool BasicRegistry::write_object_ref(OStream& os, const void* object, const std::string& factory_name, bool untracked,
+                                     RefKind kind)
 {
     auto& table = kind == RefKind::object ? written_objects : written_blobs;
     std::uint32_t id = 1;
@@ -138,10 +138,7 @@ void BasicRegistry::forget_id(std::uint32_t key)
         loaded.erase(key);
 }
 
-LoadedEntry* BasicRegistry::find_loaded(std::uint32_t key)
-{
-    return loaded.find(key);
-}
+LoadedEntry* BasicRegistry::find_loaded(std::uint32_t key) { return loaded.find(key); }
 
 bool BasicRegistry::skip_object_ref(IStream& is)
 {
@@ -270,4 +267,4 @@ const FactoryRecord* Registry1::read_factory(IStream& is, bool report_missing)
     return nullptr;
 }
 
-}  // namespace ravel::io
+} // namespace ravel::io

@@ -27,20 +27,20 @@ struct FactoryRecord {
 
 // An id of the reader's tables.
 struct LoadedEntry {
-    void* pointer = nullptr;       // the object (io::Object*), the blob storage, or null (skipped)
+    void* pointer = nullptr; // the object (io::Object*), the blob storage, or null (skipped)
     RefKind kind = RefKind::object;
-    bool has_block = false;        // objects: a count block of this stream owns it
-    bool handed_out = false;       // objects: returned to a plain load_object caller
-    bool loading = false;          // objects: the body is being read right now
-    const void* owner = nullptr;   // blobs: the object whose count block this is
+    bool has_block = false;      // objects: a count block of this stream owns it
+    bool handed_out = false;     // objects: returned to a plain load_object caller
+    bool loading = false;        // objects: the body is being read right now
+    const void* owner = nullptr; // blobs: the object whose count block this is
 };
 
 // The result of reading the start of a reference.
 struct RefRead {
     std::uint32_t key = 0;
-    void* pointer = nullptr;                 // a reference met before (or null)
-    LoadedEntry* entry = nullptr;            // its table entry, when met before
-    const FactoryRecord* record = nullptr;   // the factory record of a new reference
+    void* pointer = nullptr;               // a reference met before (or null)
+    LoadedEntry* entry = nullptr;          // its table entry, when met before
+    const FactoryRecord* record = nullptr; // the factory record of a new reference
 };
 
 class Registry {
@@ -125,4 +125,4 @@ public:
     const FactoryRecord* read_factory(IStream& is, bool report_missing) override;
 };
 
-}  // namespace ravel::io
+} // namespace ravel::io

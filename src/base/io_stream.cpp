@@ -29,7 +29,7 @@ constexpr std::uint32_t count_marker = 0xFFFFFFFEu;
 constexpr std::uint32_t empty_string = 0xFFFFFFFFu;
 constexpr std::uint32_t length_placeholder = 0xFFFFFFFFu;
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------------------
 // Failure
@@ -249,7 +249,7 @@ bool IStream::check_readable()
 {
     if (good() && buffer_)
         return true;
-    setstate(fail);  // adds `bad` without a buffer
+    setstate(fail); // adds `bad` without a buffer
     return false;
 }
 
@@ -529,7 +529,7 @@ bool OStream::write_count(std::size_t n)
 {
     if (!check_writable())
         return false;
-    if (n > 0xFFFFFFFDu) {  // 0xFFFFFFFE and 0xFFFFFFFF have meanings of their own
+    if (n > 0xFFFFFFFDu) { // 0xFFFFFFFE and 0xFFFFFFFF have meanings of their own
         fail_with_message("Count too large for a stream.");
         return false;
     }
@@ -643,7 +643,7 @@ void trace_text(const char* text)
     *os << text;
 }
 
-}  // namespace
+} // namespace
 
 void OStream::save_object(const Object* object, bool untracked)
 {
@@ -714,8 +714,7 @@ class BodyFrame {
 public:
     BodyFrame(IStream& is, std::uint32_t length, const std::string& name)
         : is_(is), length_(length), name_(name), start_(is.is_framed() ? is.tellg() : std::streampos(-1))
-    {
-    }
+    {}
     // True when complete; otherwise logs, fails the stream (raising when masked).
     bool check()
     {
@@ -741,7 +740,7 @@ private:
     std::streampos start_;
 };
 
-}  // namespace
+} // namespace
 
 Object* IStream::create_and_load(const AbstractFactory& factory, std::uint32_t key, bool (*accepts)(const Object*))
 {
@@ -1011,4 +1010,4 @@ bool IStream::release_unowned(std::uint32_t object_key)
     return true;
 }
 
-}  // namespace ravel::io
+} // namespace ravel::io

@@ -147,14 +147,14 @@ protected:
     int flags_ = framed;
     std::unique_ptr<stream::BoostRegistry> boost_registry_;
     std::unique_ptr<std::vector<boost::shared_ptr<void>>> keep_alive_;
-    std::int64_t end_position_ = -2;  // the input's end: -2 not asked yet, -1 cannot tell
+    std::int64_t end_position_ = -2; // the input's end: -2 not asked yet, -1 cannot tell
 };
 
 // Scalars that may go into a stream: fixed-width arithmetic types and enums.
 template <class T>
-inline constexpr bool is_stream_scalar_v =
-    (std::is_arithmetic_v<T> || std::is_enum_v<T>) && !std::is_same_v<T, long> &&
-    !std::is_same_v<T, unsigned long> && !std::is_same_v<T, long double> && !std::is_same_v<T, wchar_t>;
+inline constexpr bool is_stream_scalar_v = (std::is_arithmetic_v<T> || std::is_enum_v<T>)&&!std::is_same_v<T, long> &&
+                                           !std::is_same_v<T, unsigned long> && !std::is_same_v<T, long double> &&
+                                           !std::is_same_v<T, wchar_t>;
 
 class IStream : public virtual Stream {
 public:
@@ -258,9 +258,8 @@ public:
     template <class T>
     T* load_object_as(const AbstractFactory* factory = nullptr)
     {
-        return static_cast<T*>(load_object(factory, [](const Object* o) {
-            return dynamic_cast<const T*>(o) != nullptr;
-        }));
+        return static_cast<T*>(
+            load_object(factory, [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; }));
     }
 
     // Reads a tracked raw value. The stored size must be the factory's storage
@@ -279,8 +278,7 @@ public:
     // storage size, made for the object of `object_key` (whose identity is
     // `owner`); a block named for another object, or a second block for one
     // object, fails the stream.
-    void* read_count_blob(const AbstractFactory& factory, const void* owner, std::uint32_t object_key,
-                          bool* new_block);
+    void* read_count_blob(const AbstractFactory& factory, const void* owner, std::uint32_t object_key, bool* new_block);
     // After a failed counted reference: true when the object of the key was
     // made by this stream and nothing owns it yet (the caller then deletes it;
     // its id no longer resolves).
@@ -393,4 +391,4 @@ protected:
     void attach_buffer(std::streambuf* buffer);
 };
 
-}  // namespace ravel::io
+} // namespace ravel::io

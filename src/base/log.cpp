@@ -334,8 +334,7 @@ LogFileBuf::int_type LogFileBuf::flush_text(int_type c)
 
 LogStream::LogStream(LogFileBuf* buffer) : std::ostream(buffer), buffer_(buffer) {}
 
-LogStream::LogStream(LogFileBuf* buffer, const std::string& file_name, int mode)
-    : std::ostream(buffer), buffer_(buffer)
+LogStream::LogStream(LogFileBuf* buffer, const std::string& file_name, int mode) : std::ostream(buffer), buffer_(buffer)
 {
     if (buffer_)
         buffer_->set_file(file_name, mode | 2);
@@ -423,13 +422,11 @@ LogChannel::LogChannel(const char* name, int kind_flags, int level, StreamSource
 
 LogChannel::LogChannel(StreamSource source, int kind_flags, int level)
     : stream_source_(source), kind_(kind_from_flags(kind_flags)), level_(level)
-{
-}
+{}
 
 LogChannel::LogChannel(std::ostream& stream, int kind_flags, int level)
     : stream_(&stream), kind_(kind_from_flags(kind_flags)), level_(level)
-{
-}
+{}
 
 bool LogChannel::enabled(int kind, int level) const
 {
@@ -476,10 +473,7 @@ LogEntry LogChannel::open_urgent_entry(unsigned wait_ms)
     return begin_locked(name_.c_str(), kind_, level_, wait_ms, true);
 }
 
-LogEntry LogChannel::begin(const char* name, int kind, int level)
-{
-    return begin_locked(name, kind, level, 0, false);
-}
+LogEntry LogChannel::begin(const char* name, int kind, int level) { return begin_locked(name, kind, level, 0, false); }
 
 LogEntry LogChannel::begin_locked(const char* name, int kind, int level, unsigned wait_ms, bool timed)
 {
@@ -520,7 +514,7 @@ std::string LogChannel::log_file_path() const
 // ---- The library's channels -------------------------------------------------------
 
 namespace detail {
-bool install_default_exception_filter();  // error_report.cpp
+bool install_default_exception_filter(); // error_report.cpp
 }
 
 namespace {

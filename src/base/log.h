@@ -30,7 +30,7 @@ enum : int { log_error_kind = 0, log_warning_kind = 1, log_info_kind = 2 };
 // One filter record.
 class LogSettings {
 public:
-    int counter = 0;  // entries pass only while it is 0 or less
+    int counter = 0; // entries pass only while it is 0 or less
     int thresholds[3] = {INT_MAX, INT_MAX, INT_MAX};
 
     bool passes(int kind, int level) const
@@ -54,8 +54,8 @@ public:
     static bool active();
 };
 
-LogSettings& global_log_settings();   // "!": every entry must pass it
-LogSettings& default_log_settings();  // "*": channels without a record of their own
+LogSettings& global_log_settings();  // "!": every entry must pass it
+LogSettings& default_log_settings(); // "*": channels without a record of their own
 std::unordered_map<std::string, LogSettings>& log_settings_registry();
 std::recursive_timed_mutex& log_lock();
 
@@ -242,13 +242,13 @@ inline LogEntry operator<<(LogChannel& channel, std::ostream& (*manip)(std::ostr
 }
 
 // The library's channels.
-extern LogChannel log_error;       // unnamed, error kind
-extern LogChannel log_info;        // unnamed, information kind
-extern LogChannel log_exception;   // "exception", error kind
-extern LogChannel log_assertion;   // "assertion", error kind
-extern LogChannel log_io_error;    // "ravel.io", error kind
-extern LogChannel log_io_warning;  // "ravel.io", warning kind
-extern LogChannel log_io_info;     // "ravel.io", information kind
-extern LogChannel silent_log;      // everything written on it is discarded
+extern LogChannel log_error;      // unnamed, error kind
+extern LogChannel log_info;       // unnamed, information kind
+extern LogChannel log_exception;  // "exception", error kind
+extern LogChannel log_assertion;  // "assertion", error kind
+extern LogChannel log_io_error;   // "ravel.io", error kind
+extern LogChannel log_io_warning; // "ravel.io", warning kind
+extern LogChannel log_io_info;    // "ravel.io", information kind
+extern LogChannel silent_log;     // everything written on it is discarded
 
 } // namespace ravel

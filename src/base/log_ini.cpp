@@ -23,8 +23,8 @@ enum class TokenKind { none, end, directive, comment, error_word, warning_word, 
 
 struct Token {
     TokenKind kind = TokenKind::none;
-    std::string text;  // section name or value text
-    int line = 1;      // the line the token starts on
+    std::string text; // section name or value text
+    int line = 1;     // the line the token starts on
 };
 
 // A character reader that counts lines and remembers whether the input has ended.
@@ -182,7 +182,7 @@ Token read_token(Reader& r)
             r.get();
             t.text = read_name_text(r, q);
             r.skip_space();
-            r.get();  // the closing "]"
+            r.get(); // the closing "]"
         } else if (q != EOF) {
             t.text = static_cast<char>(r.get());
             if (t.text[0] == '\\') {
@@ -210,7 +210,7 @@ Token read_token(Reader& r)
         r.skip_space();
         const int n = r.peek();
         if (n == EOF)
-            return t;  // no token
+            return t; // no token
         if (n == '=') {
             t.kind = TokenKind::bad_sign;
             return t;
@@ -223,8 +223,7 @@ Token read_token(Reader& r)
         t.text = "+*";
         t.kind = TokenKind::value;
         return t;
-    default:
-        return t;  // no token
+    default: return t; // no token
     }
 }
 
@@ -293,7 +292,7 @@ std::vector<int> parse_tokens(std::istream& in)
             continue;
         }
         if (r.ended())
-            break;  // the token during which the input ended is not applied
+            break; // the token during which the input ended is not applied
         if (t.kind == TokenKind::comment)
             continue;
         if (t.kind == TokenKind::section) {
@@ -323,9 +322,9 @@ void report_bad_lines(const std::vector<int>& lines, const std::string& file)
 {
     // Written past the filter: the settings themselves may have silenced the error channel.
     for (int line : lines)
-        log_error.begin("", log_error_kind, 0) << "\"" << file << "\", line " << line
-                                               << ": a sign followed by \"=\" is not supported; the line is ignored"
-                                               << std::endl;
+        log_error.begin("", log_error_kind, 0)
+            << "\"" << file << "\", line " << line << ": a sign followed by \"=\" is not supported; the line is ignored"
+            << std::endl;
 }
 
 } // namespace
@@ -347,7 +346,7 @@ void read_log_ini()
         name = log_ini_name();
         File file;
         if (open_file_with_fallback(file, name.c_str(), AbstractFile::mode_in)) {
-            constexpr std::size_t max_size = 1u << 20;  // far above any real settings file
+            constexpr std::size_t max_size = 1u << 20; // far above any real settings file
             std::string text;
             char chunk[4096];
             for (;;) {

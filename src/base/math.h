@@ -11,8 +11,10 @@
 
 namespace ravel::math {
 
-template <class T> struct Vector2;
-template <class T> struct Point2;
+template <class T>
+struct Vector2;
+template <class T>
+struct Point2;
 
 template <class T>
 struct Vector2 {
@@ -22,13 +24,34 @@ struct Vector2 {
     constexpr Vector2() = default;
     constexpr Vector2(T x_, T y_) : x(x_), y(y_) {}
     template <class U>
-    constexpr explicit Vector2(const Vector2<U>& o) : x(static_cast<T>(o.x)), y(static_cast<T>(o.y)) {}
+    constexpr explicit Vector2(const Vector2<U>& o) : x(static_cast<T>(o.x)), y(static_cast<T>(o.y))
+    {}
     constexpr explicit Vector2(const Point2<T>& p);
 
-    constexpr Vector2& operator+=(const Vector2& o) { x += o.x; y += o.y; return *this; }
-    constexpr Vector2& operator-=(const Vector2& o) { x -= o.x; y -= o.y; return *this; }
-    constexpr Vector2& operator*=(T s) { x *= s; y *= s; return *this; }
-    constexpr Vector2& operator/=(T s) { x /= s; y /= s; return *this; }
+    constexpr Vector2& operator+=(const Vector2& o)
+    {
+        x += o.x;
+        y += o.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(const Vector2& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(T s)
+    {
+        x *= s;
+        y *= s;
+        return *this;
+    }
+    constexpr Vector2& operator/=(T s)
+    {
+        x /= s;
+        y /= s;
+        return *this;
+    }
 
     friend constexpr Vector2 operator+(Vector2 a, const Vector2& b) { return a += b; }
     friend constexpr Vector2 operator-(Vector2 a, const Vector2& b) { return a -= b; }
@@ -54,13 +77,24 @@ struct Point2 {
     constexpr Point2() = default;
     constexpr Point2(T x_, T y_) : x(x_), y(y_) {}
     template <class U>
-    constexpr explicit Point2(const Point2<U>& o) : x(static_cast<T>(o.x)), y(static_cast<T>(o.y)) {}
+    constexpr explicit Point2(const Point2<U>& o) : x(static_cast<T>(o.x)), y(static_cast<T>(o.y))
+    {}
     constexpr explicit Point2(const Vector2<T>& v) : x(v.x), y(v.y) {}
 
     constexpr Vector2<T> to_vector() const { return Vector2<T>(x, y); }
 
-    constexpr Point2& operator+=(const Vector2<T>& v) { x += v.x; y += v.y; return *this; }
-    constexpr Point2& operator-=(const Vector2<T>& v) { x -= v.x; y -= v.y; return *this; }
+    constexpr Point2& operator+=(const Vector2<T>& v)
+    {
+        x += v.x;
+        y += v.y;
+        return *this;
+    }
+    constexpr Point2& operator-=(const Vector2<T>& v)
+    {
+        x -= v.x;
+        y -= v.y;
+        return *this;
+    }
 
     friend constexpr Point2 operator+(Point2 p, const Vector2<T>& v) { return p += v; }
     friend constexpr Point2 operator-(Point2 p, const Vector2<T>& v) { return p -= v; }
@@ -70,7 +104,8 @@ struct Point2 {
 };
 
 template <class T>
-constexpr Vector2<T>::Vector2(const Point2<T>& p) : x(p.x), y(p.y) {}
+constexpr Vector2<T>::Vector2(const Point2<T>& p) : x(p.x), y(p.y)
+{}
 
 template <class T>
 struct Dimensions2 {
@@ -81,10 +116,12 @@ struct Dimensions2 {
     constexpr Dimensions2(T w, T h) : width(w), height(h) {}
     template <class U>
     constexpr explicit Dimensions2(const Dimensions2<U>& o)
-        : width(static_cast<T>(o.width)), height(static_cast<T>(o.height)) {}
+        : width(static_cast<T>(o.width)), height(static_cast<T>(o.height))
+    {}
 
     constexpr T area() const { return width * height; }
-    friend constexpr bool operator==(const Dimensions2& a, const Dimensions2& b) {
+    friend constexpr bool operator==(const Dimensions2& a, const Dimensions2& b)
+    {
         return a.width == b.width && a.height == b.height;
     }
     friend constexpr bool operator!=(const Dimensions2& a, const Dimensions2& b) { return !(a == b); }
@@ -100,21 +137,44 @@ struct Vector3 {
     constexpr Vector3(T x_, T y_, T z_) : x(x_), y(y_), z(z_) {}
     template <class U>
     constexpr explicit Vector3(const Vector3<U>& o)
-        : x(static_cast<T>(o.x)), y(static_cast<T>(o.y)), z(static_cast<T>(o.z)) {}
+        : x(static_cast<T>(o.x)), y(static_cast<T>(o.y)), z(static_cast<T>(o.z))
+    {}
 
-    constexpr Vector3& operator+=(const Vector3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    constexpr Vector3& operator-=(const Vector3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    constexpr Vector3& operator*=(T s) { x *= s; y *= s; z *= s; return *this; }
+    constexpr Vector3& operator+=(const Vector3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(const Vector3& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    constexpr Vector3& operator*=(T s)
+    {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
 
     friend constexpr Vector3 operator+(Vector3 a, const Vector3& b) { return a += b; }
     friend constexpr Vector3 operator-(Vector3 a, const Vector3& b) { return a -= b; }
     friend constexpr Vector3 operator*(Vector3 a, T s) { return a *= s; }
     friend constexpr Vector3 operator*(T s, Vector3 a) { return a *= s; }
-    friend constexpr bool operator==(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    friend constexpr bool operator==(const Vector3& a, const Vector3& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
     friend constexpr bool operator!=(const Vector3& a, const Vector3& b) { return !(a == b); }
 
     constexpr T dot(const Vector3& o) const { return x * o.x + y * o.y + z * o.z; }
-    constexpr Vector3 cross(const Vector3& o) const {
+    constexpr Vector3 cross(const Vector3& o) const
+    {
         return Vector3(y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x);
     }
     constexpr T length_sq() const { return dot(*this); }
@@ -129,10 +189,22 @@ struct Point3 {
     constexpr Point3() = default;
     constexpr Point3(T x_, T y_, T z_) : x(x_), y(y_), z(z_) {}
 
-    friend constexpr Point3 operator+(const Point3& p, const Vector3<T>& v) { return Point3(p.x + v.x, p.y + v.y, p.z + v.z); }
-    friend constexpr Point3 operator-(const Point3& p, const Vector3<T>& v) { return Point3(p.x - v.x, p.y - v.y, p.z - v.z); }
-    friend constexpr Vector3<T> operator-(const Point3& a, const Point3& b) { return Vector3<T>(a.x - b.x, a.y - b.y, a.z - b.z); }
-    friend constexpr bool operator==(const Point3& a, const Point3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+    friend constexpr Point3 operator+(const Point3& p, const Vector3<T>& v)
+    {
+        return Point3(p.x + v.x, p.y + v.y, p.z + v.z);
+    }
+    friend constexpr Point3 operator-(const Point3& p, const Vector3<T>& v)
+    {
+        return Point3(p.x - v.x, p.y - v.y, p.z - v.z);
+    }
+    friend constexpr Vector3<T> operator-(const Point3& a, const Point3& b)
+    {
+        return Vector3<T>(a.x - b.x, a.y - b.y, a.z - b.z);
+    }
+    friend constexpr bool operator==(const Point3& a, const Point3& b)
+    {
+        return a.x == b.x && a.y == b.y && a.z == b.z;
+    }
     friend constexpr bool operator!=(const Point3& a, const Point3& b) { return !(a == b); }
 };
 
@@ -156,4 +228,4 @@ static_assert(sizeof(Point3i) == 12 && sizeof(Point3f) == 12);
 static_assert(std::is_trivially_copyable_v<Vector2f> && std::is_trivially_copyable_v<Point3f>);
 static_assert(std::is_standard_layout_v<Vector2f> && std::is_standard_layout_v<Point3f>);
 
-}  // namespace ravel::math
+} // namespace ravel::math

@@ -113,4 +113,4 @@ MemBuf::pos_type MemBuf::seekoff(off_type offset, std::ios_base::seekdir directi
     return seekpos(pos_type(base + offset), which);
 }
 
-}  // namespace ravel::io
+} // namespace ravel::io

@@ -36,7 +36,7 @@ private:
 
     char* block_ = nullptr;
     std::size_t capacity_ = 0;
-    std::size_t high_water_ = 0;  // the furthest write position reached
+    std::size_t high_water_ = 0; // the furthest write position reached
 };
 
-}  // namespace ravel::io
+} // namespace ravel::io

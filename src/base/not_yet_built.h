@@ -32,8 +32,7 @@ class NotYetBuiltSite {
 public:
     constexpr NotYetBuiltSite(const char* what, const char* area, const char* file, int line)
         : what_(what), area_(area), file_(file), line_(line)
-    {
-    }
+    {}
     NotYetBuiltSite(const NotYetBuiltSite&) = delete;
     NotYetBuiltSite& operator=(const NotYetBuiltSite&) = delete;
 
@@ -58,8 +57,8 @@ private:
 
 } // namespace ravel
 
-#define GLOAM_NOT_YET_BUILT(what, area)                                                              \
-    do {                                                                                             \
-        static ::ravel::NotYetBuiltSite gloam_not_yet_built_site_(what, area, __FILE__, __LINE__);   \
-        gloam_not_yet_built_site_.reached();                                                         \
+#define GLOAM_NOT_YET_BUILT(what, area)                                                                                \
+    do {                                                                                                               \
+        static ::ravel::NotYetBuiltSite gloam_not_yet_built_site_(what, area, __FILE__, __LINE__);                     \
+        gloam_not_yet_built_site_.reached();                                                                           \
     } while (false)

@@ -60,15 +60,9 @@ bool PathBuf::append(std::string_view s)
     return true;
 }
 
-bool PathBuf::append(const char* s)
-{
-    return s ? append(std::string_view(s)) : true;
-}
+bool PathBuf::append(const char* s) { return s ? append(std::string_view(s)) : true; }
 
-bool PathBuf::append(const PathBuf& other)
-{
-    return append(other.view());
-}
+bool PathBuf::append(const PathBuf& other) { return append(other.view()); }
 
 bool PathBuf::append(int n, char c)
 {
@@ -134,20 +128,11 @@ int assign_or_clear(PathBuf& buf, const std::string& s)
 }
 } // namespace
 
-int PathBuf::assign_current_directory()
-{
-    return assign_or_clear(*this, fs::current_folder());
-}
+int PathBuf::assign_current_directory() { return assign_or_clear(*this, fs::current_folder()); }
 
-int PathBuf::assign_temp_directory()
-{
-    return assign_or_clear(*this, fs::temp_folder());
-}
+int PathBuf::assign_temp_directory() { return assign_or_clear(*this, fs::temp_folder()); }
 
-int PathBuf::assign_module_path()
-{
-    return assign_or_clear(*this, fs::program_path());
-}
+int PathBuf::assign_module_path() { return assign_or_clear(*this, fs::program_path()); }
 
 bool WidePathBuf::assign(std::wstring_view s)
 {

@@ -15,7 +15,11 @@ public:
     static constexpr int capacity = 260;
 
     PathBuf() { clear(); }
-    explicit PathBuf(std::string_view s) { clear(); assign(s); }
+    explicit PathBuf(std::string_view s)
+    {
+        clear();
+        assign(s);
+    }
     PathBuf(const PathBuf& other);
     PathBuf& operator=(const PathBuf& other);
 
@@ -42,8 +46,8 @@ public:
     // Folder queries: fill the buffer, return its length (0 and an empty
     // buffer on failure).
     int assign_current_directory();
-    int assign_temp_directory();   // ends in a separator
-    int assign_module_path();      // the program's full path
+    int assign_temp_directory(); // ends in a separator
+    int assign_module_path();    // the program's full path
 
     const char* c_str() const { return buf_; }
     const char* begin() const { return buf_; }
@@ -66,7 +70,11 @@ public:
     static constexpr int capacity = 260;
     WidePathBuf() { clear(); }
     bool assign(std::wstring_view s);
-    void clear() { len_ = 0; buf_[0] = 0; }
+    void clear()
+    {
+        len_ = 0;
+        buf_[0] = 0;
+    }
     const wchar_t* c_str() const { return buf_; }
     int length() const { return len_; }
     std::wstring_view view() const { return {buf_, static_cast<std::size_t>(len_)}; }

@@ -27,7 +27,6 @@ PathBuf join_path(std::string_view folder, std::string_view name, std::string_vi
 void to_lower(std::string& s, const std::locale& loc = std::locale());
 std::string to_lower_copy(std::string_view s, const std::locale& loc = std::locale());
 // Lower-cased copy of [begin, end) into `out`.
-void to_lower_range(const char* begin, const char* end, std::string& out,
-                    const std::locale& loc = std::locale());
+void to_lower_range(const char* begin, const char* end, std::string& out, const std::locale& loc = std::locale());
 
 } // namespace ravel

@@ -21,9 +21,9 @@ int CpuInfo::vendor_from_text(const char* text12)
     static const struct {
         const char* text;
         int code;
-    } vendors[] = {{"GenuineIntel", 0}, {"AuthenticAMD", 1}, {"AMD ISBETTER", 1}, {"CyrixInstead", 2},
-                   {"CentaurHauls", 3}, {"UMC UMC UMC ", 4}, {"NexGenDriven", 5}, {"RiseRiseRise", 6},
-                   {"GenuineTMx86", 7}};
+    } vendors[] = {{"GenuineIntel", 0}, {"AuthenticAMD", 1}, {"AMD ISBETTER", 1},
+                   {"CyrixInstead", 2}, {"CentaurHauls", 3}, {"UMC UMC UMC ", 4},
+                   {"NexGenDriven", 5}, {"RiseRiseRise", 6}, {"GenuineTMx86", 7}};
     if (!text12)
         return -1;
     for (const auto& v : vendors)
@@ -35,7 +35,7 @@ int CpuInfo::vendor_from_text(const char* text12)
 void CpuInfo::probe()
 {
     if (!platform::thread::run_pinned_to_first_processor([this] { probe_on_this_thread(); }))
-        return;  // not pinned: nothing probed, the clock uses the performance counter
+        return; // not pinned: nothing probed, the clock uses the performance counter
 }
 
 void CpuInfo::probe_on_this_thread()
@@ -48,7 +48,7 @@ void CpuInfo::probe_on_this_thread()
         if (table) {
             bool ok = true;
             for (std::uint32_t leaf = 0; leaf < count && ok; ++leaf) {
-                std::uint32_t r[4];  // EAX, EBX, ECX, EDX
+                std::uint32_t r[4]; // EAX, EBX, ECX, EDX
                 ok = platform::clock::cpuid(leaf, r);
                 table[leaf][0] = r[0];
                 table[leaf][1] = r[1];
@@ -63,9 +63,9 @@ void CpuInfo::probe_on_this_thread()
     }
     if (leaves) {
         char vendor[12];
-        std::memcpy(vendor, &leaves[0][1], 4);      // EBX
-        std::memcpy(vendor + 4, &leaves[0][2], 4);  // EDX
-        std::memcpy(vendor + 8, &leaves[0][3], 4);  // ECX
+        std::memcpy(vendor, &leaves[0][1], 4);     // EBX
+        std::memcpy(vendor + 4, &leaves[0][2], 4); // EDX
+        std::memcpy(vendor + 8, &leaves[0][3], 4); // ECX
         vendor_code = vendor_from_text(vendor);
         if (leaf_count > 1) {
             const std::uint32_t eax = leaves[1][0];
@@ -89,7 +89,7 @@ void CpuInfo::probe_on_this_thread()
             }
         }
     } else {
-        features |= has_fpu;  // every processor this runs on has one
+        features |= has_fpu; // every processor this runs on has one
     }
     measure_tsc_frequency();
 }
@@ -270,7 +270,8 @@ double seconds(std::uint64_t ticks)
     return static_cast<double>(ms) * 0.001;
 }
 
-void write_node(std::ostream& out, const std::string& indent, const char* name, const ProfileNode& node, float threshold)
+void write_node(std::ostream& out, const std::string& indent, const char* name, const ProfileNode& node,
+                float threshold)
 {
     const bool over = node.percent >= threshold;
     if (node.always_report || over) {

@@ -17,7 +17,7 @@ class CpuInfo {
 public:
     enum : std::uint8_t { has_fpu = 1, has_tsc = 2, has_mmx = 4, has_fxsave = 8, has_sse = 16 };
 
-    CpuInfo();  // not probed
+    CpuInfo(); // not probed
     // Probes the processor on a thread pinned to the first processor; without pinning nothing is
     // probed.
     void probe();
@@ -25,8 +25,8 @@ public:
     int cpu_class = -1;
     int vendor_code = -1;
     std::uint64_t tsc_frequency = 0;
-    std::uint32_t leaf_count = 0;                 // number of rows of `leaves`
-    std::unique_ptr<std::uint32_t[][4]> leaves;   // EAX, EBX, EDX, ECX of every basic leaf
+    std::uint32_t leaf_count = 0;               // number of rows of `leaves`
+    std::unique_ptr<std::uint32_t[][4]> leaves; // EAX, EBX, EDX, ECX of every basic leaf
     std::uint8_t features = 0;
 
     // The vendor code of a 12-character CPUID vendor text.
@@ -62,7 +62,7 @@ private:
 class ProfileScope;
 
 struct ProfileNode {
-    std::map<const char*, ProfileNode> children;  // by the identity of the name text
+    std::map<const char*, ProfileNode> children; // by the identity of the name text
     std::uint64_t total = 0;
     std::uint64_t lost = 0;
     std::uint64_t lost_subtree = 0;

@@ -20,8 +20,7 @@ void PropertyValueUpdaterBase::update(const std::string&) {}
 
 Property::Property(PropertyManager* manager, const std::string& name, const std::string& value)
     : manager_(manager), name_(name), value_(value)
-{
-}
+{}
 
 void Property::set_value(const std::string& value)
 {
@@ -354,4 +353,4 @@ float PropertyHolder::get_float(const std::string& key, float default_value, con
     return static_cast<float>(std::strtod(value.c_str(), nullptr));
 }
 
-}  // namespace ravel::properties
+} // namespace ravel::properties

@@ -181,4 +181,4 @@ private:
     Properties* set_ = nullptr;
 };
 
-}  // namespace ravel::properties
+} // namespace ravel::properties

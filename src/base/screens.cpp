@@ -12,7 +12,7 @@ struct Request {
     int kind;
     Screen* screen;
 };
-}  // namespace
+} // namespace
 
 struct Screen::Impl_ {
     Screen* self = nullptr;
@@ -22,10 +22,10 @@ struct Screen::Impl_ {
 };
 
 struct ScreenSystem::Impl_ {
-    std::vector<Screen*> stack;          // bottom first; a destroyed screen leaves null
-    std::vector<Request> queue;          // in queuing order
-    std::vector<Request> applying;       // the requests update is applying right now
-    std::set<Screen*> bound;             // every screen made for this system
+    std::vector<Screen*> stack;    // bottom first; a destroyed screen leaves null
+    std::vector<Request> queue;    // in queuing order
+    std::vector<Request> applying; // the requests update is applying right now
+    std::set<Screen*> bound;       // every screen made for this system
 
     Screen* top() const { return stack.empty() ? nullptr : stack.back(); }
     bool contains(Screen* s) const { return std::find(stack.begin(), stack.end(), s) != stack.end(); }
@@ -221,9 +221,7 @@ void ScreenSystem::update()
                 if (r.screen)
                     apply_modal_push(r.screen);
                 break;
-            default:
-                apply_pop();
-                break;
+            default: apply_pop(); break;
             }
         }
         sys.applying.clear();
@@ -242,4 +240,4 @@ bool ScreenSystem::empty() const { return impl_->stack.empty(); }
 bool ScreenSystem::requests_empty() const { return impl_->queue.empty(); }
 std::size_t ScreenSystem::stack_size() const { return impl_->stack.size(); }
 
-}  // namespace ravel::screens
+} // namespace ravel::screens

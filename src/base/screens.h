@@ -91,4 +91,4 @@ private:
     void screen_destroyed(Screen* screen);
 };
 
-}  // namespace ravel::screens
+} // namespace ravel::screens

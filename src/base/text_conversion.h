@@ -6,7 +6,7 @@
 
 namespace ravel {
 
-constexpr unsigned code_page_ansi = 0;     // the system code page
+constexpr unsigned code_page_ansi = 0; // the system code page
 constexpr unsigned code_page_utf8 = 65001;
 
 // Converts `count` wide characters (-1: up to the NUL) into `out`; returns the number of bytes or -1

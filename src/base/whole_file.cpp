@@ -21,7 +21,8 @@ bool read_whole_file(const char* path, std::string& out, std::size_t max_size)
     std::string data(static_cast<std::size_t>(n), '\0');
     std::size_t done = 0;
     while (done < data.size()) {
-        const int got = f.read(data.data() + done, static_cast<int>(std::min<std::size_t>(data.size() - done, 1u << 30)));
+        const int got =
+            f.read(data.data() + done, static_cast<int>(std::min<std::size_t>(data.size() - done, 1u << 30)));
         if (got <= 0)
             break;
         done += static_cast<std::size_t>(got);

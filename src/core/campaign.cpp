@@ -8,10 +8,7 @@ namespace ravel::gloam::core {
 
 using ravel::wren::XmlAttributesFile;
 
-std::string levels_folder()
-{
-    return ravel::gloam::logic::config::get_string("levels/@dir", "data/logic/levels");
-}
+std::string levels_folder() { return ravel::gloam::logic::config::get_string("levels/@dir", "data/logic/levels"); }
 
 namespace {
 
@@ -23,7 +20,7 @@ bool all_present(const XmlAttributesFile& file, const std::string& path, std::in
     return true;
 }
 
-}  // namespace
+} // namespace
 
 // ---- Level action data -------------------------------------------------------------
 
@@ -43,10 +40,7 @@ bool LevelActionData_Dialog::load(const XmlAttributesFile& file, const std::stri
     return true;
 }
 
-std::string LevelActionData_Dialog::dialog_path() const
-{
-    return levels_folder() + "/dialogs/" + background_level;
-}
+std::string LevelActionData_Dialog::dialog_path() const { return levels_folder() + "/dialogs/" + background_level; }
 
 bool LevelActionData_ScenarioAction::load(const XmlAttributesFile& file, const std::string& path)
 {
@@ -74,10 +68,7 @@ bool LevelActionData_Game::load(const XmlAttributesFile& file, const std::string
     return true;
 }
 
-std::string LevelActionData_Game::level_path() const
-{
-    return levels_folder() + "/" + file_name;
-}
+std::string LevelActionData_Game::level_path() const { return levels_folder() + "/" + file_name; }
 
 bool LevelActionData_Comics::load(const XmlAttributesFile& file, const std::string& path)
 {
@@ -182,21 +173,12 @@ void Campaign::Impl::scan(const std::string& folder)
 
 Campaign::Campaign() : Campaign(levels_folder()) {}
 
-Campaign::Campaign(const std::string& folder) : impl_(std::make_unique<Impl>())
-{
-    impl_->scan(folder);
-}
+Campaign::Campaign(const std::string& folder) : impl_(std::make_unique<Impl>()) { impl_->scan(folder); }
 
 Campaign::~Campaign() = default;
 
-unsigned Campaign::num_chapters() const
-{
-    return static_cast<unsigned>(impl_->chapters.size());
-}
+unsigned Campaign::num_chapters() const { return static_cast<unsigned>(impl_->chapters.size()); }
 
-const Campaign::Chapter& Campaign::chapter(int i) const
-{
-    return impl_->chapters[static_cast<std::size_t>(i)];
-}
+const Campaign::Chapter& Campaign::chapter(int i) const { return impl_->chapters[static_cast<std::size_t>(i)]; }
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

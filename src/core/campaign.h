@@ -115,4 +115,4 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

@@ -76,12 +76,9 @@ T& grow_to(CampaignPlayer::Nest<T>& nest, const LevelID& id)
     return group[l];
 }
 
-bool valid_indices(const LevelID& id)
-{
-    return id.chapter() >= 0 && id.group() >= 0 && id.level() >= 0;
-}
+bool valid_indices(const LevelID& id) { return id.chapter() >= 0 && id.group() >= 0 && id.level() >= 0; }
 
-}  // namespace
+} // namespace
 
 // ---- LevelID -------------------------------------------------------------------
 
@@ -116,10 +113,7 @@ void PlayerLevelState::reset()
     light_ = 0.0f;
 }
 
-float PlayerLevelState::light_total() const
-{
-    return std::bit_cast<float>(entries_[11].value);
-}
+float PlayerLevelState::light_total() const { return std::bit_cast<float>(entries_[11].value); }
 
 void PlayerLevelState::change_light(float v)
 {
@@ -287,21 +281,15 @@ void CampaignPlayer::set_carry_point(int lives, int reference)
 CampaignPlayer::LevelRecord& CampaignPlayer::level_record(const LevelID& id)
 {
     if (!valid_indices(id))
-        ravel::throw_logic_error(ravel::ThrowSite{".\\Core\\CampaignPlayer", 0,
-                                                  "ravel::gloam::core::CampaignPlayer::level_record"},
-                                 "Negative level index");
+        ravel::throw_logic_error(
+            ravel::ThrowSite{".\\Core\\CampaignPlayer", 0, "ravel::gloam::core::CampaignPlayer::level_record"},
+            "Negative level index");
     return grow_to(level_records_, id);
 }
 
-bool CampaignPlayer::is_level_done(const LevelID& id)
-{
-    return level_record(id).done;
-}
+bool CampaignPlayer::is_level_done(const LevelID& id) { return level_record(id).done; }
 
-float& CampaignPlayer::level_time(const LevelID& id)
-{
-    return level_record(id).play_time;
-}
+float& CampaignPlayer::level_time(const LevelID& id) { return level_record(id).play_time; }
 
 void CampaignPlayer::reset_level(const LevelID& id)
 {
@@ -352,10 +340,7 @@ void CampaignPlayer::set_level_state(const LevelID& id, int value)
     level_states_[l] = value;
 }
 
-bool CampaignPlayer::is_flag_set(unsigned n) const
-{
-    return n < tutor_flags_.size() && tutor_flags_[n];
-}
+bool CampaignPlayer::is_flag_set(unsigned n) const { return n < tutor_flags_.size() && tutor_flags_[n]; }
 
 void CampaignPlayer::set_flag(unsigned n)
 {
@@ -519,4 +504,4 @@ void CampaignPlayer::load(ravel::io::IStream& is)
     }
 }
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

@@ -198,4 +198,4 @@ private:
     std::set<std::string> done_marks_;
 };
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

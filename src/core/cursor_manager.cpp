@@ -17,27 +17,18 @@ struct KindRow {
 
 // Index: kind + 1.
 constexpr KindRow kinds[] = {
-    {"", 11},           {"pointer", 0},   {"candle", 1},       {"match", 1},         {"lock_open", 1},
-    {"lock", 1},        {"magnify", 1},   {"attach", 1},       {"turn_on", 1},       {"turn_off", 1},
-    {"ghost_inside", 1}, {"ghost_outside", 0}, {"hand", 1},     {"dragging", 2},
+    {"", 11},       {"pointer", 0},  {"candle", 1},  {"match", 1},    {"lock_open", 1},    {"lock", 1},
+    {"magnify", 1}, {"attach", 1},   {"turn_on", 1}, {"turn_off", 1}, {"ghost_inside", 1}, {"ghost_outside", 0},
+    {"hand", 1},    {"dragging", 2},
 };
 
-bool valid_kind(int kind)
-{
-    return kind >= CursorManager::first_kind && kind <= CursorManager::last_kind;
-}
+bool valid_kind(int kind) { return kind >= CursorManager::first_kind && kind <= CursorManager::last_kind; }
 
-}  // namespace
+} // namespace
 
-std::string CursorManager::cursor_name(int kind)
-{
-    return valid_kind(kind) ? kinds[kind + 1].name : "";
-}
+std::string CursorManager::cursor_name(int kind) { return valid_kind(kind) ? kinds[kind + 1].name : ""; }
 
-int CursorManager::framework_kind(int kind)
-{
-    return valid_kind(kind) ? kinds[kind + 1].framework_kind : 0;
-}
+int CursorManager::framework_kind(int kind) { return valid_kind(kind) ? kinds[kind + 1].framework_kind : 0; }
 
 int cursor_kind_for_drag_state(int framework_kind)
 {
@@ -134,4 +125,4 @@ void CursorManager::draw(Wren::Graphics& graphics)
     }
 }
 
-}  // namespace ravel::gloam
+} // namespace ravel::gloam

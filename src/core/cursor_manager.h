@@ -25,7 +25,7 @@ class CursorManager {
 public:
     struct CursorData {
         core::ImagePtr image;
-        ravel::math::Point2i offset{0, 0};  // the picture's pixel that lies on the mouse position
+        ravel::math::Point2i offset{0, 0}; // the picture's pixel that lies on the mouse position
     };
 
     static constexpr int first_kind = -1;
@@ -77,4 +77,4 @@ private:
 // (dragging), 11 gives -1 (none), anything else 0 (pointer).
 int cursor_kind_for_drag_state(int framework_kind);
 
-}  // namespace ravel::gloam
+} // namespace ravel::gloam

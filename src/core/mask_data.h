@@ -26,7 +26,7 @@ public:
     logic::Vector2f origin;
     std::uint32_t full_width = 0;
     std::uint32_t full_height = 0;
-    std::vector<std::uint8_t> cells;  // crop_width x crop_height opacities, row by row
+    std::vector<std::uint8_t> cells; // crop_width x crop_height opacities, row by row
     std::int32_t crop_x = 0;
     std::int32_t crop_y = 0;
     std::int32_t crop_width = 0;
@@ -66,7 +66,6 @@ private:
 // min((threshold + 1) x 100, 255), in the colour's red, green and blue, fading from the shape
 // outwards. The result is (W + 2 width) x (H + 2 width); empty for no picture or a size beyond
 // what a picture may have.
-ImagePtr create_contour(Wren::MemoryImage* src, std::int32_t threshold, const Wren::Color& color,
-                        std::uint32_t width);
+ImagePtr create_contour(Wren::MemoryImage* src, std::int32_t threshold, const Wren::Color& color, std::uint32_t width);
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

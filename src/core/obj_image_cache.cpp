@@ -18,7 +18,7 @@ ImagePtr cached(std::map<std::string, ImagePtr>& map, const std::string& name, L
     return image;
 }
 
-}  // namespace
+} // namespace
 
 ImagePtr ObjImagesCache::image(const std::string& name)
 {
@@ -42,4 +42,4 @@ ImagePtr ObjImagesCache::shadow_image(const std::string& name)
     return cached(shadows_, name, [this, &name] { return reader_->shadow_image(name, true); });
 }
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

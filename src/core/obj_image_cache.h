@@ -34,4 +34,4 @@ private:
     std::map<std::string, ImagePtr> shadows_;
 };
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

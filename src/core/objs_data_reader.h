@@ -117,4 +117,4 @@ logic::Vector2f parse_point(const std::string& text);
 // The same as integers.
 void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y);
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

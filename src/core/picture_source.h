@@ -22,4 +22,4 @@ public:
     virtual ImagePtr image_by_path(const std::string& path, bool not_kept) = 0;
 };
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

@@ -24,7 +24,7 @@ ravel::LogChannel& profiles_log()
 // Made at start-up so that the log settings can address the channel by name.
 [[maybe_unused]] ravel::LogChannel& profiles_log_registered = profiles_log();
 
-}  // namespace
+} // namespace
 
 // ---- Profile ---------------------------------------------------------------------
 
@@ -99,8 +99,8 @@ void Profiles::load(const std::string& file_name)
         } catch (const std::exception& e) {
             opened = opened || is.is_open();
             damaged_ = true;
-            ravel::log_error.entry() << "The profiles file " << file_name_ << " is damaged (" << e.what()
-                                     << "); " << profiles_.size() << " profiles were read\n";
+            ravel::log_error.entry() << "The profiles file " << file_name_ << " is damaged (" << e.what() << "); "
+                                     << profiles_.size() << " profiles were read\n";
         }
     }
     if (damaged_ && opened)
@@ -116,12 +116,15 @@ void Profiles::save()
             ravel::throw_runtime_error(ravel::ThrowSite{".\\Core\\Profiles", 0, "ravel::gloam::core::Profiles::save"},
                                        ("Could not set aside the damaged file: " + file_name_).c_str());
     }
-    const bool ok = ravel::save_object_file(file_name_, [this](ravel::io::OStream& os) {
-        os.write_u32(0);
-        os.write_count(profiles_.size());
-        for (const auto& profile : profiles_)
-            ravel::io::write_shared_ptr(os, profile);
-    }, 13);
+    const bool ok = ravel::save_object_file(
+        file_name_,
+        [this](ravel::io::OStream& os) {
+            os.write_u32(0);
+            os.write_count(profiles_.size());
+            for (const auto& profile : profiles_)
+                ravel::io::write_shared_ptr(os, profile);
+        },
+        13);
     if (!ok)
         ravel::throw_runtime_error(ravel::ThrowSite{".\\Core\\Profiles", 0, "ravel::gloam::core::Profiles::save"},
                                    ("Could not save: " + file_name_).c_str());
@@ -155,4 +158,4 @@ void Profiles::remove(unsigned index)
     profiles_.pop_back();
 }
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

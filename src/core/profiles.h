@@ -99,4 +99,4 @@ private:
     bool damaged_ = false;
 };
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

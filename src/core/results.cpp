@@ -17,7 +17,7 @@ namespace {
 ravel::Factory<PlayResult, 3> play_result_factory("class ravel::gloam::core::PlayResult");
 ravel::Factory<ScoreLevelResult, 3> score_result_factory("class ravel::gloam::core::ScoreLevelResult");
 
-}  // namespace
+} // namespace
 
 // ---- PlayResult ---------------------------------------------------------------
 
@@ -150,19 +150,22 @@ bool ResultsManager::save()
             return last_save_ok_ = false;
     }
     try {
-        last_save_ok_ = ravel::save_object_file(path_, [this](ravel::io::OStream& os) {
-            os.write_u32(0);
-            os.write_count(lists_.size());
-            for (const auto& [key, list] : lists_) {
-                os.write_string(key);
-                os.write_count(list.size());
-                for (const ResultEntry& e : list) {
-                    os.write_i32(0);
-                    os.write_string(e.name);
-                    ravel::io::write_shared_ptr(os, e.result);
+        last_save_ok_ = ravel::save_object_file(
+            path_,
+            [this](ravel::io::OStream& os) {
+                os.write_u32(0);
+                os.write_count(lists_.size());
+                for (const auto& [key, list] : lists_) {
+                    os.write_string(key);
+                    os.write_count(list.size());
+                    for (const ResultEntry& e : list) {
+                        os.write_i32(0);
+                        os.write_string(e.name);
+                        ravel::io::write_shared_ptr(os, e.result);
+                    }
                 }
-            }
-        }, 13);
+            },
+            13);
         if (!last_save_ok_)
             ravel::log_error.entry() << "Could not save: " << path_ << '\n';
     } catch (const std::exception& e) {
@@ -235,4 +238,4 @@ bool ResultsManager::clear()
     return save();
 }
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

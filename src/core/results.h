@@ -131,4 +131,4 @@ private:
     std::string damaged_path_;
 };
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

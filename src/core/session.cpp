@@ -20,7 +20,7 @@ namespace {
 // Made at start-up so that the log settings can address the channel by name.
 ravel::LogChannel session_log("Core.Session_Impl_", ravel::log_kind_info, 0);
 
-}  // namespace
+} // namespace
 
 // ---- GameActionsDispatcher ------------------------------------------------------------------
 
@@ -59,10 +59,7 @@ void GameActionsDispatcher::dispatch(const ravel::gloam::logic::GameAction& acti
 class Session_Impl_ {
 public:
     Session_Impl_(Session* owner, Profiles& profiles)
-        : owner(owner),
-          profiles(&profiles),
-          results(app_data_path() + "saves\\results.bin", 10),
-          catalogue(skin())
+        : owner(owner), profiles(&profiles), results(app_data_path() + "saves\\results.bin", 10), catalogue(skin())
     {
         totals.reset();
     }
@@ -93,22 +90,13 @@ public:
 
 Session::Session(Session_Impl_* impl) : impl_(impl) {}
 
-Session::~Session()
-{
-    delete impl_;
-}
+Session::~Session() { delete impl_; }
 
-SingleSession::SingleSession(Profiles& profiles) : Session(nullptr)
-{
-    impl_ = new SingleSession_Impl_(this, profiles);
-}
+SingleSession::SingleSession(Profiles& profiles) : Session(nullptr) { impl_ = new SingleSession_Impl_(this, profiles); }
 
 SingleSession::~SingleSession() = default;
 
-Profiles& Session::profiles()
-{
-    return *impl_->profiles;
-}
+Profiles& Session::profiles() { return *impl_->profiles; }
 
 void Session::login(const boost::shared_ptr<Profile>& profile)
 {
@@ -124,50 +112,23 @@ void Session::login(const boost::shared_ptr<Profile>& profile)
     }
 }
 
-void Session::logout()
-{
-    impl_->current.reset();
-}
+void Session::logout() { impl_->current.reset(); }
 
-bool Session::is_logged_in() const
-{
-    return static_cast<bool>(impl_->current);
-}
+bool Session::is_logged_in() const { return static_cast<bool>(impl_->current); }
 
-boost::shared_ptr<Profile> Session::profile() const
-{
-    return impl_->current;
-}
+boost::shared_ptr<Profile> Session::profile() const { return impl_->current; }
 
-std::string Session::last_logged_profile_name() const
-{
-    return user_config().get_string("profiles/@last_logged");
-}
+std::string Session::last_logged_profile_name() const { return user_config().get_string("profiles/@last_logged"); }
 
-Campaign& Session::campaign()
-{
-    return impl_->campaign;
-}
+Campaign& Session::campaign() { return impl_->campaign; }
 
-ObjsDataReader& Session::objs_data_reader()
-{
-    return impl_->catalogue;
-}
+ObjsDataReader& Session::objs_data_reader() { return impl_->catalogue; }
 
-GameActionsDispatcher& Session::game_actions()
-{
-    return impl_->game_actions;
-}
+GameActionsDispatcher& Session::game_actions() { return impl_->game_actions; }
 
-int Session::add_best_result(const ResultEntry& entry)
-{
-    return impl_->results.add(best_results_key, entry);
-}
+int Session::add_best_result(const ResultEntry& entry) { return impl_->results.add(best_results_key, entry); }
 
-std::list<ResultEntry> Session::best_results(int n) const
-{
-    return impl_->results.get(best_results_key, n);
-}
+std::list<ResultEntry> Session::best_results(int n) const { return impl_->results.get(best_results_key, n); }
 
 void Session::fill_default_best_results()
 {
@@ -184,15 +145,9 @@ void Session::fill_default_best_results()
     }
 }
 
-bool Session::clear_results()
-{
-    return impl_->results.clear();
-}
+bool Session::clear_results() { return impl_->results.clear(); }
 
-bool Session::results_saved() const
-{
-    return impl_->results.last_save_ok();
-}
+bool Session::results_saved() const { return impl_->results.last_save_ok(); }
 
 std::string Session::autosave_folder() const
 {
@@ -267,14 +222,8 @@ void Session::read_stats(ravel::io::IStream& is)
     }
 }
 
-const std::map<std::string, PlayerLevelState>& Session::stats() const
-{
-    return impl_->stats;
-}
+const std::map<std::string, PlayerLevelState>& Session::stats() const { return impl_->stats; }
 
-const PlayerLevelState& Session::stats_totals() const
-{
-    return impl_->totals;
-}
+const PlayerLevelState& Session::stats_totals() const { return impl_->totals; }
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

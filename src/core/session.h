@@ -106,4 +106,4 @@ public:
     ~SingleSession() override;
 };
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

@@ -23,7 +23,7 @@ StoredFrameworkCursor& stored_cursor()
     return cursor;
 }
 
-}  // namespace
+} // namespace
 
 std::string MemoryUserConfig::get_string(const std::string& key)
 {
@@ -31,44 +31,20 @@ std::string MemoryUserConfig::get_string(const std::string& key)
     return it == values.end() ? std::string() : it->second;
 }
 
-SkinAccess* skin()
-{
-    return installed_skin;
-}
+SkinAccess* skin() { return installed_skin; }
 
-void set_skin(SkinAccess* s)
-{
-    installed_skin = s;
-}
+void set_skin(SkinAccess* s) { installed_skin = s; }
 
-UserConfigAccess& user_config()
-{
-    return installed_config ? *installed_config : memory_config();
-}
+UserConfigAccess& user_config() { return installed_config ? *installed_config : memory_config(); }
 
-void set_user_config(UserConfigAccess* config)
-{
-    installed_config = config;
-}
+void set_user_config(UserConfigAccess* config) { installed_config = config; }
 
-FrameworkCursor& framework_cursor()
-{
-    return installed_cursor ? *installed_cursor : stored_cursor();
-}
+FrameworkCursor& framework_cursor() { return installed_cursor ? *installed_cursor : stored_cursor(); }
 
-void set_framework_cursor(FrameworkCursor* cursor)
-{
-    installed_cursor = cursor;
-}
+void set_framework_cursor(FrameworkCursor* cursor) { installed_cursor = cursor; }
 
-std::string app_data_path()
-{
-    return app_data_override.empty() ? Wren::GetAppDataPath() : app_data_override;
-}
+std::string app_data_path() { return app_data_override.empty() ? Wren::GetAppDataPath() : app_data_override; }
 
-void set_app_data_path(const std::string& folder)
-{
-    app_data_override = folder;
-}
+void set_app_data_path(const std::string& folder) { app_data_override = folder; }
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

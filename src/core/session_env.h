@@ -73,4 +73,4 @@ void set_framework_cursor(FrameworkCursor* cursor);
 std::string app_data_path();
 void set_app_data_path(const std::string& folder);
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

@@ -4,12 +4,14 @@
 
 namespace ravel::gloam::core {
 
-void install_level_description_opener() {
+void install_level_description_opener()
+{
     logic::set_description_opener([](const std::string& path) -> std::unique_ptr<logic::AttributeSource> {
         auto file = std::make_unique<XmlAttributeSource>();
-        if (!file->load(path)) return nullptr;
+        if (!file->load(path))
+            return nullptr;
         return file;
     });
 }
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

@@ -29,4 +29,4 @@ private:
 // The application calls it once at start-up, before the first game is made.
 void install_level_description_opener();
 
-}  // namespace ravel::gloam::core
+} // namespace ravel::gloam::core

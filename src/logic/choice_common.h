@@ -25,12 +25,15 @@ using Pool = std::map<std::string, ObjDataPtr>;
 
 // Moves the last element into slot i and drops the last.
 template <class T>
-void swap_remove(std::vector<T>& v, std::size_t i) {
-    if (i + 1 != v.size()) v[i] = std::move(v.back());
+void swap_remove(std::vector<T>& v, std::size_t i)
+{
+    if (i + 1 != v.size())
+        v[i] = std::move(v.back());
     v.pop_back();
 }
 
-inline bool fits(const ObjsDataManager& catalogue, const ObjData& obj, const Place& place) {
+inline bool fits(const ObjsDataManager& catalogue, const ObjData& obj, const Place& place)
+{
     return obj.contain_keys(catalogue, place.keys);
 }
 
@@ -74,8 +77,8 @@ void fixed_object_pass(Pool& pool, std::vector<Place>& places, std::vector<ObjCr
 bool filling_wanted(float percentage, std::size_t start_count, std::size_t remaining);
 
 // Random fillers while candidates and places remain and the filling is short of the percentage.
-void filler_pass(ChoiceEnv env, ObjDataList& candidates, std::vector<Place>& places,
-                 std::vector<ObjCreation>& records, std::size_t start_count, float percentage);
+void filler_pass(ChoiceEnv env, ObjDataList& candidates, std::vector<Place>& places, std::vector<ObjCreation>& records,
+                 std::size_t start_count, float percentage);
 
 // The "not found" line of a failed validation on the general information channel.
 void log_not_found(const char* message, const std::string& entry);
@@ -91,4 +94,4 @@ float attr_float(const AttributeSource& file, const std::string& path, float def
 // The texts at prefix + "0", prefix + "1", ... up to the first index that is absent.
 std::vector<std::string> indexed_texts(const AttributeSource& file, const std::string& prefix);
 
-}  // namespace ravel::gloam::logic::choice
+} // namespace ravel::gloam::logic::choice

@@ -6,4 +6,4 @@ namespace ravel::gloam::logic {
 
 ChoiceEnv choice_env(Game& game) { return ChoiceEnv{game.objs_data(), game.random()}; }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

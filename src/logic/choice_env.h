@@ -18,4 +18,4 @@ struct ChoiceEnv {
 // The game's catalogue and generator; valid while the game lives.
 ChoiceEnv choice_env(Game& game);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

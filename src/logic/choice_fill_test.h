@@ -19,7 +19,7 @@ namespace ravel::gloam::logic {
 // its depth is not limited by the thread's stack.
 class PlaceMatcher {
 public:
-    static constexpr int outside = -2;  // the place takes no part in the current test
+    static constexpr int outside = -2; // the place takes no part in the current test
     static constexpr int free = -1;
     static constexpr int no_place = -1;
 
@@ -55,7 +55,7 @@ private:
     std::vector<std::vector<int>> adjacency_;
     std::vector<int> assignment_;
     std::vector<int> last_place_;
-    std::vector<std::uint32_t> visited_;  // the stamp of the attempt that visited the vertex
+    std::vector<std::uint32_t> visited_; // the stamp of the attempt that visited the vertex
     std::uint32_t stamp_ = 0;
     struct Frame {
         int vertex;
@@ -91,4 +91,4 @@ private:
     PlaceMatcher matcher_;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -25,13 +25,15 @@
 namespace ravel::gloam::logic::choice {
 
 template <class Mode>
-bool has_key(const ObjsDataManager& catalogue, const ObjData& obj, const std::string& key) {
+bool has_key(const ObjsDataManager& catalogue, const ObjData& obj, const std::string& key)
+{
     const auto k = Mode::key_of(catalogue, obj);
     return k && *k == key;
 }
 
 template <class Mode>
-void erase_key_from_pool(const ObjsDataManager& catalogue, Pool& pool, const std::string& key) {
+void erase_key_from_pool(const ObjsDataManager& catalogue, Pool& pool, const std::string& key)
+{
     for (auto it = pool.begin(); it != pool.end();) {
         if (has_key<Mode>(catalogue, *it->second, key))
             it = pool.erase(it);
@@ -42,7 +44,8 @@ void erase_key_from_pool(const ObjsDataManager& catalogue, Pool& pool, const std
 
 template <class Mode>
 Choice choose_listed(ChoiceEnv env, const std::vector<std::string>& list, std::int32_t num, std::int32_t output_group,
-                     std::vector<Place> places, float random_filling_percentage) {
+                     std::vector<Place> places, float random_filling_percentage)
+{
     const ObjsDataManager& catalogue = env.catalogue;
     const std::size_t start_count = places.size();
     Choice result;
@@ -54,11 +57,13 @@ Choice choose_listed(ChoiceEnv env, const std::vector<std::string>& list, std::i
 
     // Listed entries: an object already standing in a place is used first.
     for (const std::string& entry : list) {
-        if (places.empty()) break;
+        if (places.empty())
+            break;
         std::size_t index = places.size();
         std::string name;
         for (std::size_t i = 0; i < places.size(); ++i) {
-            if (places[i].obj_name.empty()) continue;
+            if (places[i].obj_name.empty())
+                continue;
             const auto obj = catalogue.obj_data(places[i].obj_name);
             if (obj && has_key<Mode>(catalogue, *obj, entry)) {
                 index = i;
@@ -72,7 +77,8 @@ Choice choose_listed(ChoiceEnv env, const std::vector<std::string>& list, std::i
                 continue;
             const FreePlaceChoice free =
                 choose_for_free_place(env, Mode::objs_with_key(catalogue, entry, false), places);
-            if (!free.found) continue;
+            if (!free.found)
+                continue;
             index = free.place;
             name = free.name;
         }
@@ -89,13 +95,15 @@ Choice choose_listed(ChoiceEnv env, const std::vector<std::string>& list, std::i
     ObjDataList candidates = pool_candidates(pool);
     while (!candidates.empty() && !places.empty() && task_count < num) {
         const auto placed = place_random_candidate(env, candidates, places, result.objects, 1);
-        if (!placed) break;
+        if (!placed)
+            break;
         const auto key = Mode::key_of(catalogue, *placed->obj);
         const std::string k = key ? *key : std::string();
         Mode::add_task(*tasks, k, placed->place);
         ++task_count;
         for (std::size_t i = candidates.size(); i-- > 0;) {
-            if (has_key<Mode>(catalogue, *candidates[i], k)) swap_remove(candidates, i);
+            if (has_key<Mode>(catalogue, *candidates[i], k))
+                swap_remove(candidates, i);
         }
     }
 
@@ -105,7 +113,8 @@ Choice choose_listed(ChoiceEnv env, const std::vector<std::string>& list, std::i
 
 template <class Mode>
 bool listed_fillable(ChoiceEnv env, const std::vector<std::string>& list, std::int32_t num,
-                     const std::vector<Place>& places) {
+                     const std::vector<Place>& places)
+{
     const ObjsDataManager& catalogue = env.catalogue;
     std::vector<std::string> wanted = list;
     Pool pool = random_pool(catalogue);
@@ -128,7 +137,8 @@ bool listed_fillable(ChoiceEnv env, const std::vector<std::string>& list, std::i
 
     std::vector<ObjDataList> groups;
     groups.reserve(wanted.size());
-    for (const std::string& entry : wanted) groups.push_back(Mode::objs_with_key(catalogue, entry, true));
+    for (const std::string& entry : wanted)
+        groups.push_back(Mode::objs_with_key(catalogue, entry, true));
 
     // All listed entries count, also those matched by fixed places; fewer tasks asked for than
     // listed wraps around and fails the test.
@@ -137,4 +147,4 @@ bool listed_fillable(ChoiceEnv env, const std::vector<std::string>& list, std::i
     return test.run();
 }
 
-}  // namespace ravel::gloam::logic::choice
+} // namespace ravel::gloam::logic::choice

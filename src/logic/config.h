@@ -29,4 +29,4 @@ std::string get_string(const std::string& key, const std::string& def);
 inline float screen_lx() { return static_cast<float>(get_int("screen/@lx", 800)); }
 inline bool auto_mission_complete() { return get_bool("game/@auto_mission_complete", true); }
 
-}  // namespace ravel::gloam::logic::config
+} // namespace ravel::gloam::logic::config

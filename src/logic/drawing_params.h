@@ -29,7 +29,8 @@ public:
     ObjDrawingParams() = default;
     ObjDrawingParams(std::int32_t window_, std::int32_t plane_, const Vector2f& position_, std::int32_t level_,
                      bool visible_)
-        : window(window_), plane(plane_), position(position_), level(level_), visible(visible_) {}
+        : window(window_), plane(plane_), position(position_), level(level_), visible(visible_)
+    {}
 
     void set_window(std::int32_t w) { window = w; }
     void set_lighting_image(const std::string& name) { lighting_image = name; }
@@ -44,8 +45,8 @@ public:
 // A spot of the level marking where an object can be put, or where a dynamic object stands.
 class Place {
 public:
-    std::string name;      // id of the dynamic object the place is bound to, or empty
-    std::string obj_name;  // the description the designer put here, or empty for a free place
+    std::string name;     // id of the dynamic object the place is bound to, or empty
+    std::string obj_name; // the description the designer put here, or empty for a free place
     bool light_on = false;
     std::string shadow_name;
     Vector2f shadow_offset;
@@ -56,7 +57,8 @@ public:
     explicit Place(const ObjDrawingParams& p) : params{p} {}
     // A place bound to the dynamic object `dyn_obj_id` with one copy of `p` per state.
     Place(const std::string& dyn_obj_id, std::size_t num_states, const ObjDrawingParams& p)
-        : name(dyn_obj_id), params(num_states, p) {}
+        : name(dyn_obj_id), params(num_states, p)
+    {}
     // A place bound to a dynamic object: one copy of `p` per state of the object.
     // Defined with DynamicObj.
     Place(const DynamicObj& obj, const ObjDrawingParams& p);
@@ -95,11 +97,13 @@ struct ObjCreation {
 // Gives the states of the records, in record and state order, the levels of the list;
 // states beyond the list keep their levels. A record has `states`, a state has `params`.
 template <class Records>
-void assign_state_levels(Records& records, const std::vector<std::int32_t>& levels) {
+void assign_state_levels(Records& records, const std::vector<std::int32_t>& levels)
+{
     std::size_t next = 0;
     for (auto& record : records) {
         for (auto& state : record.states) {
-            if (next >= levels.size()) return;
+            if (next >= levels.size())
+                return;
             state.params.level = levels[next++];
         }
     }
@@ -110,7 +114,7 @@ bool int_lists_equal(const std::vector<std::int32_t>& a, const std::vector<std::
 // The part of a path after its last "/" or "\".
 std::string file_base_name(const std::string& path);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic
 
 namespace ravel::gloam {
 
@@ -118,4 +122,4 @@ namespace ravel::gloam {
 void write_places(ravel::io::OStream& out, const std::vector<logic::Place>& places);
 void read_places(ravel::io::IStream& in, std::vector<logic::Place>& places);
 
-}  // namespace ravel::gloam
+} // namespace ravel::gloam

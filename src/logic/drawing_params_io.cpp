@@ -16,9 +16,10 @@ constexpr std::size_t kMinQuadBytes = 1 + 7 * 4 + 1 + 12 + 4 * 8;
 constexpr std::size_t kMinParamsBytes = 1 + 4 + 4 + 8 + 4 + 1 + 2 * kMinQuadBytes;
 constexpr std::size_t kMinPlaceBytes = 1 + 4 + 4 + 4 + 4 + 8 + 1 + 4;
 
-}  // namespace
+} // namespace
 
-void QuadTransform::write(ravel::io::OStream& out) const {
+void QuadTransform::write(ravel::io::OStream& out) const
+{
     out.write_u8(kQuadVersion);
     out.write_float(brightness);
     out.write_float(contrast);
@@ -28,15 +29,18 @@ void QuadTransform::write(ravel::io::OStream& out) const {
     out.write_float(angle);
     out.write_float(scale);
     out.write_bool(colouring);
-    for (std::int32_t c : colouring_color) out.write_i32(c);
-    for (const Vector2f& c : corners) out.write_vec2f(c);
+    for (std::int32_t c : colouring_color)
+        out.write_i32(c);
+    for (const Vector2f& c : corners)
+        out.write_vec2f(c);
     out.write_vec2f(size);
     out.write_vec2f(anchor);
     out.write_bool(reflection_hor);
     out.write_bool(reflection_ver);
 }
 
-void QuadTransform::read(ravel::io::IStream& in) {
+void QuadTransform::read(ravel::io::IStream& in)
+{
     std::uint8_t version = 0;
     in.read_u8(version);
     in.read_float(brightness);
@@ -47,8 +51,10 @@ void QuadTransform::read(ravel::io::IStream& in) {
     in.read_float(angle);
     in.read_float(scale);
     in.read_bool(colouring);
-    for (std::int32_t& c : colouring_color) in.read_i32(c);
-    for (Vector2f& c : corners) in.read_vec2f(c);
+    for (std::int32_t& c : colouring_color)
+        in.read_i32(c);
+    for (Vector2f& c : corners)
+        in.read_vec2f(c);
     if (version >= 4) {
         in.read_vec2f(size);
         in.read_vec2f(anchor);
@@ -65,7 +71,8 @@ void QuadTransform::read(ravel::io::IStream& in) {
     }
 }
 
-void ObjDrawingParams::write(ravel::io::OStream& out) const {
+void ObjDrawingParams::write(ravel::io::OStream& out) const
+{
     out.write_u8(kParamsVersion);
     out.write_i32(window);
     out.write_i32(plane);
@@ -77,7 +84,8 @@ void ObjDrawingParams::write(ravel::io::OStream& out) const {
     out.write_string(lighting_image);
 }
 
-void ObjDrawingParams::read(ravel::io::IStream& in) {
+void ObjDrawingParams::read(ravel::io::IStream& in)
+{
     std::uint8_t version = 0;
     in.read_u8(version);
     in.read_i32(window);
@@ -93,13 +101,15 @@ void ObjDrawingParams::read(ravel::io::IStream& in) {
         lighting_image.clear();
 }
 
-void Place::write(ravel::io::OStream& out) const {
+void Place::write(ravel::io::OStream& out) const
+{
     out.write_u8(kPlaceVersion);
     out.write_string(name);
     if (out.write_count(params.size())) {
         for (const ObjDrawingParams& p : params) {
             p.write(out);
-            if (out.failed()) break;
+            if (out.failed())
+                break;
         }
     }
     out.write_string(obj_name);
@@ -109,7 +119,8 @@ void Place::write(ravel::io::OStream& out) const {
     out.write_bool(light_on);
 }
 
-void Place::read(ravel::io::IStream& in) {
+void Place::read(ravel::io::IStream& in)
+{
     std::uint8_t version = 0;
     in.read_u8(version);
     in.read_string(name);
@@ -119,7 +130,8 @@ void Place::read(ravel::io::IStream& in) {
         for (std::uint32_t i = 0; i < count && !in.failed(); ++i) {
             ObjDrawingParams p;
             p.read(in);
-            if (in.failed()) break;
+            if (in.failed())
+                break;
             params.push_back(std::move(p));
         }
     }
@@ -133,28 +145,34 @@ void Place::read(ravel::io::IStream& in) {
         light_on = false;
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic
 
 namespace ravel::gloam {
 
-void write_places(ravel::io::OStream& out, const std::vector<logic::Place>& places) {
-    if (!out.write_count(places.size())) return;
+void write_places(ravel::io::OStream& out, const std::vector<logic::Place>& places)
+{
+    if (!out.write_count(places.size()))
+        return;
     for (const logic::Place& place : places) {
         place.write(out);
-        if (out.failed()) break;
+        if (out.failed())
+            break;
     }
 }
 
-void read_places(ravel::io::IStream& in, std::vector<logic::Place>& places) {
+void read_places(ravel::io::IStream& in, std::vector<logic::Place>& places)
+{
     places.clear();
     std::uint32_t count = 0;
-    if (!in.read_count(count, logic::kMinPlaceBytes)) return;
+    if (!in.read_count(count, logic::kMinPlaceBytes))
+        return;
     for (std::uint32_t i = 0; i < count; ++i) {
         logic::Place place;
         place.read(in);
-        if (in.failed()) break;
+        if (in.failed())
+            break;
         places.push_back(std::move(place));
     }
 }
 
-}  // namespace ravel::gloam
+} // namespace ravel::gloam

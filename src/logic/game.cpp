@@ -19,11 +19,14 @@ constexpr std::size_t kMinSharedRefBytes = 8;
 int configured_lives() { return config::get_int("game/@num_lifes", 3); }
 
 // A soft expectation: logged on the error channel, execution goes on.
-void expect(bool condition, const char* text) {
-    if (!condition) ravel::log_error.entry() << "EXPECT: " << text << '\n';
+void expect(bool condition, const char* text)
+{
+    if (!condition)
+        ravel::log_error.entry() << "EXPECT: " << text << '\n';
 }
 
-MissionProgress progress_of(const Game& game) {
+MissionProgress progress_of(const Game& game)
+{
     MissionProgress p;
     if (const auto& tasks = game.tasks_list()) {
         p.remaining_tasks = tasks->remaining_count();
@@ -35,26 +38,26 @@ MissionProgress progress_of(const Game& game) {
 
 const ObjsDataManager* catalogue_of(const Game& game) { return &game.objs_data(); }
 
-int dynamic_obj_state_of(const Game& game, const std::string& id) {
+int dynamic_obj_state_of(const Game& game, const std::string& id)
+{
     const auto obj = game.find_dynamic_obj(id).lock();
     return obj ? obj->state : -1;
 }
 
-void install_game_link() {
+void install_game_link()
+{
     GameLink& link = game_link();
     link.mission_progress = &progress_of;
     link.catalogue = &catalogue_of;
     link.dynamic_obj_state = &dynamic_obj_state_of;
 }
 
-}  // namespace
+} // namespace
 
 Game::Game()
-    : m_lives(configured_lives()),
-      m_carried(this),
-      m_pairs_search(this),
-      m_differences_search(this),
-      m_random(static_cast<std::uint32_t>(platform::clock::performance_counter() & 0xFFFFFFFFu)) {
+    : m_lives(configured_lives()), m_carried(this), m_pairs_search(this), m_differences_search(this),
+      m_random(static_cast<std::uint32_t>(platform::clock::performance_counter() & 0xFFFFFFFFu))
+{
     install_game_link();
 }
 
@@ -62,7 +65,8 @@ Game::~Game() = default;
 
 float Game::objs_box_search_size() { return config::get_float("game/@objs_box_search_size", 5.0f); }
 
-void Game::create(GameCreator& creator, ravel::io::IStream* saved) {
+void Game::create(GameCreator& creator, ravel::io::IStream* saved)
+{
     const DescriptionCacheScope scope; // one parse of the level description for the whole build
     m_on_object_added = creator.object_added_function();
     m_object_refresh = creator.object_refresh_function();
@@ -90,11 +94,10 @@ void Game::create(GameCreator& creator, ravel::io::IStream* saved) {
     m_running = true;
 }
 
-void Game::create_level_objs() {
-    ravel::gloam::logic::create_level_objs(*this, m_objects, m_level_marking);
-}
+void Game::create_level_objs() { ravel::gloam::logic::create_level_objs(*this, m_objects, m_level_marking); }
 
-void Game::reset_state() {
+void Game::reset_state()
+{
     m_reference = 0;
     m_reserved_float = std::numeric_limits<float>::infinity();
     m_lives = configured_lives();
@@ -110,101 +113,132 @@ void Game::reset_state() {
     m_tip = 1.0f;
 }
 
-void Game::set_mode(int mode) {
-    if (mode == m_mode) return;
+void Game::set_mode(int mode)
+{
+    if (mode == m_mode)
+        return;
     m_mode = mode;
     create_level_objs();
 }
 
-void Game::set_mission(const boost::shared_ptr<Mission>& mission) {
+void Game::set_mission(const boost::shared_ptr<Mission>& mission)
+{
     m_mission = mission;
-    if (m_mission) m_mission->owner = this;
+    if (m_mission)
+        m_mission->owner = this;
 }
 
-void Game::set_tasks_list(const boost::shared_ptr<TasksList>& list) {
+void Game::set_tasks_list(const boost::shared_ptr<TasksList>& list)
+{
     m_tasks_list = list;
-    if (m_tasks_list) m_tasks_list->set_random(&m_random);
+    if (m_tasks_list)
+        m_tasks_list->set_random(&m_random);
 }
 
-void Game::update(float dt) {
+void Game::update(float dt)
+{
     ravel::ProfileScope scope("Game::update()");
-    if (!m_running || m_pause_count > 0) return;
+    if (!m_running || m_pause_count > 0)
+        return;
     m_play_time += dt;
     m_cursor_kind = 0;
     if (m_tasks_list && m_tasks_list->shown_tasks().empty() && m_tasks_list->necessary_action().present()) {
-        if (const auto obj = find_dynamic_obj(m_tasks_list->necessary_action().dyn_obj_id).lock()) obj->set_active(true);
+        if (const auto obj = find_dynamic_obj(m_tasks_list->necessary_action().dyn_obj_id).lock())
+            obj->set_active(true);
     }
     // Objects added during the walk (an animation's new object) are updated in the same walk.
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         const boost::shared_ptr<Obj> obj = m_objects[i];
-        if (obj) obj->update(dt);
+        if (obj)
+            obj->update(dt);
     }
-    if (m_mission) m_mission->check();
+    if (m_mission)
+        m_mission->check();
     purge_taken();
     m_hit_index.update(m_objects);
     m_error.decay(dt);
 }
 
-std::vector<MaterialObj*> Game::use_tip() {
-    if (m_tip != 1.0f) return {};
+std::vector<MaterialObj*> Game::use_tip()
+{
+    if (m_tip != 1.0f)
+        return {};
     purge_taken();
-    if (!m_tasks_list) return {};
+    if (!m_tasks_list)
+        return {};
     std::vector<MaterialObj*> hints = m_tasks_list->hint_objects(m_objects);
-    if (hints.empty()) return {};
+    if (hints.empty())
+        return {};
     m_tip = 0.0f;
     raise_action(GameActionKind::tip_used);
     return hints;
 }
 
-void Game::restore_tip(float share) {
+void Game::restore_tip(float share)
+{
     m_tip += share;
-    if (m_tip > 1.0f) m_tip = 1.0f;
+    if (m_tip > 1.0f)
+        m_tip = 1.0f;
 }
 
-void Game::add_object(const boost::shared_ptr<Obj>& obj) {
-    if (!obj) return;
+void Game::add_object(const boost::shared_ptr<Obj>& obj)
+{
+    if (!obj)
+        return;
     m_objects.push_back(obj);
     m_on_object_added(boost::weak_ptr<Obj>(obj));
     obj->attach(this);
 }
 
-boost::shared_ptr<Obj> Game::find_obj(const Obj* obj) const {
+boost::shared_ptr<Obj> Game::find_obj(const Obj* obj) const
+{
     for (const auto& o : m_objects) {
-        if (o.get() == obj) return o;
+        if (o.get() == obj)
+            return o;
     }
     return {};
 }
 
-boost::weak_ptr<DynamicObj> Game::find_dynamic_obj(const std::string& id) const {
+boost::weak_ptr<DynamicObj> Game::find_dynamic_obj(const std::string& id) const
+{
     for (const auto& o : m_objects) {
-        if (const auto d = boost::dynamic_pointer_cast<DynamicObj>(o); d && d->id == id) return d;
+        if (const auto d = boost::dynamic_pointer_cast<DynamicObj>(o); d && d->id == id)
+            return d;
     }
     return {};
 }
 
-boost::weak_ptr<DynamicObj> Game::dynamic_obj_at(int n) const {
-    if (n < 0) return {};
+boost::weak_ptr<DynamicObj> Game::dynamic_obj_at(int n) const
+{
+    if (n < 0)
+        return {};
     for (const auto& o : m_objects) {
         if (const auto d = boost::dynamic_pointer_cast<DynamicObj>(o)) {
-            if (n-- == 0) return d;
+            if (n-- == 0)
+                return d;
         }
     }
     return {};
 }
 
-void Game::take_object(MaterialObj* obj) {
+void Game::take_object(MaterialObj* obj)
+{
     const auto data = obj ? obj->obj_data() : boost::shared_ptr<ObjData>();
     raise_action(GameActionKind::object_taken, boost::make_shared<GameActionTakeObj>(obj, data && data->item));
-    if (obj) m_taken.insert(obj);
+    if (obj)
+        m_taken.insert(obj);
 }
 
-void Game::purge_taken() {
-    if (m_taken.empty()) return;
+void Game::purge_taken()
+{
+    if (m_taken.empty())
+        return;
     for (auto it = m_objects.begin(); it != m_objects.end();) {
         if (m_taken.count(it->get())) {
             const boost::shared_ptr<Obj> obj = *it;
             obj->detach();
-            if (m_on_object_removed) m_on_object_removed(boost::weak_ptr<Obj>(obj));
+            if (m_on_object_removed)
+                m_on_object_removed(boost::weak_ptr<Obj>(obj));
             it = m_objects.erase(it);
         } else {
             ++it;
@@ -213,20 +247,26 @@ void Game::purge_taken() {
     m_taken.clear();
 }
 
-void Game::foul() {
-    if (m_fouls_left == 0) return;
+void Game::foul()
+{
+    if (m_fouls_left == 0)
+        return;
     --m_fouls_left;
     raise_action(GameActionKind::foul);
 }
 
-bool Game::is_selected_material(const MaterialObj* obj) const {
+bool Game::is_selected_material(const MaterialObj* obj) const
+{
     const auto shown = m_dyn_obj_in_separate_window.lock();
-    if (!shown) return true;
-    if (obj == shown.get()) return true;
+    if (!shown)
+        return true;
+    if (obj == shown.get())
+        return true;
     return obj && obj->owner.lock() == shown;
 }
 
-void Game::set_separate_window(const boost::weak_ptr<DynamicObj>& obj) {
+void Game::set_separate_window(const boost::weak_ptr<DynamicObj>& obj)
+{
     expect(play_mode() != search_differences, "level_marking().play_params().play_mode() != search_differences");
     if (const auto shown = m_dyn_obj_in_separate_window.lock()) {
         shown->next_state();
@@ -235,44 +275,46 @@ void Game::set_separate_window(const boost::weak_ptr<DynamicObj>& obj) {
     m_dyn_obj_in_separate_window = obj;
 }
 
-void Game::clear_separate_window(const DynamicObj* obj) {
+void Game::clear_separate_window(const DynamicObj* obj)
+{
     const bool same = m_dyn_obj_in_separate_window.lock().get() == obj;
     expect(same, "m_dyn_obj_in_separate_window.lock().get() == obj");
-    if (same) m_dyn_obj_in_separate_window.reset();
+    if (same)
+        m_dyn_obj_in_separate_window.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Clicks
 
-void Game::on_click() {
+void Game::on_click()
+{
     const Vector2f p = m_mouse_position();
     bool handled = false;
     switch (play_mode()) {
-    case search_differences:
-        handled = m_differences_search.click(p);
-        break;
-    case search_pairs:
-        handled = m_pairs_search.click(p);
-        break;
-    default:
-        handled = resolve_ordinary_click(p);
-        break;
+    case search_differences: handled = m_differences_search.click(p); break;
+    case search_pairs: handled = m_pairs_search.click(p); break;
+    default: handled = resolve_ordinary_click(p); break;
     }
-    if (handled) return;
+    if (handled)
+        return;
     const auto data = boost::make_shared<GameActionData_BadClick>();
     raise_action(GameActionKind::bad_click, data);
-    if (data->proceed && m_error.add_bad_click()) foul();
+    if (data->proceed && m_error.add_bad_click())
+        foul();
 }
 
-bool Game::resolve_ordinary_click(const Vector2f& p) {
+bool Game::resolve_ordinary_click(const Vector2f& p)
+{
     const HitList r = m_hit_index.find_in_box(*this, p);
-    if (r.empty()) return false;
+    if (r.empty())
+        return false;
     bool handled = false;
     const auto first = r.front().lock();
     const bool first_passed = first && is_selected_material(first.get());
     for (const auto& weak : r) {
         const auto obj = weak.lock();
-        if (!obj) continue;
+        if (!obj)
+            continue;
         if (is_selected_material(obj.get())) {
             bool picked = false;
             if (const auto data = obj->obj_data(); data && data->item) {
@@ -295,14 +337,16 @@ bool Game::resolve_ordinary_click(const Vector2f& p) {
     }
     // The first object's own click has the last word, also after a separate window was
     // closed on the way.
-    if (first_passed && is_selected_material(first.get())) handled = first->click();
+    if (first_passed && is_selected_material(first.get()))
+        handled = first->click();
     return handled;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Save and restore
 
-void Game::save(ravel::io::OStream& out) {
+void Game::save(ravel::io::OStream& out)
+{
     purge_taken();
     out.write_u8(0);
     out.write_bool(m_running);
@@ -315,7 +359,8 @@ void Game::save(ravel::io::OStream& out) {
     if (out.write_count(m_objects.size())) {
         for (const auto& obj : m_objects) {
             ravel::io::write_shared_ptr(out, obj);
-            if (out.failed()) break;
+            if (out.failed())
+                break;
         }
     }
     m_hit_index.write(out);
@@ -332,7 +377,8 @@ void Game::save(ravel::io::OStream& out) {
     out.write_float(m_tip);
 }
 
-void Game::load(ravel::io::IStream& in) {
+void Game::load(ravel::io::IStream& in)
+{
     m_pause_count = 0;
     std::uint8_t version = 0;
     in.read_u8(version);
@@ -341,8 +387,10 @@ void Game::load(ravel::io::IStream& in) {
     in.read_float(m_reserved_float);
     in.read_bool(m_life_lost);
     std::int32_t value = 0;
-    if (in.read_i32(value)) m_lives = value;
-    if (in.read_i32(value)) m_reference = value;
+    if (in.read_i32(value))
+        m_lives = value;
+    if (in.read_i32(value))
+        m_reference = value;
     ravel::io::read_shared_ptr(in, m_mission);
     m_objects.clear();
     m_taken.clear();
@@ -352,33 +400,41 @@ void Game::load(ravel::io::IStream& in) {
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {
             boost::shared_ptr<Obj> obj;
             ravel::io::read_shared_ptr(in, obj);
-            if (!in.good()) break;
-            if (obj) m_objects.push_back(obj);
+            if (!in.good())
+                break;
+            if (obj)
+                m_objects.push_back(obj);
         }
     }
     m_hit_index.read(in);
     m_windows.read(in);
     m_planes.read(in);
-    if (in.read_i32(value)) m_mode = value;
+    if (in.read_i32(value))
+        m_mode = value;
     m_carried.read(in);
-    if (in.read_i32(value)) m_fouls_left = value;
+    if (in.read_i32(value))
+        m_fouls_left = value;
     boost::shared_ptr<TasksList> tasks;
     ravel::io::read_shared_ptr(in, tasks);
     set_tasks_list(tasks);
     m_pairs_search.read(in);
     m_error.read(in);
-    if (in.read_i32(value)) m_cursor_kind = value;
+    if (in.read_i32(value))
+        m_cursor_kind = value;
     ravel::io::read_weak_ptr(in, m_dyn_obj_in_separate_window);
     in.read_float(m_tip);
 
     m_hit_index.clear();
-    if (m_mission) m_mission->owner = this;
+    if (m_mission)
+        m_mission->owner = this;
     notify_objects_restored();
-    if (m_life_lost) raise_action(GameActionKind::life_lost);
+    if (m_life_lost)
+        raise_action(GameActionKind::life_lost);
     raise_action(GameActionKind::level_objects_created, boost::make_shared<GameActionData>());
 }
 
-void Game::notify_objects_restored() {
+void Game::notify_objects_restored()
+{
     for (std::size_t i = 0; i < m_objects.size(); ++i) {
         const boost::shared_ptr<Obj> obj = m_objects[i];
         m_on_object_added(boost::weak_ptr<Obj>(obj));
@@ -387,4 +443,4 @@ void Game::notify_objects_restored() {
     }
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -81,16 +81,19 @@ public:
 
     // Forwarders to the creator's functions.
     void raise_action(const boost::shared_ptr<GameAction>& action) { m_action_function(action); }
-    void raise_action(int kind, const boost::shared_ptr<GameActionData>& data = {}) {
+    void raise_action(int kind, const boost::shared_ptr<GameActionData>& data = {})
+    {
         raise_game_action(m_action_function, kind, data);
     }
     Vector2f mouse_position() const { return m_mouse_position(); }
     boost::shared_ptr<Shape> obj_shape(MaterialObj* obj) const { return m_obj_shape_function(obj); }
     std::string reread_dyn_presentation(const std::string& obj_name, const std::string& file,
-                                        const std::string& path) const {
+                                        const std::string& path) const
+    {
         return m_reread_dyn_presentation(obj_name, file, path);
     }
-    std::string read_dynamic_obj(const std::string& file, const std::string& path) const {
+    std::string read_dynamic_obj(const std::string& file, const std::string& path) const
+    {
         return m_read_dynamic_obj(file, path);
     }
 
@@ -191,4 +194,4 @@ private:
     Random m_random;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -43,7 +43,7 @@ enum : int {
     fairy_clicked = 22,
 };
 inline constexpr int count = 23;
-}  // namespace GameActionKind
+} // namespace GameActionKind
 
 // The base of every data record; kind 5 carries a plain instance of it.
 class GameActionData {
@@ -53,12 +53,12 @@ public:
 
 class GameActionData_BadClick : public GameActionData {
 public:
-    bool proceed = true;  // a receiver clears it to keep the click from counting as an error
+    bool proceed = true; // a receiver clears it to keep the click from counting as an error
 };
 
 class GameActionData_OnClick : public GameActionData {
 public:
-    bool proceed = true;  // a receiver clears it to stop the click
+    bool proceed = true; // a receiver clears it to stop the click
 };
 
 class GameActionTakeObj : public GameActionData {
@@ -88,27 +88,28 @@ public:
 
 class GameActionDynObjUnlock : public GameActionData {
 public:
-    GameActionDynObjUnlock(DynamicObj* obj_, const boost::function<void()>& on_done_)
-        : obj(obj_), on_done(on_done_) {}
+    GameActionDynObjUnlock(DynamicObj* obj_, const boost::function<void()>& on_done_) : obj(obj_), on_done(on_done_) {}
     DynamicObj* obj;
-    boost::function<void()> on_done;  // may be empty
-    bool flag = false;                // set by a receiver, read back by the raising object
+    boost::function<void()> on_done; // may be empty
+    bool flag = false;               // set by a receiver, read back by the raising object
 };
 
 class GameActionRunMiniGame : public GameActionData {
 public:
     GameActionRunMiniGame(const std::string& type_, const std::string& id_, const boost::function<void(bool)>& on_done_)
-        : type(type_), id(id_), on_done(on_done_) {}
+        : type(type_), id(id_), on_done(on_done_)
+    {}
     std::string type;
     std::string id;
-    boost::function<void(bool)> on_done;  // called with true when the mini-game was won; may be empty
+    boost::function<void(bool)> on_done; // called with true when the mini-game was won; may be empty
     bool flag = false;
 };
 
 class GameActionAnimation : public GameActionData {
 public:
     GameActionAnimation(const std::string& file_name_, const ObjDrawingParams& drawing_params_, int time_)
-        : file_name(file_name_), drawing_params(drawing_params_), time(time_) {}
+        : file_name(file_name_), drawing_params(drawing_params_), time(time_)
+    {}
     std::string file_name;
     ObjDrawingParams drawing_params;
     int time;
@@ -118,12 +119,13 @@ class GameAction {
 public:
     GameAction(int kind_, const boost::shared_ptr<GameActionData>& data_) : data(data_), kind(kind_) {}
 
-    const boost::shared_ptr<GameActionData> data;  // empty for the kinds that carry nothing
-    const int kind;                                // a GameActionKind value
+    const boost::shared_ptr<GameActionData> data; // empty for the kinds that carry nothing
+    const int kind;                               // a GameActionKind value
 
     // The data record as the type the kind prescribes; null when empty or of another type.
     template <class T>
-    T* data_as() const {
+    T* data_as() const
+    {
         return dynamic_cast<T*>(data.get());
     }
 };
@@ -133,8 +135,9 @@ using GameActionFunction = boost::function<void(const boost::shared_ptr<GameActi
 // Creates the action, wraps it in a shared pointer and hands it to the function
 // (which must not be empty).
 inline void raise_game_action(const GameActionFunction& fn, int kind,
-                              const boost::shared_ptr<GameActionData>& data = {}) {
+                              const boost::shared_ptr<GameActionData>& data = {})
+{
     fn(boost::shared_ptr<GameAction>(new GameAction(kind, data)));
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -60,4 +60,4 @@ public:
     virtual std::string level_file_name() = 0;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

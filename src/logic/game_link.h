@@ -12,9 +12,9 @@ class ObjsDataManager;
 
 // How far the owner's level is, for Mission::check.
 struct MissionProgress {
-    int remaining_tasks = 1;        // task count minus done count of the task list
-    bool necessary_action = false;  // the necessary action has both its title key and its object id
-    int fouls_left = 1;             // the game's m_fouls_left
+    int remaining_tasks = 1;       // task count minus done count of the task list
+    bool necessary_action = false; // the necessary action has both its title key and its object id
+    int fouls_left = 1;            // the game's m_fouls_left
 };
 
 struct GameLink {
@@ -28,4 +28,4 @@ struct GameLink {
 // The one process-wide link.
 GameLink& game_link();
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

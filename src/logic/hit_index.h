@@ -26,7 +26,8 @@ class HashRanger {
 public:
     struct Rect {
         Coord x0{}, y0{}, x1{}, y1{};
-        friend bool operator==(const Rect& a, const Rect& b) {
+        friend bool operator==(const Rect& a, const Rect& b)
+        {
             return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1;
         }
     };
@@ -40,9 +41,12 @@ public:
 
     explicit HashRanger(Coord cell_size = Coord(1)) : cell_size_(cell_size) {}
 
-    iterator insert(const Rect& r, const Value& v) {
-        if (r.x1 - r.x0 > max_width_) max_width_ = r.x1 - r.x0;
-        if (r.y1 - r.y0 > max_height_) max_height_ = r.y1 - r.y0;
+    iterator insert(const Rect& r, const Value& v)
+    {
+        if (r.x1 - r.x0 > max_width_)
+            max_width_ = r.x1 - r.x0;
+        if (r.y1 - r.y0 > max_height_)
+            max_height_ = r.y1 - r.y0;
         return entries_.insert(std::make_pair(Key(row_of(r.y0), r.x0), Entry{v, r}));
     }
     void erase(iterator it) { entries_.erase(it); }
@@ -54,7 +58,8 @@ public:
 
     // Calls visit(entry) for every entry overlapping the box (strict inequalities), in key order.
     template <class Visitor>
-    void query(Coord bx0, Coord by0, Coord bx1, Coord by1, Visitor&& visit) {
+    void query(Coord bx0, Coord by0, Coord bx1, Coord by1, Visitor&& visit)
+    {
         const Coord xs = bx0 - max_width_;
         const int first_row = row_of(by0 - max_height_);
         const int last_row = row_of(by1);
@@ -62,24 +67,25 @@ public:
         while (it != entries_.end()) {
             const int row = it->first.first;
             const Coord x = it->first.second;
-            if (row > last_row) break;
+            if (row > last_row)
+                break;
             if (x < xs) {
                 it = entries_.lower_bound(Key(row, xs));
             } else if (x >= bx1) {
-                if (row == INT32_MAX) break;
+                if (row == INT32_MAX)
+                    break;
                 it = entries_.lower_bound(Key(row + 1, xs));
             } else {
                 const Rect& r = it->second.rect;
-                if (r.x0 < bx1 && r.x1 > bx0 && r.y0 < by1 && r.y1 > by0) visit(it->second);
+                if (r.x0 < bx1 && r.x1 > bx0 && r.y0 < by1 && r.y1 > by0)
+                    visit(it->second);
                 ++it;
             }
         }
     }
 
 private:
-    int row_of(Coord y) const {
-        return saturating_trunc(static_cast<double>(y) / static_cast<double>(cell_size_));
-    }
+    int row_of(Coord y) const { return saturating_trunc(static_cast<double>(y) / static_cast<double>(cell_size_)); }
 
     Map entries_;
     Coord cell_size_;
@@ -87,7 +93,7 @@ private:
     Coord max_height_{};
 };
 
-}  // namespace ravel::hashranger
+} // namespace ravel::hashranger
 
 namespace ravel::gloam::logic {
 
@@ -129,4 +135,4 @@ private:
     std::map<const MaterialObj*, Registration> registered_;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

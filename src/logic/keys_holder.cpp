@@ -16,7 +16,8 @@ KeysHolder::KeysHolder(const KeysHolder& other) : keys_(std::make_unique<Set>(*o
 KeysHolder::KeysHolder(KeysHolder&& other) noexcept : keys_(std::make_unique<Set>(std::move(*other.keys_))) {}
 KeysHolder::~KeysHolder() = default;
 
-KeysHolder& KeysHolder::operator=(const KeysHolder& other) {
+KeysHolder& KeysHolder::operator=(const KeysHolder& other)
+{
     if (*keys_ != *other.keys_) {
         keys_->clear();
         keys_->insert(other.keys_->begin(), other.keys_->end());
@@ -24,8 +25,10 @@ KeysHolder& KeysHolder::operator=(const KeysHolder& other) {
     return *this;
 }
 
-KeysHolder& KeysHolder::operator=(KeysHolder&& other) noexcept {
-    if (this != &other) keys_->swap(*other.keys_);
+KeysHolder& KeysHolder::operator=(KeysHolder&& other) noexcept
+{
+    if (this != &other)
+        keys_->swap(*other.keys_);
     return *this;
 }
 
@@ -33,34 +36,41 @@ void KeysHolder::add(const std::string& key) { keys_->insert(key); }
 void KeysHolder::remove(const std::string& key) { keys_->erase(key); }
 bool KeysHolder::contains(const std::string& key) const { return keys_->count(key) != 0; }
 
-bool KeysHolder::contains_all(const KeysHolder& other) const {
+bool KeysHolder::contains_all(const KeysHolder& other) const
+{
     return std::includes(keys_->begin(), keys_->end(), other.keys_->begin(), other.keys_->end());
 }
 
 void KeysHolder::clear() { keys_->clear(); }
 
-void KeysHolder::dump() const {
+void KeysHolder::dump() const
+{
     log_keys.entry() << "Dumping keys..." << '\n';
-    for (const std::string& key : *keys_) log_keys.entry() << key << '\n';
+    for (const std::string& key : *keys_)
+        log_keys.entry() << key << '\n';
 }
 
-void KeysHolder::write(ravel::io::OStream& out) const {
+void KeysHolder::write(ravel::io::OStream& out) const
+{
     out.write_u8(0);
     out.write_string_list(*keys_);
 }
 
-void KeysHolder::read(ravel::io::IStream& in) {
+void KeysHolder::read(ravel::io::IStream& in)
+{
     std::uint8_t version = 0;
     in.read_u8(version);
     Set keys;
     std::uint32_t count = 0;
-    if (!in.read_count(count, 4)) return;
+    if (!in.read_count(count, 4))
+        return;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::string key;
-        if (!in.read_string(key)) break;
+        if (!in.read_string(key))
+            break;
         keys.insert(std::move(key));
     }
     keys_->swap(keys);
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -8,7 +8,7 @@
 namespace ravel::io {
 class IStream;
 class OStream;
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel::gloam::logic {
 
@@ -49,4 +49,4 @@ private:
     std::unique_ptr<Set> keys_;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

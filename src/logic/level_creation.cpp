@@ -9,30 +9,35 @@
 
 namespace ravel::gloam::logic {
 
-boost::shared_ptr<DynamicObj> create_dynamic_obj(Game& game, const LevelMarking::ObjRecord& record) {
+boost::shared_ptr<DynamicObj> create_dynamic_obj(Game& game, const LevelMarking::ObjRecord& record)
+{
     auto obj = boost::make_shared<DynamicObj>();
     obj->set_name(record.name);
     obj->set_id(record.id);
-    if (record.locked) obj->set_key(record.key_name);
+    if (record.locked)
+        obj->set_key(record.key_name);
     if (!record.mini_game_type.empty() && !record.mini_game_id.empty())
         obj->set_mini_game(record.mini_game_type, record.mini_game_id);
-    for (const DynamicObjState& state : record.states) obj->add_state(state);
+    for (const DynamicObjState& state : record.states)
+        obj->add_state(state);
     game.add_object(obj);
     return obj;
 }
 
-void check_creation_records(const std::vector<ObjCreation>& records) {
+void check_creation_records(const std::vector<ObjCreation>& records)
+{
     for (std::size_t i = 0; i < records.size(); ++i) {
         for (std::size_t j = i + 1; j < records.size(); ++j) {
             if (records[i].params == records[j].params)
-                ravel::throw_runtime_error(ravel::ThrowSite{".\\logic\\Game", 670,
-                                                            "ravel::gloam::logic::Game::create_level_objs"},
-                                           "В одной позиции несколько объектов");
+                ravel::throw_runtime_error(
+                    ravel::ThrowSite{".\\logic\\Game", 670, "ravel::gloam::logic::Game::create_level_objs"},
+                    "В одной позиции несколько объектов");
         }
     }
 }
 
-void create_level_objs(Game& game, ObjList& objects, const LevelMarking& level) {
+void create_level_objs(Game& game, ObjList& objects, const LevelMarking& level)
+{
     const DescriptionCacheScope scope;
     game.hit_index().clear();
     game.windows().clear();
@@ -49,22 +54,25 @@ void create_level_objs(Game& game, ObjList& objects, const LevelMarking& level) 
     }
 
     objects.clear();
-    for (const LevelMarking::ObjRecord& record : level.objs()) create_dynamic_obj(game, record);
+    for (const LevelMarking::ObjRecord& record : level.objs())
+        create_dynamic_obj(game, record);
 
     if (game.mode() == 0) {
         Choice choice = level.choose_objects(game);
         game.set_tasks_list(choice.tasks_list);
         check_creation_records(choice.objects);
-        for (const ObjCreation& record : choice.objects) create_obj(game, record);
+        for (const ObjCreation& record : choice.objects)
+            create_obj(game, record);
     }
 
     if (const auto& tasks = game.tasks_list()) {
         const NecessaryAction& action = tasks->necessary_action();
         if (action.present()) {
-            if (const auto obj = game.find_dynamic_obj(action.dyn_obj_id).lock()) obj->set_active(false);
+            if (const auto obj = game.find_dynamic_obj(action.dyn_obj_id).lock())
+                obj->set_active(false);
         }
     }
     game.raise_action(GameActionKind::level_objects_created, boost::make_shared<GameActionData>());
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -27,4 +27,4 @@ void check_creation_records(const std::vector<ObjCreation>& records);
 // without removal hooks before the described objects are made.
 void create_level_objs(Game& game, ObjList& objects, const LevelMarking& level);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -24,7 +24,8 @@ namespace {
 constexpr int kStreamMask = 13;
 constexpr std::uint8_t kDatVersion = 2;
 
-DescriptionOpener& opener() {
+DescriptionOpener& opener()
+{
     static DescriptionOpener instance;
     return instance;
 }
@@ -35,25 +36,33 @@ struct DescriptionCache {
     std::map<std::string, std::shared_ptr<const AttributeSource>> files;
 };
 
-DescriptionCache& description_cache() {
+DescriptionCache& description_cache()
+{
     thread_local DescriptionCache cache;
     return cache;
 }
 
-bool attr_bool(const AttributeSource& file, const std::string& path, bool def) {
-    if (!file.has(path)) return def;
+bool attr_bool(const AttributeSource& file, const std::string& path, bool def)
+{
+    if (!file.has(path))
+        return def;
     const std::string text = file.text(path);
-    if (text == "true" || text == "1") return true;
-    if (text == "false" || text == "0") return false;
+    if (text == "true" || text == "1")
+        return true;
+    if (text == "false" || text == "0")
+        return false;
     ravel::throw_exception("Cannot convert value to bool");
 }
 
-std::uint32_t attr_uint(const AttributeSource& file, const std::string& path, std::uint32_t def) {
-    if (!file.has(path)) return def;
+std::uint32_t attr_uint(const AttributeSource& file, const std::string& path, std::uint32_t def)
+{
+    if (!file.has(path))
+        return def;
     const std::string text = file.text(path);
     const char* first = text.data();
     const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
+    if (first != last && *first == '+')
+        ++first;
     std::uint32_t value = 0;
     const auto [end, error] = std::from_chars(first, last, value);
     if (first == last || *first == '-' || error != std::errc() || end != last)
@@ -61,54 +70,64 @@ std::uint32_t attr_uint(const AttributeSource& file, const std::string& path, st
     return value;
 }
 
-Vector2f point_of(const std::string& text) {
+Vector2f point_of(const std::string& text)
+{
     std::int32_t x = 0, y = 0;
     parse_point(text, x, y);
     return Vector2f(static_cast<float>(x), static_cast<float>(y));
 }
 
-}  // namespace
+} // namespace
 
-void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y) {
+void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y)
+{
     x = saturating_atoi(text.c_str());
     const std::size_t sep = text.find(';');
     y = sep == std::string::npos ? 0 : saturating_atoi(text.c_str() + sep + 1);
 }
 
-DescriptionOpener set_description_opener(DescriptionOpener next) {
+DescriptionOpener set_description_opener(DescriptionOpener next)
+{
     DescriptionOpener previous = std::move(opener());
     opener() = std::move(next);
     description_cache().files.clear(); // opened by the previous opener
     return previous;
 }
 
-std::shared_ptr<const AttributeSource> open_description(const std::string& path) {
+std::shared_ptr<const AttributeSource> open_description(const std::string& path)
+{
     DescriptionCache& cache = description_cache();
     if (cache.depth > 0) {
         const auto found = cache.files.find(path);
-        if (found != cache.files.end()) return found->second;
+        if (found != cache.files.end())
+            return found->second;
     }
     std::shared_ptr<const AttributeSource> file;
-    if (opener()) file = opener()(path);
-    if (file && cache.depth > 0) cache.files.emplace(path, file);
+    if (opener())
+        file = opener()(path);
+    if (file && cache.depth > 0)
+        cache.files.emplace(path, file);
     return file;
 }
 
 DescriptionCacheScope::DescriptionCacheScope() { ++description_cache().depth; }
 
-DescriptionCacheScope::~DescriptionCacheScope() {
+DescriptionCacheScope::~DescriptionCacheScope()
+{
     DescriptionCache& cache = description_cache();
-    if (--cache.depth == 0) cache.files.clear();
+    if (--cache.depth == 0)
+        cache.files.clear();
 }
 
-void renumber_levels(std::vector<LevelMarking::ObjRecord>& records) {
+void renumber_levels(std::vector<LevelMarking::ObjRecord>& records)
+{
     std::vector<std::int32_t*> levels;
     for (auto& record : records)
-        for (auto& state : record.states) levels.push_back(&state.params.level);
+        for (auto& state : record.states)
+            levels.push_back(&state.params.level);
     std::vector<std::size_t> order(levels.size());
     std::iota(order.begin(), order.end(), std::size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return *levels[a] < *levels[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return *levels[a] < *levels[b]; });
     for (std::size_t rank = 0; rank < order.size(); ++rank)
         *levels[order[rank]] = static_cast<std::int32_t>(rank);
 }
@@ -116,7 +135,8 @@ void renumber_levels(std::vector<LevelMarking::ObjRecord>& records) {
 LevelMarking::LevelMarking() = default;
 LevelMarking::~LevelMarking() = default;
 
-void LevelMarking::clear() {
+void LevelMarking::clear()
+{
     windows_.clear();
     plane_sizes_.clear();
     places_.clear();
@@ -125,14 +145,17 @@ void LevelMarking::clear() {
     ambient_file_.clear();
 }
 
-std::vector<std::int32_t> LevelMarking::state_levels() const {
+std::vector<std::int32_t> LevelMarking::state_levels() const
+{
     std::vector<std::int32_t> levels;
     for (const auto& record : objs_)
-        for (const auto& state : record.states) levels.push_back(state.params.level);
+        for (const auto& state : record.states)
+            levels.push_back(state.params.level);
     return levels;
 }
 
-void LevelMarking::load(Game& game, const std::string& level_file_name, bool check_places) {
+void LevelMarking::load(Game& game, const std::string& level_file_name, bool check_places)
+{
     clear();
     name_ = level_file_name;
     const std::string description = level_file_name + ".xml";
@@ -147,8 +170,8 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, bool che
     load(game, level_file_name, *file, check_places);
 }
 
-void LevelMarking::load(Game& game, const std::string& level_file_name, const AttributeSource& file,
-                        bool check_places) {
+void LevelMarking::load(Game& game, const std::string& level_file_name, const AttributeSource& file, bool check_places)
+{
     clear();
     name_ = level_file_name;
     const std::string description = level_file_name + ".xml";
@@ -158,7 +181,8 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, const At
 
     for (int i = 0;; ++i) {
         const std::string base = "level/window" + std::to_string(i);
-        if (!file.has(base + "/@position") || !file.has(base + "/@dimensions")) break;
+        if (!file.has(base + "/@position") || !file.has(base + "/@dimensions"))
+            break;
         WindowRect w;
         parse_point(file.text(base + "/@position"), w.x, w.y);
         parse_point(file.text(base + "/@dimensions"), w.width, w.height);
@@ -166,7 +190,8 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, const At
     }
     for (int i = 0;; ++i) {
         const std::string key = "level/plane" + std::to_string(i) + "/@dimensions";
-        if (!file.has(key)) break;
+        if (!file.has(key))
+            break;
         PlaneSize p;
         parse_point(file.text(key), p.width, p.height);
         plane_sizes_.push_back(p);
@@ -176,7 +201,8 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, const At
     for (int copy = 0; copy < copies; ++copy) {
         for (int i = 0;; ++i) {
             const std::string base = "level/dyn_obj" + std::to_string(i);
-            if (!file.has(base + "/@id")) break;
+            if (!file.has(base + "/@id"))
+                break;
             ObjRecord record;
             record.id = file.text(base + "/@id");
             record.name = game.read_dynamic_obj(description, base);
@@ -208,7 +234,8 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, const At
     for (int i = 0;; ++i) {
         const std::string base = "level/obj" + std::to_string(i);
         const std::string obj_name = game.read_dynamic_obj(description, base);
-        if (obj_name.empty()) break;
+        if (obj_name.empty())
+            break;
         const std::int32_t plane = static_cast<std::int32_t>(attr_uint(file, base + "/@plane_index", 0));
         const Vector2f position = point_of(file.text(base + "/@position"));
         const std::int32_t level = choice::attr_int(file, base + "/@level", 0);
@@ -237,41 +264,52 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, const At
         load_dat(in);
         if (check_places) {
             for (Place& place : places_)
-                if (!place.obj_name.empty() && !game.objs_data().has_obj_data(place.obj_name)) place.obj_name.clear();
+                if (!place.obj_name.empty() && !game.objs_data().has_obj_data(place.obj_name))
+                    place.obj_name.clear();
         }
     }
 }
 
 namespace {
 
-void read_levels(ravel::io::IStream& in, std::vector<std::int32_t>& levels) {
+void read_levels(ravel::io::IStream& in, std::vector<std::int32_t>& levels)
+{
     levels.clear();
     std::uint32_t count = 0;
-    if (!in.read_count(count, 4)) return;
+    if (!in.read_count(count, 4))
+        return;
     for (std::uint32_t i = 0; i < count; ++i) {
         std::int32_t v = 0;
-        if (!in.read_i32(v)) return;
+        if (!in.read_i32(v))
+            return;
         levels.push_back(v);
     }
 }
 
-void write_levels(ravel::io::OStream& out, const std::vector<std::int32_t>& levels) {
-    if (!out.write_count(levels.size())) return;
+void write_levels(ravel::io::OStream& out, const std::vector<std::int32_t>& levels)
+{
+    if (!out.write_count(levels.size()))
+        return;
     for (std::int32_t v : levels)
-        if (!out.write_i32(v)) return;
+        if (!out.write_i32(v))
+            return;
 }
 
-void skip_items(ravel::io::IStream& in, std::size_t item_size) {
+void skip_items(ravel::io::IStream& in, std::size_t item_size)
+{
     std::uint32_t count = 0;
-    if (!in.read_count(count, item_size)) return;
+    if (!in.read_count(count, item_size))
+        return;
     char buffer[16];
     for (std::uint32_t i = 0; i < count; ++i)
-        if (!in.read_raw(buffer, item_size)) return;
+        if (!in.read_raw(buffer, item_size))
+            return;
 }
 
-}  // namespace
+} // namespace
 
-void LevelMarking::load_dat(ravel::io::IStream& in) {
+void LevelMarking::load_dat(ravel::io::IStream& in)
+{
     std::uint8_t version = 0;
     in.read_u8(version);
     if (version == 0) {
@@ -279,21 +317,25 @@ void LevelMarking::load_dat(ravel::io::IStream& in) {
         skip_items(in, 8);
     }
     ravel::gloam::read_places(in, places_);
-    if (version < 2 || in.failed()) return;
+    if (version < 2 || in.failed())
+        return;
     std::vector<std::int32_t> described, current;
     read_levels(in, described);
     read_levels(in, current);
-    if (in.failed()) return;
+    if (in.failed())
+        return;
     if (int_lists_equal(described, described_levels_)) {
         assign_state_levels(objs_, current);
         return;
     }
     std::int32_t highest = -2000000000;
     for (const auto& record : objs_)
-        for (const auto& state : record.states) highest = std::max(highest, state.params.level);
+        for (const auto& state : record.states)
+            highest = std::max(highest, state.params.level);
     std::int32_t lowest = 2000000000;
     for (const Place& place : places_)
-        for (const ObjDrawingParams& p : place.params) lowest = std::min(lowest, p.level);
+        for (const ObjDrawingParams& p : place.params)
+            lowest = std::min(lowest, p.level);
     if (highest >= lowest) {
         const std::int64_t shift = static_cast<std::int64_t>(highest) - lowest + 1;
         for (auto& record : objs_)
@@ -302,18 +344,21 @@ void LevelMarking::load_dat(ravel::io::IStream& in) {
     }
 }
 
-void LevelMarking::save_dat(ravel::io::OStream& out) const {
+void LevelMarking::save_dat(ravel::io::OStream& out) const
+{
     out.write_u8(kDatVersion);
     ravel::gloam::write_places(out, places_);
     write_levels(out, described_levels_);
     write_levels(out, state_levels());
 }
 
-void LevelMarking::save_dat() const {
+void LevelMarking::save_dat() const
+{
     const std::string path = name_ + ".dat";
     // Written whole beside the file and then put in its place: a full disc or a kill leaves the
     // old marking as it was.
-    const bool ok = ravel::save_object_file(path, [this](ravel::io::OStream& out) { save_dat(out); }, kStreamMask);
+    const bool ok = ravel::save_object_file(
+        path, [this](ravel::io::OStream& out) { save_dat(out); }, kStreamMask);
     if (!ok) {
         const std::string message = "Could not write: " + path;
         ravel::throw_runtime_error(
@@ -322,24 +367,31 @@ void LevelMarking::save_dat() const {
     }
 }
 
-void LevelMarking::set_places(const std::vector<Place>& places) {
-    if (&places == &places_) return;
+void LevelMarking::set_places(const std::vector<Place>& places)
+{
+    if (&places == &places_)
+        return;
     places_ = places;
 }
 
-bool LevelMarking::auto_mark(Game& game) const {
+bool LevelMarking::auto_mark(Game& game) const
+{
     const auto& selector = play_params_.necessary_objects();
-    if (!selector) return false;
+    if (!selector)
+        return false;
     return selector->is_fillable(ChoiceEnv{game.objs_data(), game.random()}, places_);
 }
 
-Choice LevelMarking::choose_objects(Game& game) const {
+Choice LevelMarking::choose_objects(Game& game) const
+{
     const auto& selector = play_params_.necessary_objects();
-    if (!selector) return Choice();
-    Choice choice = selector->choose(ChoiceEnv{game.objs_data(), game.random()}, places_,
-                                     play_params_.random_filling_percentage());
-    if (choice.tasks_list) choice.tasks_list->set_necessary_action(play_params_.necessary_action());
+    if (!selector)
+        return Choice();
+    Choice choice =
+        selector->choose(ChoiceEnv{game.objs_data(), game.random()}, places_, play_params_.random_filling_percentage());
+    if (choice.tasks_list)
+        choice.tasks_list->set_necessary_action(play_params_.necessary_action());
     return choice;
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

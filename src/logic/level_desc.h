@@ -17,7 +17,7 @@
 namespace ravel::io {
 class IStream;
 class OStream;
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel::gloam::logic {
 
@@ -76,8 +76,7 @@ public:
     // opened raises std::runtime_error "Could not open: " and its file name.
     void load(Game& game, const std::string& level_file_name, bool check_places);
     // The same with the description already open.
-    void load(Game& game, const std::string& level_file_name, const AttributeSource& description,
-              bool check_places);
+    void load(Game& game, const std::string& level_file_name, const AttributeSource& description, bool check_places);
     void clear();
 
     // The marking body (version 2 written; 0, 1 and 2 read).
@@ -127,4 +126,4 @@ void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y);
 
 void renumber_levels(std::vector<LevelMarking::ObjRecord>& records);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

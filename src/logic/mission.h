@@ -14,7 +14,7 @@ class Mission : public ravel::io::Object {
 public:
     enum State : std::int32_t { in_progress = 1, complete = 2, failed = 3 };
 
-    Game* owner = nullptr;  // set by the game after the mission was created or read
+    Game* owner = nullptr; // set by the game after the mission was created or read
     std::int32_t state = in_progress;
 
     Mission() = default;
@@ -32,4 +32,4 @@ public:
     void set_failed() { state = failed; }
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -33,8 +33,8 @@ struct Choice {
 
 class NecessaryObjects : public ravel::io::Object {
 public:
-    std::int32_t num = 0;           // tasks asked for (differences in search_differences)
-    std::int32_t output_group = 0;  // tasks shown at once
+    std::int32_t num = 0;          // tasks asked for (differences in search_differences)
+    std::int32_t output_group = 0; // tasks shown at once
 
     // Base body: byte 0, num, output_group.
     void save(ravel::io::OStream& out) const override;
@@ -71,7 +71,7 @@ public:
 // by_image: listed presentation file names, topped up with random pictures up to `num`.
 class NecessaryObjectsImages : public NecessaryObjects {
 public:
-    std::int32_t image_type = 3;  // 3: not set (an object made by its factory)
+    std::int32_t image_type = 3; // 3: not set (an object made by its factory)
     std::vector<std::string> presentations;
 
     NecessaryObjectsImages() = default;
@@ -147,4 +147,4 @@ public:
 void write_key_groups(ravel::io::OStream& out, const std::vector<KeyGroup>& groups);
 void read_key_groups(ravel::io::IStream& in, std::vector<KeyGroup>& groups);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

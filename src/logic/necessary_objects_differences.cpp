@@ -11,22 +11,26 @@ namespace {
 // Writes a random pool description into a random free place that it fits; free places whose
 // keys fit nothing stay empty for good. False when the pool or the free places run out.
 bool fill_random_free_place(ChoiceEnv env, choice::Pool& pool, std::vector<Place>& places,
-                            std::vector<std::size_t>& free_indices) {
+                            std::vector<std::size_t>& free_indices)
+{
     while (!pool.empty()) {
-        if (free_indices.empty()) return false;
+        if (free_indices.empty())
+            return false;
         const auto pick = static_cast<std::size_t>(env.random.index(static_cast<std::int32_t>(free_indices.size())));
         Place& place = places[free_indices[pick]];
         choice::swap_remove(free_indices, pick);
 
         std::vector<const ObjData*> fitting;
         for (const auto& [name, obj] : pool) {
-            if (choice::fits(env.catalogue, *obj, place)) fitting.push_back(obj.get());
+            if (choice::fits(env.catalogue, *obj, place))
+                fitting.push_back(obj.get());
         }
-        if (fitting.empty()) continue;
+        if (fitting.empty())
+            continue;
         const ObjData* chosen =
             fitting[static_cast<std::size_t>(env.random.index(static_cast<std::int32_t>(fitting.size())))];
         place.obj_name = chosen->name;
-        pool.erase(chosen->name);  // `chosen` is not used after this
+        pool.erase(chosen->name); // `chosen` is not used after this
         return true;
     }
     return false;
@@ -35,10 +39,11 @@ bool fill_random_free_place(ChoiceEnv env, choice::Pool& pool, std::vector<Place
 // The single-precision 1 / 32767 by which a draw becomes a fraction.
 constexpr float kInvRandMax = 3.0518509e-05f;
 
-}  // namespace
+} // namespace
 
 Choice NecessaryObjectsDifferences::choose(ChoiceEnv env, std::vector<Place> places,
-                                           float random_filling_percentage) const {
+                                           float random_filling_percentage) const
+{
     choice::Pool pool = choice::random_pool(env.catalogue);
     std::vector<std::size_t> free_indices;
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -51,7 +56,8 @@ Choice NecessaryObjectsDifferences::choose(ChoiceEnv env, std::vector<Place> pla
     const std::size_t start_count = places.size();
     std::size_t used = start_count - free_indices.size();
     while (choice::filling_wanted(random_filling_percentage, start_count, start_count - used)) {
-        if (!fill_random_free_place(env, pool, places, free_indices)) break;
+        if (!fill_random_free_place(env, pool, places, free_indices))
+            break;
         ++used;
     }
 
@@ -59,7 +65,8 @@ Choice NecessaryObjectsDifferences::choose(ChoiceEnv env, std::vector<Place> pla
     std::int32_t still_to_make = num;
     std::int64_t unvisited = static_cast<std::int64_t>(used);
     for (const Place& place : places) {
-        if (place.obj_name.empty() || !env.catalogue.has_obj_data(place.obj_name)) continue;
+        if (place.obj_name.empty() || !env.catalogue.has_obj_data(place.obj_name))
+            continue;
         const auto obj = env.catalogue.obj_data(place.obj_name);
         const auto presentation = env.catalogue.presentation(obj->presentation_name());
         const std::int32_t draw = env.random.next();
@@ -82,7 +89,8 @@ Choice NecessaryObjectsDifferences::choose(ChoiceEnv env, std::vector<Place> pla
     return result;
 }
 
-bool NecessaryObjectsDifferences::is_fillable(ChoiceEnv env, const std::vector<Place>& places) const {
+bool NecessaryObjectsDifferences::is_fillable(ChoiceEnv env, const std::vector<Place>& places) const
+{
     choice::Pool pool = choice::random_pool(env.catalogue);
     std::vector<Place> free_places;
     std::int64_t placed = 0;
@@ -94,10 +102,11 @@ bool NecessaryObjectsDifferences::is_fillable(ChoiceEnv env, const std::vector<P
             ++placed;
         }
     }
-    if (placed >= num) return true;
+    if (placed >= num)
+        return true;
     FillabilityTest test(env.catalogue, {}, choice::pool_candidates(pool), static_cast<std::uint64_t>(num - placed),
                          free_places);
     return test.run();
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -16,33 +16,39 @@ using TitleGroups = std::map<std::string, ObjDataList>;
 
 struct PairCandidate {
     std::size_t place;
-    std::vector<const ObjData*> objs;  // what may stand there (never empty)
+    std::vector<const ObjData*> objs; // what may stand there (never empty)
 };
 
 struct PairList {
     std::vector<PairCandidate> candidates;
-    int preferred = -1;  // a candidate holding the designer's object, or -1
+    int preferred = -1; // a candidate holding the designer's object, or -1
 };
 
-const ObjData* obj_named(const ObjDataList& objs, const std::string& name) {
+const ObjData* obj_named(const ObjDataList& objs, const std::string& name)
+{
     for (const auto& obj : objs) {
-        if (obj->name == name) return obj.get();
+        if (obj->name == name)
+            return obj.get();
     }
     return nullptr;
 }
 
 // Makes one pair task from the groups; the title of the pair, or nothing.
 std::optional<std::string> make_pair_task(ChoiceEnv env, const TitleGroups& groups, std::vector<Place>& places,
-                                          std::vector<ObjCreation>& records, TasksListPairs& tasks) {
+                                          std::vector<ObjCreation>& records, TasksListPairs& tasks)
+{
     std::vector<PairList> lists;
     // Two objects the designer placed, when any title has them.
     for (const auto& [title, objs] : groups) {
         PairList list;
         for (std::size_t i = 0; i < places.size(); ++i) {
-            if (places[i].obj_name.empty()) continue;
-            if (const ObjData* obj = obj_named(objs, places[i].obj_name)) list.candidates.push_back({i, {obj}});
+            if (places[i].obj_name.empty())
+                continue;
+            if (const ObjData* obj = obj_named(objs, places[i].obj_name))
+                list.candidates.push_back({i, {obj}});
         }
-        if (list.candidates.size() >= 2) lists.push_back(std::move(list));
+        if (list.candidates.size() >= 2)
+            lists.push_back(std::move(list));
     }
     // Otherwise a placed object with a random partner, or two random objects in free places.
     if (lists.empty()) {
@@ -59,21 +65,26 @@ std::optional<std::string> make_pair_task(ChoiceEnv env, const TitleGroups& grou
                 }
                 PairCandidate candidate{i, {}};
                 for (const auto& obj : objs) {
-                    if (choice::fits(env.catalogue, *obj, place)) candidate.objs.push_back(obj.get());
+                    if (choice::fits(env.catalogue, *obj, place))
+                        candidate.objs.push_back(obj.get());
                 }
-                if (!candidate.objs.empty()) list.candidates.push_back(std::move(candidate));
+                if (!candidate.objs.empty())
+                    list.candidates.push_back(std::move(candidate));
             }
-            if (list.candidates.size() >= 2) lists.push_back(std::move(list));
+            if (list.candidates.size() >= 2)
+                lists.push_back(std::move(list));
         }
     }
-    if (lists.empty()) return std::nullopt;
+    if (lists.empty())
+        return std::nullopt;
 
     Random& random = env.random;
     const PairList& list = lists[static_cast<std::size_t>(random.index(static_cast<std::int32_t>(lists.size())))];
     const auto length = static_cast<std::int32_t>(list.candidates.size());
     const std::int32_t first = list.preferred >= 0 ? list.preferred : random.index(length);
     std::int32_t second = random.index(length - 1);
-    if (second >= first) ++second;
+    if (second >= first)
+        ++second;
 
     std::string title;
     for (const std::int32_t c : {first, second}) {
@@ -81,7 +92,8 @@ std::optional<std::string> make_pair_task(ChoiceEnv env, const TitleGroups& grou
         const ObjData* obj =
             candidate.objs[static_cast<std::size_t>(random.index(static_cast<std::int32_t>(candidate.objs.size())))];
         records.emplace_back(obj->name, places[candidate.place], 0);
-        if (c == first) title = choice::title_of(env.catalogue, *obj).value_or(std::string());
+        if (c == first)
+            title = choice::title_of(env.catalogue, *obj).value_or(std::string());
     }
     tasks.add_title(title);
 
@@ -92,7 +104,8 @@ std::optional<std::string> make_pair_task(ChoiceEnv env, const TitleGroups& grou
     return title;
 }
 
-void erase_title_from_pool(const ObjsDataManager& catalogue, Pool& pool, const std::string& title) {
+void erase_title_from_pool(const ObjsDataManager& catalogue, Pool& pool, const std::string& title)
+{
     for (auto it = pool.begin(); it != pool.end();) {
         const auto t = choice::title_of(catalogue, *it->second);
         if (t && *t == title)
@@ -102,10 +115,11 @@ void erase_title_from_pool(const ObjsDataManager& catalogue, Pool& pool, const s
     }
 }
 
-}  // namespace
+} // namespace
 
 Choice NecessaryObjectsPairs::choose_counted(ChoiceEnv env, std::vector<Place> places, float random_filling_percentage,
-                                             int& pairs_made) const {
+                                             int& pairs_made) const
+{
     const ObjsDataManager& catalogue = env.catalogue;
     const std::size_t start_count = places.size();
     pairs_made = 0;
@@ -117,7 +131,8 @@ Choice NecessaryObjectsPairs::choose_counted(ChoiceEnv env, std::vector<Place> p
 
     if (!places.empty()) {
         for (const std::string& title : titles) {
-            if (places.empty()) break;
+            if (places.empty())
+                break;
             const TitleGroups single{{title, catalogue.objs_with_title(title, true, true)}};
             if (const auto made = make_pair_task(env, single, places, result.objects, *tasks)) {
                 ++pairs_made;
@@ -128,12 +143,15 @@ Choice NecessaryObjectsPairs::choose_counted(ChoiceEnv env, std::vector<Place> p
             TitleGroups groups;
             for (const auto& [name, obj] : pool) {
                 // A description whose presentation is unknown has no title and forms no pair.
-                if (const auto title = choice::title_of(catalogue, *obj)) groups[*title].push_back(obj);
+                if (const auto title = choice::title_of(catalogue, *obj))
+                    groups[*title].push_back(obj);
             }
             const auto made = make_pair_task(env, groups, places, result.objects, *tasks);
-            if (!made) break;
+            if (!made)
+                break;
             ++pairs_made;
-            if (task_mode == task_mode_titles) erase_title_from_pool(catalogue, pool, *made);
+            if (task_mode == task_mode_titles)
+                erase_title_from_pool(catalogue, pool, *made);
         }
     }
 
@@ -143,18 +161,21 @@ Choice NecessaryObjectsPairs::choose_counted(ChoiceEnv env, std::vector<Place> p
     return result;
 }
 
-Choice NecessaryObjectsPairs::choose(ChoiceEnv env, std::vector<Place> places, float random_filling_percentage) const {
+Choice NecessaryObjectsPairs::choose(ChoiceEnv env, std::vector<Place> places, float random_filling_percentage) const
+{
     int pairs_made = 0;
     return choose_counted(env, std::move(places), random_filling_percentage, pairs_made);
 }
 
-bool NecessaryObjectsPairs::is_fillable(ChoiceEnv env, const std::vector<Place>& places) const {
+bool NecessaryObjectsPairs::is_fillable(ChoiceEnv env, const std::vector<Place>& places) const
+{
     for (int run = 0; run < 20; ++run) {
         int pairs_made = 0;
         choose_counted(env, places, 0.0f, pairs_made);
-        if (pairs_made != num) return false;
+        if (pairs_made != num)
+            return false;
     }
     return true;
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

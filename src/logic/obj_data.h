@@ -16,7 +16,7 @@
 namespace ravel::io {
 class IStream;
 class OStream;
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel::gloam::logic {
 
@@ -41,7 +41,7 @@ public:
         std::string fire_presentation;
         Vector2f fire_point;
         std::string lighting_image;
-        std::string turn_on_obj_key;  // empty: a click lights it
+        std::string turn_on_obj_key; // empty: a click lights it
         bool turn_off_available = false;
     };
 
@@ -83,7 +83,7 @@ public:
     float animation_time = 0.0f;
     std::string obj_new_name;
     Vector2f obj_new_position_delta;
-    std::int32_t obj_new_limitation = 0;  // 0 none, 1 disable_parent
+    std::int32_t obj_new_limitation = 0; // 0 none, 1 disable_parent
 
     void write(ravel::io::OStream& out) const;
     void read(ravel::io::IStream& in);
@@ -134,7 +134,8 @@ public:
     std::string presentation;
 
     StaticObjData() : ObjData(static_kind) {}
-    void set_names(const std::string& obj_name, const std::string& presentation_file) {
+    void set_names(const std::string& obj_name, const std::string& presentation_file)
+    {
         name = obj_name;
         presentation = presentation_file;
     }
@@ -250,4 +251,4 @@ private:
     boost::shared_ptr<Data> data_;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -7,9 +7,10 @@ namespace ravel::gloam::logic {
 namespace {
 // Version, four empty strings, the time, the delta and the limitation.
 constexpr std::size_t kMinAnimStateBytes = 1 + 4 + 4 + 4 + 4 + 8 + 4;
-}  // namespace
+} // namespace
 
-void AnimState::write(ravel::io::OStream& out) const {
+void AnimState::write(ravel::io::OStream& out) const
+{
     out.write_u8(0);
     out.write_string(presentation);
     out.write_string(animation_file_name);
@@ -19,7 +20,8 @@ void AnimState::write(ravel::io::OStream& out) const {
     out.write_i32(obj_new_limitation);
 }
 
-void AnimState::read(ravel::io::IStream& in) {
+void AnimState::read(ravel::io::IStream& in)
+{
     std::uint8_t version = 0;
     in.read_u8(version);
     in.read_string(presentation);
@@ -30,18 +32,21 @@ void AnimState::read(ravel::io::IStream& in) {
     in.read_i32(obj_new_limitation);
 }
 
-void AnimStates::write(ravel::io::OStream& out) const {
+void AnimStates::write(ravel::io::OStream& out) const
+{
     out.write_u8(0);
     if (out.write_count(states.size())) {
         for (const AnimState& state : states) {
             state.write(out);
-            if (out.failed()) break;
+            if (out.failed())
+                break;
         }
     }
     out.write_i32(index);
 }
 
-void AnimStates::read(ravel::io::IStream& in) {
+void AnimStates::read(ravel::io::IStream& in)
+{
     std::uint8_t version = 0;
     in.read_u8(version);
     states.clear();
@@ -50,11 +55,12 @@ void AnimStates::read(ravel::io::IStream& in) {
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {
             AnimState state;
             state.read(in);
-            if (!in.good()) break;
+            if (!in.good())
+                break;
             states.push_back(std::move(state));
         }
     }
     in.read_i32(index);
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

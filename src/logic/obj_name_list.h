@@ -8,7 +8,7 @@
 namespace ravel::io {
 class IStream;
 class OStream;
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel::gloam::logic {
 
@@ -18,7 +18,7 @@ class ObjsDataManager;
 class ObjNameList {
 public:
     struct Entry {
-        std::string name;  // the description name in the catalogue
+        std::string name; // the description name in the catalogue
         std::int32_t count = 1;
         friend bool operator==(const Entry& a, const Entry& b) { return a.name == b.name && a.count == b.count; }
     };
@@ -60,4 +60,4 @@ private:
     Entries entries_;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

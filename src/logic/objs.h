@@ -22,7 +22,7 @@ class DynamicObj;
 
 class Obj : public ravel::io::Object {
 public:
-    Game* game = nullptr;  // not owning; null while detached
+    Game* game = nullptr; // not owning; null while detached
 
     Obj() = default;
     Obj(const Obj& other) : ravel::io::Object(other), game(nullptr) {}
@@ -37,11 +37,13 @@ public:
     virtual void on_removed() {}
     virtual void on_restored() {}
 
-    void attach(Game* g) {
+    void attach(Game* g)
+    {
         game = g;
         on_added();
     }
-    void detach() {
+    void detach()
+    {
         on_removed();
         game = nullptr;
     }
@@ -73,13 +75,15 @@ public:
     boost::shared_ptr<PresentationData> presentation() const;
 
     void set_name(const std::string& n) { name = n; }
-    void set_shadow(const std::string& n, const Vector2f& offset) {
+    void set_shadow(const std::string& n, const Vector2f& offset)
+    {
         shadow_name = n;
         shadow_offset = offset;
     }
     void set_lit(bool on) { lit = on; }
     void set_params(const ObjDrawingParams& p) { params = p; }
-    void set_owner(const boost::weak_ptr<DynamicObj>& o, const std::vector<ObjDrawingParams>& p) {
+    void set_owner(const boost::weak_ptr<DynamicObj>& o, const std::vector<ObjDrawingParams>& p)
+    {
         owner = o;
         owner_params = p;
     }
@@ -176,7 +180,8 @@ public:
     std::vector<ObjDrawingParams> drawing_params_list() const override;
 
     void set_id(const std::string& i) { id = i; }
-    void set_key(const std::string& key) {
+    void set_key(const std::string& key)
+    {
         locked = true;
         key_name = key;
     }
@@ -204,4 +209,4 @@ private:
 // catalogue does not hold.
 boost::shared_ptr<Obj> create_obj(Game& game, const ObjCreation& record);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

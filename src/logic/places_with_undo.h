@@ -19,4 +19,4 @@ public:
     void load(ravel::io::IStream& is) override;
 };
 
-}  // namespace ravel::gloam
+} // namespace ravel::gloam

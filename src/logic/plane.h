@@ -14,8 +14,8 @@ using Vector2f = ravel::math::Vector2<float>;
 
 class Plane : public ravel::io::Object {
 public:
-    Vector2f offset;      // screen position of the plane's origin
-    Vector2f dimensions;  // width and height of the plane
+    Vector2f offset;     // screen position of the plane's origin
+    Vector2f dimensions; // width and height of the plane
 
     Plane() = default;
     Plane(const Vector2f& offset_, const Vector2f& dimensions_) : offset(offset_), dimensions(dimensions_) {}
@@ -56,4 +56,4 @@ private:
     Planes planes_;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -11,7 +11,7 @@
 namespace ravel::io {
 class IStream;
 class OStream;
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel::gloam::logic {
 
@@ -36,7 +36,8 @@ struct NecessaryAction {
     std::string dyn_obj_id;
 
     bool present() const { return !title_key.empty() && !dyn_obj_id.empty(); }
-    void clear() {
+    void clear()
+    {
         title_key.clear();
         dyn_obj_id.clear();
     }
@@ -44,7 +45,8 @@ struct NecessaryAction {
     void write(ravel::io::OStream& out) const;
     void read(ravel::io::IStream& in);
 
-    friend bool operator==(const NecessaryAction& a, const NecessaryAction& b) {
+    friend bool operator==(const NecessaryAction& a, const NecessaryAction& b)
+    {
         return a.title_key == b.title_key && a.dyn_obj_id == b.dyn_obj_id;
     }
 };
@@ -85,4 +87,4 @@ std::int32_t play_mode_from_str(const std::string& text);
 std::int32_t image_type_from_str(const std::string& text);
 std::int32_t search_pairs_task_mode_from_str(const std::string& text);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -21,24 +21,28 @@ int sign(float v) { return v > 0.0f ? 1 : (v < 0.0f ? -1 : 0); }
 Line through(const Vector2f& a, const Vector2f& b) { return Line{a, b - a}; }
 
 // Side of X relative to the line with direction d through O.
-int side(const Vector2f& d, const Vector2f& o, const Vector2f& x) {
+int side(const Vector2f& d, const Vector2f& o, const Vector2f& x)
+{
     const Vector2f r = x - o;
     return sign(d.y * r.x - d.x * r.y);
 }
 
 // The vanishing-point line of an edge pair of any four corners through p.
-Line edge_line_of(const std::array<Vector2f, 4>& c, int pair, const Vector2f& p) {
+Line edge_line_of(const std::array<Vector2f, 4>& c, int pair, const Vector2f& p)
+{
     const auto [e1, e2] = edge_pair(pair);
     const Line l1{c[kEdgeOrigin[e1]], c[kEdgeEnd[e1]] - c[kEdgeOrigin[e1]]};
     const Line l2{c[kEdgeOrigin[e2]], c[kEdgeEnd[e2]] - c[kEdgeOrigin[e2]]};
     Vector2f v;
-    if (intersect(l1, l2, v)) return Line{p, p - v};
+    if (intersect(l1, l2, v))
+        return Line{p, p - v};
     return Line{p, l1.direction};
 }
 
-}  // namespace
+} // namespace
 
-bool intersect(const Line& a, const Line& b, Vector2f& out) {
+bool intersect(const Line& a, const Line& b, Vector2f& out)
+{
     ravel::math::Point2f p;
     if (!ravel::math::intersect_lines(ravel::math::Point2f(a.origin), a.direction, ravel::math::Point2f(b.origin),
                                       b.direction, p))
@@ -47,19 +51,20 @@ bool intersect(const Line& a, const Line& b, Vector2f& out) {
     return true;
 }
 
-std::pair<int, int> edge_corners(int edge) {
+std::pair<int, int> edge_corners(int edge)
+{
     const int e = edge & 3;
     return {kEdgeOrigin[e], kEdgeEnd[e]};
 }
 
 std::pair<int, int> edge_pair(int pair) { return (pair & 1) == 0 ? std::pair{0, 2} : std::pair{1, 3}; }
 
-std::pair<int, int> diagonal_corners(int index) {
-    return (index & 1) == 0 ? std::pair{1, 3} : std::pair{0, 2};
-}
+std::pair<int, int> diagonal_corners(int index) { return (index & 1) == 0 ? std::pair{1, 3} : std::pair{0, 2}; }
 
-int edge_between_corners(int a, int b) {
-    if ((a == 0 && b == 3) || (a == 3 && b == 0)) return 3;
+int edge_between_corners(int a, int b)
+{
+    if ((a == 0 && b == 3) || (a == 3 && b == 0))
+        return 3;
     return a < b ? a : b;
 }
 
@@ -68,9 +73,13 @@ std::array<int, 3> corner_pair_from_index(int n) { return {n & 1, (~n) & 1, n >>
 // ---------------------------------------------------------------------------------------------
 // Quad (subdivision cell)
 
-Vector2f Quad::edge(int i) const { return points[static_cast<std::size_t>((i + 1) & 3)] - points[static_cast<std::size_t>(i & 3)]; }
+Vector2f Quad::edge(int i) const
+{
+    return points[static_cast<std::size_t>((i + 1) & 3)] - points[static_cast<std::size_t>(i & 3)];
+}
 
-int Quad::longest_edge() const {
+int Quad::longest_edge() const
+{
     int best = 0;
     float best_len = -1.0f;
     for (int i = 0; i < 4; ++i) {
@@ -83,9 +92,11 @@ int Quad::longest_edge() const {
     return best;
 }
 
-Vector2f Quad::diagonals_intersection() const {
+Vector2f Quad::diagonals_intersection() const
+{
     Vector2f m;
-    if (intersect(through(points[0], points[2]), through(points[1], points[3]), m)) return m;
+    if (intersect(through(points[0], points[2]), through(points[1], points[3]), m))
+        return m;
     return points[0];
 }
 
@@ -96,7 +107,8 @@ QuadTransform::QuadTransform() { reset_corners(); }
 
 void QuadTransform::reset() { *this = QuadTransform(); }
 
-void QuadTransform::reset_corners() {
+void QuadTransform::reset_corners()
+{
     const float w = size.x, h = size.y, ax = anchor.x, ay = anchor.y;
     corners[0] = Vector2f(-ax * w, -ay * h);
     corners[1] = Vector2f((1.0f - ax) * w, -ay * h);
@@ -104,14 +116,17 @@ void QuadTransform::reset_corners() {
     corners[3] = Vector2f(-ax * w, (1.0f - ay) * h);
 }
 
-Line QuadTransform::edge(int i) const {
+Line QuadTransform::edge(int i) const
+{
     const auto [o, e] = edge_corners(i);
-    return Line{corners[static_cast<std::size_t>(o)], corners[static_cast<std::size_t>(e)] - corners[static_cast<std::size_t>(o)]};
+    return Line{corners[static_cast<std::size_t>(o)],
+                corners[static_cast<std::size_t>(e)] - corners[static_cast<std::size_t>(o)]};
 }
 
 Line QuadTransform::edge_line(int pair, const Vector2f& p) const { return edge_line_of(corners, pair, p); }
 
-Vector2f QuadTransform::normalized_point(const Vector2f& p, float w, float h) const {
+Vector2f QuadTransform::normalized_point(const Vector2f& p, float w, float h) const
+{
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float dx = (p.x - 0.5f) * w;
@@ -121,18 +136,21 @@ Vector2f QuadTransform::normalized_point(const Vector2f& p, float w, float h) co
     return Vector2f(u, v);
 }
 
-Vector2f QuadTransform::map_point(const Vector2f& p, float w, float h) const {
+Vector2f QuadTransform::map_point(const Vector2f& p, float w, float h) const
+{
     const Vector2f n = normalized_point(p, w, h);
     return subdivide(n.x, n.y);
 }
 
-Vector2f QuadTransform::subdivide(float u, float v) const {
+Vector2f QuadTransform::subdivide(float u, float v) const
+{
     Quad cell;
     cell.points = corners;
     cell.picture = {Vector2f(0.0f, 0.0f), Vector2f(1.0f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 1.0f)};
 
     for (int step = 0; step < kMaxSubdivisions; ++step) {
-        if (cell.edge(cell.longest_edge()).length_sq() <= kCellStop) break;
+        if (cell.edge(cell.longest_edge()).length_sq() <= kCellStop)
+            break;
 
         const Vector2f m = cell.diagonals_intersection();
         const Vector2f mid = (cell.picture[0] + cell.picture[2]) * 0.5f;
@@ -172,7 +190,8 @@ Vector2f QuadTransform::subdivide(float u, float v) const {
     return cell.diagonals_intersection();
 }
 
-bool QuadTransform::grow() {
+bool QuadTransform::grow()
+{
     const auto& c = corners;
     const Line top{c[0], c[1] - c[0]};
     const Line right{c[1], c[2] - c[1]};
@@ -180,13 +199,13 @@ bool QuadTransform::grow() {
     const Line left{c[3], c[0] - c[3]};
 
     Vector2f m;
-    if (!intersect(through(c[0], c[2]), through(c[1], c[3]), m)) return false;
+    if (!intersect(through(c[0], c[2]), through(c[1], c[3]), m))
+        return false;
     const Line lh = edge_line(0, m);
     const Line lv = edge_line(1, m);
 
     Vector2f tm, rm, bm, lm;
-    if (!intersect(lv, top, tm) || !intersect(lh, right, rm) || !intersect(lv, bottom, bm) ||
-        !intersect(lh, left, lm))
+    if (!intersect(lv, top, tm) || !intersect(lh, right, rm) || !intersect(lv, bottom, bm) || !intersect(lh, left, lm))
         return false;
 
     Vector2f p[9];
@@ -203,13 +222,14 @@ bool QuadTransform::grow() {
         int reference;
     };
     const SideTest tests[8] = {
-        {1, 0, &bottom, 3}, {2, 1, &bottom, 2}, {3, 1, &left, 0}, {4, 2, &left, 3},
+        {1, 0, &bottom, 3}, {2, 1, &bottom, 2}, {3, 1, &left, 0},  {4, 2, &left, 3},
         {5, 2, &top, 1},    {6, 3, &top, 0},    {7, 3, &right, 2}, {8, 0, &right, 1},
     };
     for (const SideTest& t : tests) {
         const Vector2f& d = t.line->direction;
         const Vector2f& o = c[static_cast<std::size_t>(t.reference)];
-        if (side(d, o, p[t.point]) != side(d, o, c[static_cast<std::size_t>(t.old_corner)])) return false;
+        if (side(d, o, p[t.point]) != side(d, o, c[static_cast<std::size_t>(t.old_corner)]))
+            return false;
     }
 
     std::array<Vector2f, 4> n = corners;
@@ -221,17 +241,21 @@ bool QuadTransform::grow() {
     return true;
 }
 
-bool QuadTransform::rescale(float fx, float fy, const Vector2f& p) {
+bool QuadTransform::rescale(float fx, float fy, const Vector2f& p)
+{
     // A zero or unbounded factor (a picture of size 0, say) cannot be reached by growing.
-    if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(p.x) || !std::isfinite(p.y))
+        return false;
     const Vector2f c = normalized_point(anchor, size.x, size.y);
     float e[4] = {c.x, 1.0f - c.x, c.y, 1.0f - c.y};
     const float t[4] = {fx * p.x, fx * (1.0f - p.x), fy * p.y, fy * (1.0f - p.y)};
 
     float step = 1.0f;
     while (e[0] < t[0] || e[1] < t[1] || e[2] < t[2] || e[3] < t[3]) {
-        if (!grow()) return false;
-        for (float& x : e) x += step;
+        if (!grow())
+            return false;
+        for (float& x : e)
+            x += step;
         step *= 3.0f;
     }
 
@@ -242,27 +266,33 @@ bool QuadTransform::rescale(float fx, float fy, const Vector2f& p) {
 
     const std::array<Vector2f, 4> q = {subdivide(x0, y0), subdivide(x1, y0), subdivide(x1, y1), subdivide(x0, y1)};
     for (int i = 0; i < 4; ++i) {
-        if ((q[static_cast<std::size_t>((i + 1) & 3)] - q[static_cast<std::size_t>(i)]).length_sq() < 1.0f) return false;
+        if ((q[static_cast<std::size_t>((i + 1) & 3)] - q[static_cast<std::size_t>(i)]).length_sq() < 1.0f)
+            return false;
     }
     corners = q;
     return true;
 }
 
-void QuadTransform::set_size(const Vector2f& new_size, const Vector2f& new_anchor) {
-    if (new_size == size && new_anchor == anchor) return;
+void QuadTransform::set_size(const Vector2f& new_size, const Vector2f& new_anchor)
+{
+    if (new_size == size && new_anchor == anchor)
+        return;
     const std::array<Vector2f, 4> saved = corners;
     Vector2f p = normalized_point(new_anchor, new_size.x, new_size.y);
     if (!rescale(new_size.x / size.x, new_size.y / size.y, p)) {
         corners = saved;
         p = normalized_point(new_anchor, size.x, size.y);
-        if (!rescale(1.0f, 1.0f, p)) corners = saved;
+        if (!rescale(1.0f, 1.0f, p))
+            corners = saved;
     }
     size = new_size;
     anchor = new_anchor;
 }
 
-bool QuadTransform::set_angle(float a) {
-    if (a == angle) return true;
+bool QuadTransform::set_angle(float a)
+{
+    if (a == angle)
+        return true;
     const float a0 = angle;
     const float w = size.x, h = size.y;
     const Vector2f p = normalized_point(anchor, w, h);
@@ -279,8 +309,10 @@ bool QuadTransform::set_angle(float a) {
     return true;
 }
 
-bool QuadTransform::set_scale(float s) {
-    if (s == scale) return true;
+bool QuadTransform::set_scale(float s)
+{
+    if (s == scale)
+        return true;
     const Vector2f p = normalized_point(anchor, size.x, size.y);
     const std::array<Vector2f, 4> saved = corners;
     if (!rescale(s / scale, s / scale, p)) {
@@ -291,13 +323,15 @@ bool QuadTransform::set_scale(float s) {
     return true;
 }
 
-void QuadTransform::move_edge(int edge_index, float d0, float d1) {
+void QuadTransform::move_edge(int edge_index, float d0, float d1)
+{
     const int i = edge_index & 3;
     const auto [origin, end] = edge_corners(i);
     Vector2f& a = corners[static_cast<std::size_t>(end)];
     Vector2f& b = corners[static_cast<std::size_t>(origin)];
     const float len = (a - b).length();
-    if (!(len > 0.0f)) return;  // a collapsed edge has no direction to move along
+    if (!(len > 0.0f))
+        return; // a collapsed edge has no direction to move along
     const Vector2f unit = (a - b) / len;
 
     // Minimum length: the edge never becomes shorter than 1.
@@ -334,12 +368,13 @@ void QuadTransform::move_edge(int edge_index, float d0, float d1) {
     b += unit * d1;
 }
 
-bool operator==(const QuadTransform& a, const QuadTransform& b) {
+bool operator==(const QuadTransform& a, const QuadTransform& b)
+{
     return a.brightness == b.brightness && a.contrast == b.contrast && a.saturation == b.saturation &&
            a.colors_shift == b.colors_shift && a.alpha == b.alpha && a.colouring == b.colouring &&
            a.colouring_color == b.colouring_color && a.reflection_hor == b.reflection_hor &&
-           a.reflection_ver == b.reflection_ver && a.angle == b.angle && a.scale == b.scale &&
-           a.corners == b.corners && a.size == b.size && a.anchor == b.anchor;
+           a.reflection_ver == b.reflection_ver && a.angle == b.angle && a.scale == b.scale && a.corners == b.corners &&
+           a.size == b.size && a.anchor == b.anchor;
 }
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -12,7 +12,7 @@
 namespace ravel::io {
 class IStream;
 class OStream;
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel::gloam::logic {
 
@@ -29,7 +29,7 @@ bool intersect(const Line& a, const Line& b, Vector2f& out);
 
 // Fixed tables of the quad (corners 0..3: top-left, top-right, bottom-right, bottom-left).
 // Edge i runs from its origin corner towards its end corner.
-std::pair<int, int> edge_corners(int edge);  // (origin, end)
+std::pair<int, int> edge_corners(int edge); // (origin, end)
 // The two edges of a midline pair: pair 0 = edges 0 and 2, pair 1 = edges 1 and 3.
 std::pair<int, int> edge_pair(int pair);
 // The corners of diagonal i: 0 = corners 1 and 3, 1 = corners 0 and 2.
@@ -76,7 +76,7 @@ public:
 
     // Quad queries.
     const Vector2f& corner(int i) const { return corners[static_cast<std::size_t>(i & 3)]; }
-    Line edge(int i) const;  // origin corner and direction from the edge table
+    Line edge(int i) const; // origin corner and direction from the edge table
     Line edge_line(int pair, const Vector2f& p) const;
 
     // A picture point in fractions of the (unrotated) picture of w x h, as fractions
@@ -109,4 +109,4 @@ private:
     void reset_corners();
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

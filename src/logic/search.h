@@ -61,4 +61,4 @@ public:
 // those of the parameters exactly; null when none.
 MaterialObj* twin_at(const Game& game, int window, const ObjDrawingParams& params);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -14,7 +14,8 @@ struct RectF {
 
     float width() const { return right - left; }
     float height() const { return bottom - top; }
-    friend bool operator==(const RectF& a, const RectF& b) {
+    friend bool operator==(const RectF& a, const RectF& b)
+    {
         return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
     }
 };
@@ -34,4 +35,4 @@ public:
     virtual void reset() = 0;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

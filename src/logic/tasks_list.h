@@ -88,4 +88,4 @@ private:
 // catalogue of the object's game.
 bool object_title(const MaterialObj* obj, std::string& title);
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

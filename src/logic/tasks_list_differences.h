@@ -23,4 +23,4 @@ public:
     int task_index(const MaterialObj* obj) override;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -36,4 +36,4 @@ private:
     bool accepts(const MaterialObj* obj, const Group& group) const;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

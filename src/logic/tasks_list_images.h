@@ -15,7 +15,8 @@ struct ImageTask {
     bool reflection_hor = false;
     bool reflection_ver = false;
 
-    friend bool operator==(const ImageTask& a, const ImageTask& b) {
+    friend bool operator==(const ImageTask& a, const ImageTask& b)
+    {
         return a.file_name == b.file_name && a.angle == b.angle && a.reflection_hor == b.reflection_hor &&
                a.reflection_ver == b.reflection_ver;
     }
@@ -38,4 +39,4 @@ private:
     int first_shown_image(const MaterialObj* obj) const;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -28,10 +28,11 @@ public:
     int task_count() const override { return task_mode == num_mode ? 1 : static_cast<int>(titles.size()); }
     int task_index(const MaterialObj* obj) override;
 
-    void add_title(const std::string& title_key) {
+    void add_title(const std::string& title_key)
+    {
         titles.push_back(title_key);
         ++remaining;
     }
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

@@ -22,4 +22,4 @@ public:
     void add_title(const std::string& title_key) { titles.push_back(title_key); }
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

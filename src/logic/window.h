@@ -8,7 +8,7 @@
 namespace ravel::io {
 class IStream;
 class OStream;
-}  // namespace ravel::io
+} // namespace ravel::io
 
 namespace ravel::gloam::logic {
 
@@ -22,8 +22,8 @@ public:
     float height = 0.0f;
 
     Window() = default;
-    Window(const Vector2f& position, const Vector2f& size)
-        : x(position.x), y(position.y), width(size.x), height(size.y) {}
+    Window(const Vector2f& position, const Vector2f& size) : x(position.x), y(position.y), width(size.x), height(size.y)
+    {}
 
     void clear() { x = y = width = height = 0.0f; }
     // Edges included.
@@ -31,7 +31,8 @@ public:
     Vector2f to_screen(const Vector2f& p) const { return Vector2f(p.x + x, p.y + y); }
     Vector2f to_window(const Vector2f& p) const { return Vector2f(p.x - x, p.y - y); }
 
-    friend bool operator==(const Window& a, const Window& b) {
+    friend bool operator==(const Window& a, const Window& b)
+    {
         return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
     }
 };
@@ -58,4 +59,4 @@ private:
     std::vector<Window> windows_;
 };
 
-}  // namespace ravel::gloam::logic
+} // namespace ravel::gloam::logic

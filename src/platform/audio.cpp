@@ -24,10 +24,7 @@ namespace {
 constexpr int kStreamChunk = 2048; // frames read from a stream at a time
 constexpr double kFixedOne = 4294967296.0;
 
-std::uint64_t step_for(std::uint32_t hz)
-{
-    return (static_cast<std::uint64_t>(hz) << 32) / kOutputRate;
-}
+std::uint64_t step_for(std::uint32_t hz) { return (static_cast<std::uint64_t>(hz) << 32) / kOutputRate; }
 
 } // namespace
 
@@ -211,10 +208,7 @@ Mixer::~Mixer()
     }
 }
 
-std::unique_ptr<Mixer> Mixer::create_offline()
-{
-    return std::unique_ptr<Mixer>(new Mixer(std::make_unique<Impl>()));
-}
+std::unique_ptr<Mixer> Mixer::create_offline() { return std::unique_ptr<Mixer>(new Mixer(std::make_unique<Impl>())); }
 
 std::shared_ptr<Mixer> Mixer::shared()
 {

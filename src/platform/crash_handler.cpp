@@ -35,7 +35,7 @@ struct sigaction g_previous_actions[65];
 // when it had one, takes over instead (its report is what a developer wants to see next).
 void die_by(int sig, const siginfo_t* info)
 {
-    struct sigaction next{};
+    struct sigaction next {};
     next.sa_handler = SIG_DFL;
     sigemptyset(&next.sa_mask);
 #if defined(__SANITIZE_ADDRESS__)
@@ -49,9 +49,10 @@ void die_by(int sig, const siginfo_t* info)
     }
 #endif
     sigaction(sig, &next, nullptr);
-    const bool handler_next = (next.sa_flags & SA_SIGINFO) || (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN);
+    const bool handler_next =
+        (next.sa_flags & SA_SIGINFO) || (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN);
     if (handler_next && info && info->si_code > 0 && sig != SIGABRT)
-        return;  // the faulting instruction runs again, into the next handler
+        return; // the faulting instruction runs again, into the next handler
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, sig);
@@ -176,7 +177,7 @@ CrashCallback install_crash_handler(CrashCallback callback)
             }
         }
         for (int sig : crash_signals) {
-            struct sigaction sa{};
+            struct sigaction sa {};
             sa.sa_sigaction = &on_signal;
             sigemptyset(&sa.sa_mask);
             sa.sa_flags = SA_SIGINFO | SA_ONSTACK;

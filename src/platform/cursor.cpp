@@ -93,9 +93,6 @@ void set(Cursor* cursor)
     SDL_ShowCursor(SDL_ENABLE);
 }
 
-Cursor* current()
-{
-    return gCurrent;
-}
+Cursor* current() { return gCurrent; }
 
 } // namespace platform::cursor

@@ -71,7 +71,7 @@ std::string demangle(const char* mangled)
 std::string type_name(const std::type_info& type)
 {
     const char* n = type.name();
-    if (n && *n == '*')  // GCC marks types local to a unit with a leading '*'
+    if (n && *n == '*') // GCC marks types local to a unit with a leading '*'
         ++n;
     return demangle(n);
 }

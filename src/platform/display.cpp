@@ -11,20 +11,11 @@
 
 namespace platform::display {
 
-PixelFormat format_xrgb8888()
-{
-    return PixelFormat{32, 0x00FF0000, 0x0000FF00, 0x000000FF};
-}
+PixelFormat format_xrgb8888() { return PixelFormat{32, 0x00FF0000, 0x0000FF00, 0x000000FF}; }
 
-PixelFormat format_rgb565()
-{
-    return PixelFormat{16, 0xF800, 0x07E0, 0x001F};
-}
+PixelFormat format_rgb565() { return PixelFormat{16, 0xF800, 0x07E0, 0x001F}; }
 
-PixelFormat format_rgb555()
-{
-    return PixelFormat{16, 0x7C00, 0x03E0, 0x001F};
-}
+PixelFormat format_rgb555() { return PixelFormat{16, 0x7C00, 0x03E0, 0x001F}; }
 
 namespace {
 
@@ -46,10 +37,7 @@ std::string& error_text()
     return text;
 }
 
-bool usable(const PixelFormat& f)
-{
-    return f.bits == 16 || f.bits == 32;
-}
+bool usable(const PixelFormat& f) { return f.bits == 16 || f.bits == 32; }
 
 } // namespace
 
@@ -121,10 +109,7 @@ Surface* create_surface(int width, int height, const PixelFormat& format)
     return s;
 }
 
-void destroy_surface(Surface* surface)
-{
-    delete surface;
-}
+void destroy_surface(Surface* surface) { delete surface; }
 
 SurfaceInfo info(const Surface* s)
 {
@@ -155,10 +140,7 @@ void unlock(Surface* s)
         --s->locks;
 }
 
-int lock_count(const Surface* s)
-{
-    return s != nullptr ? s->locks : 0;
-}
+int lock_count(const Surface* s) { return s != nullptr ? s->locks : 0; }
 
 void set_color_key(Surface* s, std::uint32_t key)
 {
@@ -325,8 +307,8 @@ void close_presenter(Presenter* p)
 
 bool present(Presenter* p, Surface* s, const Rect& src, const Rect& dst)
 {
-    if (p == nullptr || s == nullptr || !(s->format == p->format) || s->width != p->width ||
-        s->height != p->height || !inside(s, src)) {
+    if (p == nullptr || s == nullptr || !(s->format == p->format) || s->width != p->width || s->height != p->height ||
+        !inside(s, src)) {
         error_text() = "nothing to present";
         return false;
     }
@@ -348,10 +330,7 @@ bool present(Presenter* p, Surface* s, const Rect& src, const Rect& dst)
     return true;
 }
 
-std::string last_error()
-{
-    return error_text();
-}
+std::string last_error() { return error_text(); }
 
 bool read_presented(Presenter* p, int& width, int& height, std::vector<std::uint32_t>& pixels)
 {

@@ -121,7 +121,9 @@ bool write_durably(std::string_view target, std::string_view data)
     if (path.empty() || path.back() == '/')
         return fail_with(ENOENT);
     const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? std::string(".")
+                               : slash == 0               ? std::string("/")
+                                                          : path.substr(0, slash);
 
     // A fresh name each time, made only when nobody has it: two writers sharing a folder never
     // write into one temporary file.

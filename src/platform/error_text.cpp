@@ -9,25 +9,13 @@ namespace {
 thread_local int t_last_error = 0;
 
 // strerror_r comes in two flavours; these overloads pick the one we got.
-[[maybe_unused]] const char* pick(int result, const char* buf)
-{
-    return result == 0 ? buf : nullptr;
-}
-[[maybe_unused]] const char* pick(const char* result, const char*)
-{
-    return result;
-}
+[[maybe_unused]] const char* pick(int result, const char* buf) { return result == 0 ? buf : nullptr; }
+[[maybe_unused]] const char* pick(const char* result, const char*) { return result; }
 } // namespace
 
-int last_error()
-{
-    return t_last_error;
-}
+int last_error() { return t_last_error; }
 
-void set_last_error(int code)
-{
-    t_last_error = code;
-}
+void set_last_error(int code) { t_last_error = code; }
 
 int capture_errno()
 {

@@ -22,14 +22,14 @@ std::string error_text(int code);
 // Well-known codes, so that code above the platform layer need not include
 // system headers.
 namespace error {
-inline constexpr int not_found = 2;       // ENOENT
-inline constexpr int access_denied = 13;  // EACCES
-inline constexpr int exists = 17;         // EEXIST
-inline constexpr int not_a_folder = 20;   // ENOTDIR
-inline constexpr int is_a_folder = 21;    // EISDIR
+inline constexpr int not_found = 2;         // ENOENT
+inline constexpr int access_denied = 13;    // EACCES
+inline constexpr int exists = 17;           // EEXIST
+inline constexpr int not_a_folder = 20;     // ENOTDIR
+inline constexpr int is_a_folder = 21;      // EISDIR
 inline constexpr int invalid_argument = 22; // EINVAL
-inline constexpr int name_too_long = 36;  // ENAMETOOLONG
-inline constexpr int not_empty = 39;      // ENOTEMPTY
+inline constexpr int name_too_long = 36;    // ENAMETOOLONG
+inline constexpr int not_empty = 39;        // ENOTEMPTY
 } // namespace error
 
 } // namespace platform

@@ -292,8 +292,8 @@ void translate(State& s, const SDL_Event& e, Emit&& emit)
         window::Handle w = handle_of(e.wheel.windowID);
         if (w == nullptr || e.wheel.which == SDL_TOUCH_MOUSEID)
             break;
-        int delta = e.wheel.preciseY != 0.0f ? static_cast<int>(e.wheel.preciseY * WHEEL_DELTA)
-                                              : e.wheel.y * WHEEL_DELTA;
+        int delta =
+            e.wheel.preciseY != 0.0f ? static_cast<int>(e.wheel.preciseY * WHEEL_DELTA) : e.wheel.y * WHEEL_DELTA;
         if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
             delta = -delta;
         if (delta == 0)
@@ -347,11 +347,22 @@ void translate(State& s, const SDL_Event& e, Emit&& emit)
             const unsigned char c = static_cast<unsigned char>(*p);
             std::uint32_t cp = 0;
             int extra = 0;
-            if (c < 0x80) { cp = c; extra = 0; }
-            else if ((c & 0xE0) == 0xC0) { cp = c & 0x1F; extra = 1; }
-            else if ((c & 0xF0) == 0xE0) { cp = c & 0x0F; extra = 2; }
-            else if ((c & 0xF8) == 0xF0) { cp = c & 0x07; extra = 3; }
-            else { ++p; continue; }
+            if (c < 0x80) {
+                cp = c;
+                extra = 0;
+            } else if ((c & 0xE0) == 0xC0) {
+                cp = c & 0x1F;
+                extra = 1;
+            } else if ((c & 0xF0) == 0xE0) {
+                cp = c & 0x0F;
+                extra = 2;
+            } else if ((c & 0xF8) == 0xF0) {
+                cp = c & 0x07;
+                extra = 3;
+            } else {
+                ++p;
+                continue;
+            }
             ++p;
             bool ok = true;
             for (int i = 0; i < extra; ++i, ++p) {
@@ -504,9 +515,9 @@ void forget_window(window::Handle window)
 {
     State& s = state();
     std::lock_guard<std::mutex> hold(s.mutex);
-    s.posted.erase(std::remove_if(s.posted.begin(), s.posted.end(),
-                                  [window](const Message& m) { return m.window == window; }),
-                   s.posted.end());
+    s.posted.erase(
+        std::remove_if(s.posted.begin(), s.posted.end(), [window](const Message& m) { return m.window == window; }),
+        s.posted.end());
     for (auto it = s.timers.begin(); it != s.timers.end();) {
         if (it->first.first == window)
             it = s.timers.erase(it);
@@ -550,7 +561,7 @@ void push_button(window::Handle window, Button button, bool down, int clicks, in
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.windowID = id_of(window);
-    e.button.button = button == Button::left ? SDL_BUTTON_LEFT
+    e.button.button = button == Button::left    ? SDL_BUTTON_LEFT
                       : button == Button::right ? SDL_BUTTON_RIGHT
                                                 : SDL_BUTTON_MIDDLE;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;

@@ -128,17 +128,17 @@ inline constexpr std::uint32_t VK_F10 = 0x79;
 inline constexpr std::uint32_t VK_F11 = 0x7A;
 inline constexpr std::uint32_t VK_NUMLOCK = 0x90;
 inline constexpr std::uint32_t VK_SCROLL = 0x91;
-inline constexpr std::uint32_t VK_OEM_1 = 0xBA;      // ;:
-inline constexpr std::uint32_t VK_OEM_PLUS = 0xBB;   // =+
+inline constexpr std::uint32_t VK_OEM_1 = 0xBA;    // ;:
+inline constexpr std::uint32_t VK_OEM_PLUS = 0xBB; // =+
 inline constexpr std::uint32_t VK_OEM_COMMA = 0xBC;
 inline constexpr std::uint32_t VK_OEM_MINUS = 0xBD;
 inline constexpr std::uint32_t VK_OEM_PERIOD = 0xBE;
-inline constexpr std::uint32_t VK_OEM_2 = 0xBF;      // /?
-inline constexpr std::uint32_t VK_OEM_3 = 0xC0;      // `~
-inline constexpr std::uint32_t VK_OEM_4 = 0xDB;      // [{
-inline constexpr std::uint32_t VK_OEM_5 = 0xDC;      // backslash
-inline constexpr std::uint32_t VK_OEM_6 = 0xDD;      // ]}
-inline constexpr std::uint32_t VK_OEM_7 = 0xDE;      // '"
+inline constexpr std::uint32_t VK_OEM_2 = 0xBF; // /?
+inline constexpr std::uint32_t VK_OEM_3 = 0xC0; // `~
+inline constexpr std::uint32_t VK_OEM_4 = 0xDB; // [{
+inline constexpr std::uint32_t VK_OEM_5 = 0xDC; // backslash
+inline constexpr std::uint32_t VK_OEM_6 = 0xDD; // ]}
+inline constexpr std::uint32_t VK_OEM_7 = 0xDE; // '"
 
 // Packs client coordinates into lParam (signed 16 bits each) and back.
 constexpr std::int32_t make_point_lparam(int x, int y)

@@ -36,12 +36,12 @@ std::string lower(std::string_view text)
 
 Family family_of(std::string_view face_name)
 {
-    static const std::array<const char*, 11> serif = {"times new roman", "times", "serif", "georgia",
-                                                       "dejavu serif", "book antiqua", "garamond",
-                                                       "palatino linotype", "cambria", "century", "roman"};
-    static const std::array<const char*, 10> mono = {"courier new", "courier", "lucida console", "consolas",
-                                                      "monospaced", "monospace", "dejavu sans mono", "fixedsys",
-                                                      "terminal", "mono"};
+    static const std::array<const char*, 11> serif = {
+        "times new roman",   "times",   "serif",   "georgia", "dejavu serif", "book antiqua", "garamond",
+        "palatino linotype", "cambria", "century", "roman"};
+    static const std::array<const char*, 10> mono = {"courier new", "courier",   "lucida console",   "consolas",
+                                                     "monospaced",  "monospace", "dejavu sans mono", "fixedsys",
+                                                     "terminal",    "mono"};
     const std::string name = lower(face_name);
     for (const char* s : mono)
         if (name == s)
@@ -140,10 +140,7 @@ std::unique_ptr<Face> Face::open_file(const std::string& path, int pixel_size, b
     return face;
 }
 
-bool Face::has_char(char32_t c)
-{
-    return FT_Get_Char_Index(state_->face, static_cast<FT_ULong>(c)) != 0;
-}
+bool Face::has_char(char32_t c) { return FT_Get_Char_Index(state_->face, static_cast<FT_ULong>(c)) != 0; }
 
 int Face::advance(char32_t c)
 {

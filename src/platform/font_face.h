@@ -22,20 +22,20 @@
 namespace platform::font {
 
 struct Metrics {
-    int ascent = 0;              // pixels above the baseline
-    int descent = 0;             // pixels below it
-    int height = 0;              // ascent + descent: the cell height
-    int underline_position = 0;  // pixels from the baseline down to the underline's top
+    int ascent = 0;             // pixels above the baseline
+    int descent = 0;            // pixels below it
+    int height = 0;             // ascent + descent: the cell height
+    int underline_position = 0; // pixels from the baseline down to the underline's top
     int underline_thickness = 1;
 };
 
 // One rendered glyph.
 struct Glyph {
-    int left = 0;    // from the pen to the first column
-    int top = 0;     // from the baseline up to the first row
+    int left = 0; // from the pen to the first column
+    int top = 0;  // from the baseline up to the first row
     int width = 0;
     int rows = 0;
-    int advance = 0; // pen advance
+    int advance = 0;                    // pen advance
     std::vector<std::uint8_t> coverage; // width x rows, 0 (none) .. 255 (full), row by row
 };
 

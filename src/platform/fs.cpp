@@ -292,10 +292,7 @@ std::int64_t size(Handle h)
     return st.st_size;
 }
 
-bool truncate(Handle h, std::int64_t length)
-{
-    return ::ftruncate(h, static_cast<off_t>(length)) == 0 || fail();
-}
+bool truncate(Handle h, std::int64_t length) { return ::ftruncate(h, static_cast<off_t>(length)) == 0 || fail(); }
 
 bool truncate_here(Handle h)
 {
@@ -303,10 +300,7 @@ bool truncate_here(Handle h)
     return pos >= 0 && truncate(h, pos);
 }
 
-bool flush(Handle h)
-{
-    return ::fsync(h) == 0 || fail();
-}
+bool flush(Handle h) { return ::fsync(h) == 0 || fail(); }
 
 // ---- Whole files and folders ---------------------------------------------
 
@@ -535,8 +529,7 @@ std::vector<FindRecord> find(std::string_view pattern, bool* folder_found)
         }
     }
     ::closedir(d);
-    std::sort(records.begin(), records.end(),
-              [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
+    std::sort(records.begin(), records.end(), [](const FindRecord& a, const FindRecord& b) { return a.name < b.name; });
     if (records.empty())
         set_last_error(ENOENT);
     return records;
@@ -627,15 +620,9 @@ std::string program_folder()
     return p;
 }
 
-std::string user_data_folder()
-{
-    return xdg_folder("XDG_DATA_HOME", ".local/share");
-}
+std::string user_data_folder() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
 
-std::string user_config_folder()
-{
-    return xdg_folder("XDG_CONFIG_HOME", ".config");
-}
+std::string user_config_folder() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
 
 std::string temp_folder()
 {

@@ -78,8 +78,8 @@ bool flush(Handle h);
 // Attribute bits of a folder entry, the Windows way.
 enum Attribute : unsigned {
     attr_read_only = 1,
-    attr_hidden = 2,  // the name starts with "."
-    attr_system = 4,  // anything that is neither a regular file nor a folder
+    attr_hidden = 2, // the name starts with "."
+    attr_system = 4, // anything that is neither a regular file nor a folder
     attr_folder = 16,
     attr_archive = 32, // a regular file
     attr_link = 1024,  // a symbolic link (the other bits describe its target)

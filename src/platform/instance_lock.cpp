@@ -59,10 +59,7 @@ std::string safe_name(std::string_view name)
     return out;
 }
 
-std::string notice_path(std::string_view name)
-{
-    return lock_path(name) + ".notice";
-}
+std::string notice_path(std::string_view name) { return lock_path(name) + ".notice"; }
 
 } // namespace
 

@@ -159,9 +159,8 @@ std::unique_ptr<Decoder> Decoder::open(const StreamCallbacks& callbacks, void* f
         return refuse("the image declares " + std::to_string(declared->width) + " x " +
                       std::to_string(declared->height) + " pixels in " + std::to_string(declared->tiles) +
                       " tiles with " + std::to_string(declared->components) +
-                      " components, more than is allowed (32767 x 32767, " + std::to_string(max_pixels) +
-                      " pixels, " + std::to_string(max_tiles) + " tiles, " + std::to_string(max_components) +
-                      " components)");
+                      " components, more than is allowed (32767 x 32767, " + std::to_string(max_pixels) + " pixels, " +
+                      std::to_string(max_tiles) + " tiles, " + std::to_string(max_components) + " components)");
 
     s.stream.data = s.data.data();
     s.stream.size = s.data.size();

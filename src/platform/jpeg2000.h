@@ -35,9 +35,8 @@ public:
     // a JPEG 2000 image, cannot be read, or declares more than 32767 pixels across or down, more
     // than max_pixels pixels, max_tiles tiles or max_components components; the size marker is
     // checked before the codec sees the data. `refusal` (when given) receives the reason.
-    static std::unique_ptr<Decoder> open(const StreamCallbacks& callbacks, void* file,
-                                         std::size_t max_bytes, std::uint64_t max_pixels,
-                                         std::string* refusal = nullptr);
+    static std::unique_ptr<Decoder> open(const StreamCallbacks& callbacks, void* file, std::size_t max_bytes,
+                                         std::uint64_t max_pixels, std::string* refusal = nullptr);
 
     int width() const { return width_; }
     int height() const { return height_; }

@@ -12,7 +12,7 @@
 namespace platform::j2k {
 
 struct CodestreamSize {
-    std::uint32_t width = 0;  // of the image area (reference grid minus its offset)
+    std::uint32_t width = 0; // of the image area (reference grid minus its offset)
     std::uint32_t height = 0;
     std::uint64_t tiles = 0;
     std::uint32_t components = 0;

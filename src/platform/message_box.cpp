@@ -83,11 +83,26 @@ Answer show(const Request& request)
     Button* set = ok;
     int count = 1;
     switch (request.buttons) {
-    case Buttons::retry_cancel: set = retry_cancel; count = 2; break;
-    case Buttons::abort_retry_ignore: set = abort_retry_ignore; count = 3; break;
-    case Buttons::yes_no: set = yes_no; count = 2; break;
-    case Buttons::yes_no_cancel: set = yes_no_cancel; count = 3; break;
-    case Buttons::ok_cancel: set = ok_cancel; count = 2; break;
+    case Buttons::retry_cancel:
+        set = retry_cancel;
+        count = 2;
+        break;
+    case Buttons::abort_retry_ignore:
+        set = abort_retry_ignore;
+        count = 3;
+        break;
+    case Buttons::yes_no:
+        set = yes_no;
+        count = 2;
+        break;
+    case Buttons::yes_no_cancel:
+        set = yes_no_cancel;
+        count = 3;
+        break;
+    case Buttons::ok_cancel:
+        set = ok_cancel;
+        count = 2;
+        break;
     case Buttons::ok: break;
     }
     SDL_MessageBoxButtonData data[3]{};

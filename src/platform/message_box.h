@@ -13,7 +13,7 @@ struct Request {
     std::string text;
     std::string caption;
     Buttons buttons = Buttons::ok;
-    int default_button = 0;  // index of the focused button
+    int default_button = 0; // index of the focused button
 };
 
 // Shows the box and waits for the answer. Without a display the text goes to the standard error

@@ -62,10 +62,7 @@ int seek_cb(void* source, ogg_int64_t offset, int whence)
     return static_cast<ByteSource*>(source)->seek(offset, whence) ? 0 : -1;
 }
 
-long tell_cb(void* source)
-{
-    return static_cast<long>(static_cast<ByteSource*>(source)->tell());
-}
+long tell_cb(void* source) { return static_cast<long>(static_cast<ByteSource*>(source)->tell()); }
 
 // The source is owned by the decoder, not closed through the library.
 int close_cb(void*) { return 0; }

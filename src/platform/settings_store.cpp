@@ -270,8 +270,8 @@ void Store::from_text(std::string_view text)
         if (line.empty() || line.front() == '#')
             continue;
         if (line.front() == '[') {
-            section_known = line.size() >= 2 && line.back() == ']' &&
-                            unescape(line.substr(1, line.size() - 2), section);
+            section_known =
+                line.size() >= 2 && line.back() == ']' && unescape(line.substr(1, line.size() - 2), section);
             continue;
         }
         if (!section_known)

@@ -25,7 +25,7 @@ int capture_stack(void** frames, int max_frames, int skip)
         return 0;
     std::vector<void*> all(static_cast<std::size_t>(max_frames + skip + 1));
     int n = ::backtrace(all.data(), static_cast<int>(all.size()));
-    const int first = std::min(n, skip + 1);  // this function too
+    const int first = std::min(n, skip + 1); // this function too
     const int count = std::min(n - first, max_frames);
     for (int i = 0; i < count; ++i)
         frames[i] = all[static_cast<std::size_t>(first + i)];
@@ -121,8 +121,9 @@ void load_elf_symbols(const std::string& path, ElfSymbols& out)
         out.symbols.push_back({static_cast<std::uintptr_t>(s.st_value), static_cast<std::uintptr_t>(s.st_size),
                                std::string(&strings[s.st_name])});
     }
-    std::sort(out.symbols.begin(), out.symbols.end(),
-              [](const Symbol& a, const Symbol& b) { return a.value < b.value || (a.value == b.value && a.size > b.size); });
+    std::sort(out.symbols.begin(), out.symbols.end(), [](const Symbol& a, const Symbol& b) {
+        return a.value < b.value || (a.value == b.value && a.size > b.size);
+    });
 }
 
 struct ModuleHit {

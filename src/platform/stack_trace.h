@@ -14,9 +14,9 @@ int capture_stack(void** frames, int max_frames, int skip = 0);
 
 struct FrameInfo {
     std::uintptr_t address = 0;
-    std::string function;   // demangled; empty when no symbol covers the address
-    std::string module;     // file of the module holding the address; empty when unknown
-    std::uintptr_t offset = 0;  // from the function's start (or from the module's base)
+    std::string function;      // demangled; empty when no symbol covers the address
+    std::string module;        // file of the module holding the address; empty when unknown
+    std::uintptr_t offset = 0; // from the function's start (or from the module's base)
 };
 // Names for the addresses. Every address but the first is a return address and is looked up one
 // byte earlier (inside the call).

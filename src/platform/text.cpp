@@ -4,10 +4,7 @@ namespace platform::text {
 
 namespace {
 
-bool valid_code_point(char32_t c)
-{
-    return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF);
-}
+bool valid_code_point(char32_t c) { return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF); }
 
 // Decodes one sequence; false on a malformed one (pos then unchanged).
 bool decode_strict(std::string_view in, std::size_t& pos, char32_t& out)
@@ -22,11 +19,17 @@ bool decode_strict(std::string_view in, std::size_t& pos, char32_t& out)
     char32_t c;
     char32_t min;
     if ((b0 & 0xE0) == 0xC0) {
-        extra = 1; c = b0 & 0x1F; min = 0x80;
+        extra = 1;
+        c = b0 & 0x1F;
+        min = 0x80;
     } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2; c = b0 & 0x0F; min = 0x800;
+        extra = 2;
+        c = b0 & 0x0F;
+        min = 0x800;
     } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3; c = b0 & 0x07; min = 0x10000;
+        extra = 3;
+        c = b0 & 0x07;
+        min = 0x10000;
     } else {
         return false;
     }

@@ -32,10 +32,7 @@ std::wstring utf16_to_wide(std::u16string_view in);
 // low byte first. `byte_count` odd: the last byte is ignored.
 std::string wide_to_utf16le(std::wstring_view in);
 std::wstring utf16le_to_wide(const void* bytes, std::size_t byte_count);
-inline std::wstring utf16le_to_wide(std::string_view bytes)
-{
-    return utf16le_to_wide(bytes.data(), bytes.size());
-}
+inline std::wstring utf16le_to_wide(std::string_view bytes) { return utf16le_to_wide(bytes.data(), bytes.size()); }
 
 // Decodes one code point of UTF-8 at `pos` and advances `pos`; a malformed
 // sequence gives U+FFFD and advances by one byte.

@@ -18,7 +18,7 @@ struct PinnedRun {
     const std::function<void()>* fn = nullptr;
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t cond = PTHREAD_COND_INITIALIZER;
-    int go = 0;  // 0 waiting, 1 run, -1 leave without running
+    int go = 0; // 0 waiting, 1 run, -1 leave without running
 };
 
 void* pinned_main(void* arg)

@@ -77,10 +77,7 @@ void remove_live(Window* handle)
 
 namespace {
 
-detail::Window* get(Handle window)
-{
-    return detail::alive(window) ? static_cast<detail::Window*>(window) : nullptr;
-}
+detail::Window* get(Handle window) { return detail::alive(window) ? static_cast<detail::Window*>(window) : nullptr; }
 
 SDL_Window* sdl_of(Handle window)
 {
@@ -90,20 +87,11 @@ SDL_Window* sdl_of(Handle window)
 
 } // namespace
 
-bool video_init()
-{
-    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
-}
+bool video_init() { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
 
-void video_quit()
-{
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-}
+void video_quit() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
 
-std::string last_video_error()
-{
-    return SDL_GetError();
-}
+std::string last_video_error() { return SDL_GetError(); }
 
 std::string video_driver()
 {

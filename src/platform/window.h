@@ -38,10 +38,10 @@ std::string last_video_error();
 std::string video_driver();
 
 struct CreateParams {
-    std::string title;        // UTF-8
-    int x = 0;                // outer position (ignored for full screen)
+    std::string title; // UTF-8
+    int x = 0;         // outer position (ignored for full screen)
     int y = 0;
-    int width = 0;            // client size
+    int width = 0; // client size
     int height = 0;
     bool full_screen = false; // covering the desktop in its own mode (no mode switch)
     bool visible = false;     // shown at once (otherwise show() later)

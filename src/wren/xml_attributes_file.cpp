@@ -9,7 +9,8 @@
 
 namespace ravel::wren {
 
-bool XmlAttributesFile::load(const std::string& path) {
+bool XmlAttributesFile::load(const std::string& path)
+{
     attributes_.clear();
     error_.clear();
     Wren::XMLParser parser;
@@ -22,35 +23,43 @@ bool XmlAttributesFile::load(const std::string& path) {
         error_ = "Cannot open the XML file " + path;
         return false;
     }
-    if (read(parser, path)) return true;
+    if (read(parser, path))
+        return true;
     attributes_.clear();
     ravel::log_error.entry() << error_ << '\n';
     return false;
 }
 
-const ConfigAttribute* XmlAttributesFile::find(const std::string& key) const {
+const ConfigAttribute* XmlAttributesFile::find(const std::string& key) const
+{
     const auto it = attributes_.find(key);
     return it == attributes_.end() ? nullptr : &it->second;
 }
 
-std::string XmlAttributesFile::text(const std::string& key) const {
+std::string XmlAttributesFile::text(const std::string& key) const
+{
     const ConfigAttribute* attribute = find(key);
     return attribute ? attribute->text() : std::string();
 }
 
-std::string XmlAttributesFile::number_path(const std::string& path, std::map<std::string, int>& counters) {
-    if (path.empty() || path.back() != '.') return path;
+std::string XmlAttributesFile::number_path(const std::string& path, std::map<std::string, int>& counters)
+{
+    if (path.empty() || path.back() != '.')
+        return path;
     return path + std::to_string(++counters[path]);
 }
 
-bool XmlAttributesFile::read(Wren::XMLParser& parser, const std::string& file_path) {
+bool XmlAttributesFile::read(Wren::XMLParser& parser, const std::string& file_path)
+{
     std::map<std::string, int> counters;
     Wren::XMLElement item;
     while (parser.NextElement(&item)) {
         if (item.mType == Wren::XMLElement::TYPE_START) {
             // The enclosing elements are joined by "/" in the section.
             const std::size_t depth =
-                item.mSection.empty() ? 1 : 2 + static_cast<std::size_t>(std::count(item.mSection.begin(), item.mSection.end(), L'/'));
+                item.mSection.empty()
+                    ? 1
+                    : 2 + static_cast<std::size_t>(std::count(item.mSection.begin(), item.mSection.end(), L'/'));
             if (depth > static_cast<std::size_t>(max_depth)) {
                 error_ = "The XML file " + file_path + " nests elements deeper than " + std::to_string(max_depth) +
                          " levels";
@@ -71,4 +80,4 @@ bool XmlAttributesFile::read(Wren::XMLParser& parser, const std::string& file_pa
     return true;
 }
 
-}  // namespace ravel::wren
+} // namespace ravel::wren

@@ -53,17 +53,20 @@ private:
 // The attribute converted to T (bool, int, unsigned int, float or std::string), or the default
 // when the key is missing. A present text that does not convert raises the conversion's error.
 template <class T>
-T get_attribute(const XmlAttributesFile& file, const std::string& key, const T& def) {
+T get_attribute(const XmlAttributesFile& file, const std::string& key, const T& def)
+{
     const ConfigAttribute* attribute = file.find(key);
-    if (!attribute) return def;
+    if (!attribute)
+        return def;
     if constexpr (std::is_same_v<T, std::string>)
         return attribute->text();
     else
         return static_cast<T>(*attribute);
 }
 
-inline std::string get_attribute(const XmlAttributesFile& file, const std::string& key, const char* def) {
+inline std::string get_attribute(const XmlAttributesFile& file, const std::string& key, const char* def)
+{
     return get_attribute<std::string>(file, key, std::string(def));
 }
 
-}  // namespace ravel::wren
+} // namespace ravel::wren

@@ -8,54 +8,65 @@
 
 namespace ravel::wren::xml {
 
-std::optional<std::wstring> Node::find_attribute(const std::string& attribute) const {
+std::optional<std::wstring> Node::find_attribute(const std::string& attribute) const
+{
     const auto it = attributes.find(attribute);
-    if (it == attributes.end()) return std::nullopt;
+    if (it == attributes.end())
+        return std::nullopt;
     return it->second;
 }
 
-XmlNodeReader::XmlNodeReader(const std::string& path) {
-    if (!path.empty()) load(path);
+XmlNodeReader::XmlNodeReader(const std::string& path)
+{
+    if (!path.empty())
+        load(path);
 }
 
-bool XmlNodeReader::load(const std::string& path) {
+bool XmlNodeReader::load(const std::string& path)
+{
     nodes_.clear();
-    if (path.empty()) return false;
+    if (path.empty())
+        return false;
     Wren::XMLParser parser;
     try {
-        if (!parser.OpenFile(path)) return false;
+        if (!parser.OpenFile(path))
+            return false;
     } catch (const std::exception&) {
         return false;
     }
-    while (NodePtr node = read_node(parser, nullptr)) nodes_.push_back(node);
+    while (NodePtr node = read_node(parser, nullptr))
+        nodes_.push_back(node);
     return true;
 }
 
-NodePtr read_node(Wren::XMLParser& parser, Node* parent) {
+NodePtr read_node(Wren::XMLParser& parser, Node* parent)
+{
     Wren::XMLElement item;
     while (parser.NextElement(&item)) {
         switch (item.mType) {
         case Wren::XMLElement::TYPE_START: {
             NodePtr node(new Node);
             node->name = ravel::narrow(item.mValue);
-            for (const auto& [name, value] : item.mAttributes) node->attributes[ravel::narrow(name)] = value;
-            while (NodePtr child = read_node(parser, node.get())) node->children.push_back(child);
+            for (const auto& [name, value] : item.mAttributes)
+                node->attributes[ravel::narrow(name)] = value;
+            while (NodePtr child = read_node(parser, node.get()))
+                node->children.push_back(child);
             return node;
         }
         case Wren::XMLElement::TYPE_ELEMENT:
-            if (parent) parent->text = item.mValue;
+            if (parent)
+                parent->text = item.mValue;
             break;
-        case Wren::XMLElement::TYPE_END:
-            return NodePtr();
-        default:
-            break;
+        case Wren::XMLElement::TYPE_END: return NodePtr();
+        default: break;
         }
         item = Wren::XMLElement();
     }
     return NodePtr();
 }
 
-NodePtr find_node(const XmlNodeReader& reader, const std::string& path) {
+NodePtr find_node(const XmlNodeReader& reader, const std::string& path)
+{
     std::string p = path;
     std::replace(p.begin(), p.end(), '\\', '/');
     const std::vector<NodePtr>* level = &reader.nodes();
@@ -70,27 +81,33 @@ NodePtr find_node(const XmlNodeReader& reader, const std::string& path) {
                 break;
             }
         }
-        if (!found || slash == std::string::npos) return found;
+        if (!found || slash == std::string::npos)
+            return found;
         level = &found->children;
         start = slash + 1;
     }
 }
 
 bool read_attribute_text(const XmlNodeReader& reader, const std::string& path, const std::string& attribute,
-                         std::wstring& out) {
+                         std::wstring& out)
+{
     const NodePtr node = find_node(reader, path);
-    if (!node) return false;
+    if (!node)
+        return false;
     const auto value = node->find_attribute(attribute);
-    if (!value) return false;
+    if (!value)
+        return false;
     out = *value;
     return true;
 }
 
-const XmlNodeReader& cached_reader(const std::string& file_name) {
+const XmlNodeReader& cached_reader(const std::string& file_name)
+{
     static std::map<std::string, boost::shared_ptr<XmlNodeReader>> cache;
     auto it = cache.find(file_name);
-    if (it == cache.end()) it = cache.emplace(file_name, boost::shared_ptr<XmlNodeReader>(new XmlNodeReader(file_name))).first;
+    if (it == cache.end())
+        it = cache.emplace(file_name, boost::shared_ptr<XmlNodeReader>(new XmlNodeReader(file_name))).first;
     return *it->second;
 }
 
-}  // namespace ravel::wren::xml
+} // namespace ravel::wren::xml

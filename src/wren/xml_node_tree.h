@@ -64,4 +64,4 @@ bool read_attribute_text(const XmlNodeReader& reader, const std::string& path, c
 // and kept, also when loading failed.
 const XmlNodeReader& cached_reader(const std::string& file_name);
 
-}  // namespace ravel::wren::xml
+} // namespace ravel::wren::xml

@@ -39,7 +39,8 @@ TEST(CallStack, NamesTheFramesOfTheCallingThread)
         const auto semicolon = line.find(");");
         ASSERT_NE(semicolon, std::string::npos) << line;
         const std::string rest = line.substr(semicolon + 2);
-        EXPECT_TRUE(rest.empty() || (rest.rfind("  [", 0) == 0 && rest.back() == ']' && rest.find("+0x") != std::string::npos))
+        EXPECT_TRUE(rest.empty() ||
+                    (rest.rfind("  [", 0) == 0 && rest.back() == ']' && rest.find("+0x") != std::string::npos))
             << line;
         ++frames;
     }
@@ -48,8 +49,8 @@ TEST(CallStack, NamesTheFramesOfTheCallingThread)
 
 TEST(CallStack, FrameLimitNullFramesAndUnknownAddresses)
 {
-    std::vector<void*> frames(600, reinterpret_cast<void*>(0x10));  // no module there
-    frames[1] = nullptr;                                            // counts, writes nothing
+    std::vector<void*> frames(600, reinterpret_cast<void*>(0x10)); // no module there
+    frames[1] = nullptr;                                           // counts, writes nothing
     const ravel::CallStack stack(frames.data(), static_cast<int>(frames.size()));
     EXPECT_EQ(stack.frames().size(), 512u);
     std::ostringstream out;
@@ -61,15 +62,19 @@ TEST(CallStack, AliasesShortenTypeNames)
 {
     const ravel::CallStack stack(nullptr, 0);
     EXPECT_EQ(stack.type_aliases().at("ravel::math::Vector3<float>"), "Vector3F");
-    EXPECT_EQ(stack.type_aliases().count("std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"),
-              1u);
+    EXPECT_EQ(
+        stack.type_aliases().count("std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >"),
+        1u);
 }
 
 TEST(CrashDumpName, ExecutableNameWithoutFolderAndExtension)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"C:\\games\\game.exe", "game"}, {"/opt/gloam/gloam", "gloam"}, {"/a.b/game", "game"},
-        {"/opt/x/game.v2.bin", "game.v2"}, {"", "minidump"},
+        {"C:\\games\\game.exe", "game"},
+        {"/opt/gloam/gloam", "gloam"},
+        {"/a.b/game", "game"},
+        {"/opt/x/game.v2.bin", "game.v2"},
+        {"", "minidump"},
     };
     for (const auto& [path, name] : cases)
         EXPECT_EQ(ravel::crash_dump_name(path), name) << path;
@@ -91,9 +96,11 @@ TEST(CrashReport, ChildCrashesLeaveANamedCallStackAndEndByTheirSignal)
         int signal;
         std::vector<std::string> expected;
     } cases[] = {
-        {"segv", platform::debug::signals::segv,
+        {"segv",
+         platform::debug::signals::segv,
          {"Crash: SIGSEGV", "write_through_null(int);", "crash_in_named_function(int);"}},
-        {"uncaught", platform::debug::signals::abrt,
+        {"uncaught",
+         platform::debug::signals::abrt,
          {"[] Crash: uncaught exception std::runtime_error: escaped", "std::terminate();", "std::thread::"}},
     };
     testsupport::TempDir dirs[2];
@@ -107,7 +114,7 @@ TEST(CrashReport, ChildCrashesLeaveANamedCallStackAndEndByTheirSignal)
         EXPECT_FALSE(r.exited) << "exit code " << r.exit_code;
         EXPECT_EQ(r.signal, c.signal);
         const std::string log = diagtest::read_file(diagtest::log_path(dirs[i].str()));
-        EXPECT_NE(log.find("   CallStack:\n"), std::string::npos) << log;  // indented under "[] "
+        EXPECT_NE(log.find("   CallStack:\n"), std::string::npos) << log; // indented under "[] "
         for (const auto& s : c.expected)
             EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
     }

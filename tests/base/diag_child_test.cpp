@@ -75,7 +75,8 @@ void log_filter_probe()
 const std::map<std::string, std::function<void(const std::string&)>>& scenarios()
 {
     static const std::map<std::string, std::function<void(const std::string&)>> all = {
-        {"io_warning", [](const std::string&) { ravel::log_io_warning << "abc\ndef\n" << std::flush; }},
+        {"io_warning", [](const std::string&) { ravel::log_io_warning << "abc\ndef\n"
+                                                                      << std::flush; }},
         {"filter", [](const std::string&) { log_filter_probe(); }},
         // An error entry ended by a line feed, never flushed, and then the process ends abruptly.
         {"error_then_abrupt_end",
@@ -104,10 +105,7 @@ const std::map<std::string, std::function<void(const std::string&)>>& scenarios(
              platform::message_box::set_responder({});
          }},
         {"segv", [](const std::string&) { crash_in_named_function(41); }},
-        {"uncaught",
-         [](const std::string&) {
-             std::thread([] { throw std::runtime_error("escaped"); }).join();
-         }},
+        {"uncaught", [](const std::string&) { std::thread([] { throw std::runtime_error("escaped"); }).join(); }},
     };
     return all;
 }

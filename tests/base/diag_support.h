@@ -33,7 +33,7 @@ inline std::string log_path(const std::string& dir) { return dir + "/" + program
 // `asan_options` are added to the sanitizer's options of the child (the leak check at its exit is
 // left out: it only slows the child down).
 inline testsupport::ChildResult run_scenario(const std::string& name, const std::string& dir,
-                                                 const std::string& asan_options = {})
+                                             const std::string& asan_options = {})
 {
     std::vector<std::string> env;
     const char* inherited = std::getenv("ASAN_OPTIONS");
@@ -45,7 +45,7 @@ inline testsupport::ChildResult run_scenario(const std::string& name, const std:
     env.push_back("GLOAM_DIAG_CHILD=" + name);
     env.push_back("GLOAM_DIAG_LOG_DIR=" + dir);
     return testsupport::run_child(platform::fs::program_path(),
-                                      {"--gtest_filter=DiagChild.Scenario", "--gtest_brief=1"}, env);
+                                  {"--gtest_filter=DiagChild.Scenario", "--gtest_brief=1"}, env);
 }
 
 // Runs several scenarios at once, each as run_scenario; the results in the same order.

@@ -32,14 +32,14 @@ public:
     std::vector<std::int32_t> numbers;
 };
 
-}  // namespace
+} // namespace
 
 TEST(MemBuf, GrowsByDoublingFrom4096)
 {
     ravel::io::MemBuf buf;
     EXPECT_EQ(buf.capacity(), 0u);
-    const std::vector<std::pair<std::size_t, std::size_t>> steps = {{1, 4096}, {4096, 4096}, {4097, 8192},
-                                                                    {8192, 8192}, {8193, 16384}};
+    const std::vector<std::pair<std::size_t, std::size_t>> steps = {
+        {1, 4096}, {4096, 4096}, {4097, 8192}, {8192, 8192}, {8193, 16384}};
     std::size_t written = 0;
     for (auto [total, capacity] : steps) {
         while (written < total) {
@@ -64,7 +64,7 @@ TEST(MemBuf, StreamsPatchBodyLengthsThroughSeeks)
     EXPECT_EQ(buf.pubseekpos(2, std::ios_base::out), std::streampos(2));
     buf.sputn("XY", 2);
     EXPECT_EQ(buf.pubseekpos(8, std::ios_base::out), std::streampos(8));
-    EXPECT_EQ(buf.pubseekpos(9, std::ios_base::out), std::streampos(-1));  // never written
+    EXPECT_EQ(buf.pubseekpos(9, std::ios_base::out), std::streampos(-1)); // never written
     buf.rewind();
     std::string back(8, '\0');
     EXPECT_EQ(buf.sgetn(back.data(), 8), 8);
@@ -78,12 +78,12 @@ TEST(DocWithUndo, WorkedSequence)
     EXPECT_FALSE(doc.can_undo());
     EXPECT_FALSE(doc.can_redo());
 
-    doc.save_state();  // before A
+    doc.save_state(); // before A
     EXPECT_TRUE(doc.can_undo());
     EXPECT_FALSE(doc.can_redo());
-    doc.numbers.push_back(1);  // change A
-    doc.save_state();          // before B
-    doc.numbers.push_back(2);  // change B
+    doc.numbers.push_back(1); // change A
+    doc.save_state();         // before B
+    doc.numbers.push_back(2); // change B
 
     doc.undo_state();
     EXPECT_EQ(doc.snapshot_count(), 3u);

@@ -55,13 +55,13 @@ TEST(RecentLogLines, LastNineLinesOldestFirst)
         std::string input, expected;
     } cases[] = {
         {"a\nb\nc\n", "a\nb\nc\n"},
-        {"a\nb\nc", "a\nb\nc\n"},  // a last line without line feed counts
+        {"a\nb\nc", "a\nb\nc\n"}, // a last line without line feed counts
         {twelve, nine},
         // Without the last line feed the last line still takes one slot, and the failed read
         // after it the next one: again nine lines.
         {twelve.substr(0, twelve.size() - 1), nine},
         {"", ""},
-        {"\n\nz\n", "z\n"},  // empty slots are skipped
+        {"\n\nz\n", "z\n"}, // empty slots are skipped
         // A line over 258 characters ends the reading; its first 258 characters stay.
         {"a\n" + long_line + "\nb\n", "a\n" + long_line.substr(0, 258) + "\n"},
     };
@@ -76,8 +76,8 @@ TEST(ReportError, ButtonsAndResults)
         Buttons buttons;
         int default_button;
     } types[] = {
-        {0, Buttons::ok, 0}, {1, Buttons::ok, 0}, {3, Buttons::retry_cancel, 0},
-        {7, Buttons::abort_retry_ignore, 1}, {5, Buttons::ok, 0}, {2, Buttons::ok, 0},
+        {0, Buttons::ok, 0}, {1, Buttons::ok, 0}, {3, Buttons::retry_cancel, 0}, {7, Buttons::abort_retry_ignore, 1},
+        {5, Buttons::ok, 0}, {2, Buttons::ok, 0},
     };
     for (const Case& c : types) {
         BoxResponder box(Answer::ok);
@@ -89,7 +89,8 @@ TEST(ReportError, ButtonsAndResults)
         EXPECT_EQ(box.requests[0].text.rfind("text\n\n", 0), 0u);
     }
     const std::pair<Answer, int> answers[] = {
-        {Answer::ok, 0}, {Answer::cancel, 1}, {Answer::abort, 1}, {Answer::retry, 2}, {Answer::ignore, 4}, {Answer::none, 0},
+        {Answer::ok, 0},    {Answer::cancel, 1}, {Answer::abort, 1},
+        {Answer::retry, 2}, {Answer::ignore, 4}, {Answer::none, 0},
     };
     for (const auto& [answer, result] : answers) {
         BoxResponder box(answer);
@@ -140,7 +141,8 @@ TEST(ReportError, ShowsTheRecentLinesOfTheLogFileActuallyOpened)
 
 TEST(AssertionMessage, ExtraTextAndAnswers)
 {
-    const std::pair<Answer, int> answers[] = {{Answer::retry, 0}, {Answer::ignore, 1}, {Answer::abort, 2}, {Answer::ok, 2}};
+    const std::pair<Answer, int> answers[] = {
+        {Answer::retry, 0}, {Answer::ignore, 1}, {Answer::abort, 2}, {Answer::ok, 2}};
     for (const auto& [answer, expected] : answers) {
         BoxResponder box(answer);
         EXPECT_EQ(ravel::show_assertion_message({"a.cpp", 7, "ns::f"}, "x > 0"), expected);

@@ -33,7 +33,7 @@ TEST(Exception, MessageIsCutAndDefaultsToTheTypeName)
     const std::string long_text(3000, 'x');
     const ravel::Exception e(long_text.c_str());
     EXPECT_EQ(std::string(e.what()), long_text.substr(0, 2047));
-    const ravel::Exception copy(e);  // a copy carries the text
+    const ravel::Exception copy(e); // a copy carries the text
     EXPECT_EQ(std::strlen(copy.what()), 2047u);
 }
 
@@ -82,7 +82,7 @@ TEST(ErrorInfo, SystemErrorHasNoTrailingLineBreak)
     EXPECT_EQ(os.str(), expected);
 
     platform::set_last_error(platform::error::access_denied);
-    ravel::SystemErrorInfo current;  // 0: the thread's last error
+    ravel::SystemErrorInfo current; // 0: the thread's last error
     EXPECT_EQ(current.code(), platform::error::access_denied);
 }
 
@@ -136,7 +136,7 @@ TEST(ThrowFunctions, ReportedThrowIsLoggedWithItsSite)
     auto r = diagtest::run_scenario("throw", dir.str());
     ASSERT_TRUE(r.exited);
     EXPECT_EQ(r.exit_code, 0);
-    const std::string pad(19, ' ');  // "[exception] error: "
+    const std::string pad(19, ' '); // "[exception] error: "
     EXPECT_EQ(diagtest::read_file(diagtest::log_path(dir.str())),
               "[exception] error: std::runtime_error\n" + pad + "    f.cpp(12) : ns::fn : \n" + pad + "    boom\n");
 }
@@ -176,7 +176,7 @@ TEST(Allocator, FailureIsReportedAsException)
             EXPECT_STREQ(e.what(), "Allocator: Memory allocation failed.");
         }
     }
-    EXPECT_EQ(ravel::Allocator::current(), before);  // the previous one is current again
+    EXPECT_EQ(ravel::Allocator::current(), before); // the previous one is current again
 }
 
 TEST(RefsPtr, CountsOwnersAndDisposesOnce)
@@ -190,14 +190,14 @@ TEST(RefsPtr, CountsOwnersAndDisposesOnce)
             ravel::RefsPtr<Counted> b = a;
             EXPECT_EQ(a.use_count(), 2);
             EXPECT_EQ(a.refs()->weak_count, 2);
-            ravel::RefsPtr<Counted> c(a.get(), a.refs());  // shares the block
+            ravel::RefsPtr<Counted> c(a.get(), a.refs()); // shares the block
             EXPECT_EQ(a.use_count(), 3);
-            c.reset(a.get());  // the object already held: nothing happens
+            c.reset(a.get()); // the object already held: nothing happens
             EXPECT_EQ(a.use_count(), 3);
         }
         EXPECT_EQ(a.use_count(), 1);
         EXPECT_EQ(deaths, 0);
-        a.reset(new Derived(&deaths));  // releases the first object
+        a.reset(new Derived(&deaths)); // releases the first object
         EXPECT_EQ(deaths, 1);
         ravel::RefsPtr<Counted> moved(std::move(a));
         EXPECT_FALSE(a);
@@ -213,7 +213,9 @@ TEST(TextConversion, Utf8AndWide)
     EXPECT_EQ(narrow, "Профиль € x");
     EXPECT_EQ(ravel::widen(narrow), wide);
     EXPECT_EQ(ravel::narrow(L""), "");
-    EXPECT_EQ(ravel::widen("a\xFF" "b"), L"a\uFFFDb");  // a malformed byte
+    EXPECT_EQ(ravel::widen("a\xFF"
+                           "b"),
+              L"a\uFFFDb"); // a malformed byte
 
     std::string out = "kept";
     EXPECT_EQ(ravel::wide_to_code_page(L"", -1, out), -1);

@@ -34,8 +34,8 @@ class MemoryFile : public AbstractFile {
 public:
     std::string data;
     std::size_t pos = 0;
-    std::vector<int> writes; // byte count of each write
-    std::vector<int> reads;  // requested count of each read
+    std::vector<int> writes;    // byte count of each write
+    std::vector<int> reads;     // requested count of each read
     int fail_writes_after = -1; // bytes accepted before writes fail; -1 never
 
     bool do_open(const char*, int m) override
@@ -72,7 +72,9 @@ public:
     }
     int seek(int offset, int origin) override
     {
-        long long base = origin == 0 ? 0 : origin == 1 ? static_cast<long long>(pos) : static_cast<long long>(data.size());
+        long long base = origin == 0   ? 0
+                         : origin == 1 ? static_cast<long long>(pos)
+                                       : static_cast<long long>(data.size());
         if (origin < 0 || origin > 2 || base + offset < 0)
             return -1;
         pos = static_cast<std::size_t>(base + offset);
@@ -172,7 +174,7 @@ TEST(FileBufBuffers, ReadingAndWritingNeedTheFileModeAndASeekBetweenThem)
     b.bind(&rw, "rw");
     EXPECT_EQ('a', b.sbumpc());
     EXPECT_EQ(std::char_traits<char>::eof(), b.sputc('X')); // still reading
-    EXPECT_EQ(1, b.pubseekoff(0, std::ios_base::cur));     // a query keeps reading
+    EXPECT_EQ(1, b.pubseekoff(0, std::ios_base::cur));      // a query keeps reading
     EXPECT_EQ(std::char_traits<char>::eof(), b.sputc('X'));
     EXPECT_EQ(1, b.pubseekpos(1));
     EXPECT_EQ('X', b.sputc('X'));
@@ -372,10 +374,7 @@ protected:
     int do_max_length() const noexcept override { return 2; }
 };
 
-std::locale two_byte_locale()
-{
-    return std::locale(std::locale::classic(), new TwoByteFacet);
-}
+std::locale two_byte_locale() { return std::locale(std::locale::classic(), new TwoByteFacet); }
 
 } // namespace
 

@@ -78,11 +78,13 @@ TEST(FileTextMode, CrLfBecomesLfAndCtrlZEndsTheData)
         std::string text;
     } cases[] = {
         {"ab\r\nc", "ab\nc"},
-        {"a\rb", "a\rb"},               // a lone carriage return stays
+        {"a\rb", "a\rb"}, // a lone carriage return stays
         {"\r\n\r\n", "\n\n"},
-        {"a\r", "a\r"},                 // at the end of the file
+        {"a\r", "a\r"}, // at the end of the file
         {"a\r\r\nb", "a\r\nb"},
-        {std::string("abc\x1a" "def"), "abc"},
+        {std::string("abc\x1a"
+                     "def"),
+         "abc"},
         {std::string("x\r\n\x1a\r\n"), "x\n"},
         {"", ""},
     };
@@ -115,7 +117,8 @@ TEST(FileTextMode, CarriageReturnAtAChunkEndIsDroppedBeforeTheLineFeed)
     ASSERT_EQ(3, f.read(buf, 3));
     EXPECT_EQ("\ncd", std::string(buf, 3));
 
-    write_file(path, "abc\x1a" "def");
+    write_file(path, "abc\x1a"
+                     "def");
     File z;
     ASSERT_TRUE(z.open(path.c_str(), in));
     EXPECT_EQ(3, z.read(buf, 8));
@@ -133,8 +136,8 @@ TEST(FileModes, OpenModesFollowTheTable)
         bool opens;
         std::string after; // content after writing "NEW" once the file is open
     } cases[] = {
-        {out, true, "NEW"},                 // keeps length beyond what is written
-        {out | ate, true, "oldNEW"},        // positioned at the end
+        {out, true, "NEW"},          // keeps length beyond what is written
+        {out | ate, true, "oldNEW"}, // positioned at the end
         {out | app, true, "oldNEW"},
         {out | trunc_, true, "NEW"},
         {in | out, true, "NEW"},
@@ -232,8 +235,8 @@ TEST(FileSeek, OriginsAndFailures)
         int origin;
         int result;
     } cases[] = {
-        {3, 0, 3},   {2, 1, 5},   {-1, 1, 4},  {-10, 2, 0}, {-3, 2, 7}, {0, 2, 10},
-        {-1, 0, -1}, {-11, 2, -1}, {0, 3, -1}, {0, -1, -1},
+        {3, 0, 3},  {2, 1, 5},   {-1, 1, 4},   {-10, 2, 0}, {-3, 2, 7},
+        {0, 2, 10}, {-1, 0, -1}, {-11, 2, -1}, {0, 3, -1},  {0, -1, -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.result, f.seek(c.offset, c.origin)) << c.offset << "," << c.origin;

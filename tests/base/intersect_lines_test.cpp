@@ -31,7 +31,7 @@ TEST(IntersectLines, CrossingParallelAndNearlyParallel)
             EXPECT_NEAR(out.x, c.at.x, 1e-3f * (1 + std::abs(c.at.x)));
             EXPECT_NEAR(out.y, c.at.y, 1e-3f);
         } else {
-            EXPECT_EQ(out, Point2f(123, 456));  // left alone
+            EXPECT_EQ(out, Point2f(123, 456)); // left alone
         }
     }
 }

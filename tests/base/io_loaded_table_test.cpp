@@ -23,10 +23,10 @@ TEST(LoadedTable, AgreesWithAMapAndKeepsEntriesInPlace)
     for (int step = 0; step < 20000; ++step) {
         std::uint32_t key;
         switch (rng() % 8) {
-        case 0: key = rng(); break;                        // anywhere, even 0 and 1 now and then
-        case 1: key = next + rng() % 3000; break;          // a little or far beyond the sequence
-        case 2: key = 0xFFFFFFFFu - rng() % 4; break;      // the top of the range
-        default: key = next++; break;                      // the stream's own sequence
+        case 0: key = rng(); break;                   // anywhere, even 0 and 1 now and then
+        case 1: key = next + rng() % 3000; break;     // a little or far beyond the sequence
+        case 2: key = 0xFFFFFFFFu - rng() % 4; break; // the top of the range
+        default: key = next++; break;                 // the stream's own sequence
         }
         if (key < 2)
             continue;
@@ -59,4 +59,4 @@ TEST(LoadedTable, AgreesWithAMapAndKeepsEntriesInPlace)
     EXPECT_EQ(table.insert(2).value, 0);
 }
 
-}  // namespace
+} // namespace

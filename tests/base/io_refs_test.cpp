@@ -71,7 +71,11 @@ public:
 int skew = 0;
 class Skewed : public Object {
 public:
-    void save(OStream& os) const override { os.write_u32(1); os.write_u32(2); }
+    void save(OStream& os) const override
+    {
+        os.write_u32(1);
+        os.write_u32(2);
+    }
     void load(IStream& is) override
     {
         std::uint8_t b[16];
@@ -130,7 +134,7 @@ void break_cycles(const RefsPtr<Node>& root)
         n->children.clear();
 }
 
-}  // namespace refs_test
+} // namespace refs_test
 
 using namespace refs_test;
 
@@ -147,13 +151,13 @@ TEST(ObjectRefs, CountedReferenceHasTheDocumentedBytesAndRepeatsAsIds)
         ASSERT_TRUE(os.good());
     }
     const std::string body = std::string(1, '\0') + u32le(7) + u32le(0);
-    const std::string expected = u32le(2) + record("class refs_test::Node") + u32le(9) + body +  // object
-                                 u32le(3) + record("long") + u32le(4) + u32le(0) +             // its block
-                                 u32le(2) + u32le(3) +                                           // again: ids only
+    const std::string expected = u32le(2) + record("class refs_test::Node") + u32le(9) + body + // object
+                                 u32le(3) + record("long") + u32le(4) + u32le(0) +              // its block
+                                 u32le(2) + u32le(3) +                                          // again: ids only
                                  u32le(4) + u32le(1) + u32le(9) + std::string(1, '\0') + u32le(8) + u32le(0) +
                                  u32le(5) + u32le(2) + u32le(4) + u32le(0);
     EXPECT_EQ(buf.str(), expected);
-    EXPECT_EQ(n.use_count(), 1);  // the stored count is 0, the live one is untouched
+    EXPECT_EQ(n.use_count(), 1); // the stored count is 0, the live one is untouched
 
     IStream is(&buf);
     RefsPtr<Node> a, b, c;
@@ -326,7 +330,7 @@ std::string log_text()
     }
     return {};
 }
-}  // namespace
+} // namespace
 
 TEST(ObjectRefs, UnknownClassIsSkippedWithMaskFiveAndRaisesWithThirteen)
 {
@@ -336,7 +340,7 @@ TEST(ObjectRefs, UnknownClassIsSkippedWithMaskFiveAndRaisesWithThirteen)
     {
         OStream os(&buf);
         os.save_object(&leaf, "class refs_test::NeverRegistered");
-        os.save_object(&leaf, "class refs_test::NeverRegistered");  // a reference to the skipped id
+        os.save_object(&leaf, "class refs_test::NeverRegistered"); // a reference to the skipped id
         os.save_object(&node);
     }
     {
@@ -409,8 +413,8 @@ TEST(ObjectRefs, DamagedRecordsFail)
         {"factory name length 0", u32le(2) + u32le(0) + u32le(0)},
         {"factory name length 4097", u32le(2) + u32le(0) + u32le(4097) + std::string(4097, 'a')},
         {"truncated body", u32le(2) + record("class refs_test::Node") + u32le(9) + std::string(3, '\0')},
-        {"body length larger than the input", u32le(2) + record("class refs_test::Node") + u32le(0x7FFFFFF0) +
-                                                  node_body},
+        {"body length larger than the input",
+         u32le(2) + record("class refs_test::Node") + u32le(0x7FFFFFF0) + node_body},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,8 +459,8 @@ TEST(FactoryRecords, NamesAreWrittenOnceThenByIndex)
         os.save_object(&l1);
         os.save_object(&l2);
     }
-    const std::string expected = u32le(2) + record("class refs_test::Leaf") + u32le(4) + u32le(5) + u32le(3) +
-                                 u32le(1) + u32le(4) + u32le(5);
+    const std::string expected =
+        u32le(2) + record("class refs_test::Leaf") + u32le(4) + u32le(5) + u32le(3) + u32le(1) + u32le(4) + u32le(5);
     EXPECT_EQ(buf.str(), expected);
 }
 
@@ -503,7 +507,7 @@ TEST(FactoryRecords, EmptyNameRaisesBeforeWriting)
     std::stringbuf buf;
     OStream os(&buf);
     EXPECT_THROW(os.save_object(&l, std::string()), ravel::Exception);
-    EXPECT_EQ(buf.str(), u32le(2));  // the id went out, no record
+    EXPECT_EQ(buf.str(), u32le(2)); // the id went out, no record
 }
 
 namespace refs_test {
@@ -542,7 +546,7 @@ public:
 };
 ravel::Factory<Derived, 3> derived_factory("class refs_test::Derived");
 ravel::Factory<Holder, 3> holder_factory("class refs_test::Holder");
-}  // namespace refs_test
+} // namespace refs_test
 
 TEST(ObjectRefs, WeakPointersOfADerivedTypeMeetTheirBaseOwners)
 {

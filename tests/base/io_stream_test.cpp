@@ -54,7 +54,7 @@ protected:
     pos_type seekpos(pos_type, std::ios_base::openmode) override { return pos_type(-1); }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ObjectStreamFile, EmptyOutputIsHeaderAndFramedFlag)
 {
@@ -120,7 +120,7 @@ TEST(ObjectStreamHeader, InputsAndOutcomes)
         std::string input;
         bool raises;
         bool framed;
-        std::uint32_t first_u32;  // what the content starts with (when it does not raise)
+        std::uint32_t first_u32; // what the content starts with (when it does not raise)
     };
     const std::string h = header;
     const std::vector<Case> cases = {
@@ -171,11 +171,10 @@ TEST(ObjectStreamEncoding, ScalarsStringsAndVectorsHaveTheirExactBytes)
     os.write_string_list(names);
     ASSERT_TRUE(os.good());
 
-    std::string expected = bytes({0xAB, 1}) + u32le(0x01020304) + u32le(0xFFFFFFFE) + u32le(0x3FC00000) +
-                           u32le(0x3F800000) + u32le(0xBF800000) + u32le(3) + u32le(4) + u32le(5) + u32le(6) +
-                           u32le(7) + u32le(3) + "abc" + u32le(0) + u32le(4) +
-                           bytes({'A', 0, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE}) + u32le(2) + u32le(1) + "x" + u32le(2) +
-                           "yz";
+    std::string expected =
+        bytes({0xAB, 1}) + u32le(0x01020304) + u32le(0xFFFFFFFE) + u32le(0x3FC00000) + u32le(0x3F800000) +
+        u32le(0xBF800000) + u32le(3) + u32le(4) + u32le(5) + u32le(6) + u32le(7) + u32le(3) + "abc" + u32le(0) +
+        u32le(4) + bytes({'A', 0, 0xE9, 0, 0x3D, 0xD8, 0x00, 0xDE}) + u32le(2) + u32le(1) + "x" + u32le(2) + "yz";
     EXPECT_EQ(buf.str(), expected);
 
     IStream is(&buf);
@@ -237,7 +236,7 @@ TEST(ObjectStreamDamage, HugeCountsFailInsteadOfAllocating)
     struct Case {
         const char* what;
         std::string input;
-        int kind;  // 0 string, 1 wide string, 2 string list, 3 generic count of 12-byte elements
+        int kind; // 0 string, 1 wide string, 2 string list, 3 generic count of 12-byte elements
     };
     const std::vector<Case> cases = {
         {"string count near 4 GiB", u32le(0xFFFFFFF0) + "abc", 0},
@@ -265,7 +264,7 @@ TEST(ObjectStreamDamage, HugeCountsFailInsteadOfAllocating)
                 if (seekable)
                     EXPECT_THROW(is.read_count(n, 12), Failure);
                 else
-                    EXPECT_NO_THROW(is.read_count(n, 12));  // the elements' own reads fail later
+                    EXPECT_NO_THROW(is.read_count(n, 12)); // the elements' own reads fail later
                 break;
             }
             EXPECT_LT(s.capacity(), 4u << 20);
@@ -278,7 +277,7 @@ TEST(ObjectStreamState, FailedReadsKeepFailingAndLeaveTheVariable)
 {
     std::stringbuf buf(bytes({1, 2}));
     IStream is(&buf);
-    is.exceptions(Stream::bad);  // no raising on fail
+    is.exceptions(Stream::bad); // no raising on fail
     std::uint32_t v = 99;
     EXPECT_FALSE(is.read_u32(v));
     EXPECT_EQ(v, 99u);
@@ -342,7 +341,7 @@ public:
             kids.emplace_back(is.load_object_as<Chunk>());
     }
     std::string payload;
-    std::vector<std::shared_ptr<Chunk>> kids;  // copyable, as factories require
+    std::vector<std::shared_ptr<Chunk>> kids; // copyable, as factories require
 };
 
 ravel::Factory<Chunk, 3> chunk_factory("class framed_bodies::Chunk");
@@ -377,7 +376,7 @@ bool same_tree(const Chunk& a, const Chunk& b)
     return true;
 }
 
-}  // namespace framed_bodies
+} // namespace framed_bodies
 
 using namespace framed_bodies;
 
@@ -388,7 +387,7 @@ TEST(FramedBodies, FileAndMemoryBuffersPatchLengthsLikeAPlainStream)
     {
         OStream os(&plain);
         os.save_object(tree.get());
-        os.save_object(tree.get());  // a reference to the same object
+        os.save_object(tree.get()); // a reference to the same object
         ASSERT_TRUE(os.good());
     }
     const std::string content = plain.str();

@@ -51,18 +51,20 @@ TEST(LogFileBuf, PrefixesLinesAndIndentsContinuations)
         entry << "y\nz" << std::endl;
     }
     const std::string pad(20, ' ');
-    EXPECT_EQ(read_file(path), "[ravel.io] warning: abc\n" + pad + "def\n"
-                               "[ravel.io] error: e1\n"
-                               "[] plain\n"
-                               "[ravel.io] warning: xy\n" + pad + "z\n");
+    EXPECT_EQ(read_file(path), "[ravel.io] warning: abc\n" + pad +
+                                   "def\n"
+                                   "[ravel.io] error: e1\n"
+                                   "[] plain\n"
+                                   "[ravel.io] warning: xy\n" +
+                                   pad + "z\n");
 }
 
 TEST(LogFileBuf, EntryLongerThanTheBufferKeepsItsLayout)
 {
     // The text reaches the file in page-sized pieces: a piece may end right after a line feed
     // (the next piece starts with the indent) or inside a line (the next piece continues it).
-    const std::vector<std::string> lines = {std::string(4094, 'a'), std::string(5000, 'b'), "c",
-                                            std::string(4093, 'd'), "", std::string(9000, 'e')};
+    const std::vector<std::string> lines = {
+        std::string(4094, 'a'), std::string(5000, 'b'), "c", std::string(4093, 'd'), "", std::string(9000, 'e')};
     testsupport::TempDir dir;
     const std::string path = dir.file("long.log");
     {
@@ -90,7 +92,7 @@ TEST(LogFileBuf, UnflushedTextOfAnotherChannelKeepsItsOwnPrefix)
         OwnLogFile file(path);
         ravel::LogChannel a("A", ravel::log_kind_info, 0, &test_stream_source);
         ravel::LogChannel b("B", ravel::log_kind_error, 0, &test_stream_source);
-        a << "first ";  // not flushed
+        a << "first "; // not flushed
         b << "second" << std::endl;
     }
     EXPECT_EQ(read_file(path), "[A] first [B] error: second\n");
@@ -104,7 +106,7 @@ TEST(LogFileBuf, KeepsThePreviousFileAndReportsTheOpenedPath)
     {
         OwnLogFile file(path);
         ravel::LogChannel ch(&test_stream_source, ravel::log_kind_info);
-        EXPECT_EQ(ch.log_file_name(), nullptr);  // not resolved before the first entry
+        EXPECT_EQ(ch.log_file_name(), nullptr); // not resolved before the first entry
         ch << "new run" << std::endl;
         EXPECT_STREQ(ch.log_file_name(), path.c_str());
         EXPECT_EQ(ch.log_file_path(), path);
@@ -135,7 +137,7 @@ TEST(LogFileBuf, EntriesOfTwoThreadsDoNotInterleave)
             for (int i = 0; i < 200; ++i) {
                 auto e = ch.entry();
                 for (int k = 0; k < 5; ++k)
-                    e << std::string(3, c) << std::flush;  // flushed in pieces
+                    e << std::string(3, c) << std::flush; // flushed in pieces
                 e << std::endl;
             }
         };
@@ -165,7 +167,7 @@ TEST(LogFileBuf, EntryUnderAnotherNameUsesThatNamesSettings)
         OwnLogFile file(path);
         ravel::LogChannel ch(&test_stream_source, ravel::log_kind_warning);
         ch.open_entry_as("Some.Name", 0) << "shown" << std::endl;
-        ch.open_entry_as("As.Quiet", 0) << "dropped" << std::endl;  // warnings of As.Quiet still pass
+        ch.open_entry_as("As.Quiet", 0) << "dropped" << std::endl; // warnings of As.Quiet still pass
         quiet.entry() << "dropped too" << std::endl;
     }
     quiet_settings = saved;
@@ -213,10 +215,7 @@ protected:
         std::istringstream in(text);
         ravel::parse_log_ini(in);
     }
-    static const ravel::LogSettings& record(const std::string& name)
-    {
-        return ravel::log_settings_registry().at(name);
-    }
+    static const ravel::LogSettings& record(const std::string& name) { return ravel::log_settings_registry().at(name); }
 
     ravel::LogSettings global_, default_;
     std::unordered_map<std::string, ravel::LogSettings> registry_;
@@ -225,7 +224,7 @@ protected:
 struct IniCase {
     const char* text;
     const char* section;
-    int error, warning, info;  // expected thresholds of the section's record
+    int error, warning, info; // expected thresholds of the section's record
 };
 
 } // namespace
@@ -237,12 +236,12 @@ TEST_F(LogIniTest, ThresholdsOfASection)
         {"[s]\n-*\n", "s", -1, -1, -1},
         {"[s]\n-*\n=+3\n", "s", 3, 3, 3},
         {"[s]\n-*\ni\n=+3\n", "s", -1, -1, 3},
-        {"[s]\n-*\ne =7 =5\n", "s", 7, 5, 5},        // a word applies to the value right after it
-        {"[s]\nw=-3\n", "s", all, 2, all},           // at most level 2
+        {"[s]\n-*\ne =7 =5\n", "s", 7, 5, 5}, // a word applies to the value right after it
+        {"[s]\nw=-3\n", "s", all, 2, all},    // at most level 2
         {"[s]\n=0\n", "s", 0, 0, 0},
         {"[s]\n-*\n=+0\n", "s", 0, 0, 0},
         {"[s]\n=-0\n", "s", 0, 0, 0},
-        {"[s]\n-*\nE =3\n", "s", 3, 3, 3},           // upper case is no word
+        {"[s]\n-*\nE =3\n", "s", 3, 3, 3},            // upper case is no word
         {"[s]\n-*\n5\n", "s", -1, -1, -1},            // a bare number is no value
         {"[s]\n-*\n=+3", "s", -1, -1, -1},            // the input ends inside the last value
         {"[s]\n=5\n-*", "s", -1, -1, -1},             // ... but a last star is complete
@@ -251,7 +250,7 @@ TEST_F(LogIniTest, ThresholdsOfASection)
         {"[s]\n-*\n*\n", "s", all, all, all},
         {"[ 's x' ]\n-*\n", "s x", -1, -1, -1},
         {"[a\\]b]\n-*\n", "a]b", -1, -1, -1},
-        {"=-*\n", "", -1, -1, -1},                    // before any section: the record ""
+        {"=-*\n", "", -1, -1, -1}, // before any section: the record ""
     };
     for (const IniCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -347,13 +346,11 @@ TEST(ProcessLog, UnflushedEntriesAreKept)
 TEST(ProcessLog, SettingsFileFiltersChannels)
 {
     struct Case {
-        const char* ini;  // null: no settings file
+        const char* ini; // null: no settings file
         std::vector<std::string> present, absent;
     };
     const Case cases[] = {
-        {nullptr,
-         {"pass-info-3", "drop-info-4", "drop-warning", "drop-other", "drop-error", "level-1000"},
-         {}},
+        {nullptr, {"pass-info-3", "drop-info-4", "drop-warning", "drop-other", "drop-error", "level-1000"}, {}},
         {"[*]\n-*\n[Core.Profiles]\ni\n=+3\n",
          {"[Core.Profiles] pass-info-3"},
          {"drop-info-4", "drop-warning", "drop-other", "drop-error", "level-1000"}},

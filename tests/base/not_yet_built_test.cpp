@@ -11,15 +11,9 @@
 
 namespace {
 
-void ReachTheTestPlace()
-{
-    GLOAM_NOT_YET_BUILT("a place only this test reaches", "tests");
-}
+void ReachTheTestPlace() { GLOAM_NOT_YET_BUILT("a place only this test reaches", "tests"); }
 
-void ReachAnotherPlace()
-{
-    GLOAM_NOT_YET_BUILT("another place", "tests");
-}
+void ReachAnotherPlace() { GLOAM_NOT_YET_BUILT("another place", "tests"); }
 
 } // namespace
 

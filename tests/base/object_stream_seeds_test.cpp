@@ -38,7 +38,7 @@ Roots read_roots(ravel::io::IStream& is)
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(ObjectStreamSeeds, CurrentFilesLoadAndWriteBackUnchanged)
 {
@@ -107,7 +107,7 @@ TEST(ObjectStreamSeeds, WriteSeedsOnRequest)
             ravel::io::write_shared_ptr(os, i < sps.size() ? sps[i] : boost::shared_ptr<Node>());
         }
     };
-    {  // one node with a leaf, strings and a wide title
+    { // one node with a leaf, strings and a wide title
         RefsPtr<Node> n(new Node());
         n->value = 7;
         n->name = "first";
@@ -120,7 +120,7 @@ TEST(ObjectStreamSeeds, WriteSeedsOnRequest)
         ravel::io::OFStream os(seeds + "single.dat");
         write_roots(os, {n}, {});
     }
-    {  // shared children, a cycle, shared and weak pointers
+    { // shared children, a cycle, shared and weak pointers
         RefsPtr<Node> a(new Node()), b(new Node()), c(new Node());
         a->children = {b, c, b};
         b->children = {a};
@@ -132,7 +132,7 @@ TEST(ObjectStreamSeeds, WriteSeedsOnRequest)
         ravel::io::OFStream os(seeds + "graph.dat");
         write_roots(os, {a, c}, {s, s});
     }
-    {  // an object of an unknown class, a marker, then a known one
+    { // an object of an unknown class, a marker, then a known one
         RefsPtr<Node> n(new Node());
         Leaf l;
         ravel::io::OFStream os(seeds + "unknown.dat");
@@ -140,7 +140,7 @@ TEST(ObjectStreamSeeds, WriteSeedsOnRequest)
         os.write_u32(0);
         write_roots(os, {n}, {});
     }
-    {  // a legacy stream: no header, no body lengths
+    { // a legacy stream: no header, no body lengths
         const std::string name = "class ravel::fuzz::Leaf";
         std::string bytes;
         auto u32 = [&](std::uint32_t v) {

@@ -115,9 +115,14 @@ TEST(PathBuf, Base36Digits)
         bool pad;
         const char* text;
     } cases[] = {
-        {0, false, "0"},       {9, false, "9"},           {10, false, "a"},
-        {35, false, "z"},      {36, false, "10"},         {5, true, "000005"},
-        {1295, true, "0000zz"}, {2176782335u, false, "zzzzzz"},
+        {0, false, "0"},
+        {9, false, "9"},
+        {10, false, "a"},
+        {35, false, "z"},
+        {36, false, "10"},
+        {5, true, "000005"},
+        {1295, true, "0000zz"},
+        {2176782335u, false, "zzzzzz"},
         {2176782336u, false, "100000"}, // 7 digits cut to the first 6
         {4294967295u, true, "1z141z"},
     };

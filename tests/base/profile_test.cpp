@@ -97,8 +97,8 @@ TEST(ProfileScope, NestingBuildsTheTree)
     EXPECT_EQ(ravel::current_profile_scope(), nullptr);
     ASSERT_EQ(root.children.count(outer_name), 1u);
     const ravel::ProfileNode& outer = root.children.at(outer_name);
-    EXPECT_EQ(outer.children.count(inner_name), 1u);  // inside outer
-    EXPECT_EQ(root.children.count(top_name), 1u);      // top level: under the root
+    EXPECT_EQ(outer.children.count(inner_name), 1u); // inside outer
+    EXPECT_EQ(root.children.count(top_name), 1u);    // top level: under the root
     EXPECT_EQ(outer.children.at(inner_name).children.count(top_name), 0u);
     EXPECT_GE(outer.calls, 1);
     EXPECT_EQ(outer.running, nullptr);
@@ -119,7 +119,7 @@ TEST(ProfileReport, LinesThresholdsAndAverages)
     outer.total = 2 * f + f / 2000;
     outer.calls = 4;
     ravel::ProfileNode& inner = outer.children[inner_name];
-    inner.total = f / 500 + f / 2000;  // 2 ms: well under 1 %
+    inner.total = f / 500 + f / 2000; // 2 ms: well under 1 %
     inner.calls = 1;
     clear_lost(root);
 
@@ -147,7 +147,7 @@ TEST(ProfileReport, MarkedNodesAndRunningScopes)
     const std::uint64_t f = ravel::cached_clock_frequency();
     {
         ravel::ProfileScope marked(marked_name);
-        ravel::ProfileScope child(marked_child_name, false, true);  // always reported
+        ravel::ProfileScope child(marked_child_name, false, true); // always reported
     }
     ravel::ProfileNode& root = ravel::profile_root();
     ravel::ProfileNode& marked = root.children[marked_name];
@@ -156,13 +156,13 @@ TEST(ProfileReport, MarkedNodesAndRunningScopes)
     marked.total = 0;
     marked.children[marked_child_name].total = 0;
     clear_lost(root);
-    root.children[outer_name].total = 10 * f;  // everything else is far bigger
+    root.children[outer_name].total = 10 * f; // everything else is far bigger
 
     ravel::ProfileScope running(top_name, true);
-    spin_for_ticks(f / 50);  // 20 ms
+    spin_for_ticks(f / 50); // 20 ms
     const std::string text = report(1.0f);
-    EXPECT_EQ(line_of(text, marked_name), "");      // under the threshold itself ...
-    EXPECT_NE(line_of(text, marked_child_name), "");  // ... but its marked child is written
+    EXPECT_EQ(line_of(text, marked_name), "");       // under the threshold itself ...
+    EXPECT_NE(line_of(text, marked_child_name), ""); // ... but its marked child is written
     // The open scope is counted up to now and keeps running.
     EXPECT_GE(root.children[top_name].total, f / 50);
     EXPECT_TRUE(running.active);

@@ -46,7 +46,7 @@ public:
     std::vector<std::string> events;
 };
 
-}  // namespace
+} // namespace
 
 TEST(PropertiesFile, SavesSetsByNameAndPropertiesInAddingOrder)
 {
@@ -90,12 +90,14 @@ TEST(PropertiesFile, ADamagedFileIsSetAsideBeforeASaveCanOverwriteIt)
     }
     const std::string whole = read_file(path);
     const std::vector<std::string> damaged = {
-        whole.substr(0, whole.size() - 5),                                   // cut in the middle of a value
-        std::string("ravel::io::Stream") + u32le(2) + u32le(0) + u32le(0x7FFFFFFF),  // absurd set count
+        whole.substr(0, whole.size() - 5),                                          // cut in the middle of a value
+        std::string("ravel::io::Stream") + u32le(2) + u32le(0) + u32le(0x7FFFFFFF), // absurd set count
     };
     const std::string aside[] = {path + ".damaged", path + ".damaged1"};
     for (std::size_t i = 0; i < damaged.size(); ++i) {
-        { std::ofstream(path, std::ios::binary) << damaged[i]; }
+        {
+            std::ofstream(path, std::ios::binary) << damaged[i];
+        }
         PropertyManager m;
         EXPECT_FALSE(m.load(path));
         EXPECT_TRUE(m.sets().empty());
@@ -129,7 +131,7 @@ TEST(PropertiesFile, FailedSaveKeepsThePreviousFile)
     m.add_properties("two");
     EXPECT_FALSE(m.save(path));
     EXPECT_FALSE(m.save_if_modified());
-    EXPECT_TRUE(m.modified());  // still to be saved
+    EXPECT_TRUE(m.modified()); // still to be saved
     EXPECT_EQ(read_file(path), before);
     platform::fs::faults::disarm();
     EXPECT_TRUE(m.save_if_modified());
@@ -141,7 +143,7 @@ TEST(PropertiesFile, ModifiedFlagAndSaveIfModified)
     testsupport::TempDir dir;
     const std::string path = dir.file("props.dat");
     PropertyManager m;
-    m.load(path);  // missing: remembered name, no sets
+    m.load(path); // missing: remembered name, no sets
     EXPECT_FALSE(m.modified());
     auto s = m.add_properties("s");
     EXPECT_TRUE(m.modified());
@@ -186,9 +188,8 @@ TEST(PropertyHolders, SharedSetsDefaultsAndUpdaters)
     m.find_properties("screen")->find_property("y")->set_value("8");
     EXPECT_EQ(rec->seen, (std::vector<std::string>{"5", "6"}));
     EXPECT_EQ(m.find_properties("screen")->updater_count("y"), 0u);
-    const std::vector<std::string> expected = {"set screen",      "holder+ screen",  "holder+ screen",
-                                               "changed y=6",     "holder- screen",  "holder- screen",
-                                               "changed y=8"};
+    const std::vector<std::string> expected = {"set screen",     "holder+ screen", "holder+ screen", "changed y=6",
+                                               "holder- screen", "holder- screen", "changed y=8"};
     EXPECT_EQ(listener.events, expected);
 }
 

@@ -56,7 +56,7 @@ void TracingSystem::on_modal_screen_pushed(Screen* s)
     trace.push_back("modal pushed " + static_cast<TracingScreen*>(s)->name);
 }
 
-}  // namespace
+} // namespace
 
 TEST(ScreenStack, TwoPushesInOneStepRunTheHooksInOrder)
 {
@@ -68,8 +68,8 @@ TEST(ScreenStack, TwoPushesInOneStepRunTheHooksInOrder)
     EXPECT_FALSE(sys.requests_empty());
     EXPECT_TRUE(sys.trace.empty());
     sys.update();
-    const Trace expected = {"pushed A",     "A activated", "A enabled", "A disabled",  "A deactivated",
-                            "pushed B",     "B activated", "B enabled", "B calculate"};
+    const Trace expected = {"pushed A", "A activated", "A enabled", "A disabled", "A deactivated",
+                            "pushed B", "B activated", "B enabled", "B calculate"};
     EXPECT_EQ(sys.trace, expected);
     EXPECT_EQ(sys.top_screen(), &b);
     EXPECT_TRUE(b.is_top());
@@ -104,8 +104,8 @@ TEST(ScreenStack, ModalScreenKeepsTheOneBelowRunning)
     EXPECT_EQ(sys.trace, (Trace{"A request_queued", "A requests_changed"}));
     sys.trace.clear();
     sys.update();
-    EXPECT_EQ(sys.trace, (Trace{"A deactivated", "modal pushed M", "M activated", "M enabled", "A calculate",
-                                "M calculate"}));
+    EXPECT_EQ(sys.trace,
+              (Trace{"A deactivated", "modal pushed M", "M activated", "M enabled", "A calculate", "M calculate"}));
     EXPECT_TRUE(m.is_modal());
     // A request while the modal screen is the top: only requests_changed for it.
     sys.trace.clear();
@@ -114,7 +114,7 @@ TEST(ScreenStack, ModalScreenKeepsTheOneBelowRunning)
     sys.trace.clear();
     sys.update();
     EXPECT_EQ(sys.trace, (Trace{"M disabled", "M deactivated", "popped", "A activated", "A calculate"}));
-    EXPECT_TRUE(m.is_modal());  // never cleared
+    EXPECT_TRUE(m.is_modal()); // never cleared
 }
 
 TEST(ScreenStack, PopsDownToEmptyAndBeyond)
@@ -157,7 +157,7 @@ TEST(ScreenStack, DestroyedTopQueuesAPopAndTheScreenBelowReturns)
     sys.push_screen(b.get());
     sys.update();
     b.reset();
-    EXPECT_EQ(sys.top_screen(), nullptr);  // the null entry stays until the pop
+    EXPECT_EQ(sys.top_screen(), nullptr); // the null entry stays until the pop
     sys.trace.clear();
     sys.update();
     EXPECT_EQ(sys.top_screen(), &a);
@@ -177,7 +177,7 @@ TEST(ScreenStack, DestroyedScreenLeavesNoQueuedRequestBehind)
         sys.push_modal_screen(&gone);
     }
     EXPECT_TRUE(sys.requests_empty());
-    sys.update();  // nothing may touch the destroyed screen (the sanitizer watches)
+    sys.update(); // nothing may touch the destroyed screen (the sanitizer watches)
     EXPECT_EQ(sys.top_screen(), &a);
     EXPECT_EQ(sys.stack_size(), 1u);
 

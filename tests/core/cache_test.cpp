@@ -30,11 +30,11 @@ TEST(ObjImagesCacheTest, EachNameLoadsOnceFailuresIncluded)
     ASSERT_TRUE(first);
     EXPECT_EQ(cache.image("gui/a.png"), first);
     EXPECT_EQ(skin.requests["gui/a.png"], 1);
-    EXPECT_TRUE(skin.last_not_kept);  // the skin does not keep it
+    EXPECT_TRUE(skin.last_not_kept); // the skin does not keep it
 
     EXPECT_FALSE(cache.image("gui/missing.png"));
     skin.images["gui/missing.png"] = coretest::FakeSkin::picture(2, 2);
-    EXPECT_FALSE(cache.image("gui/missing.png"));  // not asked again
+    EXPECT_FALSE(cache.image("gui/missing.png")); // not asked again
     EXPECT_EQ(skin.requests["gui/missing.png"], 1);
 }
 
@@ -44,7 +44,7 @@ TEST(ObjImagesCacheTest, PresentationsComeFromTheReaderAndAreCachedApart)
     coretest::SkinScope scope(&skin);
     ObjsDataReader reader(&skin);
     ObjImagesCache cache;
-    EXPECT_FALSE(cache.presentation_image("lamp.png"));  // no reader yet: nothing remembered
+    EXPECT_FALSE(cache.presentation_image("lamp.png")); // no reader yet: nothing remembered
     cache.set_reader(&reader);
 
     cache.presentation_image("lamp.png");
@@ -52,10 +52,10 @@ TEST(ObjImagesCacheTest, PresentationsComeFromTheReaderAndAreCachedApart)
     const int after_presentations = requests_for(skin, "lamp.png");
     EXPECT_EQ(after_presentations, 1);
     cache.image("lamp.png");
-    EXPECT_EQ(requests_for(skin, "lamp.png"), 2);  // the plain picture is a separate entry
+    EXPECT_EQ(requests_for(skin, "lamp.png"), 2); // the plain picture is a separate entry
     cache.shadow_image("lamp.png");
     cache.shadow_image("lamp.png");
     EXPECT_LE(requests_for(skin, "lamp.png"), 3);
 }
 
-}  // namespace
+} // namespace

@@ -34,7 +34,7 @@ TEST(CampaignPlayerTest, LevelStatesBelongToTheStateGroupOnly)
     EXPECT_EQ(p.level_state(LevelID(0, 1, 4)), 2);
     EXPECT_EQ(p.level_state(LevelID(0, 1, 9)), 0);
 
-    p.set_level_state(LevelID(0, 2, 0), 1);  // another group forgets the first
+    p.set_level_state(LevelID(0, 2, 0), 1); // another group forgets the first
     EXPECT_EQ(p.level_state(LevelID(0, 1, 4)), 0);
     EXPECT_EQ(p.level_state(LevelID(0, 2, 0)), 1);
 
@@ -56,7 +56,7 @@ TEST(CampaignPlayerTest, LevelRecordsAndResults)
     p.set_level_result(id, best);
     p.reset_level(id);
     EXPECT_FALSE(p.is_level_done(id));
-    p.set_level_result(id, boost::make_shared<PlayResult>(50));  // worse: kept out, still done
+    p.set_level_result(id, boost::make_shared<PlayResult>(50)); // worse: kept out, still done
     EXPECT_EQ(p.level_result(id), best);
     EXPECT_TRUE(p.is_level_done(id));
     auto better = boost::make_shared<PlayResult>(10);
@@ -156,7 +156,7 @@ TEST(CampaignPlayerTest, FullRecordRoundTrip)
 
     CampaignPlayer q;
     load_player(q, save_player(p));
-    EXPECT_EQ(save_player(q), save_player(p));  // every field came back
+    EXPECT_EQ(save_player(q), save_player(p)); // every field came back
     auto score = boost::dynamic_pointer_cast<ScoreLevelResult>(q.level_result(LevelID(1, 0, 2)));
     ASSERT_TRUE(score);
     EXPECT_EQ(score->score(), 77);
@@ -236,8 +236,8 @@ TEST(CampaignPlayerTest, LevelStateRecordStreamAndLight)
 {
     PlayerLevelState s;
     s.set_light(1.0f);
-    s.change_light(3.0f);  // total += 2
-    s.change_light(2.5f);  // total -= 0.5
+    s.change_light(3.0f); // total += 2
+    s.change_light(2.5f); // total -= 0.5
     EXPECT_FLOAT_EQ(s.light_total(), 1.5f);
     EXPECT_TRUE(s.changed());
     s.reset();
@@ -245,4 +245,4 @@ TEST(CampaignPlayerTest, LevelStateRecordStreamAndLight)
     EXPECT_FALSE(s.changed());
 }
 
-}  // namespace
+} // namespace

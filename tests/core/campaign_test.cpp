@@ -42,10 +42,10 @@ TEST(CampaignTest, ReadsChaptersGroupsLevelsAndActions)
   <chapter2 background="bg2"/>
 )");
     Campaign c(folder);
-    ASSERT_EQ(c.num_chapters(), 1u);  // chapter1 has no background: the list ends there
+    ASSERT_EQ(c.num_chapters(), 1u); // chapter1 has no background: the list ends there
     const auto& ch = c.chapter(0);
     EXPECT_EQ(ch.background, "bg0");
-    ASSERT_EQ(ch.num_groups(), 1u);  // group1 lacks num_fouls
+    ASSERT_EQ(ch.num_groups(), 1u); // group1 lacks num_fouls
     const auto& g = ch.group(0);
     EXPECT_EQ(g.tips, 3u);
     EXPECT_EQ(g.fouls, 5u);
@@ -65,7 +65,7 @@ TEST(CampaignTest, ReadsChaptersGroupsLevelsAndActions)
     ASSERT_TRUE(scenario);
     EXPECT_EQ(scenario->image, "img.png");
     auto mini = boost::dynamic_pointer_cast<LevelActionData_MiniGame>(l0.actions[2].data);
-    ASSERT_TRUE(mini);  // added although its id is missing, with both fields empty
+    ASSERT_TRUE(mini); // added although its id is missing, with both fields empty
     EXPECT_EQ(l0.actions[2].kind, LevelActionDescriptor::mini_game);
     EXPECT_TRUE(mini->mini_game_type.empty());
     EXPECT_TRUE(mini->id.empty());
@@ -93,16 +93,18 @@ TEST(CampaignTest, Failures)
     }
 
     for (const char* type : {"Dialog", "movie", ""}) {
-        const std::string folder = campaign_folder(dir, std::string(R"(<chapter0 background="b"><group0 num_tips="1" num_fouls="1">
-           <level0 level_button_id="x"><action0 type=")") + type + R"(" id="1"/></level0></group0></chapter0>)");
+        const std::string folder =
+            campaign_folder(dir, std::string(R"(<chapter0 background="b"><group0 num_tips="1" num_fouls="1">
+           <level0 level_button_id="x"><action0 type=")") +
+                                     type + R"(" id="1"/></level0></group0></chapter0>)");
         try {
             Campaign c(folder);
             ADD_FAILURE() << "type " << type;
         } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()),
-                      std::string("Did not find type: ") + type + " LevelAction::path = chapter0/group0/level0/action0");
+            EXPECT_EQ(std::string(e.what()), std::string("Did not find type: ") + type +
+                                                 " LevelAction::path = chapter0/group0/level0/action0");
         }
     }
 }
 
-}  // namespace
+} // namespace

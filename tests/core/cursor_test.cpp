@@ -72,7 +72,7 @@ TEST_F(CursorTest, HotSpotIsTheCentreOrTheSkinOffset)
     EXPECT_EQ(m.current_offset().x, 2);
     EXPECT_EQ(m.current_offset().y, 3);
     EXPECT_EQ(m.cursors().size(), 13u);
-    EXPECT_FALSE(skin.last_not_kept);  // cursors stay in the skin's cache
+    EXPECT_FALSE(skin.last_not_kept); // cursors stay in the skin's cache
 }
 
 TEST_F(CursorTest, DrawsAtThePositionMinusTheHotSpot)
@@ -80,17 +80,17 @@ TEST_F(CursorTest, DrawsAtThePositionMinusTheHotSpot)
     skin.images["data/gui/cursors/pointer"] = coretest::FakeSkin::picture(4, 4, 0xFFFF0000u);
     skin.images["data/gui/cursors/hand"] = coretest::FakeSkin::picture(4, 4, 0xFF0000FFu);
     CursorManager m;
-    EXPECT_EQ(draw_and_read(m, 20, 20), 0u);  // disabled: nothing
+    EXPECT_EQ(draw_and_read(m, 20, 20), 0u); // disabled: nothing
     m.set_enabled(true);
     m.set_position(Point2i{20, 30});
-    EXPECT_TRUE(near(draw_and_read(m, 18, 28), 0xFFFF0000u));  // offset (2, 2)
+    EXPECT_TRUE(near(draw_and_read(m, 18, 28), 0xFFFF0000u)); // offset (2, 2)
     EXPECT_EQ(draw_and_read(m, 22, 32), 0u);
 
     // A widget's hand cursor wins over the kind in force.
     framework.kind = 1;
     EXPECT_TRUE(near(draw_and_read(m, 18, 28), 0xFF0000FFu));
     EXPECT_EQ(m.kind(), 0);
-    framework.kind = 11;  // "no cursor" has no entry: the kind in force stays
+    framework.kind = 11; // "no cursor" has no entry: the kind in force stays
     EXPECT_TRUE(near(draw_and_read(m, 18, 28), 0xFFFF0000u));
 
     // A kind without a picture draws nothing but is in force.
@@ -141,7 +141,7 @@ TEST_F(CursorTest, SwitchedOffRequestsGoToTheFramework)
     EXPECT_FALSE(m.current_image());
     m.set_cursor(10);
     EXPECT_EQ(framework.kind, 0);
-    EXPECT_EQ(m.kind(), 5);  // the kind stays while off
+    EXPECT_EQ(m.kind(), 5); // the kind stays while off
 }
 
 TEST_F(CursorTest, SwitchingOnTwiceLoadsOnce)
@@ -168,4 +168,4 @@ TEST(CursorKindTest, FrameworkKindsMapToCursorKinds)
     EXPECT_EQ(CursorManager::cursor_name(9), "ghost_inside");
 }
 
-}  // namespace
+} // namespace

@@ -13,15 +13,17 @@
 namespace {
 
 using namespace level_test;
+using ravel::gloam::core::create_contour;
 using ravel::gloam::core::MaskData;
 using ravel::gloam::core::ObjsDataReader;
-using ravel::gloam::core::create_contour;
 
-std::uint32_t alpha_at(const core::ImagePtr& image, int x, int y) {
+std::uint32_t alpha_at(const core::ImagePtr& image, int x, int y)
+{
     return image->GetBits()[y * image->GetWidth() + x] >> 24;
 }
 
-TEST(Contour, OnePixelWithWidthTwoGivesTheFadingHalo) {
+TEST(Contour, OnePixelWithWidthTwoGivesTheFadingHalo)
+{
     Wren::MemoryImage src;
     src.Create(1, 1);
     src.GetBits()[0] = 0xFFFFFFFFu;
@@ -30,13 +32,13 @@ TEST(Contour, OnePixelWithWidthTwoGivesTheFadingHalo) {
     ASSERT_TRUE(contour);
     ASSERT_EQ(contour->GetWidth(), 5);
     ASSERT_EQ(contour->GetHeight(), 5);
-    EXPECT_EQ(contour->GetBits()[2 * 5 + 2], 0u);  // the shape itself stays transparent
+    EXPECT_EQ(contour->GetBits()[2 * 5 + 2], 0u); // the shape itself stays transparent
     struct Case {
         int x, y;
         std::uint32_t alpha;
     };
     const Case cases[] = {{2, 1, 127}, {1, 2, 127}, {3, 2, 127}, {2, 3, 127}, {1, 1, 74}, {3, 3, 74},
-                          {1, 3, 74},  {3, 1, 74},  {2, 0, 0},   {0, 2, 0},   {4, 2, 0},   {2, 4, 0}};
+                          {1, 3, 74},  {3, 1, 74},  {2, 0, 0},   {0, 2, 0},   {4, 2, 0},  {2, 4, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         EXPECT_EQ(alpha_at(contour, c.x, c.y), c.alpha);
@@ -47,15 +49,17 @@ TEST(Contour, OnePixelWithWidthTwoGivesTheFadingHalo) {
     EXPECT_EQ(contour->GetBits()[1 * 5 + 0], 0u);
 }
 
-TEST(Contour, ThresholdDecidesWhatIsSolid) {
+TEST(Contour, ThresholdDecidesWhatIsSolid)
+{
     Wren::MemoryImage src;
     src.Create(1, 1);
-    src.GetBits()[0] = 0x96000000u;  // alpha 150
+    src.GetBits()[0] = 0x96000000u; // alpha 150
     src.MarkBitsChanged();
-    EXPECT_EQ(alpha_at(create_contour(&src, 0, Wren::Color(0, 0, 0), 1), 0, 1), 0u);  // solid: a ring at 1
+    EXPECT_EQ(alpha_at(create_contour(&src, 0, Wren::Color(0, 0, 0), 1), 0, 1), 0u); // solid: a ring at 1
     EXPECT_EQ(create_contour(&src, 0, Wren::Color(0, 0, 0), 1)->GetBits()[3], 0x00000000u);
-    const auto none = create_contour(&src, 1, Wren::Color(0, 0, 0), 1);  // needs 200
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(none->GetBits()[i], 0u);
+    const auto none = create_contour(&src, 1, Wren::Color(0, 0, 0), 1); // needs 200
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(none->GetBits()[i], 0u);
     EXPECT_FALSE(create_contour(nullptr, 0, Wren::Color(0, 0, 0), 4));
     EXPECT_FALSE(create_contour(&src, 0, Wren::Color(0, 0, 0), 100000));
 }
@@ -70,7 +74,8 @@ struct Masks : ::testing::Test {
     void SetUp() override { reader->set_masks_file(dir.file("mask_data.dat")); }
 
     // An attached, expanded mask "m" over src.png at origin (2, 3), junction point (10, 10).
-    boost::shared_ptr<MaskData> make_mask(const std::string& name = "m") {
+    boost::shared_ptr<MaskData> make_mask(const std::string& name = "m")
+    {
         auto mask = boost::make_shared<MaskData>(name, Vector2f(10.0f, 10.0f), "src.png", Vector2f(2.0f, 3.0f));
         mask->attach(reader.get());
         mask->expand();
@@ -80,7 +85,8 @@ struct Masks : ::testing::Test {
     Vector2f junction(const std::string& name = "m") { return reader->manager().presentation(name)->junction_point; }
 };
 
-TEST_F(Masks, TrimKeepsTheBoundingBoxAndMovesTheJunctionPoint) {
+TEST_F(Masks, TrimKeepsTheBoundingBoxAndMovesTheJunctionPoint)
+{
     auto mask = make_mask();
     EXPECT_TRUE(mask->is_expanded());
     EXPECT_EQ(mask->cells.size(), 12u);
@@ -99,7 +105,8 @@ TEST_F(Masks, TrimKeepsTheBoundingBoxAndMovesTheJunctionPoint) {
     // (Colours within the drawing's rounding of one step per channel.)
     auto near = [](std::uint32_t a, std::uint32_t b) {
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1) return false;
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 1)
+                return false;
         return true;
     };
     EXPECT_EQ(alpha_at(mask->image, 0, 0), 200u);
@@ -125,15 +132,16 @@ TEST_F(Masks, TrimKeepsTheBoundingBoxAndMovesTheJunctionPoint) {
     EXPECT_EQ(mask->crop_y, 3);
 }
 
-TEST_F(Masks, PaintRaisesOrLowersCellsInsideTheMaskOnly) {
+TEST_F(Masks, PaintRaisesOrLowersCellsInsideTheMaskOnly)
+{
     auto mask = make_mask();
     const auto& rect = reader->manager().presentation("m")->dirty_rect;
-    mask->paint(3, 4, 100, MaskData::raise);  // local (1, 1)
+    mask->paint(3, 4, 100, MaskData::raise); // local (1, 1)
     EXPECT_EQ(mask->cells[5], 100);
     EXPECT_EQ(alpha_at(mask->image, 1, 1), 100u);
     EXPECT_EQ(rect.left, 1);
     EXPECT_EQ(rect.bottom, 2);
-    mask->paint(5, 5, 50, MaskData::raise);  // local (3, 2)
+    mask->paint(5, 5, 50, MaskData::raise); // local (3, 2)
     EXPECT_EQ(rect.right, 4);
     EXPECT_EQ(rect.bottom, 3);
     EXPECT_EQ(rect.left, 1);
@@ -150,30 +158,33 @@ TEST_F(Masks, PaintRaisesOrLowersCellsInsideTheMaskOnly) {
     EXPECT_EQ(mask->cells[5], 20);
 }
 
-TEST_F(Masks, PaintingATrimmedMaskStaysInsideItsPicture) {
+TEST_F(Masks, PaintingATrimmedMaskStaysInsideItsPicture)
+{
     auto mask = make_mask();
     mask->cells[1 * 4 + 1] = 10;
     mask->cells[2 * 4 + 2] = 10;
-    mask->trim();  // crop (1, 1) 2 x 2
+    mask->trim(); // crop (1, 1) 2 x 2
     ASSERT_EQ(mask->image->GetWidth(), 2);
     // The last cell of the crop; in full-area coordinates its pixel would lie past the picture.
     mask->paint(2 + 2, 3 + 2, 90, MaskData::raise);
     EXPECT_EQ(mask->cells[3], 90);
     EXPECT_EQ(alpha_at(mask->image, 1, 1), 90u);
-    EXPECT_EQ(reader->manager().presentation("m")->dirty_rect.left, 2);  // full-area coordinates
+    EXPECT_EQ(reader->manager().presentation("m")->dirty_rect.left, 2); // full-area coordinates
 }
 
-TEST_F(Masks, MaskNamesAvoidCatalogueNames) {
+TEST_F(Masks, MaskNamesAvoidCatalogueNames)
+{
     EXPECT_EQ(reader->make_mask_name("chair"), "mask_chair_0");
     make_mask("mask_chair_0");
     EXPECT_EQ(reader->make_mask_name("chair"), "mask_chair_1");
     reader->remove_mask("mask_chair_0");
     EXPECT_FALSE(reader->mask("mask_chair_0"));
-    EXPECT_EQ(reader->make_mask_name("chair"), "mask_chair_1");  // the description stays
+    EXPECT_EQ(reader->make_mask_name("chair"), "mask_chair_1"); // the description stays
 }
 
-TEST_F(Masks, SavedMasksLoadBackTrimmedUnderTheirOwnNames) {
-    reader->load_masks();  // no file: no masks
+TEST_F(Masks, SavedMasksLoadBackTrimmedUnderTheirOwnNames)
+{
+    reader->load_masks(); // no file: no masks
     EXPECT_TRUE(reader->masks().empty());
     auto a = make_mask("a");
     a->cells[2 * 4 + 3] = 77;
@@ -218,7 +229,8 @@ TEST_F(Masks, SavedMasksLoadBackTrimmedUnderTheirOwnNames) {
     EXPECT_EQ(third.mask("a")->junction_point, Vector2f(10.0f, 10.0f));
 }
 
-TEST_F(Masks, DamagedMasksFilesAreRefused) {
+TEST_F(Masks, DamagedMasksFilesAreRefused)
+{
     struct Case {
         const char* what;
         std::function<void(ravel::io::OStream&)> write;
@@ -231,19 +243,34 @@ TEST_F(Masks, DamagedMasksFilesAreRefused) {
         return m;
     };
     const Case cases[] = {
-        {"cells short of the crop", [&](ravel::io::OStream& o) {
-             o.write_u8(0); o.write_count(1); o.write_string("m");
-             ravel::io::write_shared_ptr(o, mask_with(3, 3, 4)); }},
-        {"negative crop", [&](ravel::io::OStream& o) {
-             o.write_u8(0); o.write_count(1); o.write_string("m");
-             ravel::io::write_shared_ptr(o, mask_with(-2, -2, 4)); }},
-        {"offset overflowing with its size", [&](ravel::io::OStream& o) {
-             o.write_u8(0); o.write_count(1); o.write_string("m");
+        {"cells short of the crop",
+         [&](ravel::io::OStream& o) {
+             o.write_u8(0);
+             o.write_count(1);
+             o.write_string("m");
+             ravel::io::write_shared_ptr(o, mask_with(3, 3, 4));
+         }},
+        {"negative crop",
+         [&](ravel::io::OStream& o) {
+             o.write_u8(0);
+             o.write_count(1);
+             o.write_string("m");
+             ravel::io::write_shared_ptr(o, mask_with(-2, -2, 4));
+         }},
+        {"offset overflowing with its size",
+         [&](ravel::io::OStream& o) {
+             o.write_u8(0);
+             o.write_count(1);
+             o.write_string("m");
              auto m = mask_with(2, 2, 4);
              m->crop_x = INT32_MAX;
-             ravel::io::write_shared_ptr(o, m); }},
-        {"more masks than the file holds", [&](ravel::io::OStream& o) {
-             o.write_u8(0); o.write_count(100000); }},
+             ravel::io::write_shared_ptr(o, m);
+         }},
+        {"more masks than the file holds",
+         [&](ravel::io::OStream& o) {
+             o.write_u8(0);
+             o.write_count(100000);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,7 +284,8 @@ TEST_F(Masks, DamagedMasksFilesAreRefused) {
     }
 }
 
-TEST_F(Masks, AFailedSaveIsRaisedByTheCallButOnlyLoggedByTheDestructor) {
+TEST_F(Masks, AFailedSaveIsRaisedByTheCallButOnlyLoggedByTheDestructor)
+{
     make_mask();
     std::ofstream(dir.file("plain")) << "x";
     reader->set_masks_file(dir.file("plain") + "/sub/mask_data.dat");
@@ -266,4 +294,4 @@ TEST_F(Masks, AFailedSaveIsRaisedByTheCallButOnlyLoggedByTheDestructor) {
     EXPECT_NO_THROW(reader.reset());
 }
 
-}  // namespace
+} // namespace

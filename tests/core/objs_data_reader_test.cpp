@@ -17,9 +17,13 @@ using ravel::gloam::core::ObjsDataReader;
 
 using testsupport::write_file;
 
-std::string objects_xml(const std::string& body) { return "<?xml version=\"1.0\"?>\n<objects>" + body + "</objects>\n"; }
+std::string objects_xml(const std::string& body)
+{
+    return "<?xml version=\"1.0\"?>\n<objects>" + body + "</objects>\n";
+}
 
-std::string static_obj(int i, const std::string& name, const std::string& presentation) {
+std::string static_obj(int i, const std::string& name, const std::string& presentation)
+{
     const std::string tag = "obj" + std::to_string(i);
     return "<" + tag + "><name value=\"" + name + "\"/>" + presentation + "</" + tag + ">";
 }
@@ -27,18 +31,20 @@ std::string static_obj(int i, const std::string& name, const std::string& presen
 // A catalogue in a temporary folder: the four files, empty unless a test writes them.
 struct Catalogue : ::testing::Test {
     testsupport::TempDir dir;
-    ConfigScope config{{{"data/@objects_folder", dir.file("objects")},
-                        {"data/@objects_images_folder", dir.file("images")}}};
+    ConfigScope config{
+        {{"data/@objects_folder", dir.file("objects")}, {"data/@objects_images_folder", dir.file("images")}}};
     MemoryPictures pictures;
     ObjsDataReader reader{&pictures};
 
-    void SetUp() override {
-        for (const char* f : {"objects/Static.xml", "objects/Animated.xml", "objects/Compound.xml",
-                              "images/shadows/shadows.xml"})
+    void SetUp() override
+    {
+        for (const char* f :
+             {"objects/Static.xml", "objects/Animated.xml", "objects/Compound.xml", "images/shadows/shadows.xml"})
             write_file(dir.file(f), objects_xml(""));
     }
     void write(const char* file, const std::string& body) { write_file(dir.file(file), objects_xml(body)); }
-    void write_scalings(const std::vector<std::pair<std::string, float>>& pairs) {
+    void write_scalings(const std::vector<std::pair<std::string, float>>& pairs)
+    {
         ravel::io::OFStream out(dir.file("objects/scalings.dat"), 18, 13);
         out.write_u8(0);
         out.write_count(pairs.size());
@@ -48,16 +54,21 @@ struct Catalogue : ::testing::Test {
         }
         ASSERT_TRUE(out.close());
     }
-    boost::shared_ptr<PresentationData> presentation(const std::string& name) {
+    boost::shared_ptr<PresentationData> presentation(const std::string& name)
+    {
         return reader.manager().presentation(name);
     }
 };
 
-TEST_F(Catalogue, ReadsDescriptionsUpToTheFirstGapWithTheirDefaults) {
-    write("objects/Static.xml",
-          static_obj(0, "cup", "<group value=\"Kitchen\"/><item value=\"1\"/><presentation file_name=\"cup.png\" key0=\"a\" key1=\"b\" key3=\"d\"/>") +
-              static_obj(1, "box", "<randomable value=\"true\"/><presentation file_name=\"box.png\" takeable=\"false\" take_by_box=\"true\"/>") +
-              static_obj(3, "late", "<presentation file_name=\"late.png\"/>"));
+TEST_F(Catalogue, ReadsDescriptionsUpToTheFirstGapWithTheirDefaults)
+{
+    write("objects/Static.xml", static_obj(0, "cup",
+                                           "<group value=\"Kitchen\"/><item value=\"1\"/><presentation "
+                                           "file_name=\"cup.png\" key0=\"a\" key1=\"b\" key3=\"d\"/>") +
+                                    static_obj(1, "box",
+                                               "<randomable value=\"true\"/><presentation file_name=\"box.png\" "
+                                               "takeable=\"false\" take_by_box=\"true\"/>") +
+                                    static_obj(3, "late", "<presentation file_name=\"late.png\"/>"));
     reader.read_all(false);
     const auto& objs = reader.data()->objs;
     ASSERT_EQ(objs.size(), 2u);
@@ -71,18 +82,22 @@ TEST_F(Catalogue, ReadsDescriptionsUpToTheFirstGapWithTheirDefaults) {
     EXPECT_TRUE(objs.at("box")->randomable);
     EXPECT_TRUE(presentation("cup.png")->takeable);
     EXPECT_FALSE(presentation("cup.png")->take_by_box);
-    EXPECT_EQ(presentation("cup.png")->keys.size(), 2u);  // key3 follows a gap
+    EXPECT_EQ(presentation("cup.png")->keys.size(), 2u); // key3 follows a gap
     EXPECT_FALSE(presentation("box.png")->takeable);
     EXPECT_TRUE(presentation("box.png")->take_by_box);
 }
 
-TEST_F(Catalogue, ARepeatedPresentationUpdatesOnlyWhatTheLaterElementSets) {
+TEST_F(Catalogue, ARepeatedPresentationUpdatesOnlyWhatTheLaterElementSets)
+{
     write("objects/Static.xml",
-          static_obj(0, "a", "<presentation file_name=\"p.png\" title_key=\"t/a\" junction_point=\"1;2\" num_rows=\"3\" "
-                             "additive=\"true\" play_time=\"1\" lighting_center=\"5;6\" key0=\"k\">"
-                             "<light_source fire_presentation=\"f.png\" fire_point=\"7;8\"/></presentation>") +
+          static_obj(0, "a",
+                     "<presentation file_name=\"p.png\" title_key=\"t/a\" junction_point=\"1;2\" num_rows=\"3\" "
+                     "additive=\"true\" play_time=\"1\" lighting_center=\"5;6\" key0=\"k\">"
+                     "<light_source fire_presentation=\"f.png\" fire_point=\"7;8\"/></presentation>") +
               static_obj(1, "b", "<presentation file_name=\"p.png\" takeable=\"false\"/>") +
-              static_obj(2, "c", "<presentation file_name=\"light.png\"><light_source lighting_image=\"l.png\"/></presentation>"));
+              static_obj(
+                  2, "c",
+                  "<presentation file_name=\"light.png\"><light_source lighting_image=\"l.png\"/></presentation>"));
     reader.read_all(false);
     const auto p = presentation("p.png");
     EXPECT_EQ(p->title_key, "");
@@ -105,16 +120,18 @@ TEST_F(Catalogue, ARepeatedPresentationUpdatesOnlyWhatTheLaterElementSets) {
     EXPECT_FALSE(light->turn_off_available);
 }
 
-TEST_F(Catalogue, JunctionPointsOfPresentationsAreScaledAndShadowsAreNot) {
-    write("objects/Static.xml", static_obj(0, "lamp", "<presentation file_name=\"lamp.png\" junction_point=\"10;20\"/>"));
+TEST_F(Catalogue, JunctionPointsOfPresentationsAreScaledAndShadowsAreNot)
+{
+    write("objects/Static.xml",
+          static_obj(0, "lamp", "<presentation file_name=\"lamp.png\" junction_point=\"10;20\"/>"));
     write("images/shadows/shadows.xml",
           "<obj0 file_name=\"lamp.png\" junction_point=\"10;20\" num_rows=\"2\"/><obj1 junction_point=\"1;1\"/>"
           "<obj2 file_name=\"never.png\"/>");
     reader.read_all(false);
-    EXPECT_TRUE(reader.scalings().empty());  // no scalings file
+    EXPECT_TRUE(reader.scalings().empty()); // no scalings file
     EXPECT_EQ(presentation("lamp.png")->junction_point, Vector2f(10.0f, 20.0f));
 
-    write_scalings({{"lamp.png", 1.0f}, {"lamp.png", 2.0f}});  // a repeated name keeps the last factor
+    write_scalings({{"lamp.png", 1.0f}, {"lamp.png", 2.0f}}); // a repeated name keeps the last factor
     reader.read_all(false);
     EXPECT_EQ(presentation("lamp.png")->junction_point, Vector2f(20.0f, 40.0f));
     ASSERT_EQ(reader.data()->shadows.size(), 1u);
@@ -127,17 +144,17 @@ TEST_F(Catalogue, JunctionPointsOfPresentationsAreScaledAndShadowsAreNot) {
     EXPECT_TRUE(reader.scalings().empty());
 }
 
-TEST_F(Catalogue, AnimatedAndCompoundDescriptionsReadTheirPresentations) {
+TEST_F(Catalogue, AnimatedAndCompoundDescriptionsReadTheirPresentations)
+{
     write("objects/Animated.xml",
           "<obj0><name value=\"cat\"/><AnimatedObj>"
           "<state0><presentation file_name=\"sleep.png\"/><animation file_name=\"wake.png\" num_rows=\"4\"/></state0>"
           "<state1><presentation file_name=\"awake.png\"/></state1></AnimatedObj></obj0>");
-    write("objects/Compound.xml",
-          "<obj0><name value=\"chest\"/><CompoundObj><presentation file_name=\"empty.png\"/>"
-          "<state0 item_obj_name=\"key\"><presentation file_name=\"keyed.png\"/></state0>"
-          "<state1><presentation file_name=\"never.png\"/></state1></CompoundObj></obj0>"
-          "<obj1><name value=\"box\"/><CompoundObj><presentation file_name=\"box.png\"/>"
-          "<state0><presentation file_name=\"box_part.png\"/></state0></CompoundObj></obj1>");
+    write("objects/Compound.xml", "<obj0><name value=\"chest\"/><CompoundObj><presentation file_name=\"empty.png\"/>"
+                                  "<state0 item_obj_name=\"key\"><presentation file_name=\"keyed.png\"/></state0>"
+                                  "<state1><presentation file_name=\"never.png\"/></state1></CompoundObj></obj0>"
+                                  "<obj1><name value=\"box\"/><CompoundObj><presentation file_name=\"box.png\"/>"
+                                  "<state0><presentation file_name=\"box_part.png\"/></state0></CompoundObj></obj1>");
     reader.read_all(false);
     const auto cat = boost::dynamic_pointer_cast<AnimatedObjData>(reader.manager().obj_data("cat"));
     ASSERT_TRUE(cat);
@@ -159,7 +176,8 @@ TEST_F(Catalogue, AnimatedAndCompoundDescriptionsReadTheirPresentations) {
     EXPECT_FALSE(presentation("box_part.png"));
 }
 
-TEST_F(Catalogue, FailuresNameTheirCause) {
+TEST_F(Catalogue, FailuresNameTheirCause)
+{
     std::filesystem::remove(dir.file("objects/Animated.xml"));
     try {
         reader.read_all(false);
@@ -177,7 +195,8 @@ TEST_F(Catalogue, FailuresNameTheirCause) {
     }
 }
 
-TEST_F(Catalogue, ANameHeldByAnotherKindIsReportedNotDowncast) {
+TEST_F(Catalogue, ANameHeldByAnotherKindIsReportedNotDowncast)
+{
     write("objects/Static.xml", static_obj(0, "chest", "<presentation file_name=\"chest.png\"/>"));
     write("objects/Compound.xml", "<obj0><name value=\"chest\"/><CompoundObj/></obj0>");
     EXPECT_THROW(reader.read_all(false), std::runtime_error);
@@ -189,7 +208,8 @@ TEST_F(Catalogue, ANameHeldByAnotherKindIsReportedNotDowncast) {
     EXPECT_EQ(reader.manager().obj_data("chest")->kind, ObjData::static_kind);
 }
 
-TEST_F(Catalogue, RereadingAPresentationAppendsOnlyToDynamicDescriptions) {
+TEST_F(Catalogue, RereadingAPresentationAppendsOnlyToDynamicDescriptions)
+{
     MapSource level;
     level.with("d/name/@value", "door").with("d/state0/presentation/@file_name", "door.png");
     ASSERT_EQ(reader.read_dynamic_obj(level, "d"), "door");
@@ -207,7 +227,8 @@ TEST_F(Catalogue, RereadingAPresentationAppendsOnlyToDynamicDescriptions) {
     EXPECT_EQ(reader.manager().obj_data("cup")->kind, ObjData::static_kind);
 }
 
-TEST_F(Catalogue, PicturesComeFromTheirFoldersThroughThePictureSource) {
+TEST_F(Catalogue, PicturesComeFromTheirFoldersThroughThePictureSource)
+{
     const std::string images = dir.file("images");
     reader.presentation_image("cup.png", true);
     reader.shadow_image("round.png", false);
@@ -235,13 +256,15 @@ TEST_F(Catalogue, PicturesComeFromTheirFoldersThroughThePictureSource) {
     EXPECT_FALSE(reader.load_representation("gone.png", ObjsDataReader::representation_contour, false));
 }
 
-TEST(CatalogueWithoutPictures, GivesEmptyPictures) {
+TEST(CatalogueWithoutPictures, GivesEmptyPictures)
+{
     ObjsDataReader reader;
     EXPECT_FALSE(reader.presentation_image("cup.png", false));
     EXPECT_FALSE(reader.load_representation("cup.png", ObjsDataReader::representation_contour, false));
 }
 
-TEST(CatalogueFixture, TheLevelFixtureCatalogueReads) {
+TEST(CatalogueFixture, TheLevelFixtureCatalogueReads)
+{
     ConfigScope config;
     ObjsDataReader reader;
     reader.read_all(false);
@@ -251,4 +274,4 @@ TEST(CatalogueFixture, TheLevelFixtureCatalogueReads) {
     EXPECT_EQ(reader.data()->shadows.size(), 2u);
 }
 
-}  // namespace
+} // namespace

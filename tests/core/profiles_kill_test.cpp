@@ -107,8 +107,8 @@ TEST(ProfilesKillTest, KilledWhileSavingLeavesOldOrNewWholeFiles)
     // Counted from the child's first save; one save takes a millisecond or two.
     std::uniform_int_distribution<int> delay_us(0, 4000);
     int last_generation = 0;
-    int interrupted = 0;  // rounds killed between the start of a write and its rename
-    Profiles store;  // the parent's readers; the store is pointed elsewhere before it saves
+    int interrupted = 0; // rounds killed between the start of a write and its rename
+    Profiles store;      // the parent's readers; the store is pointed elsewhere before it saves
     ResultsManager results(results_path, 10);
     for (int round = 0; round < 200; ++round) {
         int ready[2];
@@ -145,7 +145,7 @@ TEST(ProfilesKillTest, KilledWhileSavingLeavesOldOrNewWholeFiles)
         ASSERT_LE(entries.size(), 10u);
     }
     store.load(dir.file("scratch/profiles.dat"));
-    child_store.load(dir.file("nowhere/profiles.dat"));  // its final save goes elsewhere
+    child_store.load(dir.file("nowhere/profiles.dat")); // its final save goes elsewhere
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path())) {
         const std::string name = e.path().filename().string();
         EXPECT_EQ(name.find(".damaged"), std::string::npos) << name;
@@ -157,4 +157,4 @@ TEST(ProfilesKillTest, KilledWhileSavingLeavesOldOrNewWholeFiles)
     EXPECT_GT(interrupted, 0);
 }
 
-}  // namespace
+} // namespace

@@ -48,7 +48,7 @@ TEST(ProfilesTest, SaveAndLoadKeepProfilesAndTheirCampaignPlayers)
     std::string id;
     {
         Profiles store;
-        store.load(path);  // missing: stays empty, remembers the path
+        store.load(path); // missing: stays empty, remembers the path
         EXPECT_TRUE(store.empty());
         store.add(make_profile("Anna", true));
         store.add(make_profile("Boris", false));
@@ -184,4 +184,4 @@ TEST(ProfilesTest, FailedSaveIsRaisedAndLeavesTheOldFile)
     EXPECT_EQ(loaded.count(), 2u);
 }
 
-}  // namespace
+} // namespace

@@ -20,10 +20,7 @@ namespace {
 
 const std::string key = "A7CCE641-3829-4cbb-B7FA-0FEA98260907";
 
-ResultEntry entry(const std::string& name, int time)
-{
-    return ResultEntry(name, boost::make_shared<PlayResult>(time));
-}
+ResultEntry entry(const std::string& name, int time) { return ResultEntry(name, boost::make_shared<PlayResult>(time)); }
 
 std::vector<int> times(const ResultsManager& m, const std::string& k, int n = 100)
 {
@@ -128,14 +125,18 @@ TEST(ResultsTest, ClearRemovesEveryKeyAndWritesAnEmptyTable)
     ASSERT_GE(bytes.size(), 8u);
     EXPECT_EQ(bytes.substr(0, 17), "ravel::io::Stream");
     EXPECT_EQ(bytes.size(), 17u + 4u + 8u);
-    EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string(8, '\0'));  // version 0, key count 0
+    EXPECT_EQ(bytes.substr(bytes.size() - 8), std::string(8, '\0')); // version 0, key count 0
 }
 
 // A class that only the writer knows: its entries are unknown classes when read back.
 class ForeignThing : public ravel::io::Object {
 public:
     void save(ravel::io::OStream& os) const override { os.write_i32(1234); }
-    void load(ravel::io::IStream& is) override { std::int32_t v; is.read_i32(v); }
+    void load(ravel::io::IStream& is) override
+    {
+        std::int32_t v;
+        is.read_i32(v);
+    }
 };
 
 TEST(ResultsTest, NullAndForeignEntriesAreSkipped)
@@ -160,7 +161,7 @@ TEST(ResultsTest, NullAndForeignEntriesAreSkipped)
         write("profile", boost::make_shared<Profile>("someone"));
         write("good2", boost::make_shared<PlayResult>(3));
         ASSERT_TRUE(os.close());
-    }  // the writer's factory leaves: the class is unknown to the reader
+    } // the writer's factory leaves: the class is unknown to the reader
     ResultsManager m(path, 10);
     EXPECT_FALSE(m.was_damaged());
     EXPECT_EQ(names(m, key), (std::vector<std::string>{"good2", "good1"}));
@@ -186,7 +187,7 @@ TEST(ResultsTest, DamagedFileKeepsEarlierKeysAndIsSetAside)
     EXPECT_TRUE(m.get("b-key", 10).empty());
     EXPECT_EQ(m.damaged_path(), path + ".damaged");
     EXPECT_EQ(coretest::read_file(path + ".damaged"), damaged);
-    EXPECT_FALSE(m.load());  // nothing left to load until the next save
+    EXPECT_FALSE(m.load()); // nothing left to load until the next save
 }
 
 TEST(ResultsTest, FailedWriteReportsFalseAndKeepsTheOldFile)
@@ -196,7 +197,7 @@ TEST(ResultsTest, FailedWriteReportsFalseAndKeepsTheOldFile)
     ResultsManager m(path, 10);
     m.add(key, entry("a", 1));
     const std::string before = coretest::read_file(path);
-    platform::fs::faults::arm({.write_budget = 10});  // the disc fills up after 10 bytes
+    platform::fs::faults::arm({.write_budget = 10}); // the disc fills up after 10 bytes
     m.add(key, entry("b", 2));
     EXPECT_FALSE(m.last_save_ok());
     EXPECT_FALSE(m.clear());
@@ -204,4 +205,4 @@ TEST(ResultsTest, FailedWriteReportsFalseAndKeepsTheOldFile)
     EXPECT_EQ(coretest::read_file(path), before);
 }
 
-}  // namespace
+} // namespace

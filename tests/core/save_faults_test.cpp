@@ -35,10 +35,7 @@ struct SavePaths {
     level_test::ConfigScope config;
     level_test::MemoryPictures pictures;
 
-    std::string file(const std::string& folder, const std::string& name) const
-    {
-        return dir.file(folder + "/" + name);
-    }
+    std::string file(const std::string& folder, const std::string& name) const { return dir.file(folder + "/" + name); }
 
     SavePath profiles()
     {
@@ -133,8 +130,9 @@ struct SavePaths {
                     ObjsDataReader reader(source);
                     reader.set_masks_file(path);
                     for (int i = 0; i < g; ++i) {
-                        auto mask = boost::make_shared<MaskData>("mask" + std::to_string(i), level_test::Vector2f(1.0f, 1.0f),
-                                                                 "src.png", level_test::Vector2f(0.0f, 0.0f));
+                        auto mask =
+                            boost::make_shared<MaskData>("mask" + std::to_string(i), level_test::Vector2f(1.0f, 1.0f),
+                                                         "src.png", level_test::Vector2f(0.0f, 0.0f));
                         mask->attach(&reader);
                         mask->expand();
                         mask->cells[0] = static_cast<std::uint8_t>(i + 1);

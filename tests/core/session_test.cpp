@@ -28,12 +28,12 @@ protected:
     void SetUp() override
     {
         coretest::write_file(dir.file("campaign.xml"),
-                              "<campaign><chapter0 background=\"b\"><group0 num_tips=\"2\" num_fouls=\"3\">"
-                              "<level0 level_button_id=\"l\"><action0 type=\"game\" fname=\"f\"/></level0>"
-                              "</group0></chapter0></campaign>");
+                             "<campaign><chapter0 background=\"b\"><group0 num_tips=\"2\" num_fouls=\"3\">"
+                             "<level0 level_button_id=\"l\"><action0 type=\"game\" fname=\"f\"/></level0>"
+                             "</group0></chapter0></campaign>");
         const std::string folder = dir.str();
-        previous = ravel::gloam::logic::config::set_source(
-            [folder](const std::string& key) -> std::optional<std::string> {
+        previous =
+            ravel::gloam::logic::config::set_source([folder](const std::string& key) -> std::optional<std::string> {
                 if (key == "levels/@dir")
                     return folder;
                 return std::nullopt;
@@ -93,7 +93,7 @@ TEST_F(SessionTest, LoginGivesANewPlayerOnceAndSavesTheStore)
     std::filesystem::remove(store_file);
     session.logout();
     EXPECT_FALSE(session.is_logged_in());
-    session.login(anna);  // already has a player: nothing saved
+    session.login(anna); // already has a player: nothing saved
     EXPECT_FALSE(std::filesystem::exists(store_file));
     EXPECT_EQ(anna->get_property<CampaignPlayer>(), player);
 }
@@ -121,7 +121,7 @@ TEST_F(SessionTest, AutosavePathsFollowTheModeAndStayInTheirFolder)
     EXPECT_TRUE(session.autosave_exists(2));
     session.delete_autosave(3);
     EXPECT_FALSE(session.autosave_exists(3));
-    session.delete_autosave(3);  // a missing file is no failure
+    session.delete_autosave(3); // a missing file is no failure
     session.delete_profile_autosaves();
     EXPECT_FALSE(std::filesystem::exists(mode0 + "S"));
     player->game_mode = 0;
@@ -148,7 +148,7 @@ TEST_F(SessionTest, BestResultsDefaultsAndClear)
     EXPECT_TRUE(session.results_saved());
 
     {
-        SingleSession second(profiles);  // the results file was written
+        SingleSession second(profiles); // the results file was written
         EXPECT_EQ(second.best_results(10).size(), 3u);
     }
     EXPECT_TRUE(session.clear_results());
@@ -216,7 +216,7 @@ TEST(GameActionsDispatcherTest, ListenersRunInOrderOfTheirKind)
 
     calls.clear();
     d.disconnect(a);
-    d.disconnect(a);  // harmless
+    d.disconnect(a); // harmless
     d.disconnect(nullptr);
     d.dispatch(GameAction(5, nullptr));
     EXPECT_EQ(calls, (std::vector<std::string>{"B", "late"}));
@@ -233,10 +233,11 @@ TEST(GameActionsDispatcherTest, ListenersRunInOrderOfTheirKind)
 TEST(GameActionsDispatcherTest, ProceedFlagReachesTheCaller)
 {
     GameActionsDispatcher d;
-    d.connect(21, [](const GameAction& a) { a.data_as<ravel::gloam::logic::GameActionData_OnClick>()->proceed = false; });
+    d.connect(21,
+              [](const GameAction& a) { a.data_as<ravel::gloam::logic::GameActionData_OnClick>()->proceed = false; });
     auto data = boost::make_shared<ravel::gloam::logic::GameActionData_OnClick>();
     d.dispatch(GameAction(21, data));
     EXPECT_FALSE(data->proceed);
 }
 
-}  // namespace
+} // namespace

@@ -25,14 +25,13 @@ struct MemOut {
 struct MemIn {
     std::stringbuf buf;
     ravel::io::IStream is;
-    explicit MemIn(const std::string& bytes)
-        : buf(bytes, std::ios::in | std::ios::binary), is(&buf)
+    explicit MemIn(const std::string& bytes) : buf(bytes, std::ios::in | std::ios::binary), is(&buf)
     {
         is.read_header();
     }
 };
 
-}  // namespace coretest
+} // namespace coretest
 
 #include "core/session_env.h"
 #include "framework/graphics/memory_image.h"
@@ -93,4 +92,4 @@ struct SkinScope {
     ~SkinScope() { ravel::gloam::core::set_skin(nullptr); }
 };
 
-}  // namespace coretest
+} // namespace coretest

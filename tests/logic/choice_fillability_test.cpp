@@ -10,7 +10,8 @@ using namespace choice_test;
 using logic::FillabilityTest;
 using logic::PlaceMatcher;
 
-TEST(PlaceMatcherTest, AugmentingPathMovesEarlierHolder) {
+TEST(PlaceMatcherTest, AugmentingPathMovesEarlierHolder)
+{
     // v0 may take 0 or 1, v1 only 0: v1 gets 0 by moving v0 to 1.
     PlaceMatcher m({{0, 1}, {0}}, 2);
     EXPECT_TRUE(m.try_vertex(0));
@@ -27,29 +28,33 @@ TEST(PlaceMatcherTest, AugmentingPathMovesEarlierHolder) {
     EXPECT_FALSE(full.try_vertex(2));
 }
 
-TEST(PlaceMatcherTest, PlacesOutsideTheTestAreSkippedAndRecordsSurviveRestriction) {
+TEST(PlaceMatcherTest, PlacesOutsideTheTestAreSkippedAndRecordsSurviveRestriction)
+{
     PlaceMatcher m({{0, 1}, {1}}, 2);
     m.restrict_to({1});
     EXPECT_EQ(m.holder(0), PlaceMatcher::outside);
-    EXPECT_TRUE(m.try_vertex(0));  // place 0 is outside: takes 1
+    EXPECT_TRUE(m.try_vertex(0)); // place 0 is outside: takes 1
     EXPECT_EQ(m.holder(1), 0);
     EXPECT_FALSE(m.try_vertex(1));
     EXPECT_FALSE(m.has_free_place(1));
     m.restrict_to({0});
     EXPECT_EQ(m.holder(1), PlaceMatcher::outside);
-    EXPECT_EQ(m.last_place(0), 1);  // only the places' side is reset
+    EXPECT_EQ(m.last_place(0), 1); // only the places' side is reset
     EXPECT_EQ(m.first_free_place(0), 0);
 }
 
-TEST(PlaceMatcherTest, LongAugmentingPathDoesNotExhaustTheStack) {
+TEST(PlaceMatcherTest, LongAugmentingPathDoesNotExhaustTheStack)
+{
     // Vertex i (i < n) may take i or i + 1 and takes i; the last vertex wants place 0, which
     // shifts the whole chain by one place.
     const int n = 50000;
     std::vector<std::vector<int>> adjacency;
-    for (int i = 0; i < n; ++i) adjacency.push_back({i, i + 1});
+    for (int i = 0; i < n; ++i)
+        adjacency.push_back({i, i + 1});
     adjacency.push_back({0});
     PlaceMatcher m(std::move(adjacency), static_cast<std::size_t>(n) + 1);
-    for (int i = 0; i < n; ++i) ASSERT_TRUE(m.try_vertex(i));
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(m.try_vertex(i));
     EXPECT_TRUE(m.try_vertex(n));
     EXPECT_EQ(m.holder(0), n);
     EXPECT_EQ(m.holder(n), n - 1);
@@ -59,16 +64,17 @@ TEST(PlaceMatcherTest, LongAugmentingPathDoesNotExhaustTheStack) {
 // Place i has the single key of its letter.
 struct FillCase {
     const char* label;
-    std::vector<std::vector<std::string>> groups;  // object names per group
+    std::vector<std::vector<std::string>> groups; // object names per group
     std::vector<std::string> candidates;
     std::uint64_t to_place;
-    std::string places;  // one letter per free place
+    std::string places; // one letter per free place
     bool expected;
 };
 
 class FillabilityCases : public ::testing::TestWithParam<FillCase> {};
 
-TEST_P(FillabilityCases, Verdict) {
+TEST_P(FillabilityCases, Verdict)
+{
     const FillCase& c = GetParam();
     Catalogue cat;
     std::map<std::string, boost::shared_ptr<logic::ObjData>> made;
@@ -76,7 +82,8 @@ TEST_P(FillabilityCases, Verdict) {
         if (!made.count(name)) {
             // The keys: every letter after "o_"; an object with keys {a, b} fits a place keyed "a".
             std::vector<std::string> k;
-            for (char ch : name.substr(2)) k.emplace_back(1, ch);
+            for (char ch : name.substr(2))
+                k.emplace_back(1, ch);
             cat.obj(name, "t_" + name, k);
             made[name] = cat.manager.obj_data(name);
         }
@@ -85,11 +92,13 @@ TEST_P(FillabilityCases, Verdict) {
     std::vector<FillabilityTest::ObjDataList> groups;
     for (const auto& g : c.groups) {
         FillabilityTest::ObjDataList list;
-        for (const auto& n : g) list.push_back(obj(n));
+        for (const auto& n : g)
+            list.push_back(obj(n));
         groups.push_back(list);
     }
     FillabilityTest::ObjDataList candidates;
-    for (const auto& n : c.candidates) candidates.push_back(obj(n));
+    for (const auto& n : c.candidates)
+        candidates.push_back(obj(n));
     std::vector<logic::Place> free_places;
     for (std::size_t i = 0; i < c.places.size(); ++i) {
         const std::string key(1, c.places[i]);
@@ -121,4 +130,4 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"a huge count fails", {}, {"o_a"}, 0xFFFFFFFFu, "a", false}),
     [](const ::testing::TestParamInfo<FillCase>& info) { return "case" + std::to_string(info.index); });
 
-}  // namespace
+} // namespace

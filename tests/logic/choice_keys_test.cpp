@@ -15,18 +15,22 @@ using logic::ChoiceEnv;
 using logic::KeyGroup;
 using logic::Random;
 
-const logic::TasksListGroups& groups_of(const logic::Choice& c) {
+const logic::TasksListGroups& groups_of(const logic::Choice& c)
+{
     return dynamic_cast<const logic::TasksListGroups&>(*c.tasks_list);
 }
 
-std::map<std::string, int> name_counts(const logic::Choice& c) {
+std::map<std::string, int> name_counts(const logic::Choice& c)
+{
     std::map<std::string, int> counts;
-    for (const auto& r : c.objects) ++counts[r.name];
+    for (const auto& r : c.objects)
+        ++counts[r.name];
     return counts;
 }
 
 // Fruit (apple red, pear green), tools (hammer, saw), and plain scenery.
-Catalogue orchard() {
+Catalogue orchard()
+{
     Catalogue cat;
     cat.obj("apple", "t_apple", {"fruit", "red"}).obj("pear", "t_pear", {"fruit", "green"});
     cat.obj("hammer", "t_hammer", {"tool"}).obj("saw", "t_saw", {"tool"});
@@ -34,13 +38,16 @@ Catalogue orchard() {
     return cat;
 }
 
-std::vector<logic::Place> free_places(int n) {
+std::vector<logic::Place> free_places(int n)
+{
     std::vector<logic::Place> places;
-    for (int i = 0; i < n; ++i) places.push_back(place(i));
+    for (int i = 0; i < n; ++i)
+        places.push_back(place(i));
     return places;
 }
 
-TEST(ChoiceKeysTest, GroupUsesEachDescriptionBeforeRepeatingOne) {
+TEST(ChoiceKeysTest, GroupUsesEachDescriptionBeforeRepeatingOne)
+{
     Catalogue cat = orchard();
     logic::NecessaryObjectsKeys selector;
     selector.output_group = 2;
@@ -50,7 +57,7 @@ TEST(ChoiceKeysTest, GroupUsesEachDescriptionBeforeRepeatingOne) {
         const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_places(6), 0.0f);
         const auto counts = name_counts(c);
         ASSERT_EQ(c.objects.size(), 3u);
-        EXPECT_EQ(counts.size(), 2u);  // apple and pear, one of them twice
+        EXPECT_EQ(counts.size(), 2u); // apple and pear, one of them twice
         EXPECT_TRUE(counts.count("apple") && counts.count("pear"));
         const auto* group = groups_of(c).group(0);
         ASSERT_NE(group, nullptr);
@@ -61,19 +68,20 @@ TEST(ChoiceKeysTest, GroupUsesEachDescriptionBeforeRepeatingOne) {
     }
 }
 
-TEST(ChoiceKeysTest, PlacedObjectCountsForTheFirstGroupThatNeedsIt) {
+TEST(ChoiceKeysTest, PlacedObjectCountsForTheFirstGroupThatNeedsIt)
+{
     Catalogue cat = orchard();
     logic::NecessaryObjectsKeys selector;
     selector.groups.push_back(KeyGroup{"menu/red", keys({"red"}), 1});
     selector.groups.push_back(KeyGroup{"menu/fruit", keys({"fruit"}), 1});
     Random random(2);
-    const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, {place(0, {}, "apple"), place(1), place(2)},
-                                            0.0f);
+    const logic::Choice c =
+        selector.choose(ChoiceEnv{cat.manager, random}, {place(0, {}, "apple"), place(1), place(2)}, 0.0f);
     ASSERT_EQ(c.objects.size(), 2u);
     EXPECT_EQ(c.objects[0].name, "apple");
     EXPECT_EQ(place_id(c.objects[0]), 0);
-    EXPECT_EQ(c.objects[1].name, "pear");  // the fruit group can no longer use the apple's place
-    EXPECT_EQ(groups_of(c).group(0)->title, "menu/fruit");  // groups in title order
+    EXPECT_EQ(c.objects[1].name, "pear");                  // the fruit group can no longer use the apple's place
+    EXPECT_EQ(groups_of(c).group(0)->title, "menu/fruit"); // groups in title order
     EXPECT_EQ(groups_of(c).group(1)->title, "menu/red");
     EXPECT_EQ(groups_of(c).group(0)->count, 1);
     EXPECT_EQ(groups_of(c).group(1)->count, 1);
@@ -85,7 +93,8 @@ TEST(ChoiceKeysTest, PlacedObjectCountsForTheFirstGroupThatNeedsIt) {
     EXPECT_EQ(groups_of(none).task_count(), 0);
 }
 
-TEST(ChoiceKeysTest, GroupObjectsAreNeverFillersButLaterGroupsMayUseThem) {
+TEST(ChoiceKeysTest, GroupObjectsAreNeverFillersButLaterGroupsMayUseThem)
+{
     Catalogue cat = orchard();
     logic::NecessaryObjectsKeys selector;
     selector.groups.push_back(KeyGroup{"menu/fruit", keys({"fruit"}), 0});
@@ -95,14 +104,16 @@ TEST(ChoiceKeysTest, GroupObjectsAreNeverFillersButLaterGroupsMayUseThem) {
         const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_places(8), 100.0f);
         const auto counts = name_counts(c);
         EXPECT_EQ(counts.count("pear"), 0u);
-        EXPECT_EQ(counts.at("apple"), 1);  // placed by the red group
+        EXPECT_EQ(counts.at("apple"), 1); // placed by the red group
         EXPECT_EQ(c.objects[0].name, "apple");
         // Fillers: every other randomable description once.
-        EXPECT_EQ(counts, (std::map<std::string, int>{{"apple", 1}, {"hammer", 1}, {"log", 1}, {"rock", 1}, {"saw", 1}}));
+        EXPECT_EQ(counts,
+                  (std::map<std::string, int>{{"apple", 1}, {"hammer", 1}, {"log", 1}, {"rock", 1}, {"saw", 1}}));
     }
 }
 
-TEST(ChoiceKeysTest, GroupEndsShortWhenPlacesRunOut) {
+TEST(ChoiceKeysTest, GroupEndsShortWhenPlacesRunOut)
+{
     Catalogue cat = orchard();
     logic::NecessaryObjectsKeys selector;
     selector.groups.push_back(KeyGroup{"menu/tools", keys({"tool"}), 5});
@@ -113,11 +124,13 @@ TEST(ChoiceKeysTest, GroupEndsShortWhenPlacesRunOut) {
     EXPECT_EQ(c.objects.size(), 2u);
     EXPECT_EQ(groups_of(c).group(0)->count, 2);
     std::set<int> ids;
-    for (const auto& r : c.objects) ids.insert(place_id(r));
+    for (const auto& r : c.objects)
+        ids.insert(place_id(r));
     EXPECT_EQ(ids, (std::set<int>{0, 1}));
 }
 
-TEST(ChoiceKeysTest, Fillability) {
+TEST(ChoiceKeysTest, Fillability)
+{
     Catalogue cat = orchard();
     logic::NecessaryObjectsKeys selector;
     const struct {
@@ -165,7 +178,8 @@ TEST(ChoiceKeysTest, Fillability) {
     }
 }
 
-TEST(ChoiceKeysTest, FillabilityAgreesWithRepeatedChoices) {
+TEST(ChoiceKeysTest, FillabilityAgreesWithRepeatedChoices)
+{
     // Whenever the test says yes, the choice gives every group its full count.
     Catalogue cat = orchard();
     logic::NecessaryObjectsKeys selector;
@@ -192,4 +206,4 @@ TEST(ChoiceKeysTest, FillabilityAgreesWithRepeatedChoices) {
     }
 }
 
-}  // namespace
+} // namespace

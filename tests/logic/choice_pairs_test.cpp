@@ -13,20 +13,23 @@ using namespace choice_test;
 using logic::ChoiceEnv;
 using logic::Random;
 
-const logic::TasksListPairs& pairs_of(const logic::Choice& c) {
+const logic::TasksListPairs& pairs_of(const logic::Choice& c)
+{
     return dynamic_cast<const logic::TasksListPairs&>(*c.tasks_list);
 }
 
 // Cups carry the key "k"; plates carry no key and so fit only places without keys.
-Catalogue tableware() {
+Catalogue tableware()
+{
     Catalogue cat;
     cat.obj("cup1", "t_cup", {"k"}).obj("cup2", "t_cup", {"k"});
     cat.obj("plate1", "t_plate").obj("plate2", "t_plate");
-    cat.obj("bowl", "t_bowl");  // a title with one object pairs two copies of it
+    cat.obj("bowl", "t_bowl"); // a title with one object pairs two copies of it
     return cat;
 }
 
-TEST(ChoicePairsTest, TwoPlacedObjectsOfOneTitlePairFirst) {
+TEST(ChoicePairsTest, TwoPlacedObjectsOfOneTitlePairFirst)
+{
     Catalogue cat = tableware();
     logic::NecessaryObjectsPairs selector(logic::task_mode_titles);
     selector.num = 1;
@@ -40,13 +43,14 @@ TEST(ChoicePairsTest, TwoPlacedObjectsOfOneTitlePairFirst) {
         EXPECT_EQ(pairs_of(c).remaining, 1);
         EXPECT_EQ(pairs_of(c).shown_limit, 3);
         EXPECT_EQ(pairs_of(c).task_mode, logic::task_mode_titles);
-        ASSERT_EQ(c.objects.size(), 3u);  // the pair, then the placed plate as scenery
+        ASSERT_EQ(c.objects.size(), 3u); // the pair, then the placed plate as scenery
         EXPECT_EQ((std::set<int>{place_id(c.objects[0]), place_id(c.objects[1])}), (std::set<int>{0, 2}));
         EXPECT_EQ(c.objects[2].name, "plate1");
     }
 }
 
-TEST(ChoicePairsTest, PlacedObjectGetsARandomPartner) {
+TEST(ChoicePairsTest, PlacedObjectGetsARandomPartner)
+{
     Catalogue cat = tableware();
     logic::NecessaryObjectsPairs selector;
     selector.titles = {"t_cup"};
@@ -58,7 +62,7 @@ TEST(ChoicePairsTest, PlacedObjectGetsARandomPartner) {
         Random random(seed);
         const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, places, 0.0f);
         ASSERT_EQ(c.objects.size(), 2u);
-        EXPECT_EQ(c.objects[0].name, "cup2");  // the placed object is the first of the pair
+        EXPECT_EQ(c.objects[0].name, "cup2"); // the placed object is the first of the pair
         EXPECT_EQ(place_id(c.objects[0]), 1);
         EXPECT_EQ(c.objects[1].name.substr(0, 3), "cup");
         partner_places.insert(place_id(c.objects[1]));
@@ -66,11 +70,13 @@ TEST(ChoicePairsTest, PlacedObjectGetsARandomPartner) {
     EXPECT_EQ(partner_places, (std::set<int>{0, 3}));
 }
 
-TEST(ChoicePairsTest, TitlesRepeatOnlyInNumMode) {
+TEST(ChoicePairsTest, TitlesRepeatOnlyInNumMode)
+{
     Catalogue cat;
     cat.obj("cup1", "t_cup").obj("cup2", "t_cup");
     std::vector<logic::Place> places;
-    for (int i = 0; i < 6; ++i) places.push_back(place(i));
+    for (int i = 0; i < 6; ++i)
+        places.push_back(place(i));
     Random random(7);
     logic::NecessaryObjectsPairs titles_mode(logic::task_mode_titles);
     titles_mode.num = 3;
@@ -83,13 +89,15 @@ TEST(ChoicePairsTest, TitlesRepeatOnlyInNumMode) {
     EXPECT_EQ(c.objects.size(), 6u);
 }
 
-TEST(ChoicePairsTest, EveryPairHasTwoObjectsOfItsTitleInTwoPlaces) {
+TEST(ChoicePairsTest, EveryPairHasTwoObjectsOfItsTitleInTwoPlaces)
+{
     Catalogue cat = tableware();
     cat.obj("pot1", "t_pot").obj("pot2", "t_pot").obj("pot3", "t_pot");
     logic::NecessaryObjectsPairs selector;
     selector.num = 3;
     std::vector<logic::Place> places;
-    for (int i = 0; i < 8; ++i) places.push_back(place(i));
+    for (int i = 0; i < 8; ++i)
+        places.push_back(place(i));
     for (std::uint32_t seed = 1; seed <= 25; ++seed) {
         Random random(seed);
         const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, places, 100.0f);
@@ -97,7 +105,8 @@ TEST(ChoicePairsTest, EveryPairHasTwoObjectsOfItsTitleInTwoPlaces) {
         ASSERT_EQ(titles.size(), 3u);
         EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()).size(), 3u);
         std::set<int> ids;
-        for (const auto& r : c.objects) ids.insert(place_id(r));
+        for (const auto& r : c.objects)
+            ids.insert(place_id(r));
         EXPECT_EQ(ids.size(), c.objects.size());
         for (std::size_t p = 0; p < 3; ++p) {
             // Pair p is records 2p and 2p + 1, both of its title.
@@ -116,7 +125,8 @@ TEST(ChoicePairsTest, EveryPairHasTwoObjectsOfItsTitleInTwoPlaces) {
     }
 }
 
-TEST(ChoicePairsTest, NoPairWithoutTwoPlaces) {
+TEST(ChoicePairsTest, NoPairWithoutTwoPlaces)
+{
     Catalogue cat = tableware();
     logic::NecessaryObjectsPairs selector;
     selector.titles = {"t_plate"};
@@ -133,7 +143,8 @@ TEST(ChoicePairsTest, NoPairWithoutTwoPlaces) {
     EXPECT_EQ(c.objects.size(), 2u);
 }
 
-TEST(ChoicePairsTest, FillableOnlyWhenEveryTrialMakesAllPairs) {
+TEST(ChoicePairsTest, FillableOnlyWhenEveryTrialMakesAllPairs)
+{
     Catalogue cat = tableware();
     logic::NecessaryObjectsPairs selector;
     selector.num = 2;
@@ -151,7 +162,8 @@ TEST(ChoicePairsTest, FillableOnlyWhenEveryTrialMakesAllPairs) {
         Random r(seed);
         int made = 0;
         selector.choose_counted(ChoiceEnv{cat.manager, r}, tight, 0.0f, made);
-        if (made == 2) ++complete_runs;
+        if (made == 2)
+            ++complete_runs;
     }
     EXPECT_GT(complete_runs, 0);
     EXPECT_LT(complete_runs, 40);
@@ -165,7 +177,8 @@ TEST(ChoicePairsTest, FillableOnlyWhenEveryTrialMakesAllPairs) {
 }
 
 // The draws of seed 1 (see choice_test_support.h).
-TEST(ChoicePairsTest, PairsListThenFirstSecondAndDescriptions) {
+TEST(ChoicePairsTest, PairsListThenFirstSecondAndDescriptions)
+{
     Catalogue cat;
     cat.obj("a1", "tA").obj("a2", "tA").obj("b1", "tB").obj("b2", "tB");
     logic::NecessaryObjectsPairs selector(logic::task_mode_titles);
@@ -177,9 +190,8 @@ TEST(ChoicePairsTest, PairsListThenFirstSecondAndDescriptions) {
     // 26500 % 2 = b1 and 19169 % 2 = b2. Places left: 0 and 2. Second pair: list 15724 % 1,
     // first 11478 % 2 = 0, second 29358 % 1 = 0 moved past the first, descriptions a1 and a1.
     EXPECT_EQ(records_of(c.objects), (std::vector<Record>{{"b1", 3, 0}, {"b2", 1, 0}, {"a1", 0, 0}, {"a1", 2, 0}}));
-    EXPECT_EQ(dynamic_cast<const logic::TasksListPairs&>(*c.tasks_list).titles,
-              (std::vector<std::string>{"tB", "tA"}));
+    EXPECT_EQ(dynamic_cast<const logic::TasksListPairs&>(*c.tasks_list).titles, (std::vector<std::string>{"tB", "tA"}));
     EXPECT_EQ(random.next(), 5705);
 }
 
-}  // namespace
+} // namespace

@@ -15,16 +15,18 @@ using namespace logic_test;
 
 const std::string kNode = "level/play_params/necessary_objects";
 
-TEST(ChoiceRandomTest, SeedOneGivesTheKnownDraws) {
+TEST(ChoiceRandomTest, SeedOneGivesTheKnownDraws)
+{
     logic::Random random(1);
     EXPECT_EQ(random.next(), 41);
     EXPECT_EQ(random.next(), 18467);
     EXPECT_EQ(random.next(), 6334);
     logic::Random again(1);
-    EXPECT_EQ(again.index(10), 1);  // 41 % 10
+    EXPECT_EQ(again.index(10), 1); // 41 % 10
 }
 
-TEST(ChoiceRandomTest, TheGameLendsItsCatalogueAndGenerator) {
+TEST(ChoiceRandomTest, TheGameLendsItsCatalogueAndGenerator)
+{
     logic::Game game;
     game.random().seed(1);
     const logic::ChoiceEnv env = logic::choice_env(game);
@@ -33,11 +35,14 @@ TEST(ChoiceRandomTest, TheGameLendsItsCatalogueAndGenerator) {
     EXPECT_EQ(game.random().next(), 18467);
 }
 
-TEST(ChoiceRandomTest, EveryModeRepeatsItsChoiceForTheSameSeed) {
+TEST(ChoiceRandomTest, EveryModeRepeatsItsChoiceForTheSameSeed)
+{
     Catalogue cat;
-    for (int i = 0; i < 10; ++i) cat.obj("o" + std::to_string(i), "t" + std::to_string(i % 4), {"k"});
+    for (int i = 0; i < 10; ++i)
+        cat.obj("o" + std::to_string(i), "t" + std::to_string(i % 4), {"k"});
     std::vector<logic::Place> places;
-    for (int i = 0; i < 12; ++i) places.push_back(place(i, {}, i == 3 ? "o3" : ""));
+    for (int i = 0; i < 12; ++i)
+        places.push_back(place(i, {}, i == 3 ? "o3" : ""));
 
     logic::NecessaryObjectsTitles titles;
     titles.num = 3;
@@ -64,12 +69,14 @@ TEST(ChoiceRandomTest, EveryModeRepeatsItsChoiceForTheSameSeed) {
         EXPECT_FALSE(first.empty());
         EXPECT_EQ(run(77), first) << ravel::factory_name_of(selector);
         bool differs = false;
-        for (std::uint32_t seed = 1; seed <= 10 && !differs; ++seed) differs = run(seed) != first;
+        for (std::uint32_t seed = 1; seed <= 10 && !differs; ++seed)
+            differs = run(seed) != first;
         EXPECT_TRUE(differs) << ravel::factory_name_of(selector);
     }
 }
 
-TEST(ChoiceSelectorsTest, ListsStopAtTheFirstMissingIndexAndAreReplacedOnLoad) {
+TEST(ChoiceSelectorsTest, ListsStopAtTheFirstMissingIndexAndAreReplacedOnLoad)
+{
     logic::NecessaryObjectsTitles titles;
     titles.titles = {"old"};
     titles.load(Attributes{{kNode + "/@obj0", "a"}, {kNode + "/@obj2", "c"}, {kNode + "/@num", "5"}}, kNode);
@@ -89,7 +96,8 @@ TEST(ChoiceSelectorsTest, ListsStopAtTheFirstMissingIndexAndAreReplacedOnLoad) {
     EXPECT_EQ(pairs.titles, (std::vector<std::string>{"x", "y"}));
 }
 
-TEST(ChoiceSelectorsTest, KeyGroupsEndAtTheFirstGroupWithoutTitle) {
+TEST(ChoiceSelectorsTest, KeyGroupsEndAtTheFirstGroupWithoutTitle)
+{
     logic::NecessaryObjectsKeys selector;
     selector.groups.resize(4);
     selector.load(Attributes{{kNode + "/group0/@title", "menu/fruit"},
@@ -98,7 +106,7 @@ TEST(ChoiceSelectorsTest, KeyGroupsEndAtTheFirstGroupWithoutTitle) {
                              {kNode + "/group0/@key1", "red"},
                              {kNode + "/group0/@key3", "ignored"},
                              {kNode + "/group1/@title", "menu/tools"},
-                             {kNode + "/group2/@num", "2"},  // no title: the list ends here
+                             {kNode + "/group2/@num", "2"}, // no title: the list ends here
                              {kNode + "/group3/@title", "menu/late"}},
                   kNode);
     ASSERT_EQ(selector.groups.size(), 2u);
@@ -110,7 +118,8 @@ TEST(ChoiceSelectorsTest, KeyGroupsEndAtTheFirstGroupWithoutTitle) {
     EXPECT_TRUE(selector.groups[1].keys.empty());
 }
 
-TEST(ChoiceSelectorsTest, StreamBodies) {
+TEST(ChoiceSelectorsTest, StreamBodies)
+{
     const std::string base = u8(0) + i32(7) + i32(2);
     logic::NecessaryObjectsTitles titles;
     titles.num = 7;
@@ -140,8 +149,7 @@ TEST(ChoiceSelectorsTest, StreamBodies) {
         {&images, base + u8(0) + i32(2) + u32(1) + str("p.png")},
         {&pairs, base + u8(0) + i32(1) + u32(1) + str("t")},
         {&differences, base + u8(0)},
-        {&keys_selector,
-         base + u8(0) + u32(1) + u8(0) + str("g") + i32(4) + u8(0) + u32(2) + str("k1") + str("k2")},
+        {&keys_selector, base + u8(0) + u32(1) + u8(0) + str("g") + i32(4) + u8(0) + u32(2) + str("k1") + str("k2")},
     };
     for (const auto& c : cases) {
         const std::string bytes = write_bytes([&](ravel::io::OStream& os) { c.selector->save(os); });
@@ -156,12 +164,12 @@ TEST(ChoiceSelectorsTest, StreamBodies) {
     }
 }
 
-TEST(ChoiceSelectorsTest, FactoriesMakeEmptyObjectsUnderTheirNames) {
-    const char* names[] = {"class ravel::gloam::logic::NecessaryObjectsKeys",
-                           "class ravel::gloam::logic::NecessaryObjectsImages",
-                           "class ravel::gloam::logic::NecessaryObjectsDifferences",
-                           "class ravel::gloam::logic::NecessaryObjectsPairs",
-                           "class ravel::gloam::logic::NecessaryObjectsTitles"};
+TEST(ChoiceSelectorsTest, FactoriesMakeEmptyObjectsUnderTheirNames)
+{
+    const char* names[] = {
+        "class ravel::gloam::logic::NecessaryObjectsKeys", "class ravel::gloam::logic::NecessaryObjectsImages",
+        "class ravel::gloam::logic::NecessaryObjectsDifferences", "class ravel::gloam::logic::NecessaryObjectsPairs",
+        "class ravel::gloam::logic::NecessaryObjectsTitles"};
     for (const char* name : names) {
         const auto* factory = ravel::find_factory(name);
         ASSERT_NE(factory, nullptr) << name;
@@ -176,7 +184,8 @@ TEST(ChoiceSelectorsTest, FactoriesMakeEmptyObjectsUnderTheirNames) {
     EXPECT_EQ(dynamic_cast<logic::NecessaryObjectsImages&>(*images).image_type, 3);
 }
 
-TEST(ChoiceSelectorsTest, GroupListAcceptsTheCountMarkerAndStopsOnFailure) {
+TEST(ChoiceSelectorsTest, GroupListAcceptsTheCountMarkerAndStopsOnFailure)
+{
     const std::string group = u8(0) + str("g") + i32(1) + u8(0) + u32(1) + str("k");
     std::vector<logic::KeyGroup> groups(3);
     read_bytes(u32(0xFFFFFFFEu) + u32(2) + group + group,
@@ -206,7 +215,8 @@ TEST(ChoiceSelectorsTest, GroupListAcceptsTheCountMarkerAndStopsOnFailure) {
     EXPECT_TRUE(groups.empty());
 }
 
-TEST(ChoiceSelectorsTest, ValidateNeedsANonItemObjectPerEntry) {
+TEST(ChoiceSelectorsTest, ValidateNeedsANonItemObjectPerEntry)
+{
     Catalogue cat;
     cat.obj("cup", "t_cup", {"kitchen"});
     cat.add(ObjEntry{"key", "t_key", {"metal"}, true, /*item=*/true});
@@ -230,7 +240,7 @@ TEST(ChoiceSelectorsTest, ValidateNeedsANonItemObjectPerEntry) {
     EXPECT_TRUE(images.validate(cat.manager));
     images.presentations = {"vase.png", "key.png"};
     EXPECT_FALSE(images.validate(cat.manager));
-    images.presentations = {"t_cup"};  // a title is no presentation name
+    images.presentations = {"t_cup"}; // a title is no presentation name
     EXPECT_FALSE(images.validate(cat.manager));
 
     logic::NecessaryObjectsKeys keys_selector;
@@ -244,4 +254,4 @@ TEST(ChoiceSelectorsTest, ValidateNeedsANonItemObjectPerEntry) {
     EXPECT_TRUE(differences.validate(logic::ObjsDataManager()));
 }
 
-}  // namespace
+} // namespace

@@ -17,23 +17,41 @@ public:
     bool clear_proceed = false;
 
     boost::shared_ptr<Mission> create_mission() override { return boost::shared_ptr<Mission>(new Mission()); }
-    ObjectAddedFunction object_added_function() override { return [](const boost::weak_ptr<Obj>&) {}; }
-    ObjectRefreshFunction object_refresh_function() override { return [](int) { return 0; }; }
+    ObjectAddedFunction object_added_function() override
+    {
+        return [](const boost::weak_ptr<Obj>&) {};
+    }
+    ObjectRefreshFunction object_refresh_function() override
+    {
+        return [](int) { return 0; };
+    }
     ObjectRemovedFunction object_removed_function() override { return {}; }
-    GameActionFunction game_action_function() override {
+    GameActionFunction game_action_function() override
+    {
         return [this](const boost::shared_ptr<GameAction>& action) {
             kinds.push_back(action->kind);
-            if (!clear_proceed) return;
-            if (auto* click = action->data_as<GameActionData_OnClick>()) click->proceed = false;
-            if (auto* bad = action->data_as<GameActionData_BadClick>()) bad->proceed = false;
+            if (!clear_proceed)
+                return;
+            if (auto* click = action->data_as<GameActionData_OnClick>())
+                click->proceed = false;
+            if (auto* bad = action->data_as<GameActionData_BadClick>())
+                bad->proceed = false;
         };
     }
-    MousePositionFunction mouse_position_function() override { return [] { return Vector2f(1, 2); }; }
-    ObjShapeFunction obj_shape_function() override { return [](MaterialObj*) { return boost::shared_ptr<Shape>(); }; }
-    RereadDynPresentationFunction reread_dyn_presentation_function() override {
+    MousePositionFunction mouse_position_function() override
+    {
+        return [] { return Vector2f(1, 2); };
+    }
+    ObjShapeFunction obj_shape_function() override
+    {
+        return [](MaterialObj*) { return boost::shared_ptr<Shape>(); };
+    }
+    RereadDynPresentationFunction reread_dyn_presentation_function() override
+    {
         return [](const std::string&, const std::string&, const std::string&) { return std::string(); };
     }
-    ReadObjFunction read_dynamic_obj_function() override {
+    ReadObjFunction read_dynamic_obj_function() override
+    {
         return [](const std::string&, const std::string&) { return std::string(); };
     }
     ReadObjFunction read_static_obj_function() override { return read_dynamic_obj_function(); }
@@ -44,9 +62,10 @@ public:
     ObjsDataManager catalogue;
 };
 
-}  // namespace
+} // namespace
 
-TEST(GameAction, DeliveryIsSynchronousAndReceiversAnswerThroughProceed) {
+TEST(GameAction, DeliveryIsSynchronousAndReceiversAnswerThroughProceed)
+{
     CreatorFake creator;
     const GameActionFunction fn = creator.game_action_function();
 
@@ -57,21 +76,23 @@ TEST(GameAction, DeliveryIsSynchronousAndReceiversAnswerThroughProceed) {
     creator.clear_proceed = true;
     boost::shared_ptr<GameActionData_BadClick> bad(new GameActionData_BadClick());
     raise_game_action(fn, GameActionKind::bad_click, bad);
-    EXPECT_FALSE(bad->proceed);  // visible to the raiser right after the call
+    EXPECT_FALSE(bad->proceed); // visible to the raiser right after the call
 
     raise_game_action(fn, GameActionKind::tip_used);
     raise_game_action(fn, GameActionKind::foul);
     EXPECT_EQ(creator.kinds, (std::vector<int>{21, 20, 14, 6}));
 }
 
-TEST(GameAction, DataRecords) {
+TEST(GameAction, DataRecords)
+{
     const GameAction empty(GameActionKind::tip_used, {});
     EXPECT_FALSE(empty.data);
     EXPECT_EQ(empty.data_as<GameActionData_BadClick>(), nullptr);
 
-    const GameAction created(GameActionKind::level_objects_created, boost::shared_ptr<GameActionData>(new GameActionData()));
+    const GameAction created(GameActionKind::level_objects_created,
+                             boost::shared_ptr<GameActionData>(new GameActionData()));
     EXPECT_NE(created.data, nullptr);
-    EXPECT_EQ(created.data_as<GameActionTakeObj>(), nullptr);  // another record type
+    EXPECT_EQ(created.data_as<GameActionTakeObj>(), nullptr); // another record type
 
     // A weak record whose object went away yields an empty lock.
     boost::weak_ptr<DynamicObj> gone;
@@ -97,11 +118,12 @@ TEST(GameAction, DataRecords) {
     EXPECT_EQ(anim.drawing_params, params);
 }
 
-TEST(GameCreator, SuppliesWhatANewGameNeeds) {
+TEST(GameCreator, SuppliesWhatANewGameNeeds)
+{
     CreatorFake creator;
     const boost::shared_ptr<Mission> mission = creator.create_mission();
     EXPECT_EQ(mission->state, Mission::in_progress);
-    EXPECT_TRUE(creator.object_removed_function().empty());  // allowed to be empty
+    EXPECT_TRUE(creator.object_removed_function().empty()); // allowed to be empty
     EXPECT_FALSE(creator.game_action_function().empty());
     EXPECT_EQ(creator.mouse_position_function()(), Vector2f(1, 2));
     const PlayerState state = creator.player_state();

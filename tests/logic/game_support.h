@@ -24,16 +24,20 @@ class RectShape : public Shape {
 public:
     RectShape(const MaterialObj* obj, const Game* game, Vector2f size) : obj_(obj), game_(game), size_(size) {}
 
-    RectF rect() const override {
-        if (!obj_->params.visible) return {};
+    RectF rect() const override
+    {
+        if (!obj_->params.visible)
+            return {};
         const Window* w = window();
         const Plane* p = game_->planes().at(obj_->params.plane);
-        if (!w || !p) return {};
+        if (!w || !p)
+            return {};
         const Vector2f tl = w->to_screen(p->to_screen(obj_->params.position));
         return RectF{tl.x, tl.y, tl.x + size_.x, tl.y + size_.y};
     }
     RectF trimmed_rect() const override { return rect(); }
-    bool contains(const Vector2f& pt) const override {
+    bool contains(const Vector2f& pt) const override
+    {
         const RectF r = rect();
         return pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom;
     }
@@ -43,9 +47,11 @@ public:
     int resets = 0;
 
 private:
-    const Window* window() const {
+    const Window* window() const
+    {
         const int i = obj_->params.window;
-        if (i < 0 || static_cast<std::size_t>(i) >= game_->windows().size()) return nullptr;
+        if (i < 0 || static_cast<std::size_t>(i) >= game_->windows().size())
+            return nullptr;
         return &game_->windows().at(i);
     }
     const MaterialObj* obj_;
@@ -62,65 +68,81 @@ public:
     std::vector<const Obj*> removed;
     Vector2f mouse;
     Vector2f shape_size{10.0f, 10.0f};
-    std::map<std::string, Vector2f> shape_sizes;  // by object name
+    std::map<std::string, Vector2f> shape_sizes; // by object name
     ObjsDataManager catalogue;
     PlayerState player{0, 3, {}};
-    std::function<void(GameAction&)> listener;  // runs inside the raising call
+    std::function<void(GameAction&)> listener; // runs inside the raising call
     int missions_made = 0;
     int player_states_asked = 0;
 
-    boost::shared_ptr<Mission> create_mission() override {
+    boost::shared_ptr<Mission> create_mission() override
+    {
         ++missions_made;
         return boost::make_shared<Mission>();
     }
-    ObjectAddedFunction object_added_function() override {
+    ObjectAddedFunction object_added_function() override
+    {
         return [this](const boost::weak_ptr<Obj>& o) { added.push_back(o.lock().get()); };
     }
-    ObjectRefreshFunction object_refresh_function() override {
+    ObjectRefreshFunction object_refresh_function() override
+    {
         return [](int v) { return v; };
     }
-    ObjectRemovedFunction object_removed_function() override {
+    ObjectRemovedFunction object_removed_function() override
+    {
         return [this](const boost::weak_ptr<Obj>& o) { removed.push_back(o.lock().get()); };
     }
-    GameActionFunction game_action_function() override {
+    GameActionFunction game_action_function() override
+    {
         return [this](const boost::shared_ptr<GameAction>& a) {
             actions.push_back(a);
-            if (listener) listener(*a);
+            if (listener)
+                listener(*a);
         };
     }
-    MousePositionFunction mouse_position_function() override {
+    MousePositionFunction mouse_position_function() override
+    {
         return [this] { return mouse; };
     }
-    ObjShapeFunction obj_shape_function() override {
+    ObjShapeFunction obj_shape_function() override
+    {
         return [this](MaterialObj* obj) -> boost::shared_ptr<Shape> {
             const auto it = shape_sizes.find(obj->name);
             return boost::make_shared<RectShape>(obj, &game_, it == shape_sizes.end() ? shape_size : it->second);
         };
     }
-    RereadDynPresentationFunction reread_dyn_presentation_function() override {
+    RereadDynPresentationFunction reread_dyn_presentation_function() override
+    {
         return [](const std::string&, const std::string&, const std::string&) { return std::string(); };
     }
-    ReadObjFunction read_dynamic_obj_function() override {
+    ReadObjFunction read_dynamic_obj_function() override
+    {
         return [](const std::string&, const std::string&) { return std::string(); };
     }
-    ReadObjFunction read_static_obj_function() override {
+    ReadObjFunction read_static_obj_function() override
+    {
         return [](const std::string&, const std::string&) { return std::string(); };
     }
     ObjsDataManager objs_data_manager() override { return catalogue; }
-    PlayerState player_state() override {
+    PlayerState player_state() override
+    {
         ++player_states_asked;
         return player;
     }
     std::string level_file_name() override { return "levels/test"; }
 
-    std::vector<int> kinds() const {
+    std::vector<int> kinds() const
+    {
         std::vector<int> k;
-        for (const auto& a : actions) k.push_back(a->kind);
+        for (const auto& a : actions)
+            k.push_back(a->kind);
         return k;
     }
-    int count(int kind) const {
+    int count(int kind) const
+    {
         int n = 0;
-        for (const auto& a : actions) n += a->kind == kind;
+        for (const auto& a : actions)
+            n += a->kind == kind;
         return n;
     }
 
@@ -133,7 +155,8 @@ struct PresentationSpec {
     PresentationSpec() = default;
     PresentationSpec(std::string title_, bool takeable_ = true, bool take_by_box_ = false,
                      std::vector<std::string> keys_ = {})
-        : title(std::move(title_)), takeable(takeable_), take_by_box(take_by_box_), keys(std::move(keys_)) {}
+        : title(std::move(title_)), takeable(takeable_), take_by_box(take_by_box_), keys(std::move(keys_))
+    {}
 
     std::string title;
     bool takeable = true;
@@ -142,20 +165,23 @@ struct PresentationSpec {
 };
 
 inline boost::shared_ptr<PresentationData> add_presentation(ObjsDataManager& cat, const std::string& file,
-                                                            const PresentationSpec& spec = {}) {
+                                                            const PresentationSpec& spec = {})
+{
     auto p = boost::make_shared<PresentationData>();
     p->file_name = file;
     p->title_key = spec.title;
     p->takeable = spec.takeable;
     p->take_by_box = spec.take_by_box;
-    for (const auto& k : spec.keys) p->keys.add(k);
+    for (const auto& k : spec.keys)
+        p->keys.add(k);
     cat.add_presentation(p);
     return p;
 }
 
 // A static description "name" showing "name.png".
 inline boost::shared_ptr<StaticObjData> add_static(ObjsDataManager& cat, const std::string& name,
-                                                   const PresentationSpec& spec = {}, bool item = false) {
+                                                   const PresentationSpec& spec = {}, bool item = false)
+{
     auto d = boost::make_shared<StaticObjData>();
     d->set_names(name, name + ".png");
     d->item = item;
@@ -164,7 +190,8 @@ inline boost::shared_ptr<StaticObjData> add_static(ObjsDataManager& cat, const s
     return d;
 }
 
-inline ObjDrawingParams at(float x, float y, int level = 0, int plane = 0, int window = 0) {
+inline ObjDrawingParams at(float x, float y, int level = 0, int plane = 0, int window = 0)
+{
     return ObjDrawingParams(window, plane, Vector2f(x, y), level, true);
 }
 
@@ -172,13 +199,16 @@ inline ObjDrawingParams at(float x, float y, int level = 0, int plane = 0, int w
 class DescriptionMap : public AttributeSource {
 public:
     std::map<std::string, std::string> values;
-    bool has(const std::string& path) const override {
-        if (values.count(path)) return true;
+    bool has(const std::string& path) const override
+    {
+        if (values.count(path))
+            return true;
         const std::string prefix = path + "/";
         const auto it = values.lower_bound(prefix);
         return it != values.end() && it->first.compare(0, prefix.size(), prefix) == 0;
     }
-    std::string text(const std::string& path) const override {
+    std::string text(const std::string& path) const override
+    {
         const auto it = values.find(path);
         return it == values.end() ? std::string() : it->second;
     }
@@ -186,7 +216,8 @@ public:
 
 // Creates the game with `description` as its level description.
 inline void create_described(Game& game, GameCreator& creator, const DescriptionMap& description,
-                             ravel::io::IStream* saved = nullptr) {
+                             ravel::io::IStream* saved = nullptr)
+{
     const DescriptionOpener previous =
         set_description_opener([&description](const std::string&) -> std::unique_ptr<AttributeSource> {
             return std::make_unique<DescriptionMap>(description);
@@ -201,7 +232,8 @@ inline void create_described(Game& game, GameCreator& creator, const Description
 }
 
 // One 800 x 600 window and plane, no play mode.
-inline DescriptionMap plain_description() {
+inline DescriptionMap plain_description()
+{
     DescriptionMap d;
     d.values["level/play_params/@play_mode"] = "none";
     d.values["level/window0/@position"] = "0;0";
@@ -218,7 +250,8 @@ struct Level {
     FakeCreator creator{game};
     DescriptionMap description;
 
-    explicit Level(int windows = 1) {
+    explicit Level(int windows = 1)
+    {
         description.values["level/play_params/@play_mode"] = "none";
         for (int i = 0; i < windows; ++i) {
             game.windows().add(Window(Vector2f(static_cast<float>(i) * 400.0f, 0.0f), Vector2f(400.0f, 600.0f)));
@@ -231,12 +264,14 @@ struct Level {
         game.random().seed(12345);
     }
 
-    void create() {
+    void create()
+    {
         create_described(game, creator, description);
-        creator.actions.clear();  // creation's own level_objects_created
+        creator.actions.clear(); // creation's own level_objects_created
     }
 
-    boost::shared_ptr<StaticObj> add_static_obj(const std::string& name, const ObjDrawingParams& p) {
+    boost::shared_ptr<StaticObj> add_static_obj(const std::string& name, const ObjDrawingParams& p)
+    {
         auto obj = boost::make_shared<StaticObj>();
         obj->set_name(name);
         obj->set_params(p);
@@ -247,10 +282,11 @@ struct Level {
     // Indexes the objects as a frame would.
     void frame(float dt = 0.0f) { game.update(dt); }
 
-    void click_at(float x, float y) {
+    void click_at(float x, float y)
+    {
         creator.mouse = Vector2f(x, y);
         game.on_click();
     }
 };
 
-}  // namespace game_test
+} // namespace game_test

@@ -19,7 +19,8 @@ namespace {
 
 struct GameTest : ::testing::Test {
     Level level;
-    void SetUp() override {
+    void SetUp() override
+    {
         add_static(level.creator.catalogue, "vase", PresentationSpec{"title/vase"});
         add_static(level.creator.catalogue, "coin", PresentationSpec{"title/coin"}, /*item=*/true);
         add_static(level.creator.catalogue, "cup", PresentationSpec{"title/cup"});
@@ -28,7 +29,8 @@ struct GameTest : ::testing::Test {
     Game& game() { return level.game; }
 };
 
-TEST_F(GameTest, CreateTakesTheCreatorsStateForANewGame) {
+TEST_F(GameTest, CreateTakesTheCreatorsStateForANewGame)
+{
     EXPECT_TRUE(game().is_running());
     EXPECT_EQ(level.creator.missions_made, 1);
     EXPECT_EQ(level.creator.player_states_asked, 1);
@@ -39,7 +41,8 @@ TEST_F(GameTest, CreateTakesTheCreatorsStateForANewGame) {
     EXPECT_EQ(game().tip(), 1.0f);
 }
 
-TEST(GameCreatorTest, AnEmptyRemovalFunctionAndNoFoulsLeft) {
+TEST(GameCreatorTest, AnEmptyRemovalFunctionAndNoFoulsLeft)
+{
     struct Creator : FakeCreator {
         using FakeCreator::FakeCreator;
         ObjectRemovedFunction object_removed_function() override { return {}; }
@@ -60,7 +63,8 @@ TEST(GameCreatorTest, AnEmptyRemovalFunctionAndNoFoulsLeft) {
     EXPECT_EQ(game.mission()->state, Mission::failed);
 }
 
-TEST_F(GameTest, ThreeQuickBadClicksCostAFoulOnTheThird) {
+TEST_F(GameTest, ThreeQuickBadClicksCostAFoulOnTheThird)
+{
     for (int i = 0; i < 3; ++i) {
         level.click_at(50, 50);
         level.frame(0.1f);
@@ -71,22 +75,26 @@ TEST_F(GameTest, ThreeQuickBadClicksCostAFoulOnTheThird) {
     EXPECT_NEAR(game().error(), 5.7f, 1e-5);
 }
 
-TEST_F(GameTest, AListenerThatClearsProceedKeepsTheMeterAndTheFouls) {
+TEST_F(GameTest, AListenerThatClearsProceedKeepsTheMeterAndTheFouls)
+{
     level.creator.listener = [](GameAction& a) {
-        if (auto* d = a.data_as<GameActionData_BadClick>()) d->proceed = false;
+        if (auto* d = a.data_as<GameActionData_BadClick>())
+            d->proceed = false;
     };
-    for (int i = 0; i < 5; ++i) level.click_at(50, 50);
+    for (int i = 0; i < 5; ++i)
+        level.click_at(50, 50);
     EXPECT_EQ(level.creator.count(K::bad_click), 5);
     EXPECT_EQ(level.creator.count(K::foul), 0);
     EXPECT_EQ(game().error(), 0.0f);
     EXPECT_EQ(game().fouls_left(), 3);
 }
 
-TEST_F(GameTest, TheMeterDecaysWithTimeAndStopsAtZero) {
+TEST_F(GameTest, TheMeterDecaysWithTimeAndStopsAtZero)
+{
     game().error_meter().value = 4.0f;
     level.click_at(50, 50);
     EXPECT_EQ(game().error(), 6.0f);
-    EXPECT_EQ(level.creator.count(K::foul), 1);  // the meter is not reset by the foul
+    EXPECT_EQ(level.creator.count(K::foul), 1); // the meter is not reset by the foul
     level.frame(2.5f);
     EXPECT_EQ(game().error(), 3.5f);
     level.frame(3.5f);
@@ -95,9 +103,10 @@ TEST_F(GameTest, TheMeterDecaysWithTimeAndStopsAtZero) {
     EXPECT_EQ(game().error(), 0.0f);
 }
 
-TEST_F(GameTest, ConfiguredBadClickSettingsAreUsed) {
-    logic_test::ConfigFake config{{"bad_clicks/@click_error", "1"}, {"bad_clicks/@error_for_foul", "2"},
-                                  {"bad_clicks/@error_fall_speed", "0.5"}};
+TEST_F(GameTest, ConfiguredBadClickSettingsAreUsed)
+{
+    logic_test::ConfigFake config{
+        {"bad_clicks/@click_error", "1"}, {"bad_clicks/@error_for_foul", "2"}, {"bad_clicks/@error_fall_speed", "0.5"}};
     level.click_at(50, 50);
     EXPECT_EQ(level.creator.count(K::foul), 0);
     level.click_at(50, 50);
@@ -106,7 +115,8 @@ TEST_F(GameTest, ConfiguredBadClickSettingsAreUsed) {
     EXPECT_EQ(game().error(), 1.5f);
 }
 
-TEST_F(GameTest, APausedGameChangesNothing) {
+TEST_F(GameTest, APausedGameChangesNothing)
+{
     level.frame(1.0f);
     game().set_cursor_kind(5);
     game().error_meter().value = 3.0f;
@@ -121,7 +131,8 @@ TEST_F(GameTest, APausedGameChangesNothing) {
     EXPECT_EQ(game().cursor_kind(), 0);
 }
 
-TEST_F(GameTest, FoulsStopAtZero) {
+TEST_F(GameTest, FoulsStopAtZero)
+{
     game().set_fouls_left(1);
     game().foul();
     game().foul();
@@ -129,7 +140,8 @@ TEST_F(GameTest, FoulsStopAtZero) {
     EXPECT_EQ(level.creator.count(K::foul), 1);
 }
 
-TEST_F(GameTest, TipsNeedAFullMeterAndAHint) {
+TEST_F(GameTest, TipsNeedAFullMeterAndAHint)
+{
     auto tasks = boost::make_shared<TasksListTitles>();
     tasks->shown_limit = 5;
     tasks->add_title("title/vase");
@@ -153,7 +165,8 @@ TEST_F(GameTest, TipsNeedAFullMeterAndAHint) {
     EXPECT_EQ(level.creator.count(K::tip_used), 1);
 }
 
-TEST_F(GameTest, OrdinaryClicksTakeTaskObjectsAndItems) {
+TEST_F(GameTest, OrdinaryClicksTakeTaskObjectsAndItems)
+{
     auto tasks = boost::make_shared<TasksListTitles>();
     tasks->shown_limit = 5;
     tasks->add_title("title/vase");
@@ -165,7 +178,7 @@ TEST_F(GameTest, OrdinaryClicksTakeTaskObjectsAndItems) {
 
     level.click_at(105, 105);
     level.click_at(205, 105);
-    level.click_at(305, 105);  // neither a task nor an item: a bad click
+    level.click_at(305, 105); // neither a task nor an item: a bad click
     EXPECT_EQ(level.creator.kinds(), (std::vector<int>{K::object_taken, K::object_taken, K::bad_click}));
     EXPECT_TRUE(tasks->is_done(0));
     EXPECT_TRUE(game().carried().contains("coin"));
@@ -183,7 +196,8 @@ TEST_F(GameTest, OrdinaryClicksTakeTaskObjectsAndItems) {
     (void)cup;
 }
 
-TEST_F(GameTest, TheNecessaryActionObjectBecomesActiveOnceNoTaskIsShown) {
+TEST_F(GameTest, TheNecessaryActionObjectBecomesActiveOnceNoTaskIsShown)
+{
     auto tasks = boost::make_shared<TasksListTitles>();
     tasks->shown_limit = 1;
     tasks->add_title("title/vase");
@@ -203,7 +217,7 @@ TEST_F(GameTest, TheNecessaryActionObjectBecomesActiveOnceNoTaskIsShown) {
     level.frame();
     EXPECT_TRUE(chest->active);
     EXPECT_EQ(level.creator.kinds().back(), K::necessary_action_pending);
-    EXPECT_EQ(game().mission()->state, Mission::in_progress);  // the action is still pending
+    EXPECT_EQ(game().mission()->state, Mission::in_progress); // the action is still pending
 
     level.click_at(305, 305);
     EXPECT_TRUE(tasks->necessary_action().dyn_obj_id.empty());
@@ -212,7 +226,8 @@ TEST_F(GameTest, TheNecessaryActionObjectBecomesActiveOnceNoTaskIsShown) {
     (void)vase;
 }
 
-TEST_F(GameTest, ASeparateWindowKeepsClicksForItsObjects) {
+TEST_F(GameTest, ASeparateWindowKeepsClicksForItsObjects)
+{
     auto box = boost::make_shared<DynamicObj>();
     box->set_id("box");
     box->add_state(DynamicObjState{"box0.png", at(100, 100), false});
@@ -242,7 +257,8 @@ TEST_F(GameTest, ASeparateWindowKeepsClicksForItsObjects) {
     EXPECT_EQ(level.creator.count(K::bad_click), before);
 }
 
-TEST_F(GameTest, AClickOutsideTheSeparateWindowClosesItAndGoesOnWithTheAnswer) {
+TEST_F(GameTest, AClickOutsideTheSeparateWindowClosesItAndGoesOnWithTheAnswer)
+{
     auto tasks = boost::make_shared<TasksListTitles>();
     tasks->shown_limit = 5;
     tasks->add_title("title/cup");
@@ -263,14 +279,14 @@ TEST_F(GameTest, AClickOutsideTheSeparateWindowClosesItAndGoesOnWithTheAnswer) {
     ASSERT_EQ(game().hit_index().find_in_box(game(), Vector2f(109.5f, 105)).size(), 2u);
     level.click_at(109.5f, 105);
     EXPECT_EQ(box->state, 0);
-    EXPECT_EQ(level.creator.kinds(),
-              (std::vector<int>{K::dynamic_object_state_changed, K::object_taken}));
+    EXPECT_EQ(level.creator.kinds(), (std::vector<int>{K::dynamic_object_state_changed, K::object_taken}));
     EXPECT_TRUE(tasks->is_done(0));
     EXPECT_EQ(game().taken().count(cup.get()), 1u);
     (void)vase;
 }
 
-TEST_F(GameTest, ResetStatePreparesANewStart) {
+TEST_F(GameTest, ResetStatePreparesANewStart)
+{
     logic_test::ConfigFake config{{"game/@num_lifes", "5"}};
     level.frame(3.0f);
     game().error_meter().value = 2.0f;
@@ -287,28 +303,31 @@ TEST_F(GameTest, ResetStatePreparesANewStart) {
 // ---------------------------------------------------------------------------------------------
 // Save and restore
 
-std::string save_game(Game& game) {
+std::string save_game(Game& game)
+{
     return logic_test::write_bytes([&](ravel::io::OStream& os) { game.save(os); });
 }
 
 struct Restored {
     Level level;
-    explicit Restored(const ObjsDataManager& catalogue) : level(0) {
+    explicit Restored(const ObjsDataManager& catalogue) : level(0)
+    {
         level.creator.catalogue = catalogue;
         level.game.planes().clear();
     }
-    void load(const std::string& bytes) {
+    void load(const std::string& bytes)
+    {
         // A saved game is restored on its level's description: no windows or planes here, the
         // saved game brings its own.
         DescriptionMap description;
         description.values["level/play_params/@play_mode"] = "none";
-        logic_test::read_bytes(bytes, [&](ravel::io::IStream& is) {
-            create_described(level.game, level.creator, description, &is);
-        });
+        logic_test::read_bytes(
+            bytes, [&](ravel::io::IStream& is) { create_described(level.game, level.creator, description, &is); });
     }
 };
 
-TEST_F(GameTest, SaveAndLoadRestoreEveryField) {
+TEST_F(GameTest, SaveAndLoadRestoreEveryField)
+{
     auto anim_data = boost::make_shared<AnimatedObjData>();
     anim_data->name = "clock";
     anim_data->states.states = {AnimState{"clock0.png", "clock.anim", 2.0f, "", {}, 0},
@@ -336,8 +355,8 @@ TEST_F(GameTest, SaveAndLoadRestoreEveryField) {
     auto clock = create_obj(game(), ObjCreation("clock", "", {}, at(200, 200), "", {}, false));
     auto taken = level.add_static_obj("coin", at(250, 250));
     level.frame(1.5f);
-    level.click_at(205, 205);  // starts the clock's animation
-    level.click_at(105, 105);  // opens the box in the separate window
+    level.click_at(205, 205); // starts the clock's animation
+    level.click_at(105, 105); // opens the box in the separate window
     game().take_object(taken.get());
     game().carried().add("coin");
     game().carried().add("coin");
@@ -351,7 +370,7 @@ TEST_F(GameTest, SaveAndLoadRestoreEveryField) {
     game().windows().at(0).x = 3.0f;
 
     const std::string bytes = save_game(game());
-    EXPECT_EQ(game().objects().size(), 4u);  // the taken object was purged by the save
+    EXPECT_EQ(game().objects().size(), 4u); // the taken object was purged by the save
 
     Restored r(level.creator.catalogue);
     r.load(bytes);
@@ -382,14 +401,15 @@ TEST_F(GameTest, SaveAndLoadRestoreEveryField) {
     auto clock2 = boost::dynamic_pointer_cast<AnimatedObj>(g.objects()[3]);
     ASSERT_TRUE(box2 && inside2 && vase2 && clock2);
     EXPECT_EQ(box2->state, 1);
-    EXPECT_EQ(inside2->owner.lock(), box2);  // the owner is the restored box, shared
+    EXPECT_EQ(inside2->owner.lock(), box2); // the owner is the restored box, shared
     EXPECT_EQ(inside2->owner_params, inside->owner_params);
     EXPECT_EQ(g.dyn_obj_in_separate_window().lock(), box2);
     EXPECT_EQ(g.pairs_search().selected().lock(), vase2);
     EXPECT_TRUE(clock2->playing);
     EXPECT_EQ(clock2->end_time, 3.5f);
-    for (const auto& o : g.objects()) EXPECT_EQ(o->game, &g);
-    EXPECT_TRUE(box2->shape);  // fetched again when re-attached
+    for (const auto& o : g.objects())
+        EXPECT_EQ(o->game, &g);
+    EXPECT_TRUE(box2->shape); // fetched again when re-attached
 
     auto tasks2 = boost::dynamic_pointer_cast<TasksListTitles>(g.tasks_list());
     ASSERT_TRUE(tasks2);
@@ -407,7 +427,8 @@ TEST_F(GameTest, SaveAndLoadRestoreEveryField) {
     EXPECT_EQ(clock2->presentation, "clock1.png");
 }
 
-TEST_F(GameTest, ALifeLostFlagInTheSaveIsRaisedBeforeLevelObjectsCreated) {
+TEST_F(GameTest, ALifeLostFlagInTheSaveIsRaisedBeforeLevelObjectsCreated)
+{
     std::string bytes = save_game(game());
     // Version, running, play time, the reserved float, then the flag.
     ASSERT_EQ(bytes[10], 0);
@@ -418,7 +439,8 @@ TEST_F(GameTest, ALifeLostFlagInTheSaveIsRaisedBeforeLevelObjectsCreated) {
     EXPECT_EQ(r.level.creator.kinds(), (std::vector<int>{K::life_lost, K::level_objects_created}));
 }
 
-TEST_F(GameTest, ADamagedStateIndexFailsTheLoad) {
+TEST_F(GameTest, ADamagedStateIndexFailsTheLoad)
+{
     auto box = boost::make_shared<DynamicObj>();
     box->set_id("box");
     box->add_state(DynamicObjState{"box0.png", at(100, 100), false});
@@ -440,8 +462,7 @@ TEST_F(GameTest, ADamagedStateIndexFailsTheLoad) {
         {"dynamic state beyond the states", [&] { box->state = 1; }, [&] { box->state = 0; }},
         {"negative dynamic state", [&] { box->state = -1; }, [&] { box->state = 0; }},
         {"animation index beyond the states", [&] { clock->states.index = 1; }, [&] { clock->states.index = 0; }},
-        {"created list shorter than the states", [&] { clock->created.clear(); },
-         [&] { clock->created.resize(1); }},
+        {"created list shorter than the states", [&] { clock->created.clear(); }, [&] { clock->created.resize(1); }},
     };
     for (const Case& c : cases) {
         c.damage();
@@ -456,7 +477,8 @@ TEST_F(GameTest, ADamagedStateIndexFailsTheLoad) {
     EXPECT_EQ(r.level.game.objects().size(), 2u);
 }
 
-TEST_F(GameTest, ATruncatedSaveFailsTheLoad) {
+TEST_F(GameTest, ATruncatedSaveFailsTheLoad)
+{
     level.add_static_obj("vase", at(10, 10));
     const std::string bytes = save_game(game());
     for (std::size_t cut : {bytes.size() - 1, bytes.size() / 2, std::size_t{5}}) {
@@ -467,7 +489,8 @@ TEST_F(GameTest, ATruncatedSaveFailsTheLoad) {
 
 // Every single damaged byte and every truncation either loads or fails with the stream's
 // error; none reads out of bounds (the tests run under the address sanitizer).
-TEST_F(GameTest, DamagedSavesLoadOrFailCleanly) {
+TEST_F(GameTest, DamagedSavesLoadOrFailCleanly)
+{
     auto tasks = boost::make_shared<TasksListGroups>();
     KeysHolder keys;
     keys.add("k");
@@ -499,7 +522,8 @@ TEST_F(GameTest, DamagedSavesLoadOrFailCleanly) {
         damaged[i] = static_cast<char>(damaged[i] ^ 0xFF);
         attempt(damaged);
     }
-    for (std::size_t n = 0; n < bytes.size(); n += 7) attempt(bytes.substr(0, n));
+    for (std::size_t n = 0; n < bytes.size(); n += 7)
+        attempt(bytes.substr(0, n));
     attempt(bytes);
     EXPECT_GT(loaded, 0);
 }
@@ -507,7 +531,8 @@ TEST_F(GameTest, DamagedSavesLoadOrFailCleanly) {
 // A counted reference to nothing: object id 0, then count-block id 0.
 const std::string kNullRef = u32(0) + u32(0);
 
-TEST(GameSave, TheSavedGameHasTheFieldsInTheirOrderAndWidths) {
+TEST(GameSave, TheSavedGameHasTheFieldsInTheirOrderAndWidths)
+{
     Level level;
     level.create();
     Game& game = level.game;
@@ -527,31 +552,32 @@ TEST(GameSave, TheSavedGameHasTheFieldsInTheirOrderAndWidths) {
         game.planes().write(os);
     });
 
-    const std::string expected = u8(0)                                        // version
-                                 + u8(1)                                      // running
-                                 + f32(1.5f)                                  // play time
-                                 + f32(std::numeric_limits<float>::infinity())  // reserved float
-                                 + u8(0)                                      // life lost
-                                 + i32(4)                                     // lives
-                                 + i32(-7)                                    // reference
-                                 + kNullRef                                   // mission
-                                 + u32(0)                                     // no objects
-                                 + u8(0)                                      // hit index
-                                 + middle                                     // windows, planes
-                                 + i32(0)                                     // mode
-                                 + u8(0) + u32(0)                             // carried objects
-                                 + i32(2)                                     // fouls left
-                                 + kNullRef                                   // task list
-                                 + u8(0) + kNullRef                           // pairs search
-                                 + u8(0) + f32(1.25f)                         // error meter
-                                 + i32(3)                                     // cursor kind
-                                 + kNullRef                                   // separate window
-                                 + f32(0.5f);                                 // tip
+    const std::string expected = u8(0)                                         // version
+                                 + u8(1)                                       // running
+                                 + f32(1.5f)                                   // play time
+                                 + f32(std::numeric_limits<float>::infinity()) // reserved float
+                                 + u8(0)                                       // life lost
+                                 + i32(4)                                      // lives
+                                 + i32(-7)                                     // reference
+                                 + kNullRef                                    // mission
+                                 + u32(0)                                      // no objects
+                                 + u8(0)                                       // hit index
+                                 + middle                                      // windows, planes
+                                 + i32(0)                                      // mode
+                                 + u8(0) + u32(0)                              // carried objects
+                                 + i32(2)                                      // fouls left
+                                 + kNullRef                                    // task list
+                                 + u8(0) + kNullRef                            // pairs search
+                                 + u8(0) + f32(1.25f)                          // error meter
+                                 + i32(3)                                      // cursor kind
+                                 + kNullRef                                    // separate window
+                                 + f32(0.5f);                                  // tip
     const std::string bytes = write_bytes([&](ravel::io::OStream& os) { game.save(os); });
     EXPECT_EQ(bytes, expected);
 }
 
-TEST(GameClick, TheFirstObjectsOwnClickDecidesAfterTheWindowWasClosed) {
+TEST(GameClick, TheFirstObjectsOwnClickDecidesAfterTheWindowWasClosed)
+{
     Level level;
     add_static(level.creator.catalogue, "vase", PresentationSpec{"title/vase"});
     add_static(level.creator.catalogue, "cup", PresentationSpec{"title/cup"});
@@ -584,4 +610,4 @@ TEST(GameClick, TheFirstObjectsOwnClickDecidesAfterTheWindowWasClosed) {
     EXPECT_EQ(game.error(), 2.0f);
 }
 
-}  // namespace
+} // namespace

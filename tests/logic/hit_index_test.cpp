@@ -13,24 +13,29 @@ namespace {
 
 struct HitIndexTest : ::testing::Test {
     Level level;
-    void SetUp() override {
+    void SetUp() override
+    {
         add_static(level.creator.catalogue, "a");
         add_static(level.creator.catalogue, "b");
         level.create();
     }
     HitList box(float x, float y) { return level.game.hit_index().find_in_box(level.game, Vector2f(x, y)); }
-    MaterialObj* point(float x, float y) {
+    MaterialObj* point(float x, float y)
+    {
         return level.game.hit_index().find_at_point(level.game, Vector2f(x, y)).lock().get();
     }
 };
 
-std::vector<MaterialObj*> raw(const HitList& list) {
+std::vector<MaterialObj*> raw(const HitList& list)
+{
     std::vector<MaterialObj*> r;
-    for (const auto& w : list) r.push_back(w.lock().get());
+    for (const auto& w : list)
+        r.push_back(w.lock().get());
     return r;
 }
 
-TEST_F(HitIndexTest, ExactHitKeepsTheHighestLevelAndTheFirstOfEqualLevels) {
+TEST_F(HitIndexTest, ExactHitKeepsTheHighestLevelAndTheFirstOfEqualLevels)
+{
     auto low = level.add_static_obj("a", at(100, 100, 3));
     auto high = level.add_static_obj("b", at(102, 102, 7));
     auto first = level.add_static_obj("a", at(300, 300, 4));
@@ -42,7 +47,8 @@ TEST_F(HitIndexTest, ExactHitKeepsTheHighestLevelAndTheFirstOfEqualLevels) {
     (void)second;
 }
 
-TEST_F(HitIndexTest, NearMissIsACandidateOfTheBoxSearchOnly) {
+TEST_F(HitIndexTest, NearMissIsACandidateOfTheBoxSearchOnly)
+{
     auto obj = level.add_static_obj("a", at(100, 100));
     level.frame();
     // 2 units left of the object: the box (side 5) reaches into it, the point does not.
@@ -52,25 +58,28 @@ TEST_F(HitIndexTest, NearMissIsACandidateOfTheBoxSearchOnly) {
     EXPECT_TRUE(box(97, 105).empty());
 }
 
-TEST_F(HitIndexTest, CandidatesBelowTheExactHitAreDroppedAndHigherOnesComeFirst) {
+TEST_F(HitIndexTest, CandidatesBelowTheExactHitAreDroppedAndHigherOnesComeFirst)
+{
     auto hit = level.add_static_obj("a", at(100, 100, 5));
-    auto lower = level.add_static_obj("b", at(111, 100, 2));   // only a box corner reaches it
-    auto higher = level.add_static_obj("b", at(111, 90, 9));  // the same, drawn higher
+    auto lower = level.add_static_obj("b", at(111, 100, 2)); // only a box corner reaches it
+    auto higher = level.add_static_obj("b", at(111, 90, 9)); // the same, drawn higher
     level.frame();
     EXPECT_EQ(raw(box(109.5f, 100.5f)), (std::vector<MaterialObj*>{higher.get(), hit.get()}));
     (void)lower;
 }
 
-TEST_F(HitIndexTest, TakeByBoxUsesTheTrimmedRectangleInBothSearches) {
+TEST_F(HitIndexTest, TakeByBoxUsesTheTrimmedRectangleInBothSearches)
+{
     add_static(level.creator.catalogue, "boxed", PresentationSpec{"", true, true, {}});
     auto obj = level.add_static_obj("boxed", at(100, 100));
     level.frame();
     const auto found = raw(box(98, 105));
     EXPECT_EQ(found, std::vector<MaterialObj*>{obj.get()});
-    EXPECT_EQ(point(98, 105), nullptr);  // the exact answer holds the exact hit only
+    EXPECT_EQ(point(98, 105), nullptr); // the exact answer holds the exact hit only
 }
 
-TEST_F(HitIndexTest, AnExactHitOnALowerPlaneHidesTheHigherPlanes) {
+TEST_F(HitIndexTest, AnExactHitOnALowerPlaneHidesTheHigherPlanes)
+{
     level.game.planes().add(boost::make_shared<Plane>(Vector2f(0, 0), Vector2f(800, 600)));
     auto front = level.add_static_obj("a", at(100, 100, 0, 0));
     auto back = level.add_static_obj("b", at(100, 100, 50, 1));
@@ -82,16 +91,18 @@ TEST_F(HitIndexTest, AnExactHitOnALowerPlaneHidesTheHigherPlanes) {
     EXPECT_EQ(raw(box(105, 105)), std::vector<MaterialObj*>{back.get()});
 }
 
-TEST_F(HitIndexTest, PlaneOffsetsAndWindowsConvertTheClick) {
+TEST_F(HitIndexTest, PlaneOffsetsAndWindowsConvertTheClick)
+{
     level.game.planes()[0]->offset = Vector2f(-400, 0);
-    auto obj = level.add_static_obj("a", at(500, 100));  // on screen at 100
+    auto obj = level.add_static_obj("a", at(500, 100)); // on screen at 100
     level.frame();
     EXPECT_EQ(point(105, 105), obj.get());
     EXPECT_EQ(point(505, 105), nullptr);
-    EXPECT_EQ(point(900, 105), nullptr);  // outside every window
+    EXPECT_EQ(point(900, 105), nullptr); // outside every window
 }
 
-TEST_F(HitIndexTest, MovedObjectsAreReindexedAndDegenerateOnesAreNot) {
+TEST_F(HitIndexTest, MovedObjectsAreReindexedAndDegenerateOnesAreNot)
+{
     level.game.planes().add(boost::make_shared<Plane>(Vector2f(0, 0), Vector2f(800, 600)));
     auto obj = level.add_static_obj("a", at(100, 100));
     level.frame();
@@ -114,7 +125,8 @@ TEST_F(HitIndexTest, MovedObjectsAreReindexedAndDegenerateOnesAreNot) {
     (void)flat;
 }
 
-TEST_F(HitIndexTest, ObjectsOutsideThePlanesOrWindowsAreNotHitTested) {
+TEST_F(HitIndexTest, ObjectsOutsideThePlanesOrWindowsAreNotHitTested)
+{
     struct Case {
         int window;
         int plane;
@@ -133,7 +145,8 @@ TEST_F(HitIndexTest, ObjectsOutsideThePlanesOrWindowsAreNotHitTested) {
     }
 }
 
-TEST_F(HitIndexTest, RemovedObjectsAreSkipped) {
+TEST_F(HitIndexTest, RemovedObjectsAreSkipped)
+{
     auto obj = level.add_static_obj("a", at(100, 100));
     level.frame();
     level.game.take_object(obj.get());
@@ -144,7 +157,8 @@ TEST_F(HitIndexTest, RemovedObjectsAreSkipped) {
 }
 
 // The ranger's query against a plain scan over random rectangles and boxes.
-TEST(HashRangerTest, QueryVisitsExactlyTheOverlappingRectanglesOnce) {
+TEST(HashRangerTest, QueryVisitsExactlyTheOverlappingRectanglesOnce)
+{
     using Ranger = ravel::hashranger::HashRanger<float, int>;
     for (const float cell : {1.0f, 7.5f}) {
         Ranger ranger(cell);
@@ -163,11 +177,12 @@ TEST(HashRangerTest, QueryVisitsExactlyTheOverlappingRectanglesOnce) {
             ranger.query(x, y, x + s, y + s, [&](const Ranger::Entry& e) { visited.insert(e.value); });
             for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
                 const auto& r = rects[static_cast<std::size_t>(i)];
-                if (r.x0 < x + s && r.x1 > x && r.y0 < y + s && r.y1 > y) expected.insert(i);
+                if (r.x0 < x + s && r.x1 > x && r.y0 < y + s && r.y1 > y)
+                    expected.insert(i);
             }
             ASSERT_EQ(visited, expected) << "cell " << cell << " query " << q;
         }
     }
 }
 
-}  // namespace
+} // namespace

@@ -15,7 +15,8 @@ struct LevelCreation : ::testing::Test {
     void SetUp() override { reader.read_all(false); }
 };
 
-TEST_F(LevelCreation, BuildsWindowsPlanesAndDescribedObjectsThenHidesTheNecessaryObject) {
+TEST_F(LevelCreation, BuildsWindowsPlanesAndDescribedObjectsThenHidesTheNecessaryObject)
+{
     const std::string name = levels_dir() + "/by_title";
     LevelCreator creator(reader, name);
     Game game;
@@ -61,7 +62,8 @@ TEST_F(LevelCreation, BuildsWindowsPlanesAndDescribedObjectsThenHidesTheNecessar
     EXPECT_EQ(game.planes().at(0)->offset, Vector2f(-300.0f, 100.0f));
 }
 
-TEST_F(LevelCreation, EditorModeMakesOnlyTheDescribedObjects) {
+TEST_F(LevelCreation, EditorModeMakesOnlyTheDescribedObjects)
+{
     const std::string name = levels_dir() + "/by_keys";
     LevelCreator creator(reader, name);
     Game game;
@@ -74,7 +76,8 @@ TEST_F(LevelCreation, EditorModeMakesOnlyTheDescribedObjects) {
     EXPECT_EQ(game.tasks_list(), tasks);
 }
 
-TEST(LevelCreationRecords, TwoObjectsAtEqualDrawingParametersAreRefused) {
+TEST(LevelCreationRecords, TwoObjectsAtEqualDrawingParametersAreRefused)
+{
     const ObjDrawingParams a(0, 0, Vector2f(1.0f, 2.0f), 3, true);
     ObjDrawingParams b = a;
     b.level = 4;
@@ -90,4 +93,4 @@ TEST(LevelCreationRecords, TwoObjectsAtEqualDrawingParametersAreRefused) {
     }
 }
 
-}  // namespace
+} // namespace

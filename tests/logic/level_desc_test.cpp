@@ -20,7 +20,8 @@ using namespace level_test;
 using testsupport::read_file;
 using testsupport::write_file;
 
-std::string level_xml(const std::string& play_params, const std::string& body) {
+std::string level_xml(const std::string& play_params, const std::string& body)
+{
     return "<?xml version=\"1.0\"?>\n<data><level>" + play_params + body + "</level></data>\n";
 }
 
@@ -35,7 +36,8 @@ struct LevelFixture : ::testing::Test {
     void SetUp() override { reader.read_all(false); }
 
     // A game made through the creator, seeded for repeatable choices.
-    std::unique_ptr<Game> make_game(LevelCreator& creator) {
+    std::unique_ptr<Game> make_game(LevelCreator& creator)
+    {
         auto game = std::make_unique<Game>();
         game->create(creator);
         game->random().seed(12345);
@@ -43,14 +45,16 @@ struct LevelFixture : ::testing::Test {
     }
 };
 
-std::vector<std::string> record_summary(const LevelMarking& m) {
+std::vector<std::string> record_summary(const LevelMarking& m)
+{
     std::vector<std::string> out;
     for (const auto& r : m.objs())
         out.push_back(r.name + "@" + std::to_string(r.states.empty() ? -1 : r.states[0].params.window));
     return out;
 }
 
-TEST_F(LevelFixture, EveryPlayModeFixtureLoadsAndBuildsItsLevel) {
+TEST_F(LevelFixture, EveryPlayModeFixtureLoadsAndBuildsItsLevel)
+{
     struct Case {
         const char* level;
         std::int32_t mode;
@@ -76,7 +80,7 @@ TEST_F(LevelFixture, EveryPlayModeFixtureLoadsAndBuildsItsLevel) {
         ASSERT_EQ(marking.objs().size(), 2 * c.copies);
         EXPECT_EQ(marking.objs()[0].id, "door");
         EXPECT_EQ(marking.objs()[0].states.size(), 2u);
-        EXPECT_FALSE(marking.places().empty());  // the marking file of the fixture
+        EXPECT_FALSE(marking.places().empty()); // the marking file of the fixture
         // The level's own descriptions went into the catalogue as dynamic ones.
         const auto door = reader.manager().obj_data(std::string(c.level) + "_door");
         ASSERT_TRUE(door);
@@ -92,7 +96,8 @@ TEST_F(LevelFixture, EveryPlayModeFixtureLoadsAndBuildsItsLevel) {
     }
 }
 
-TEST_F(LevelFixture, FixtureMarkingsAreWhatSaveDatWrites) {
+TEST_F(LevelFixture, FixtureMarkingsAreWhatSaveDatWrites)
+{
     // GLOAM_WRITE_LEVEL_FIXTURES=1 rewrites the fixture markings from the places below.
     const bool rewrite = std::getenv("GLOAM_WRITE_LEVEL_FIXTURES") != nullptr;
     testsupport::TempDir dir;
@@ -106,7 +111,7 @@ TEST_F(LevelFixture, FixtureMarkingsAreWhatSaveDatWrites) {
         std::vector<Place> places = free_places(10);
         places[0].keys.add("dish");
         places[1].keys.add("paper");
-        places[2].obj_name = "clock";  // a fixed object
+        places[2].obj_name = "clock"; // a fixed object
         marking.set_places(places);
         const std::string written = dir.file(std::string(level) + ".dat");
         {
@@ -114,23 +119,29 @@ TEST_F(LevelFixture, FixtureMarkingsAreWhatSaveDatWrites) {
             marking.save_dat(out);
             ASSERT_TRUE(out.close());
         }
-        if (rewrite) std::filesystem::copy_file(written, name + ".dat", std::filesystem::copy_options::overwrite_existing);
+        if (rewrite)
+            std::filesystem::copy_file(written, name + ".dat", std::filesystem::copy_options::overwrite_existing);
         EXPECT_TRUE(read_file(written) == read_file(name + ".dat")) << "the fixture marking differs";
     }
 }
 
-TEST_F(LevelFixture, DifferencesRecordsComeCopyByCopyThenPlacedObjectsInPairs) {
+TEST_F(LevelFixture, DifferencesRecordsComeCopyByCopyThenPlacedObjectsInPairs)
+{
     testsupport::TempDir dir;
     const std::string name = dir.file("diff");
-    const std::string state = "<state0 plane_index=\"0\" position=\"1;2\" level=\"0\"><presentation file_name=\"s.png\"/></state0>";
+    const std::string state =
+        "<state0 plane_index=\"0\" position=\"1;2\" level=\"0\"><presentation file_name=\"s.png\"/></state0>";
     write_file(name + ".xml",
                level_xml("<play_params play_mode=\"search_differences\"><necessary_objects num=\"1\"/></play_params>",
-                         "<dyn_obj0 id=\"d0\"><name value=\"d0\"/>" + state + "</dyn_obj0>"
-                         "<dyn_obj1 id=\"d1\"><name value=\"d1\"/>" + state + "</dyn_obj1>"
-                         "<obj0><name value=\"o0\"/><presentation file_name=\"o0.png\"/></obj0>"
-                         "<obj1><name value=\"o1\"/><presentation file_name=\"o1.png\"/></obj1>"));
+                         "<dyn_obj0 id=\"d0\"><name value=\"d0\"/>" + state +
+                             "</dyn_obj0>"
+                             "<dyn_obj1 id=\"d1\"><name value=\"d1\"/>" +
+                             state +
+                             "</dyn_obj1>"
+                             "<obj0><name value=\"o0\"/><presentation file_name=\"o0.png\"/></obj0>"
+                             "<obj1><name value=\"o1\"/><presentation file_name=\"o1.png\"/></obj1>"));
     LevelCreator creator(reader, name);
-    auto game = make_game(creator);  // the game reads its description and marking
+    auto game = make_game(creator); // the game reads its description and marking
     const LevelMarking& marking = game->level_marking();
     const std::vector<std::string> expected = {"d0@0", "d1@0", "d0@1", "d1@1", "o0@0", "o0@1", "o1@0", "o1@1"};
     EXPECT_EQ(record_summary(marking), expected);
@@ -141,7 +152,8 @@ TEST_F(LevelFixture, DifferencesRecordsComeCopyByCopyThenPlacedObjectsInPairs) {
     EXPECT_EQ(marking.objs()[4].states[0].presentation, "o0.png");
 }
 
-TEST_F(LevelFixture, LevelsAreRenumberedStablyAndNamesComeFromTheBaseName) {
+TEST_F(LevelFixture, LevelsAreRenumberedStablyAndNamesComeFromTheBaseName)
+{
     testsupport::TempDir dir;
     // A copy of the by_title description without its marking.
     std::filesystem::copy_file(levels_dir() + "/by_title.xml", dir.file("garden.xml"));
@@ -159,20 +171,22 @@ TEST_F(LevelFixture, LevelsAreRenumberedStablyAndNamesComeFromTheBaseName) {
     }
 }
 
-TEST_F(LevelFixture, MissingDescriptionRaisesCouldNotOpen) {
+TEST_F(LevelFixture, MissingDescriptionRaisesCouldNotOpen)
+{
     testsupport::TempDir dir;
     const std::string name = dir.file("nowhere");
     LevelCreator creator(reader, name);
     Game game;
     try {
-        game.create(creator);  // the game reads its description first
+        game.create(creator); // the game reads its description first
         FAIL() << "no exception";
     } catch (const std::runtime_error& e) {
         EXPECT_EQ(std::string(e.what()), "Could not open: " + name + ".xml");
     }
 }
 
-TEST_F(LevelFixture, OneLevelLoadParsesItsDescriptionOnce) {
+TEST_F(LevelFixture, OneLevelLoadParsesItsDescriptionOnce)
+{
     std::map<std::string, int> parsed;
     DescriptionOpener inner = set_description_opener({});
     set_description_opener([&](const std::string& path) {
@@ -184,7 +198,7 @@ TEST_F(LevelFixture, OneLevelLoadParsesItsDescriptionOnce) {
         const std::string name = levels_dir() + "/" + level;
         LevelCreator creator(reader, name);
         auto game = make_game(creator);
-        EXPECT_GT(creator.descriptions_opened, 2);  // every element asked for it
+        EXPECT_GT(creator.descriptions_opened, 2); // every element asked for it
         EXPECT_EQ(parsed[name + ".xml"], 1);
         // A later load parses it again: the file may have changed since.
         LevelMarking marking;
@@ -196,12 +210,14 @@ TEST_F(LevelFixture, OneLevelLoadParsesItsDescriptionOnce) {
     }
 }
 
-TEST(DescriptionCache, ScopesShareOneParsePerPathUntilTheOutermostEnds) {
+TEST(DescriptionCache, ScopesShareOneParsePerPathUntilTheOutermostEnds)
+{
     std::map<std::string, int> parsed;
     const DescriptionOpener previous = set_description_opener([&](const std::string& path) {
         ++parsed[path];
         std::unique_ptr<AttributeSource> file;
-        if (path != "missing.xml") file = std::make_unique<MapSource>(MapSource().with("level/@name", path));
+        if (path != "missing.xml")
+            file = std::make_unique<MapSource>(MapSource().with("level/@name", path));
         return file;
     });
     // Without a scope every call parses.
@@ -235,7 +251,8 @@ TEST(DescriptionCache, ScopesShareOneParsePerPathUntilTheOutermostEnds) {
     set_description_opener(previous);
 }
 
-TEST_F(LevelFixture, DescriptionListsStopAtTheirFirstGap) {
+TEST_F(LevelFixture, DescriptionListsStopAtTheirFirstGap)
+{
     testsupport::TempDir dir;
     const std::string name = dir.file("gaps");
     write_file(name + ".xml",
@@ -258,10 +275,10 @@ TEST_F(LevelFixture, DescriptionListsStopAtTheirFirstGap) {
     EXPECT_EQ(marking.windows()[0].height, 4);
     ASSERT_EQ(marking.plane_sizes().size(), 1u);
     EXPECT_EQ(marking.plane_sizes()[0].width, 5);
-    EXPECT_EQ(marking.plane_sizes()[0].height, 0);  // no second number
+    EXPECT_EQ(marking.plane_sizes()[0].height, 0); // no second number
     ASSERT_EQ(marking.objs().size(), 3u);
     const auto& a = marking.objs()[0];
-    EXPECT_TRUE(a.states.empty());  // its only state lacks the level
+    EXPECT_TRUE(a.states.empty()); // its only state lacks the level
     EXPECT_EQ(a.mini_game_type, "");
     EXPECT_EQ(a.mini_game_id, "");
     EXPECT_FALSE(a.locked);
@@ -277,7 +294,8 @@ TEST_F(LevelFixture, DescriptionListsStopAtTheirFirstGap) {
     EXPECT_EQ(marking.objs()[2].states[0].params.position, Vector2f(0.0f, 0.0f));
 }
 
-TEST_F(LevelFixture, BadValuesEndTheLoadWithTheConversionError) {
+TEST_F(LevelFixture, BadValuesEndTheLoadWithTheConversionError)
+{
     testsupport::TempDir dir;
     struct Case {
         std::string body;
@@ -296,7 +314,7 @@ TEST_F(LevelFixture, BadValuesEndTheLoadWithTheConversionError) {
         write_file(name + ".xml", level_xml(kByTitleParams, c.body));
         LevelCreator creator(reader, name);
         try {
-            make_game(creator);  // the game reads its description first
+            make_game(creator); // the game reads its description first
             ADD_FAILURE() << c.body;
         } catch (const std::exception& e) {
             EXPECT_STREQ(e.what(), c.message);
@@ -311,16 +329,20 @@ struct MarkingFixture : LevelFixture {
     std::string name;
 
     // A by_title level whose door has five states with the levels given.
-    void write_level(const std::vector<int>& levels) {
+    void write_level(const std::vector<int>& levels)
+    {
         name = dir.file("marked");
         std::string states;
         for (std::size_t i = 0; i < levels.size(); ++i)
             states += "<state" + std::to_string(i) + " plane_index=\"0\" position=\"0;0\" level=\"" +
-                      std::to_string(levels[i]) + "\"><presentation file_name=\"s.png\"/></state" + std::to_string(i) + ">";
-        write_file(name + ".xml", level_xml(kByTitleParams, "<dyn_obj0 id=\"d\"><name value=\"m\"/>" + states + "</dyn_obj0>"));
+                      std::to_string(levels[i]) + "\"><presentation file_name=\"s.png\"/></state" + std::to_string(i) +
+                      ">";
+        write_file(name + ".xml",
+                   level_xml(kByTitleParams, "<dyn_obj0 id=\"d\"><name value=\"m\"/>" + states + "</dyn_obj0>"));
     }
 
-    LevelMarking load(bool check_places = true) {
+    LevelMarking load(bool check_places = true)
+    {
         LevelCreator creator(reader, name);
         auto game = make_game(creator);
         LevelMarking marking;
@@ -328,14 +350,16 @@ struct MarkingFixture : LevelFixture {
         return marking;
     }
 
-    void write_dat(const std::function<void(ravel::io::OStream&)>& body) {
+    void write_dat(const std::function<void(ravel::io::OStream&)>& body)
+    {
         ravel::io::OFStream out(name + ".dat", 18, 13);
         body(out);
         ASSERT_TRUE(out.close());
     }
 };
 
-TEST_F(MarkingFixture, Version2WrittenBySaveDatReadsBackIdentical) {
+TEST_F(MarkingFixture, Version2WrittenBySaveDatReadsBackIdentical)
+{
     write_level({10, 20, 30, 40, 50});
     LevelMarking first = load();
     std::vector<Place> places = free_places(3);
@@ -346,7 +370,7 @@ TEST_F(MarkingFixture, Version2WrittenBySaveDatReadsBackIdentical) {
     places[0].shadow_offset = Vector2f(1.5f, -2.0f);
     places[0].light_on = true;
     first.set_places(places);
-    first.objs()[0].states[3].params.level = -7;  // the editor moved a state in depth
+    first.objs()[0].states[3].params.level = -7; // the editor moved a state in depth
     first.save_dat();
     const std::string saved = read_file(name + ".dat");
 
@@ -358,7 +382,8 @@ TEST_F(MarkingFixture, Version2WrittenBySaveDatReadsBackIdentical) {
     EXPECT_EQ(read_file(name + ".dat"), saved);
 }
 
-TEST_F(MarkingFixture, SecondListAppliesVerbatimOnlyWhileTheDescriptionIsUnchanged) {
+TEST_F(MarkingFixture, SecondListAppliesVerbatimOnlyWhileTheDescriptionIsUnchanged)
+{
     write_level({0, 1, 2, 3, 4});
     struct Case {
         std::vector<std::int32_t> described;
@@ -382,24 +407,29 @@ TEST_F(MarkingFixture, SecondListAppliesVerbatimOnlyWhileTheDescriptionIsUnchang
             out.write_u8(2);
             ravel::gloam::write_places(out, places);
             out.write_count(c.described.size());
-            for (auto v : c.described) out.write_i32(v);
+            for (auto v : c.described)
+                out.write_i32(v);
             out.write_count(c.current.size());
-            for (auto v : c.current) out.write_i32(v);
+            for (auto v : c.current)
+                out.write_i32(v);
         });
         EXPECT_EQ(load().state_levels(), c.expected);
     }
 }
 
-TEST_F(MarkingFixture, OlderVersionsReadTheirPlaces) {
+TEST_F(MarkingFixture, OlderVersionsReadTheirPlaces)
+{
     write_level({5, 6});
     const std::vector<Place> places = free_places(2);
     // Version 0: two old lists first, read and dropped.
     write_dat([&](ravel::io::OStream& out) {
         out.write_u8(0);
         out.write_count(1);
-        for (int i = 0; i < 4; ++i) out.write_i32(i);
+        for (int i = 0; i < 4; ++i)
+            out.write_i32(i);
         out.write_count(2);
-        for (int i = 0; i < 4; ++i) out.write_i32(i);
+        for (int i = 0; i < 4; ++i)
+            out.write_i32(i);
         ravel::gloam::write_places(out, places);
     });
     LevelMarking v0 = load();
@@ -412,11 +442,12 @@ TEST_F(MarkingFixture, OlderVersionsReadTheirPlaces) {
     EXPECT_EQ(load().places().size(), 2u);
 }
 
-TEST_F(MarkingFixture, DamagedMarkingRaisesAndUnknownPlaceObjectsAreDropped) {
+TEST_F(MarkingFixture, DamagedMarkingRaisesAndUnknownPlaceObjectsAreDropped)
+{
     write_level({0});
     write_dat([&](ravel::io::OStream& out) {
         out.write_u8(2);
-        out.write_count(1000);  // more places than the file holds
+        out.write_count(1000); // more places than the file holds
     });
     EXPECT_ANY_THROW(load());
 
@@ -435,36 +466,36 @@ TEST_F(MarkingFixture, DamagedMarkingRaisesAndUnknownPlaceObjectsAreDropped) {
     EXPECT_EQ(load(false).places()[0].obj_name, "no_such_object");
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
 // The marking file against a full disc, a failing flush and a kill at any step of its save: the
 // old marking stays whole and the failure is raised; a kill leaves the old or the new one.
-TEST_F(MarkingFixture, SavesKeepTheOldMarkingWholeOnAFullDiscAndAKill) {
+TEST_F(MarkingFixture, SavesKeepTheOldMarkingWholeOnAFullDiscAndAKill)
+{
     write_level({0, 1, 2});
-    const testsupport::SavePath path{
-        "level marking", name + ".dat",
-        [this](int g) {
-            LevelMarking marking = load();
-            marking.set_places(free_places(g));
-            try {
-                marking.save_dat();
-            } catch (const std::exception&) {
-                return false;
-            }
-            return true;
-        },
-        [this] {
-            try {
-                const int found = static_cast<int>(load().places().size());
-                return found == 0 ? -1 : found;
-            } catch (const std::exception&) {
-                return -1;
-            }
-        }};
+    const testsupport::SavePath path{"level marking", name + ".dat",
+                                     [this](int g) {
+                                         LevelMarking marking = load();
+                                         marking.set_places(free_places(g));
+                                         try {
+                                             marking.save_dat();
+                                         } catch (const std::exception&) {
+                                             return false;
+                                         }
+                                         return true;
+                                     },
+                                     [this] {
+                                         try {
+                                             const int found = static_cast<int>(load().places().size());
+                                             return found == 0 ? -1 : found;
+                                         } catch (const std::exception&) {
+                                             return -1;
+                                         }
+                                     }};
     testsupport::expect_faults_keep_the_old_file(path);
     testsupport::expect_kills_leave_old_or_new(path, 50, 20261215);
 }
 
-}  // namespace
+} // namespace

@@ -29,18 +29,21 @@ inline std::string levels_dir() { return testsupport::test_data_dir() + "/levels
 // Configuration keys for the duration of a test; the previous source comes back afterwards.
 class ConfigScope {
 public:
-    explicit ConfigScope(std::map<std::string, std::string> values = {}) : values_(std::move(values)) {
+    explicit ConfigScope(std::map<std::string, std::string> values = {}) : values_(std::move(values))
+    {
         values_.emplace("data/@objects_folder", levels_dir() + "/objects");
         values_.emplace("data/@objects_images_folder", levels_dir() + "/images");
         previous_ = config::set_source([this](const std::string& key) -> std::optional<std::string> {
             const auto it = values_.find(key);
-            if (it == values_.end()) return std::nullopt;
+            if (it == values_.end())
+                return std::nullopt;
             return it->second;
         });
         previous_opener_ = set_description_opener({});
         core::install_level_description_opener();
     }
-    ~ConfigScope() {
+    ~ConfigScope()
+    {
         config::set_source(previous_);
         set_description_opener(previous_opener_);
     }
@@ -55,12 +58,14 @@ private:
 // Attribute values given by the test.
 class MapSource : public AttributeSource {
 public:
-    MapSource& with(const std::string& key, const std::string& value) {
+    MapSource& with(const std::string& key, const std::string& value)
+    {
         values[key] = value;
         return *this;
     }
     bool has(const std::string& path) const override { return values.count(path) != 0; }
-    std::string text(const std::string& path) const override {
+    std::string text(const std::string& path) const override
+    {
         const auto it = values.find(path);
         return it == values.end() ? std::string() : it->second;
     }
@@ -70,17 +75,22 @@ public:
 // Every path gives a w x h picture of one colour (alpha 255) unless listed as missing.
 class MemoryPictures : public core::PictureSource {
 public:
-    core::ImagePtr image_by_path(const std::string& path, bool not_kept) override {
+    core::ImagePtr image_by_path(const std::string& path, bool not_kept) override
+    {
         requests.push_back({path, not_kept});
-        if (missing.count(path)) return {};
+        if (missing.count(path))
+            return {};
         const auto it = made.find(path);
-        if (it != made.end()) return it->second;
+        if (it != made.end())
+            return it->second;
         core::ImagePtr image(new Wren::MemoryImage);
         image->Create(width, height);
         std::uint32_t* bits = image->GetBits();
-        for (int i = 0; i < width * height; ++i) bits[i] = 0xFF102030u + static_cast<std::uint32_t>(i);
+        for (int i = 0; i < width * height; ++i)
+            bits[i] = 0xFF102030u + static_cast<std::uint32_t>(i);
         image->MarkBitsChanged();
-        if (!not_kept) made[path] = image;
+        if (!not_kept)
+            made[path] = image;
         return image;
     }
 
@@ -106,36 +116,53 @@ public:
     int descriptions_opened = 0;
 
     boost::shared_ptr<Mission> create_mission() override { return boost::make_shared<Mission>(); }
-    ObjectAddedFunction object_added_function() override { return [](const boost::weak_ptr<Obj>&) {}; }
-    ObjectRefreshFunction object_refresh_function() override { return [](int v) { return v; }; }
+    ObjectAddedFunction object_added_function() override
+    {
+        return [](const boost::weak_ptr<Obj>&) {};
+    }
+    ObjectRefreshFunction object_refresh_function() override
+    {
+        return [](int v) { return v; };
+    }
     ObjectRemovedFunction object_removed_function() override { return {}; }
-    GameActionFunction game_action_function() override {
+    GameActionFunction game_action_function() override
+    {
         return [this](const boost::shared_ptr<GameAction>& a) { action_kinds.push_back(a->kind); };
     }
-    MousePositionFunction mouse_position_function() override { return [] { return Vector2f(); }; }
-    ObjShapeFunction obj_shape_function() override {
+    MousePositionFunction mouse_position_function() override
+    {
+        return [] { return Vector2f(); };
+    }
+    ObjShapeFunction obj_shape_function() override
+    {
         return [](MaterialObj*) { return boost::shared_ptr<Shape>(); };
     }
-    RereadDynPresentationFunction reread_dyn_presentation_function() override {
+    RereadDynPresentationFunction reread_dyn_presentation_function() override
+    {
         return [this](const std::string& name, const std::string& file, const std::string& path) {
             ++descriptions_opened;
             const auto source = open_description(file);
-            if (!source) return std::string();
+            if (!source)
+                return std::string();
             return reader_.reread_dynamic_presentation(name, *source, path);
         };
     }
-    ReadObjFunction read_dynamic_obj_function() override {
+    ReadObjFunction read_dynamic_obj_function() override
+    {
         return [this](const std::string& file, const std::string& path) {
             ++descriptions_opened;
             const auto source = open_description(file);
-            if (!source) return std::string();
+            if (!source)
+                return std::string();
             return reader_.read_dynamic_obj(*source, path);
         };
     }
-    ReadObjFunction read_static_obj_function() override {
+    ReadObjFunction read_static_obj_function() override
+    {
         return [this](const std::string& file, const std::string& path) {
             const auto source = open_description(file);
-            if (!source) return std::string();
+            if (!source)
+                return std::string();
             return reader_.read_static_obj(*source, path);
         };
     }
@@ -149,11 +176,12 @@ private:
 };
 
 // Free places on plane 0 of window 0, one per position, levels 100, 101, ...
-inline std::vector<Place> free_places(int count) {
+inline std::vector<Place> free_places(int count)
+{
     std::vector<Place> places;
     for (int i = 0; i < count; ++i)
         places.emplace_back(ObjDrawingParams(0, 0, Vector2f(40.0f * i, 30.0f), 100 + i, true));
     return places;
 }
 
-}  // namespace level_test
+} // namespace level_test

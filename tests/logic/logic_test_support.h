@@ -17,11 +17,13 @@ namespace logic_test {
 // Installs fixed configuration values for the life of the object.
 class ConfigFake {
 public:
-    ConfigFake(std::initializer_list<std::pair<const std::string, std::string>> values) : values_(values) {
-        previous_ = ravel::gloam::logic::config::set_source(
-            [this](const std::string& key) -> std::optional<std::string> {
+    ConfigFake(std::initializer_list<std::pair<const std::string, std::string>> values) : values_(values)
+    {
+        previous_ =
+            ravel::gloam::logic::config::set_source([this](const std::string& key) -> std::optional<std::string> {
                 const auto it = values_.find(key);
-                if (it == values_.end()) return std::nullopt;
+                if (it == values_.end())
+                    return std::nullopt;
                 return it->second;
             });
     }
@@ -36,7 +38,8 @@ private:
 
 // Writes with `fn` into a headerless framed stream and returns the bytes.
 template <class Fn>
-std::string write_bytes(Fn fn) {
+std::string write_bytes(Fn fn)
+{
     std::stringbuf buf(std::ios::in | std::ios::out | std::ios::binary);
     ravel::io::OStream os(&buf);
     fn(os);
@@ -46,7 +49,8 @@ std::string write_bytes(Fn fn) {
 
 // Reads the bytes with `fn` from a headerless framed stream.
 template <class Fn>
-void read_bytes(const std::string& bytes, Fn fn, int exceptions = ravel::io::Stream::default_exceptions) {
+void read_bytes(const std::string& bytes, Fn fn, int exceptions = ravel::io::Stream::default_exceptions)
+{
     std::stringbuf buf(bytes, std::ios::in | std::ios::binary);
     ravel::io::IStream is(&buf);
     is.exceptions(exceptions);
@@ -55,13 +59,16 @@ void read_bytes(const std::string& bytes, Fn fn, int exceptions = ravel::io::Str
 
 // Little-endian byte builders for hand-made stream contents.
 inline std::string u8(unsigned v) { return std::string(1, static_cast<char>(v)); }
-inline std::string u32(std::uint32_t v) {
+inline std::string u32(std::uint32_t v)
+{
     std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    for (int i = 0; i < 4; ++i)
+        s[static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
     return s;
 }
 inline std::string i32(std::int32_t v) { return u32(static_cast<std::uint32_t>(v)); }
-inline std::string f32(float v) {
+inline std::string f32(float v)
+{
     std::uint32_t bits;
     static_assert(sizeof bits == sizeof v);
     std::memcpy(&bits, &v, sizeof bits);
@@ -69,4 +76,4 @@ inline std::string f32(float v) {
 }
 inline std::string str(const std::string& s) { return u32(static_cast<std::uint32_t>(s.size())) + s; }
 
-}  // namespace logic_test
+} // namespace logic_test

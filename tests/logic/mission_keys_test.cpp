@@ -14,7 +14,8 @@ using namespace logic_test;
 namespace {
 
 // A catalogue with a key ("key" fits "lock"), a lamp-lighting match and a box without keys.
-ObjsDataManager bag_catalogue() {
+ObjsDataManager bag_catalogue()
+{
     ObjsDataManager catalogue;
     auto add = [&](const std::string& name, const std::string& presentation, std::vector<std::string> keys) {
         boost::shared_ptr<StaticObjData> obj(new StaticObjData());
@@ -23,7 +24,8 @@ ObjsDataManager bag_catalogue() {
         catalogue.add_obj_data(obj);
         boost::shared_ptr<PresentationData> p(new PresentationData());
         p->file_name = presentation;
-        for (const auto& k : keys) p->keys.add(k);
+        for (const auto& k : keys)
+            p->keys.add(k);
         catalogue.add_presentation(p);
     };
     add("key", "key.png", {"lock"});
@@ -32,9 +34,10 @@ ObjsDataManager bag_catalogue() {
     return catalogue;
 }
 
-}  // namespace
+} // namespace
 
-TEST(ObjNameList, CountsByName) {
+TEST(ObjNameList, CountsByName)
+{
     ObjNameList bag;
     bag.add("key");
     bag.add("key");
@@ -52,10 +55,11 @@ TEST(ObjNameList, CountsByName) {
     EXPECT_EQ(bag.entries(), (ObjNameList::Entries{{"box", 1}}));
 }
 
-TEST(ObjNameList, KeysAndUnknownNames) {
+TEST(ObjNameList, KeysAndUnknownNames)
+{
     const ObjsDataManager catalogue = bag_catalogue();
     ObjNameList bag;
-    bag.add("torch");  // carried in from a profile, unknown to this catalogue
+    bag.add("torch"); // carried in from a profile, unknown to this catalogue
     bag.add("box");
     EXPECT_FALSE(bag.any_accepts("lock", catalogue));
     EXPECT_FALSE(bag.remove_one_accepting("lock", catalogue));
@@ -72,7 +76,8 @@ TEST(ObjNameList, KeysAndUnknownNames) {
     EXPECT_EQ(bag.entries(), (ObjNameList::Entries{{"torch", 1}, {"box", 1}, {"match", 1}}));
 }
 
-TEST(ObjNameList, AsksTheOwnersCatalogue) {
+TEST(ObjNameList, AsksTheOwnersCatalogue)
+{
     static ObjsDataManager catalogue = bag_catalogue();
     const GameLink saved = game_link();
     alignas(16) static char game_storage[16];
@@ -82,16 +87,17 @@ TEST(ObjNameList, AsksTheOwnersCatalogue) {
     game_link() = GameLink();
     ObjNameList owned(game);
     owned.add("key");
-    EXPECT_FALSE(owned.any_accepts("lock"));  // nothing links the game to a catalogue yet
+    EXPECT_FALSE(owned.any_accepts("lock")); // nothing links the game to a catalogue yet
     game_link().catalogue = [](const Game&) -> const ObjsDataManager* { return &catalogue; };
     EXPECT_TRUE(owned.any_accepts("lock"));
     EXPECT_TRUE(owned.remove_one_accepting("lock"));
     EXPECT_TRUE(owned.empty());
-    EXPECT_FALSE(ObjNameList().any_accepts("lock"));  // no owner
+    EXPECT_FALSE(ObjNameList().any_accepts("lock")); // no owner
     game_link() = saved;
 }
 
-TEST(ObjNameList, StreamForm) {
+TEST(ObjNameList, StreamForm)
+{
     ObjNameList bag;
     bag.add("a");
     bag.add("bb");
@@ -105,9 +111,8 @@ TEST(ObjNameList, StreamForm) {
     EXPECT_EQ(back.entries(), bag.entries());
 
     ObjNameList::Entries entries;
-    read_bytes(u32(0xFFFFFFFE) + bytes.substr(1), [&](ravel::io::IStream& is) {
-        ObjNameList::read_entries(is, entries);
-    });
+    read_bytes(u32(0xFFFFFFFE) + bytes.substr(1),
+               [&](ravel::io::IStream& is) { ObjNameList::read_entries(is, entries); });
     EXPECT_EQ(entries, bag.entries());
 
     // A damaged count fails the stream before anything is sized.
@@ -117,7 +122,8 @@ TEST(ObjNameList, StreamForm) {
     EXPECT_TRUE(entries.empty());
 }
 
-TEST(KeysHolder, SetOperations) {
+TEST(KeysHolder, SetOperations)
+{
     KeysHolder keys;
     keys.add("b");
     keys.add("a");
@@ -146,7 +152,8 @@ TEST(KeysHolder, SetOperations) {
     keys.dump();
 }
 
-TEST(KeysHolder, StreamForm) {
+TEST(KeysHolder, StreamForm)
+{
     KeysHolder keys;
     keys.add("zeta");
     keys.add("alpha");
@@ -160,7 +167,8 @@ TEST(KeysHolder, StreamForm) {
                  ravel::io::Failure);
 }
 
-TEST(Mission, CheckRules) {
+TEST(Mission, CheckRules)
+{
     struct Case {
         bool auto_complete;
         int remaining;
@@ -171,11 +179,11 @@ TEST(Mission, CheckRules) {
     } cases[] = {
         {true, 2, false, 3, Mission::in_progress, Mission::in_progress},
         {true, 0, false, 3, Mission::in_progress, Mission::complete},
-        {true, 0, true, 3, Mission::in_progress, Mission::in_progress},  // the necessary action is due
+        {true, 0, true, 3, Mission::in_progress, Mission::in_progress}, // the necessary action is due
         {true, 1, false, 0, Mission::in_progress, Mission::failed},
-        {true, 0, false, 0, Mission::in_progress, Mission::failed},  // last task and last foul together
-        {true, 1, false, 0, Mission::complete, Mission::failed},     // a won level can still be lost
-        {true, 1, false, 2, Mission::complete, Mission::complete},   // nothing goes back to 1
+        {true, 0, false, 0, Mission::in_progress, Mission::failed}, // last task and last foul together
+        {true, 1, false, 0, Mission::complete, Mission::failed},    // a won level can still be lost
+        {true, 1, false, 2, Mission::complete, Mission::complete},  // nothing goes back to 1
         {false, 0, false, 0, Mission::in_progress, Mission::in_progress},
     };
     for (const Case& c : cases) {
@@ -185,7 +193,7 @@ TEST(Mission, CheckRules) {
         m.check(MissionProgress{c.remaining, c.necessary_action, c.fouls_left});
         EXPECT_EQ(m.state, c.expected) << c.auto_complete << c.remaining << c.necessary_action << c.fouls_left;
     }
-    Mission orphan;  // no owner: nothing to check
+    Mission orphan; // no owner: nothing to check
     orphan.check();
     EXPECT_EQ(orphan.state, Mission::in_progress);
     orphan.set_failed();
@@ -194,7 +202,8 @@ TEST(Mission, CheckRules) {
     EXPECT_EQ(orphan.state, Mission::complete);
 }
 
-TEST(Mission, SavedThroughItsFactory) {
+TEST(Mission, SavedThroughItsFactory)
+{
     Mission m;
     m.state = Mission::failed;
     const std::string bytes = write_bytes([&](ravel::io::OStream& os) { os.save_object(&m); });

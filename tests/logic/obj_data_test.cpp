@@ -15,7 +15,8 @@ class AttributesFake : public AttributeSource {
 public:
     AttributesFake(std::initializer_list<std::pair<const std::string, std::string>> values) : values_(values) {}
     bool has(const std::string& path) const override { return values_.count(path) != 0; }
-    std::string text(const std::string& path) const override {
+    std::string text(const std::string& path) const override
+    {
         const auto it = values_.find(path);
         return it == values_.end() ? std::string() : it->second;
     }
@@ -24,14 +25,17 @@ private:
     std::map<std::string, std::string> values_;
 };
 
-KeysHolder keys_of(std::initializer_list<const char*> names) {
+KeysHolder keys_of(std::initializer_list<const char*> names)
+{
     KeysHolder keys;
-    for (const char* n : names) keys.add(n);
+    for (const char* n : names)
+        keys.add(n);
     return keys;
 }
 
 void add_presentation(ObjsDataManager& c, const std::string& file, std::initializer_list<const char*> keys,
-                      const std::string& title = "") {
+                      const std::string& title = "")
+{
     boost::shared_ptr<PresentationData> p(new PresentationData());
     p->file_name = file;
     p->keys = keys_of(keys);
@@ -42,7 +46,8 @@ void add_presentation(ObjsDataManager& c, const std::string& file, std::initiali
 // static "cup" (cup.png: keys china, kitchen; title t_cup), static "ghost" (ghost.png, not in
 // the catalogue), animated "clock" (tick.png, tock.png: key time), compound "lamp" (lamp.png, then
 // parts wick.png and lit.png: key light), dynamic "door".
-ObjsDataManager sample_catalogue() {
+ObjsDataManager sample_catalogue()
+{
     ObjsDataManager c;
     add_presentation(c, "cup.png", {"china", "kitchen"}, "t_cup");
     add_presentation(c, "tick.png", {});
@@ -89,28 +94,32 @@ ObjsDataManager sample_catalogue() {
     return c;
 }
 
-std::vector<std::string> names(const ObjsDataManager::ObjDataList& list) {
+std::vector<std::string> names(const ObjsDataManager::ObjDataList& list)
+{
     std::vector<std::string> out;
-    for (const auto& o : list) out.push_back(o->name);
+    for (const auto& o : list)
+        out.push_back(o->name);
     return out;
 }
 
-}  // namespace
+} // namespace
 
-TEST(ObjData, KeysPerKind) {
+TEST(ObjData, KeysPerKind)
+{
     const ObjsDataManager c = sample_catalogue();
     const auto cup = c.obj_data("cup");
     EXPECT_TRUE(cup->contain_keys(c, KeysHolder()));
     EXPECT_TRUE(cup->contain_keys(c, keys_of({"china"})));
     EXPECT_TRUE(cup->contain_keys(c, keys_of({"china", "kitchen"})));
     EXPECT_FALSE(cup->contain_keys(c, keys_of({"china", "hall"})));
-    EXPECT_FALSE(c.obj_data("ghost")->contain_keys(c, KeysHolder()));  // presentation not in the catalogue
-    EXPECT_TRUE(c.obj_data("clock")->contain_keys(c, keys_of({"time"})));  // any state
-    EXPECT_TRUE(c.obj_data("lamp")->contain_keys(c, keys_of({"light"})));  // a part
+    EXPECT_FALSE(c.obj_data("ghost")->contain_keys(c, KeysHolder()));     // presentation not in the catalogue
+    EXPECT_TRUE(c.obj_data("clock")->contain_keys(c, keys_of({"time"}))); // any state
+    EXPECT_TRUE(c.obj_data("lamp")->contain_keys(c, keys_of({"light"}))); // a part
     EXPECT_FALSE(c.obj_data("door")->contain_keys(c, KeysHolder()));      // never
 }
 
-TEST(ObjData, PresentationNames) {
+TEST(ObjData, PresentationNames)
+{
     const ObjsDataManager c = sample_catalogue();
     EXPECT_EQ(c.obj_data("lamp")->presentation_name(), "lit.png");
     EXPECT_EQ(c.obj_data("lamp")->presentation_names(), (std::vector<std::string>{"lamp.png", "wick.png", "lit.png"}));
@@ -122,16 +131,17 @@ TEST(ObjData, PresentationNames) {
 
     EXPECT_TRUE(CompoundObjData().presentation_name().empty());
     EXPECT_TRUE(DynamicObjData().presentation_name().empty());
-    EXPECT_TRUE(AnimatedObjData().presentation_name().empty());  // index -1
+    EXPECT_TRUE(AnimatedObjData().presentation_name().empty()); // index -1
 }
 
-TEST(ObjsDataManager, Queries) {
+TEST(ObjsDataManager, Queries)
+{
     const ObjsDataManager c = sample_catalogue();
     EXPECT_EQ(names(c.accepting(keys_of({"china"}), false, false)), (std::vector<std::string>{"cup"}));
     EXPECT_EQ(names(c.accepting(KeysHolder(), false, false)), (std::vector<std::string>{"clock", "cup", "lamp"}));
     EXPECT_EQ(names(c.accepting(KeysHolder(), true, false)), (std::vector<std::string>{"cup"}));
     EXPECT_EQ(names(c.objs_with_title("t_cup", true, true)), (std::vector<std::string>{"cup"}));
-    EXPECT_TRUE(c.objs_with_title("t_clock", false, false).empty());  // clock shows tick.png now
+    EXPECT_TRUE(c.objs_with_title("t_clock", false, false).empty()); // clock shows tick.png now
     EXPECT_EQ(names(c.objs_with_presentation("ghost.png", true, false)), (std::vector<std::string>{"ghost"}));
     EXPECT_TRUE(c.objs_with_presentation("ghost.png", true, true).empty());
     EXPECT_EQ(names(c.objs_of_group("Hall")), (std::vector<std::string>{"door", "lamp"}));
@@ -142,7 +152,7 @@ TEST(ObjsDataManager, Queries) {
     EXPECT_FALSE(c.has_obj_data("nothing"));
     EXPECT_TRUE(c.has_presentation("lit.png"));
     EXPECT_FALSE(c.has_shadow("s"));
-    ObjsDataManager shared = c;  // copies share the data
+    ObjsDataManager shared = c; // copies share the data
     boost::shared_ptr<ShadowData> s(new ShadowData());
     s->file_name = "s";
     shared.add_shadow(s);
@@ -150,7 +160,8 @@ TEST(ObjsDataManager, Queries) {
     ASSERT_EQ(c.shadows().size(), 1u);
 }
 
-TEST(ObjsDataManager, LightSourceHint) {
+TEST(ObjsDataManager, LightSourceHint)
+{
     ObjsDataManager c = sample_catalogue();
     // lamp2 has one part whose presentation burns once a "spark" object lights it.
     add_presentation(c, "candle_lit.png", {});
@@ -174,7 +185,8 @@ TEST(ObjsDataManager, LightSourceHint) {
     EXPECT_EQ(hint.lit_presentation, "candle_lit.png");
 }
 
-TEST(AnimatedObjData, LoadStates) {
+TEST(AnimatedObjData, LoadStates)
+{
     AnimatedObjData clock;
     const AttributesFake file({
         {"obj/state0/presentation/@file_name", "a.png"},
@@ -200,12 +212,13 @@ TEST(AnimatedObjData, LoadStates) {
     EXPECT_FALSE(clock.load_states(AttributesFake({{"obj/state0/@animation_time", "2"}}), "obj"));
     EXPECT_TRUE(clock.states.states.empty());
 
-    const AttributesFake bad({{"obj/state0/presentation/@file_name", "a.png"},
-                              {"obj/state0/@obj_new_limitation", "Disable_parent"}});
+    const AttributesFake bad(
+        {{"obj/state0/presentation/@file_name", "a.png"}, {"obj/state0/@obj_new_limitation", "Disable_parent"}});
     EXPECT_THROW(clock.load_states(bad, "obj"), std::runtime_error);
 }
 
-TEST(AnimatedObjData, LimitationWords) {
+TEST(AnimatedObjData, LimitationWords)
+{
     EXPECT_EQ(limitation_from_str("none"), 0);
     EXPECT_EQ(limitation_from_str("disable_parent"), 1);
     for (const char* word : {"None", "", "disable parent"}) {
@@ -218,7 +231,8 @@ TEST(AnimatedObjData, LimitationWords) {
     }
 }
 
-TEST(AnimStates, AdvanceAndStreamForm) {
+TEST(AnimStates, AdvanceAndStreamForm)
+{
     AnimStates states;
     states.states.resize(3);
     states.states[1].presentation = "p";
@@ -234,7 +248,10 @@ TEST(AnimStates, AdvanceAndStreamForm) {
     const std::string bytes = write_bytes([&](ravel::io::OStream& os) { states.write(os); });
     AnimStates back;
     back.states.resize(5);
-    read_bytes(bytes, [&](ravel::io::IStream& is) { back.read(is); EXPECT_TRUE(is.good()); });
+    read_bytes(bytes, [&](ravel::io::IStream& is) {
+        back.read(is);
+        EXPECT_TRUE(is.good());
+    });
     EXPECT_EQ(back.states, states.states);
     EXPECT_EQ(back.index, 0);
     EXPECT_THROW(read_bytes(u8(0) + u32(0x01000000) + bytes.substr(5), [&](ravel::io::IStream& is) { back.read(is); }),
@@ -242,7 +259,8 @@ TEST(AnimStates, AdvanceAndStreamForm) {
 }
 
 // The saved games carry exactly this layout.
-TEST(AnimStates, AnimationStatesHaveTheirExactBytes) {
+TEST(AnimStates, AnimationStatesHaveTheirExactBytes)
+{
     AnimStates states;
     AnimState s;
     s.presentation = "p";
@@ -254,8 +272,7 @@ TEST(AnimStates, AnimationStatesHaveTheirExactBytes) {
     states.states = {s, AnimState()};
     states.index = 1;
 
-    const std::string state_bytes =
-        u8(0) + str("p") + str("anim") + f32(1.5f) + str("new") + f32(-2) + f32(3) + i32(1);
+    const std::string state_bytes = u8(0) + str("p") + str("anim") + f32(1.5f) + str("new") + f32(-2) + f32(3) + i32(1);
     const std::string empty_state = u8(0) + str("") + str("") + f32(0) + str("") + f32(0) + f32(0) + i32(0);
     const std::string expected = u8(0) + u32(2) + state_bytes + empty_state + i32(1);
     EXPECT_EQ(write_bytes([&](ravel::io::OStream& os) { states.write(os); }), expected);

@@ -17,7 +17,8 @@ struct ObjsTest : ::testing::Test {
 
     void SetUp() override { level.create(); }
 
-    boost::shared_ptr<StaticObj> lamp(const std::string& key, bool turn_off) {
+    boost::shared_ptr<StaticObj> lamp(const std::string& key, bool turn_off)
+    {
         add_static(creator().catalogue, "lamp");
         auto light = boost::make_shared<PresentationData::LightSource>();
         light->turn_on_obj_key = key;
@@ -27,7 +28,8 @@ struct ObjsTest : ::testing::Test {
     }
 };
 
-TEST_F(ObjsTest, LightSwitchWithoutKey) {
+TEST_F(ObjsTest, LightSwitchWithoutKey)
+{
     for (const bool turn_off : {true, false}) {
         creator().actions.clear();
         auto obj = lamp("", turn_off);
@@ -41,7 +43,8 @@ TEST_F(ObjsTest, LightSwitchWithoutKey) {
     }
 }
 
-TEST_F(ObjsTest, LightSwitchWithKeyUsesUpOneFittingCarriedObject) {
+TEST_F(ObjsTest, LightSwitchWithKeyUsesUpOneFittingCarriedObject)
+{
     add_static(creator().catalogue, "match", PresentationSpec{"", true, false, {"fire"}}, true);
     auto obj = lamp("fire", false);
     game().carried().add("vase_not_in_catalogue");
@@ -56,7 +59,8 @@ TEST_F(ObjsTest, LightSwitchWithKeyUsesUpOneFittingCarriedObject) {
     EXPECT_EQ(game().carried().entries()[1].count, 1);
 }
 
-TEST_F(ObjsTest, CursorOverALightSource) {
+TEST_F(ObjsTest, CursorOverALightSource)
+{
     auto obj = lamp("", true);
     level.frame();
     creator().mouse = Vector2f(105, 105);
@@ -70,7 +74,8 @@ TEST_F(ObjsTest, CursorOverALightSource) {
     EXPECT_EQ(game().cursor_kind(), 0);
 }
 
-TEST_F(ObjsTest, OwnedObjectsFollowTheOwnersState) {
+TEST_F(ObjsTest, OwnedObjectsFollowTheOwnersState)
+{
     auto box = boost::make_shared<DynamicObj>();
     box->set_id("box");
     box->add_state(DynamicObjState{"b0.png", at(0, 0), false});
@@ -78,7 +83,7 @@ TEST_F(ObjsTest, OwnedObjectsFollowTheOwnersState) {
     box->add_state(DynamicObjState{"b2.png", at(0, 0), false});
     game().add_object(box);
     auto item = level.add_static_obj("x", at(5, 5));
-    item->set_owner(box, {at(10, 10), at(20, 20)});  // one entry short, as a damaged save could be
+    item->set_owner(box, {at(10, 10), at(20, 20)}); // one entry short, as a damaged save could be
     level.frame();
     EXPECT_EQ(item->params.position, Vector2f(10, 10));
     box->next_state();
@@ -86,11 +91,12 @@ TEST_F(ObjsTest, OwnedObjectsFollowTheOwnersState) {
     EXPECT_EQ(item->params.position, Vector2f(20, 20));
     box->next_state();
     level.frame();
-    EXPECT_EQ(item->params.position, Vector2f(20, 20));  // no entry for state 2: kept
+    EXPECT_EQ(item->params.position, Vector2f(20, 20)); // no entry for state 2: kept
     EXPECT_EQ(item->drawing_params_list().size(), 2u);
 }
 
-TEST_F(ObjsTest, AnObjectWithoutShapeHasAZeroPlaneRectangle) {
+TEST_F(ObjsTest, AnObjectWithoutShapeHasAZeroPlaneRectangle)
+{
     StaticObj obj;
     obj.set_params(at(10, 10));
     EXPECT_EQ(obj.plane_rect(), RectF{});
@@ -100,7 +106,8 @@ TEST_F(ObjsTest, AnObjectWithoutShapeHasAZeroPlaneRectangle) {
 // Animated objects
 
 struct AnimatedTest : ObjsTest {
-    boost::shared_ptr<AnimatedObj> make(std::vector<AnimState> states) {
+    boost::shared_ptr<AnimatedObj> make(std::vector<AnimState> states)
+    {
         auto data = boost::make_shared<AnimatedObjData>();
         data->name = "chest";
         data->states.states = std::move(states);
@@ -112,7 +119,8 @@ struct AnimatedTest : ObjsTest {
     }
 };
 
-TEST_F(AnimatedTest, AnimationEndsOnTimeCreatesOnceAndWraps) {
+TEST_F(AnimatedTest, AnimationEndsOnTimeCreatesOnceAndWraps)
+{
     auto chest = make({AnimState{"c0.png", "open.anim", 1.0f, "gem", Vector2f(30, 0), 0},
                        AnimState{"c1.png", "close.anim", 0.5f, "", {}, 0}});
     ASSERT_TRUE(chest);
@@ -124,7 +132,7 @@ TEST_F(AnimatedTest, AnimationEndsOnTimeCreatesOnceAndWraps) {
 
     level.frame(0.5f);
     EXPECT_TRUE(chest->playing);
-    level.frame(0.5f);  // exactly at the end
+    level.frame(0.5f); // exactly at the end
     EXPECT_FALSE(chest->playing);
     EXPECT_EQ(chest->presentation, "c1.png");
     ASSERT_EQ(game().objects().size(), 2u);
@@ -139,12 +147,13 @@ TEST_F(AnimatedTest, AnimationEndsOnTimeCreatesOnceAndWraps) {
     EXPECT_EQ(chest->states.index, 0);
     chest->click();
     level.frame(1.0f);
-    EXPECT_EQ(game().objects().size(), 2u);  // state 0 created its object already
+    EXPECT_EQ(game().objects().size(), 2u); // state 0 created its object already
 }
 
-TEST_F(AnimatedTest, DisableParentBlocksWhileTheCreatedObjectExists) {
-    auto chest = make({AnimState{"c0.png", "open.anim", 0.0f, "gem", {}, 1},
-                       AnimState{"c1.png", "close.anim", 0.0f, "", {}, 1}});
+TEST_F(AnimatedTest, DisableParentBlocksWhileTheCreatedObjectExists)
+{
+    auto chest = make(
+        {AnimState{"c0.png", "open.anim", 0.0f, "gem", {}, 1}, AnimState{"c1.png", "close.anim", 0.0f, "", {}, 1}});
     chest->click();
     level.frame(0.0f);
     ASSERT_EQ(chest->limitation, 1);
@@ -160,13 +169,14 @@ TEST_F(AnimatedTest, DisableParentBlocksWhileTheCreatedObjectExists) {
     EXPECT_TRUE(chest->can_animate());
     EXPECT_TRUE(chest->click());
     level.frame(0.0f);
-    EXPECT_EQ(chest->limitation, 1);  // state 1 creates nothing: the limitation stays
+    EXPECT_EQ(chest->limitation, 1); // state 1 creates nothing: the limitation stays
 }
 
 // ---------------------------------------------------------------------------------------------
 // Compound objects
 
-TEST_F(ObjsTest, CompoundObjectsAreAssembledWithCarriedParts) {
+TEST_F(ObjsTest, CompoundObjectsAreAssembledWithCarriedParts)
+{
     auto data = boost::make_shared<CompoundObjData>();
     data->name = "candlestick";
     data->presentation = "stick.png";
@@ -193,7 +203,8 @@ TEST_F(ObjsTest, CompoundObjectsAreAssembledWithCarriedParts) {
 
 struct DynamicTest : ObjsTest {
     boost::shared_ptr<DynamicObj> chest;
-    void SetUp() override {
+    void SetUp() override
+    {
         ObjsTest::SetUp();
         chest = boost::make_shared<DynamicObj>();
         chest->set_id("chest");
@@ -204,7 +215,8 @@ struct DynamicTest : ObjsTest {
     }
 };
 
-TEST_F(DynamicTest, ClicksAdvanceAndWrap) {
+TEST_F(DynamicTest, ClicksAdvanceAndWrap)
+{
     EXPECT_TRUE(chest->click());
     EXPECT_EQ(chest->state, 1);
     EXPECT_EQ(chest->params.level, 4);
@@ -212,7 +224,7 @@ TEST_F(DynamicTest, ClicksAdvanceAndWrap) {
     EXPECT_EQ(creator().actions[0]->data_as<GameActionData_DynObj>()->obj.lock(), chest);
     chest->click();
     EXPECT_EQ(game().dyn_obj_in_separate_window().lock(), chest);
-    EXPECT_FALSE(chest->click());  // shown in the separate window
+    EXPECT_FALSE(chest->click()); // shown in the separate window
     chest->next_state();
     EXPECT_EQ(chest->state, 0);
     EXPECT_TRUE(game().dyn_obj_in_separate_window().expired());
@@ -229,7 +241,8 @@ TEST_F(DynamicTest, ClicksAdvanceAndWrap) {
     EXPECT_EQ(game().cursor_kind(), 3);
 }
 
-TEST_F(DynamicTest, KeyUnlockWaitsForTheView) {
+TEST_F(DynamicTest, KeyUnlockWaitsForTheView)
+{
     chest->set_key("key");
     EXPECT_FALSE(chest->click());
     EXPECT_TRUE(chest->locked);
@@ -237,7 +250,8 @@ TEST_F(DynamicTest, KeyUnlockWaitsForTheView) {
     game().carried().add("key");
     boost::function<void()> done;
     creator().listener = [&](GameAction& a) {
-        if (auto* d = a.data_as<GameActionDynObjUnlock>()) done = d->on_done;
+        if (auto* d = a.data_as<GameActionDynObjUnlock>())
+            done = d->on_done;
     };
     EXPECT_TRUE(chest->click());
     EXPECT_FALSE(chest->locked);
@@ -252,17 +266,20 @@ TEST_F(DynamicTest, KeyUnlockWaitsForTheView) {
     EXPECT_EQ(chest->state, 1);
 }
 
-TEST_F(DynamicTest, AReceiverThatSetsTheFlagLeavesNoPendingUnlock) {
+TEST_F(DynamicTest, AReceiverThatSetsTheFlagLeavesNoPendingUnlock)
+{
     chest->set_key("key");
     game().carried().add("key");
     creator().listener = [](GameAction& a) {
-        if (auto* d = a.data_as<GameActionDynObjUnlock>()) d->flag = true;
+        if (auto* d = a.data_as<GameActionDynObjUnlock>())
+            d->flag = true;
     };
     EXPECT_TRUE(chest->click());
     EXPECT_FALSE(chest->unlock_pending);
 }
 
-TEST_F(DynamicTest, AGameSavedWhileUnlockingCompletesTheUnlockAfterLoading) {
+TEST_F(DynamicTest, AGameSavedWhileUnlockingCompletesTheUnlockAfterLoading)
+{
     chest->set_key("key");
     game().carried().add("key");
     chest->click();
@@ -279,18 +296,20 @@ TEST_F(DynamicTest, AGameSavedWhileUnlockingCompletesTheUnlockAfterLoading) {
     EXPECT_EQ(back->key_name, "key");
 }
 
-TEST_F(DynamicTest, MiniGamesUnlockOnlyWhenWon) {
+TEST_F(DynamicTest, MiniGamesUnlockOnlyWhenWon)
+{
     chest->set_key("key");
     chest->set_mini_game("gears", "");
-    EXPECT_TRUE(chest->mini_game_type.empty());  // a mini-game needs both its type and its id
+    EXPECT_TRUE(chest->mini_game_type.empty()); // a mini-game needs both its type and its id
     chest->set_mini_game("gears", "g1");
     game().carried().add("key");
     boost::function<void(bool)> done;
     creator().listener = [&](GameAction& a) {
-        if (auto* d = a.data_as<GameActionRunMiniGame>()) done = d->on_done;
+        if (auto* d = a.data_as<GameActionRunMiniGame>())
+            done = d->on_done;
     };
     EXPECT_TRUE(chest->click());
-    EXPECT_TRUE(game().carried().contains("key"));  // only the mini-game opens it
+    EXPECT_TRUE(game().carried().contains("key")); // only the mini-game opens it
     ASSERT_TRUE(done);
     done(false);
     EXPECT_TRUE(chest->locked);
@@ -300,26 +319,30 @@ TEST_F(DynamicTest, MiniGamesUnlockOnlyWhenWon) {
     EXPECT_EQ(creator().kinds().back(), K::dynamic_object_unlock);
 }
 
-TEST_F(DynamicTest, CompletionsDoNothingOnceTheObjectsWereRebuilt) {
+TEST_F(DynamicTest, CompletionsDoNothingOnceTheObjectsWereRebuilt)
+{
     chest->set_key("key");
     chest->set_mini_game("gears", "g1");
     boost::function<void(bool)> mini_done;
     boost::function<void()> unlock_done;
     creator().listener = [&](GameAction& a) {
-        if (auto* d = a.data_as<GameActionRunMiniGame>()) mini_done = d->on_done;
-        if (auto* d = a.data_as<GameActionDynObjUnlock>()) unlock_done = d->on_done;
+        if (auto* d = a.data_as<GameActionRunMiniGame>())
+            mini_done = d->on_done;
+        if (auto* d = a.data_as<GameActionDynObjUnlock>())
+            unlock_done = d->on_done;
     };
     chest->click();
     mini_done(true);
     ASSERT_TRUE(unlock_done);
     game().take_object(chest.get());
     level.frame();
-    chest.reset();  // the objects are gone
+    chest.reset(); // the objects are gone
     EXPECT_NO_THROW(mini_done(true));
     EXPECT_NO_THROW(unlock_done());
 }
 
-TEST_F(DynamicTest, SetActiveRaisesOnlyWhenItBecomesActive) {
+TEST_F(DynamicTest, SetActiveRaisesOnlyWhenItBecomesActive)
+{
     chest->set_active(true);
     chest->set_active(false);
     EXPECT_TRUE(creator().actions.empty());
@@ -329,13 +352,14 @@ TEST_F(DynamicTest, SetActiveRaisesOnlyWhenItBecomesActive) {
     EXPECT_EQ(creator().actions[0]->data_as<GameActionData_DynObj>()->obj.lock(), chest);
 }
 
-TEST_F(DynamicTest, StateLevelsAndPlaces) {
+TEST_F(DynamicTest, StateLevelsAndPlaces)
+{
     chest->set_state_level(1, 9);
     EXPECT_EQ(chest->states[1].params.level, 9);
     EXPECT_EQ(chest->params.level, 0);
     chest->set_state_level(0, 6);
     EXPECT_EQ(chest->params.level, 6);
-    chest->set_state_level(7, 1);  // no such state: ignored
+    chest->set_state_level(7, 1); // no such state: ignored
 
     const Place place(*chest, at(1, 2));
     EXPECT_EQ(place.name, "chest");
@@ -347,4 +371,4 @@ TEST_F(DynamicTest, StateLevelsAndPlaces) {
     EXPECT_EQ(bound.drawing_params(game()).level, 42);
 }
 
-}  // namespace
+} // namespace

@@ -16,13 +16,15 @@ using logic::PlayParams;
 const std::string kNode = "level/play_params";
 
 // A catalogue where the title "t_cup" and the presentation "cup.png" exist as non-items.
-Catalogue catalogue() {
+Catalogue catalogue()
+{
     Catalogue cat;
     cat.obj("cup", "t_cup", {"kitchen"});
     return cat;
 }
 
-std::string load_error(const Attributes& attrs) {
+std::string load_error(const Attributes& attrs)
+{
     Catalogue cat = catalogue();
     PlayParams params;
     try {
@@ -33,7 +35,8 @@ std::string load_error(const Attributes& attrs) {
     return "(no error)";
 }
 
-TEST(PlayParamsTest, EachModeMakesItsSelector) {
+TEST(PlayParamsTest, EachModeMakesItsSelector)
+{
     struct Case {
         const char* mode;
         std::int32_t value;
@@ -52,19 +55,16 @@ TEST(PlayParamsTest, EachModeMakesItsSelector) {
     for (const Case& c : cases) {
         Catalogue cat = catalogue();
         Attributes attrs{{kNode + "/@play_mode", c.mode}};
-        if (*c.extra_path) attrs.set(kNode + c.extra_path, c.extra_text);
+        if (*c.extra_path)
+            attrs.set(kNode + c.extra_path, c.extra_text);
         PlayParams params;
         params.load(cat.manager, attrs, kNode);
         EXPECT_EQ(params.play_mode(), c.value) << c.mode;
         EXPECT_EQ(params.scene_copies(), c.copies) << c.mode;
         const auto* selector = params.necessary_objects().get();
         switch (c.value) {
-        case logic::play_mode_none:
-            EXPECT_EQ(selector, nullptr);
-            break;
-        case logic::by_title:
-            EXPECT_NE(dynamic_cast<const logic::NecessaryObjectsTitles*>(selector), nullptr);
-            break;
+        case logic::play_mode_none: EXPECT_EQ(selector, nullptr); break;
+        case logic::by_title: EXPECT_NE(dynamic_cast<const logic::NecessaryObjectsTitles*>(selector), nullptr); break;
         case logic::search_pairs: {
             const auto* pairs = dynamic_cast<const logic::NecessaryObjectsPairs*>(selector);
             ASSERT_NE(pairs, nullptr);
@@ -80,14 +80,13 @@ TEST(PlayParamsTest, EachModeMakesItsSelector) {
             EXPECT_EQ(images->image_type, logic::image_type_part);
             break;
         }
-        case logic::by_keys:
-            EXPECT_NE(dynamic_cast<const logic::NecessaryObjectsKeys*>(selector), nullptr);
-            break;
+        case logic::by_keys: EXPECT_NE(dynamic_cast<const logic::NecessaryObjectsKeys*>(selector), nullptr); break;
         }
     }
 }
 
-TEST(PlayParamsTest, WrongTextsRaiseTheirMessages) {
+TEST(PlayParamsTest, WrongTextsRaiseTheirMessages)
+{
     const struct {
         Attributes attrs;
         const char* message;
@@ -105,22 +104,26 @@ TEST(PlayParamsTest, WrongTextsRaiseTheirMessages) {
                     {kNode + "/necessary_objects/group0/@key0", "garden"}},
          "Объекты задания - не корректны"},
     };
-    for (const auto& c : cases) EXPECT_EQ(load_error(c.attrs), c.message);
+    for (const auto& c : cases)
+        EXPECT_EQ(load_error(c.attrs), c.message);
 }
 
-TEST(PlayParamsTest, ModeParametersAreReadOnlyInTheirMode) {
+TEST(PlayParamsTest, ModeParametersAreReadOnlyInTheirMode)
+{
     // by_keys never reads a task mode, by_title never an image type, even wrong ones.
     EXPECT_EQ(load_error(Attributes{{kNode + "/@play_mode", "by_keys"}, {kNode + "/@task_mode", "bogus"}}),
               "(no error)");
     EXPECT_EQ(load_error(Attributes{{kNode + "/@play_mode", "by_title"}, {kNode + "/@image_type", "bogus"}}),
               "(no error)");
     // Mode "none" loads and checks no selector description.
-    EXPECT_EQ(load_error(Attributes{{kNode + "/@play_mode", "none"}, {kNode + "/necessary_objects/@obj0", "t_missing"},
+    EXPECT_EQ(load_error(Attributes{{kNode + "/@play_mode", "none"},
+                                    {kNode + "/necessary_objects/@obj0", "t_missing"},
                                     {kNode + "/necessary_objects/@num", "x"}}),
               "(no error)");
 }
 
-TEST(PlayParamsTest, TitleKeyDefaultsByMode) {
+TEST(PlayParamsTest, TitleKeyDefaultsByMode)
+{
     const struct {
         const char* mode;
         const char* given;
@@ -136,14 +139,16 @@ TEST(PlayParamsTest, TitleKeyDefaultsByMode) {
     for (const auto& c : cases) {
         Catalogue cat = catalogue();
         Attributes attrs{{kNode + "/@play_mode", c.mode}, {kNode + "/@task_mode", "titles"}};
-        if (c.given) attrs.set(kNode + "/@tasks_list_title_key", c.given);
+        if (c.given)
+            attrs.set(kNode + "/@tasks_list_title_key", c.given);
         PlayParams params;
         params.load(cat.manager, attrs, kNode);
         EXPECT_EQ(params.tasks_list_title_key(), c.expected) << c.mode;
     }
 }
 
-TEST(PlayParamsTest, ReadsPercentageSelectorAndNecessaryAction) {
+TEST(PlayParamsTest, ReadsPercentageSelectorAndNecessaryAction)
+{
     Catalogue cat = catalogue();
     Attributes attrs{{kNode + "/@play_mode", "by_title"},
                      {kNode + "/@random_filling_percentage", "37.5"},
@@ -173,7 +178,8 @@ TEST(PlayParamsTest, ReadsPercentageSelectorAndNecessaryAction) {
     EXPECT_FLOAT_EQ(other.random_filling_percentage(), 0.0f);
 }
 
-TEST(PlayParamsTest, MalformedNumbersAreReported) {
+TEST(PlayParamsTest, MalformedNumbersAreReported)
+{
     const struct {
         const char* path;
         const char* text;
@@ -208,7 +214,8 @@ TEST(PlayParamsTest, MalformedNumbersAreReported) {
     EXPECT_EQ(params.necessary_objects()->num, -3);
 }
 
-TEST(PlayParamsTest, NecessaryActionStreamForm) {
+TEST(PlayParamsTest, NecessaryActionStreamForm)
+{
     logic::NecessaryAction action{"menu/open", "box"};
     const std::string bytes = logic_test::write_bytes([&](ravel::io::OStream& os) { action.write(os); });
     EXPECT_EQ(bytes, logic_test::u8(0) + logic_test::str("menu/open") + logic_test::str("box"));
@@ -219,4 +226,4 @@ TEST(PlayParamsTest, NecessaryActionStreamForm) {
     EXPECT_TRUE(back.title_key.empty() && back.dyn_obj_id.empty());
 }
 
-}  // namespace
+} // namespace

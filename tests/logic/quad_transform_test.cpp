@@ -11,30 +11,35 @@ using namespace logic_test;
 
 namespace {
 
-void expect_near(const Vector2f& got, const Vector2f& want, float tol = 0.1f) {
+void expect_near(const Vector2f& got, const Vector2f& want, float tol = 0.1f)
+{
     EXPECT_NEAR(got.x, want.x, tol);
     EXPECT_NEAR(got.y, want.y, tol);
 }
 
-void expect_corners(const QuadTransform& q, const std::array<Vector2f, 4>& want, float tol = 0.1f) {
+void expect_corners(const QuadTransform& q, const std::array<Vector2f, 4>& want, float tol = 0.1f)
+{
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         expect_near(q.corners[i], want[i], tol);
     }
 }
 
-const std::array<Vector2f, 4> kDefaultCorners = {Vector2f(-64, -64), Vector2f(64, -64), Vector2f(64, 64), Vector2f(-64, 64)};
+const std::array<Vector2f, 4> kDefaultCorners = {Vector2f(-64, -64), Vector2f(64, -64), Vector2f(64, 64),
+                                                 Vector2f(-64, 64)};
 
 // A trapezoid whose top and bottom edges converge to the right (vanishing point at x = 192).
-QuadTransform trapezoid() {
+QuadTransform trapezoid()
+{
     QuadTransform q;
     q.corners = {Vector2f(-64, -64), Vector2f(64, -32), Vector2f(64, 32), Vector2f(-64, 64)};
     return q;
 }
 
-}  // namespace
+} // namespace
 
-TEST(QuadTransform, DefaultsAndReset) {
+TEST(QuadTransform, DefaultsAndReset)
+{
     QuadTransform q;
     EXPECT_EQ(q.scale, 1.0f);
     EXPECT_EQ(q.size, Vector2f(128, 128));
@@ -49,7 +54,8 @@ TEST(QuadTransform, DefaultsAndReset) {
     EXPECT_EQ(q, QuadTransform());
 }
 
-TEST(QuadTransform, MapPointOfDefaultQuad) {
+TEST(QuadTransform, MapPointOfDefaultQuad)
+{
     const QuadTransform q;
     struct Case {
         Vector2f picture;
@@ -66,7 +72,8 @@ TEST(QuadTransform, MapPointOfDefaultQuad) {
     }
 }
 
-TEST(QuadTransform, SubdivisionFollowsPerspective) {
+TEST(QuadTransform, SubdivisionFollowsPerspective)
+{
     // The picture's centre lies where the diagonals cross, not at the average of the corners.
     const QuadTransform q = trapezoid();
     expect_near(q.subdivide(0.5f, 0.5f), Vector2f(21.333f, 0.0f), 0.15f);
@@ -76,7 +83,8 @@ TEST(QuadTransform, SubdivisionFollowsPerspective) {
     EXPECT_GT(a.x - (-64.0f), b.x - q.subdivide(0.5f, 0.5f).x);
 }
 
-TEST(QuadTransform, SetScaleAndBack) {
+TEST(QuadTransform, SetScaleAndBack)
+{
     QuadTransform q;
     ASSERT_TRUE(q.set_scale(2.0f));
     EXPECT_EQ(q.scale, 2.0f);
@@ -89,13 +97,15 @@ TEST(QuadTransform, SetScaleAndBack) {
     EXPECT_EQ(q, before);
 }
 
-TEST(QuadTransform, SetScaleShrinksAboutTheAnchor) {
+TEST(QuadTransform, SetScaleShrinksAboutTheAnchor)
+{
     QuadTransform q;
     ASSERT_TRUE(q.set_scale(0.5f));
     expect_corners(q, {Vector2f(-32, -32), Vector2f(32, -32), Vector2f(32, 32), Vector2f(-32, 32)});
 }
 
-TEST(QuadTransform, SetAngleGrowsTheBoundingBox) {
+TEST(QuadTransform, SetAngleGrowsTheBoundingBox)
+{
     QuadTransform q;
     const float a = 0.5f;
     ASSERT_TRUE(q.set_angle(a));
@@ -112,7 +122,8 @@ TEST(QuadTransform, SetAngleGrowsTheBoundingBox) {
     expect_corners(q, kDefaultCorners);
 }
 
-TEST(QuadTransform, FailedRescaleLeavesEverythingAsItWas) {
+TEST(QuadTransform, FailedRescaleLeavesEverythingAsItWas)
+{
     // A quad folded flat cannot be grown: set_scale and set_angle fail without a trace.
     QuadTransform q;
     q.corners = {Vector2f(0, 0), Vector2f(10, 0), Vector2f(20, 0), Vector2f(30, 0)};
@@ -123,14 +134,16 @@ TEST(QuadTransform, FailedRescaleLeavesEverythingAsItWas) {
     EXPECT_EQ(q, before);
 }
 
-TEST(QuadTransform, ScaleBelowOnePixelFails) {
+TEST(QuadTransform, ScaleBelowOnePixelFails)
+{
     QuadTransform q;
     const QuadTransform before = q;
     EXPECT_FALSE(q.set_scale(0.001f));
     EXPECT_EQ(q, before);
 }
 
-TEST(QuadTransform, SetSizeTakesTheNewSizeAndAnchor) {
+TEST(QuadTransform, SetSizeTakesTheNewSizeAndAnchor)
+{
     QuadTransform q;
     q.set_size(Vector2f(256, 64), Vector2f(0, 0));
     EXPECT_EQ(q.size, Vector2f(256, 64));
@@ -141,16 +154,19 @@ TEST(QuadTransform, SetSizeTakesTheNewSizeAndAnchor) {
     QuadTransform z;
     z.set_size(Vector2f(0, 0), Vector2f(0.5f, 0.5f));
     EXPECT_EQ(z.size, Vector2f(0, 0));
-    for (const Vector2f& c : z.corners) EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
+    for (const Vector2f& c : z.corners)
+        EXPECT_TRUE(std::isfinite(c.x) && std::isfinite(c.y));
 }
 
-TEST(QuadTransform, SkewKeepsEdgesAtLeastOneLong) {
+TEST(QuadTransform, SkewKeepsEdgesAtLeastOneLong)
+{
     for (int edge = 0; edge < 4; ++edge) {
         SCOPED_TRACE(edge);
         QuadTransform q;
-        q.skew_corner(edge, -100.0f);  // would turn the 128 long edge inside out
+        q.skew_corner(edge, -100.0f); // would turn the 128 long edge inside out
         const auto [o, e] = ravel::gloam::logic::edge_corners(edge);
-        EXPECT_NEAR((q.corners[static_cast<std::size_t>(e)] - q.corners[static_cast<std::size_t>(o)]).length(), 1.0f, 1e-4f);
+        EXPECT_NEAR((q.corners[static_cast<std::size_t>(e)] - q.corners[static_cast<std::size_t>(o)]).length(), 1.0f,
+                    1e-4f);
     }
     QuadTransform q;
     q.skew_corner(0, 10.0f);
@@ -159,7 +175,8 @@ TEST(QuadTransform, SkewKeepsEdgesAtLeastOneLong) {
     expect_corners(q, {Vector2f(-69, -64), Vector2f(79, -64), Vector2f(64, 64), Vector2f(-64, 64)}, 1e-4f);
 }
 
-TEST(QuadTransform, MovingAnEdgeStopsShortOfTheVanishingPoint) {
+TEST(QuadTransform, MovingAnEdgeStopsShortOfTheVanishingPoint)
+{
     // Top and bottom lines meet at (192, 0): the right corner of the top edge may come no
     // closer than 1 to it along the edge.
     QuadTransform q = trapezoid();
@@ -171,7 +188,8 @@ TEST(QuadTransform, MovingAnEdgeStopsShortOfTheVanishingPoint) {
     EXPECT_LT((vp - q.corners[0]).length() - dist1, 144.0f);
 }
 
-TEST(QuadTransform, Tables) {
+TEST(QuadTransform, Tables)
+{
     using namespace ravel::gloam::logic;
     EXPECT_EQ(edge_corners(0), std::make_pair(0, 1));
     EXPECT_EQ(edge_corners(1), std::make_pair(2, 1));
@@ -187,19 +205,20 @@ TEST(QuadTransform, Tables) {
     EXPECT_EQ(corner_pair_from_index(3), (std::array<int, 3>{1, 0, 1}));
 
     const QuadTransform q = trapezoid();
-    const auto line = q.edge_line(0, Vector2f(0, 0));  // top and bottom meet at (192, 0)
+    const auto line = q.edge_line(0, Vector2f(0, 0)); // top and bottom meet at (192, 0)
     EXPECT_NEAR(line.direction.cross(Vector2f(192, 0)), 0.0f, 1e-3f);
-    const auto parallel = q.edge_line(1, Vector2f(5, 5));  // left and right are parallel
+    const auto parallel = q.edge_line(1, Vector2f(5, 5)); // left and right are parallel
     EXPECT_EQ(parallel.origin, Vector2f(5, 5));
     EXPECT_EQ(parallel.direction, q.edge(1).direction);
 
     ravel::gloam::logic::Quad cell;
     cell.points = {Vector2f(0, 0), Vector2f(4, 0), Vector2f(4, 3), Vector2f(0, 3)};
-    EXPECT_EQ(cell.longest_edge(), 0);  // ties keep the earlier edge
+    EXPECT_EQ(cell.longest_edge(), 0); // ties keep the earlier edge
     expect_near(cell.diagonals_intersection(), Vector2f(2, 1.5f), 1e-5f);
 }
 
-TEST(QuadTransform, StreamForm) {
+TEST(QuadTransform, StreamForm)
+{
     QuadTransform q;
     q.brightness = 0.25f;
     q.alpha = -1.0f;
@@ -214,11 +233,15 @@ TEST(QuadTransform, StreamForm) {
     ASSERT_EQ(bytes.size(), 1u + 7 * 4 + 1 + 12 + 32 + 8 + 8 + 2);
     EXPECT_EQ(bytes[0], 5);
     QuadTransform back;
-    read_bytes(bytes, [&](ravel::io::IStream& is) { back.read(is); EXPECT_TRUE(is.good()); });
+    read_bytes(bytes, [&](ravel::io::IStream& is) {
+        back.read(is);
+        EXPECT_TRUE(is.good());
+    });
     EXPECT_EQ(back, q);
 }
 
-TEST(QuadTransform, OlderVersionsTakeDefaults) {
+TEST(QuadTransform, OlderVersionsTakeDefaults)
+{
     QuadTransform q;
     q.size = Vector2f(10, 20);
     q.anchor = Vector2f(0, 0);
@@ -244,7 +267,10 @@ TEST(QuadTransform, OlderVersionsTakeDefaults) {
     std::string v3 = u8(3) + current.substr(1, fixed - 1);
     QuadTransform r3;
     r3.size = Vector2f(1, 1);
-    read_bytes(v3, [&](ravel::io::IStream& is) { r3.read(is); EXPECT_TRUE(is.good()); });
+    read_bytes(v3, [&](ravel::io::IStream& is) {
+        r3.read(is);
+        EXPECT_TRUE(is.good());
+    });
     EXPECT_EQ(r3.size, Vector2f(128, 128));
     EXPECT_EQ(r3.anchor, Vector2f(0.5f, 0.5f));
     EXPECT_EQ(r3.corners, q.corners);

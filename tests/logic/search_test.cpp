@@ -13,7 +13,8 @@ namespace {
 struct PairsTest : ::testing::Test {
     Level level;
     boost::shared_ptr<TasksListPairs> tasks = boost::make_shared<TasksListPairs>(TasksListPairs::titles_mode);
-    void SetUp() override {
+    void SetUp() override
+    {
         auto& cat = level.creator.catalogue;
         add_static(cat, "apple1", PresentationSpec{"title/apple"});
         add_static(cat, "apple2", PresentationSpec{"title/apple"});
@@ -30,13 +31,14 @@ struct PairsTest : ::testing::Test {
     std::vector<int> kinds() const { return level.creator.kinds(); }
 };
 
-TEST_F(PairsTest, ASecondClickOnTheSameTitleTakesThePair) {
+TEST_F(PairsTest, ASecondClickOnTheSameTitleTakesThePair)
+{
     auto a1 = level.add_static_obj("apple1", at(100, 100));
     auto a2 = level.add_static_obj("apple2", at(200, 100));
     level.frame();
     level.click_at(105, 105);
     EXPECT_EQ(level.game.pairs_search().selected().lock(), a1);
-    EXPECT_TRUE(kinds().empty());  // selecting is a used click
+    EXPECT_TRUE(kinds().empty()); // selecting is a used click
     level.click_at(205, 105);
     EXPECT_EQ(kinds(), (std::vector<int>{K::object_taken, K::object_taken}));
     EXPECT_EQ(level.creator.actions[0]->data_as<GameActionTakeObj>()->obj, a1.get());
@@ -44,7 +46,8 @@ TEST_F(PairsTest, ASecondClickOnTheSameTitleTakesThePair) {
     EXPECT_EQ(tasks->remaining, 1);
 }
 
-TEST_F(PairsTest, ADifferentTitleMovesTheSelectionAndIsABadClick) {
+TEST_F(PairsTest, ADifferentTitleMovesTheSelectionAndIsABadClick)
+{
     auto a1 = level.add_static_obj("apple1", at(100, 100));
     auto pear = level.add_static_obj("pear", at(200, 100));
     level.frame();
@@ -52,13 +55,14 @@ TEST_F(PairsTest, ADifferentTitleMovesTheSelectionAndIsABadClick) {
     level.click_at(205, 105);
     EXPECT_EQ(level.game.pairs_search().selected().lock(), pear);
     EXPECT_EQ(kinds(), std::vector<int>{K::bad_click});
-    level.click_at(205, 105);  // the selected object itself
+    level.click_at(205, 105); // the selected object itself
     EXPECT_EQ(level.game.pairs_search().selected().lock(), pear);
     EXPECT_EQ(kinds(), (std::vector<int>{K::bad_click, K::bad_click}));
     (void)a1;
 }
 
-TEST_F(PairsTest, ItemsAreTakenAtOnceAndTakenObjectsStopBeingSelected) {
+TEST_F(PairsTest, ItemsAreTakenAtOnceAndTakenObjectsStopBeingSelected)
+{
     auto a1 = level.add_static_obj("apple1", at(100, 100));
     auto key = level.add_static_obj("key", at(200, 100));
     level.frame();
@@ -74,9 +78,10 @@ TEST_F(PairsTest, ItemsAreTakenAtOnceAndTakenObjectsStopBeingSelected) {
 }
 
 struct DifferencesTest : ::testing::Test {
-    Level level{2};  // two pictures of 400 x 600 side by side
+    Level level{2}; // two pictures of 400 x 600 side by side
     boost::shared_ptr<TasksListDifferences> tasks = boost::make_shared<TasksListDifferences>(3);
-    void SetUp() override {
+    void SetUp() override
+    {
         auto& cat = level.creator.catalogue;
         add_static(cat, "cat");
         add_static(cat, "dog");
@@ -88,17 +93,19 @@ struct DifferencesTest : ::testing::Test {
     std::vector<int> kinds() const { return level.creator.kinds(); }
 };
 
-TEST_F(DifferencesTest, TwinsWithTheSameNameAreNoDifference) {
+TEST_F(DifferencesTest, TwinsWithTheSameNameAreNoDifference)
+{
     level.add_static_obj("cat", at(100, 100, 0, 0, 0));
     level.add_static_obj("cat", at(100, 100, 0, 0, 1));
     level.frame();
     level.click_at(105, 105);
     EXPECT_EQ(kinds(), std::vector<int>{K::bad_click});
-    level.click_at(505, 105);  // the same spot in the other picture
+    level.click_at(505, 105); // the same spot in the other picture
     EXPECT_EQ(kinds(), (std::vector<int>{K::bad_click, K::bad_click}));
 }
 
-TEST_F(DifferencesTest, ADifferentObjectAtTheSameSpotIsFoundWithItsTwin) {
+TEST_F(DifferencesTest, ADifferentObjectAtTheSameSpotIsFoundWithItsTwin)
+{
     auto left = level.add_static_obj("cat", at(100, 100, 0, 0, 0));
     auto right = level.add_static_obj("dog", at(100, 100, 0, 0, 1));
     level.frame();
@@ -111,15 +118,17 @@ TEST_F(DifferencesTest, ADifferentObjectAtTheSameSpotIsFoundWithItsTwin) {
     (void)right;
 }
 
-TEST_F(DifferencesTest, AnObjectMissingInTheOtherPictureIsADifference) {
+TEST_F(DifferencesTest, AnObjectMissingInTheOtherPictureIsADifference)
+{
     auto only = level.add_static_obj("cat", at(100, 100, 0, 0, 1));
     level.frame();
-    level.click_at(105, 105);  // the empty spot in the first picture finds it in the second
+    level.click_at(105, 105); // the empty spot in the first picture finds it in the second
     EXPECT_EQ(kinds(), std::vector<int>{K::object_taken});
     EXPECT_EQ(level.creator.actions[0]->data_as<GameActionTakeObj>()->obj, only.get());
 }
 
-TEST_F(DifferencesTest, ItemsAreTakenBeforeAnyComparison) {
+TEST_F(DifferencesTest, ItemsAreTakenBeforeAnyComparison)
+{
     level.add_static_obj("ring", at(100, 100, 0, 0, 0));
     level.frame();
     level.click_at(105, 105);
@@ -127,7 +136,8 @@ TEST_F(DifferencesTest, ItemsAreTakenBeforeAnyComparison) {
     EXPECT_EQ(tasks->remaining, 3);
 }
 
-TEST_F(DifferencesTest, ProbesDecideWhetherTheClickWasInsideAPicture) {
+TEST_F(DifferencesTest, ProbesDecideWhetherTheClickWasInsideAPicture)
+{
     struct Case {
         float x, y;
         bool bad_click;
@@ -140,7 +150,8 @@ TEST_F(DifferencesTest, ProbesDecideWhetherTheClickWasInsideAPicture) {
     }
 }
 
-TEST_F(DifferencesTest, AThirdWindowHasNoTwinAndBreaksNothing) {
+TEST_F(DifferencesTest, AThirdWindowHasNoTwinAndBreaksNothing)
+{
     level.game.windows().add(Window(Vector2f(0, 700), Vector2f(400, 200)));
     level.add_static_obj("cat", at(100, 100, 0, 0, 2));
     level.frame();
@@ -148,4 +159,4 @@ TEST_F(DifferencesTest, AThirdWindowHasNoTwinAndBreaksNothing) {
     EXPECT_EQ(kinds(), std::vector<int>{K::bad_click});
 }
 
-}  // namespace
+} // namespace

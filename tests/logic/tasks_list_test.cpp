@@ -17,24 +17,30 @@ namespace {
 
 struct TasksTest : ::testing::Test {
     Level level;
-    void SetUp() override {
-        for (const char* n : {"t0", "t1", "t2", "t3", "t4"}) add_static(level.creator.catalogue, n, {std::string("title/") + n});
+    void SetUp() override
+    {
+        for (const char* n : {"t0", "t1", "t2", "t3", "t4"})
+            add_static(level.creator.catalogue, n, {std::string("title/") + n});
         level.create();
     }
-    boost::shared_ptr<StaticObj> obj(const std::string& name, float x = 0) {
+    boost::shared_ptr<StaticObj> obj(const std::string& name, float x = 0)
+    {
         return level.add_static_obj(name, at(x, 0));
     }
 };
 
-TEST_F(TasksTest, ShownTasksAreToppedUpOnlyAfterARefillRequest) {
+TEST_F(TasksTest, ShownTasksAreToppedUpOnlyAfterARefillRequest)
+{
     auto tasks = boost::make_shared<TasksListTitles>();
     level.game.set_tasks_list(tasks);
     tasks->shown_limit = 3;
-    for (int i = 0; i < 5; ++i) tasks->add_title("title/t" + std::to_string(i));
+    for (int i = 0; i < 5; ++i)
+        tasks->add_title("title/t" + std::to_string(i));
 
     const std::set<std::int32_t> first = tasks->shown_tasks();
     ASSERT_EQ(first.size(), 3u);
-    for (int t : first) EXPECT_LT(t, 5);
+    for (int t : first)
+        EXPECT_LT(t, 5);
 
     const int found = *first.begin();
     auto o = obj("t" + std::to_string(found));
@@ -49,7 +55,8 @@ TEST_F(TasksTest, ShownTasksAreToppedUpOnlyAfterARefillRequest) {
     EXPECT_EQ(tasks->remaining_count(), 4);
 }
 
-TEST_F(TasksTest, ShownLimitBeyondOrAtZero) {
+TEST_F(TasksTest, ShownLimitBeyondOrAtZero)
+{
     struct Case {
         int limit;
         std::size_t shown;
@@ -57,7 +64,8 @@ TEST_F(TasksTest, ShownLimitBeyondOrAtZero) {
     for (const Case c : {Case{10, 5}, Case{5, 5}, Case{0, 0}}) {
         TasksListTitles tasks;
         tasks.shown_limit = c.limit;
-        for (int i = 0; i < 5; ++i) tasks.add_title("title/t" + std::to_string(i));
+        for (int i = 0; i < 5; ++i)
+            tasks.add_title("title/t" + std::to_string(i));
         EXPECT_EQ(tasks.shown_tasks().size(), c.shown) << c.limit;
     }
     // With nothing shown no object is a task object.
@@ -67,13 +75,15 @@ TEST_F(TasksTest, ShownLimitBeyondOrAtZero) {
     EXPECT_FALSE(none.is_task_object(obj("t0").get()));
 }
 
-TEST_F(TasksTest, TheSameSeedShowsTheSameTasks) {
+TEST_F(TasksTest, TheSameSeedShowsTheSameTasks)
+{
     auto draw = [](std::uint32_t seed) {
         Random rnd(seed);
         TasksListTitles tasks;
         tasks.set_random(&rnd);
         tasks.shown_limit = 3;
-        for (int i = 0; i < 20; ++i) tasks.add_title("t" + std::to_string(i));
+        for (int i = 0; i < 20; ++i)
+            tasks.add_title("t" + std::to_string(i));
         return tasks.shown_tasks();
     };
     EXPECT_EQ(draw(7), draw(7));
@@ -81,7 +91,8 @@ TEST_F(TasksTest, TheSameSeedShowsTheSameTasks) {
     EXPECT_EQ(draw(7).count(1), 1u);
 }
 
-TEST_F(TasksTest, GroupsCountDownAndLeaveWhenTheirLastObjectIsFound) {
+TEST_F(TasksTest, GroupsCountDownAndLeaveWhenTheirLastObjectIsFound)
+{
     add_static(level.creator.catalogue, "key_a", PresentationSpec{"", true, false, {"metal", "small"}});
     add_static(level.creator.catalogue, "key_b", PresentationSpec{"", true, false, {"metal"}});
     auto tasks = boost::make_shared<TasksListGroups>();
@@ -107,7 +118,8 @@ TEST_F(TasksTest, GroupsCountDownAndLeaveWhenTheirLastObjectIsFound) {
     EXPECT_EQ(tasks->group(1), nullptr);
 }
 
-TEST_F(TasksTest, DifferencesAndNumberedPairsCountDown) {
+TEST_F(TasksTest, DifferencesAndNumberedPairsCountDown)
+{
     TasksListDifferences diffs(3);
     EXPECT_EQ(diffs.task_index(nullptr), -1);
     EXPECT_EQ(diffs.task_index(nullptr), -1);
@@ -125,7 +137,8 @@ TEST_F(TasksTest, DifferencesAndNumberedPairsCountDown) {
     EXPECT_FALSE(pairs.is_task_object(nullptr));
 }
 
-TEST_F(TasksTest, TheNecessaryActionIsClearedByItsObjectOnly) {
+TEST_F(TasksTest, TheNecessaryActionIsClearedByItsObjectOnly)
+{
     TasksListTitles tasks;
     tasks.set_necessary_action(NecessaryAction{"title/open", "chest"});
     DynamicObj other;
@@ -139,7 +152,8 @@ TEST_F(TasksTest, TheNecessaryActionIsClearedByItsObjectOnly) {
     EXPECT_TRUE(tasks.necessary_action().dyn_obj_id.empty());
 }
 
-TEST_F(TasksTest, HintsOfPairsAndDifferences) {
+TEST_F(TasksTest, HintsOfPairsAndDifferences)
+{
     auto p1 = obj("t1", 0);
     auto p2 = obj("t1", 50);
     auto single = obj("t2", 100);
@@ -160,7 +174,8 @@ TEST_F(TasksTest, HintsOfPairsAndDifferences) {
     auto twin3 = level.add_static_obj("t2", at(100, 0, 0, 0, 1));
     TasksListDifferences diffs(1);
     std::set<std::vector<MaterialObj*>> seen;
-    for (int i = 0; i < 60; ++i) seen.insert(diffs.hint_objects(level.game.objects()));
+    for (int i = 0; i < 60; ++i)
+        seen.insert(diffs.hint_objects(level.game.objects()));
     EXPECT_EQ(seen, (std::set<std::vector<MaterialObj*>>{{p2.get(), twin2.get()}, {twin2.get(), p2.get()}}));
     (void)single;
     (void)twin1;
@@ -169,17 +184,18 @@ TEST_F(TasksTest, HintsOfPairsAndDifferences) {
 
 // Each class written as a shared object and read back.
 template <class T>
-boost::shared_ptr<TasksList> round_trip(const boost::shared_ptr<T>& list) {
-    const std::string bytes = logic_test::write_bytes([&](ravel::io::OStream& os) {
-        ravel::io::write_shared_ptr(os, boost::shared_ptr<TasksList>(list));
-    });
+boost::shared_ptr<TasksList> round_trip(const boost::shared_ptr<T>& list)
+{
+    const std::string bytes = logic_test::write_bytes(
+        [&](ravel::io::OStream& os) { ravel::io::write_shared_ptr(os, boost::shared_ptr<TasksList>(list)); });
     boost::shared_ptr<TasksList> back;
     logic_test::read_bytes(bytes, [&](ravel::io::IStream& is) { ravel::io::read_shared_ptr(is, back); });
     return back;
 }
 
 template <class T>
-void expect_base_equal(const TasksList& a, const TasksList& b) {
+void expect_base_equal(const TasksList& a, const TasksList& b)
+{
     EXPECT_EQ(a.shown_limit, b.shown_limit);
     EXPECT_EQ(a.shown(), b.shown());
     EXPECT_EQ(a.done(), b.done());
@@ -189,7 +205,8 @@ void expect_base_equal(const TasksList& a, const TasksList& b) {
     EXPECT_NE(dynamic_cast<const T*>(&b), nullptr);
 }
 
-TEST_F(TasksTest, EveryKindReadsBackWhatItWrote) {
+TEST_F(TasksTest, EveryKindReadsBackWhatItWrote)
+{
     auto fill = [](TasksList& t) {
         t.shown_limit = 2;
         t.set_title_key("panel");
@@ -253,14 +270,15 @@ TEST_F(TasksTest, EveryKindReadsBackWhatItWrote) {
 }
 
 // The task lists are stored inside the saved game: their bodies byte for byte.
-TEST(TasksListBytes, GroupsAndImagesBodies) {
-    const std::string base = u8(0)                       // base version
-                             + i32(2)                    // shown limit
-                             + u32(1) + i32(0)           // shown
-                             + u32(0)                    // done
-                             + u8(0)                     // refill, cleared by shown_tasks
-                             + u8(0) + str("act") + str("box")  // necessary action
-                             + str("panel");             // title key
+TEST(TasksListBytes, GroupsAndImagesBodies)
+{
+    const std::string base = u8(0)                             // base version
+                             + i32(2)                          // shown limit
+                             + u32(1) + i32(0)                 // shown
+                             + u32(0)                          // done
+                             + u8(0)                           // refill, cleared by shown_tasks
+                             + u8(0) + str("act") + str("box") // necessary action
+                             + str("panel");                   // title key
 
     KeysHolder keys;
     keys.add("k2");
@@ -285,4 +303,4 @@ TEST(TasksListBytes, GroupsAndImagesBodies) {
               u8(0) + base + u32(1) + u8(0) + str("cup.png") + f32(90.0f) + u8(1) + u8(0));
 }
 
-}  // namespace
+} // namespace

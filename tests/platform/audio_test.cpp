@@ -175,7 +175,8 @@ TEST(AudioMixerTest, RefusesBadFormatsAndVoicesPastTheLimit)
 {
     auto mixer = Mixer::create_offline();
     EXPECT_EQ(mixer->add_voice(nullptr), nullptr);
-    for (PcmFormat bad : {PcmFormat{0, 22050, 16}, PcmFormat{3, 22050, 16}, PcmFormat{1, 0, 16}, PcmFormat{1, 22050, 12}}) {
+    for (PcmFormat bad :
+         {PcmFormat{0, 22050, 16}, PcmFormat{3, 22050, 16}, PcmFormat{1, 0, 16}, PcmFormat{1, 22050, 12}}) {
         auto pcm = std::make_shared<PcmBuffer>();
         pcm->format = bad;
         pcm->bytes.assign(16, 0);

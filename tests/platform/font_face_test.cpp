@@ -7,23 +7,19 @@ namespace {
 
 using platform::font::Face;
 
-std::string FileName(const std::string& path)
-{
-    return path.substr(path.find_last_of('/') + 1);
-}
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 TEST(FontFaceTest, FaceNamesMapToInstalledDejaVuFaces)
 {
-    const struct
-    {
+    const struct {
         const char* name;
         bool bold;
         const char* file;
     } cases[] = {
-        {"Arial Unicode MS", false, "DejaVuSans.ttf"}, {"Tahoma", false, "DejaVuSans.ttf"},
-        {"SansSerif", true, "DejaVuSans-Bold.ttf"},    {"TIMES NEW ROMAN", false, "DejaVuSerif.ttf"},
+        {"Arial Unicode MS", false, "DejaVuSans.ttf"},    {"Tahoma", false, "DejaVuSans.ttf"},
+        {"SansSerif", true, "DejaVuSans-Bold.ttf"},       {"TIMES NEW ROMAN", false, "DejaVuSerif.ttf"},
         {"courier new", true, "DejaVuSansMono-Bold.ttf"}, {"Monospaced", false, "DejaVuSansMono.ttf"},
-        {"No Such Face", false, "DejaVuSans.ttf"},     {"", false, "DejaVuSans.ttf"},
+        {"No Such Face", false, "DejaVuSans.ttf"},        {"", false, "DejaVuSans.ttf"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FileName(platform::font::face_file(c.name, c.bold)), c.file) << c.name;

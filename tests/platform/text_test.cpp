@@ -35,11 +35,13 @@ TEST(PlatformText, MalformedUtf8IsRefusedOrReplaced)
         std::string in;
         std::wstring lenient;
     } cases[] = {
-        {"a\x80" "b", L"a\uFFFDb"},           // stray continuation byte
-        {"\xC0\xAF", L"\uFFFD\uFFFD"},        // overlong "/"
-        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
+        {"a\x80"
+         "b",
+         L"a\uFFFDb"},                                     // stray continuation byte
+        {"\xC0\xAF", L"\uFFFD\uFFFD"},                     // overlong "/"
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},           // encoded surrogate
         {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"}, // beyond U+10FFFF
-        {"ab\xE2\x82", L"ab\uFFFD\uFFFD"},    // cut at the end
+        {"ab\xE2\x82", L"ab\uFFFD\uFFFD"},                 // cut at the end
         {"\xFF", L"\uFFFD"},
     };
     for (const auto& c : cases) {
@@ -62,7 +64,9 @@ TEST(PlatformText, Utf16LittleEndianBytes)
     EXPECT_EQ(w, text::utf16le_to_wide(expected));
 
     // A lone surrogate unit becomes U+FFFD; an odd last byte is ignored.
-    EXPECT_EQ(L"\uFFFDB", text::utf16le_to_wide(std::string("\x00\xD8" "B\0", 4)));
+    EXPECT_EQ(L"\uFFFDB", text::utf16le_to_wide(std::string("\x00\xD8"
+                                                            "B\0",
+                                                            4)));
     EXPECT_EQ(L"\uFFFD", text::utf16le_to_wide(std::string("\x00\xDC", 2)));
     EXPECT_EQ(L"A", text::utf16le_to_wide(std::string("A\0\x42", 3)));
     EXPECT_EQ((std::u16string{0xD83D, 0xDE00}), text::wide_to_utf16(std::wstring(1, wchar_t(0x1F600))));

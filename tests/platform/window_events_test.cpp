@@ -132,7 +132,10 @@ TEST_F(WindowEventsTest, KeysGiveVirtualKeyCodesAndTheCharactersTheyMake)
         {VK_ESCAPE, false, false, false, {{WM_KEYDOWN, VK_ESCAPE, 0}, {WM_CHAR, 27, 0}, {WM_KEYUP, VK_ESCAPE, 0}}},
         {'C', false, true, false, {{WM_KEYDOWN, 'C', 0}, {WM_CHAR, 3, 0}, {WM_KEYUP, 'C', 0}}},
         {'X', true, false, false, {{WM_SYSKEYDOWN, 'X', 0}, {WM_SYSCHAR, 'x', 0}, {WM_SYSKEYUP, 'X', 0}}},
-        {VK_RETURN, true, false, false,
+        {VK_RETURN,
+         true,
+         false,
+         false,
          {{WM_SYSKEYDOWN, VK_RETURN, 0}, {WM_SYSCHAR, 13, 0}, {WM_SYSKEYUP, VK_RETURN, 0}}},
         {VK_F4, true, false, false, {{WM_SYSKEYDOWN, VK_F4, 0}, {WM_SYSKEYUP, VK_F4, 0}}},
         {VK_LEFT, false, false, true, {{WM_KEYDOWN, VK_LEFT, 0}, {WM_KEYUP, VK_LEFT, 0}}},
@@ -173,7 +176,8 @@ TEST_F(WindowEventsTest, TypedTextGivesOneCharacterEachAndIsDroppedWhileAltIsHel
     std::vector<std::uint32_t> messages;
     for (const auto& m : got)
         messages.push_back(m.message);
-    EXPECT_EQ(messages, (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP}));
+    EXPECT_EQ(messages,
+              (std::vector<std::uint32_t>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCHAR, WM_SYSKEYUP, WM_SYSKEYUP}));
 }
 
 TEST_F(WindowEventsTest, WindowChangesBecomeCloseActivationSizeAndMoveMessages)
@@ -186,8 +190,12 @@ TEST_F(WindowEventsTest, WindowChangesBecomeCloseActivationSizeAndMoveMessages)
     push_window_change(window, WindowChange::maximized);
     push_window_change(window, WindowChange::moved, -5, 40);
     const std::vector<Expected> expected = {
-        {WM_CLOSE, 0, 0},          {WM_ACTIVATEAPP, 1, 0},     {WM_ACTIVATEAPP, 0, 0},
-        {WM_SIZE, SIZE_MINIMIZED, 0}, {WM_SIZE, SIZE_RESTORED, 0}, {WM_SIZE, SIZE_MAXIMIZED, 0},
+        {WM_CLOSE, 0, 0},
+        {WM_ACTIVATEAPP, 1, 0},
+        {WM_ACTIVATEAPP, 0, 0},
+        {WM_SIZE, SIZE_MINIMIZED, 0},
+        {WM_SIZE, SIZE_RESTORED, 0},
+        {WM_SIZE, SIZE_MAXIMIZED, 0},
         {WM_MOVE, 0, make_point_lparam(-5, 40)},
     };
     const auto got = Collect();

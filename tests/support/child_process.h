@@ -9,9 +9,9 @@ namespace testsupport {
 
 struct ChildResult {
     bool started = false;
-    bool exited = false;  // ended by exit: exit_code holds its code
+    bool exited = false; // ended by exit: exit_code holds its code
     int exit_code = -1;
-    int signal = 0;       // ended by this signal
+    int signal = 0; // ended by this signal
 };
 // Runs `program` with `args` (argv[1..]) and the current environment plus `env` ("NAME=value"; a
 // name given here replaces the inherited one), and waits for it.

@@ -36,9 +36,6 @@ const OwnLogFolder gOwnLogFolder;
 
 } // namespace
 
-const std::string& own_log_folder()
-{
-    return gOwnLogFolder.path();
-}
+const std::string& own_log_folder() { return gOwnLogFolder.path(); }
 
 } // namespace testsupport

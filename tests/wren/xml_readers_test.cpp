@@ -10,17 +10,19 @@
 namespace {
 
 using ravel::wren::ConfigAttribute;
-using ravel::wren::XmlAttributesFile;
 using ravel::wren::get_attribute;
+using ravel::wren::XmlAttributesFile;
 namespace xml = ravel::wren::xml;
 
-std::string write_file(const testsupport::TempDir& dir, const std::string& name, const std::string& content) {
+std::string write_file(const testsupport::TempDir& dir, const std::string& name, const std::string& content)
+{
     const std::string path = dir.file(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
 }
 
-std::string what_of(const std::function<void()>& f) {
+std::string what_of(const std::function<void()>& f)
+{
     try {
         f();
     } catch (const std::exception& e) {
@@ -29,7 +31,8 @@ std::string what_of(const std::function<void()>& f) {
     return "no exception";
 }
 
-TEST(XmlNodeTree, BuildsTreesAndFindsByPath) {
+TEST(XmlNodeTree, BuildsTreesAndFindsByPath)
+{
     testsupport::TempDir dir;
     const std::string path = write_file(dir, "t.xml",
                                         "<?xml version=\"1.0\"?>\n"
@@ -39,7 +42,7 @@ TEST(XmlNodeTree, BuildsTreesAndFindsByPath) {
     ASSERT_EQ(reader.nodes().size(), 2u);
     const xml::NodePtr a = reader.nodes()[0];
     EXPECT_EQ(a->name, "a");
-    EXPECT_EQ(a->text, L"y");  // a later text item replaces an earlier one
+    EXPECT_EQ(a->text, L"y"); // a later text item replaces an earlier one
     ASSERT_EQ(a->children.size(), 1u);
     EXPECT_TRUE(a->children[0]->children.empty());
     EXPECT_EQ(a->find_attribute("x"), std::optional<std::wstring>(L"1"));
@@ -61,7 +64,8 @@ TEST(XmlNodeTree, BuildsTreesAndFindsByPath) {
     EXPECT_EQ(out, L"1");
 }
 
-TEST(XmlNodeTree, ParseErrorKeepsWhatWasReadAndMissingFileGivesFalse) {
+TEST(XmlNodeTree, ParseErrorKeepsWhatWasReadAndMissingFileGivesFalse)
+{
     testsupport::TempDir dir;
     const std::string path = write_file(dir, "bad.xml", "<root><ok v=\"1\"/><open><child/><<<");
     xml::XmlNodeReader reader;
@@ -75,7 +79,8 @@ TEST(XmlNodeTree, ParseErrorKeepsWhatWasReadAndMissingFileGivesFalse) {
     EXPECT_FALSE(reader.load(""));
 }
 
-TEST(XmlNodeTree, CachedReaderReadsEachNameOnce) {
+TEST(XmlNodeTree, CachedReaderReadsEachNameOnce)
+{
     testsupport::TempDir dir;
     const std::string path = write_file(dir, "c.xml", "<first/>");
     const xml::XmlNodeReader& r1 = xml::cached_reader(path);
@@ -92,7 +97,8 @@ TEST(XmlNodeTree, CachedReaderReadsEachNameOnce) {
     EXPECT_EQ(r3.nodes()[0]->name, "second");
 }
 
-TEST(XmlAttributesFile, KeysDropTheFirstPathComponentAndNumberDottedElements) {
+TEST(XmlAttributesFile, KeysDropTheFirstPathComponentAndNumberDottedElements)
+{
     testsupport::TempDir dir;
     const std::string path = write_file(dir, "a.xml",
                                         "<root r=\"top\">\n"
@@ -105,7 +111,7 @@ TEST(XmlAttributesFile, KeysDropTheFirstPathComponentAndNumberDottedElements) {
     XmlAttributesFile file;
     ASSERT_TRUE(file.load(path));
     EXPECT_EQ(file.text("root/@r"), "top");
-    EXPECT_EQ(file.text("path/@folder"), "later");  // the later value wins
+    EXPECT_EQ(file.text("path/@folder"), "later"); // the later value wins
     EXPECT_TRUE(file.has("list/item.1/@x"));
     EXPECT_FALSE(file.has("list/item.1"));
     EXPECT_FALSE(file.has("list/plain"));
@@ -118,7 +124,8 @@ TEST(XmlAttributesFile, KeysDropTheFirstPathComponentAndNumberDottedElements) {
     EXPECT_TRUE(file.attributes().empty());
 }
 
-TEST(XmlAttributesFile, TypedLookups) {
+TEST(XmlAttributesFile, TypedLookups)
+{
     testsupport::TempDir dir;
     const std::string path =
         write_file(dir, "v.xml",
@@ -151,10 +158,12 @@ TEST(XmlAttributesFile, TypedLookups) {
         {[&] { get_attribute<bool>(file, "v/@e", true); }, "Cannot convert value to bool"},
         {[&] { get_attribute<float>(file, "v/@s", 1.0f); }, "Cannot convert value to float"},
     };
-    for (const Case& c : cases) EXPECT_EQ(what_of(c.read), c.message);
+    for (const Case& c : cases)
+        EXPECT_EQ(what_of(c.read), c.message);
 }
 
-TEST(ConfigAttribute, WritesValuesAsText) {
+TEST(ConfigAttribute, WritesValuesAsText)
+{
     ConfigAttribute a;
     EXPECT_EQ((a = 0.032f).text(), "0.032");
     EXPECT_EQ((a = -3).text(), "-3");
@@ -164,15 +173,18 @@ TEST(ConfigAttribute, WritesValuesAsText) {
               "Cannot convert value to float");
 }
 
-}  // namespace
+} // namespace
 
 // Every key holds its element's full path, so deep nesting costs the square of the depth in time
 // and memory: a file nesting deeper than the limit is refused with an error naming it.
-TEST(XmlAttributesFile, NestingBeyondTheLimitIsRefusedNamingTheFile) {
+TEST(XmlAttributesFile, NestingBeyondTheLimitIsRefusedNamingTheFile)
+{
     const auto nested = [](int depth) {
         std::string text;
-        for (int i = 0; i < depth; ++i) text += "<a x=\"" + std::to_string(i) + "\">";
-        for (int i = 0; i < depth; ++i) text += "</a>";
+        for (int i = 0; i < depth; ++i)
+            text += "<a x=\"" + std::to_string(i) + "\">";
+        for (int i = 0; i < depth; ++i)
+            text += "</a>";
         return text;
     };
     const int limit = XmlAttributesFile::max_depth;
@@ -187,13 +199,14 @@ TEST(XmlAttributesFile, NestingBeyondTheLimitIsRefusedNamingTheFile) {
         EXPECT_EQ(file.load(path), c.loads) << c.depth;
         if (c.loads) {
             std::string deepest;
-            for (int i = 1; i < c.depth; ++i) deepest += "a/";
+            for (int i = 1; i < c.depth; ++i)
+                deepest += "a/";
             EXPECT_EQ(file.text(deepest + "@x"), std::to_string(c.depth - 1));
             EXPECT_TRUE(file.error().empty());
         } else {
             EXPECT_TRUE(file.attributes().empty()) << c.depth;
-            EXPECT_EQ(file.error(), "The XML file " + path + " nests elements deeper than " + std::to_string(limit) +
-                                        " levels");
+            EXPECT_EQ(file.error(),
+                      "The XML file " + path + " nests elements deeper than " + std::to_string(limit) + " levels");
         }
     }
 }

@@ -326,7 +326,7 @@ public:
     std::int32_t mAutoMuteCount = 0;
     bool mCatchUpMuted = false;
     bool mMuteOnDeactivate = true;
-    std::set<MemoryImage*> mMemoryImages;                                       // under the display lock
+    std::set<MemoryImage*> mMemoryImages;                                     // under the display lock
     std::map<std::pair<std::string, std::string>, SharedImage> mSharedImages; // (upper-case path, variant)
     std::atomic<bool> mSharedImagesDirty{false};
     std::int32_t mUpdatesWithoutDraw = 0;

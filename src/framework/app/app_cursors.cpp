@@ -52,17 +52,14 @@ bool PointingHand(int x, int y)
 bool OpenHand(int x, int y)
 {
     return Box(x, y, 8, 3, 10, 12) || Box(x, y, 12, 1, 14, 12) || Box(x, y, 16, 1, 18, 12) ||
-           Box(x, y, 20, 3, 22, 13) || Box(x, y, 3, 11, 6, 17) || Box(x, y, 6, 12, 24, 23) ||
-           Box(x, y, 8, 24, 22, 27);
+           Box(x, y, 20, 3, 22, 13) || Box(x, y, 3, 11, 6, 17) || Box(x, y, 6, 12, 24, 23) || Box(x, y, 8, 24, 22, 27);
 }
 
 cur::Cursor* ForKind(const WrenAppBase& app, std::int32_t kind)
 {
     switch (kind) {
     case 1: return app.mHandCursor != nullptr ? app.mHandCursor : cur::system(cur::System::hand);
-    case 2:
-        return app.mDraggingCursor != nullptr ? app.mDraggingCursor
-                                              : cur::system(cur::System::hand);
+    case 2: return app.mDraggingCursor != nullptr ? app.mDraggingCursor : cur::system(cur::System::hand);
     case 3: return cur::system(cur::System::ibeam);
     case 4: return cur::system(cur::System::no);
     case 5: return cur::system(cur::System::size_all);

@@ -25,10 +25,7 @@ namespace {
 // are not forwarded.
 std::atomic<WrenAppBase*> gLinkedApp{nullptr};
 
-bool Live(WrenAppBase* app)
-{
-    return app != nullptr && app == gLinkedApp.load();
-}
+bool Live(WrenAppBase* app) { return app != nullptr && app == gLinkedApp.load(); }
 
 class AppImageLink final : public ImageAppLink {
 public:
@@ -164,10 +161,7 @@ void WrenAppBase::RebuildAllImages()
             image->ReapplyMemoryOptions();
 }
 
-bool WrenAppBase::Is3DAccelerated()
-{
-    return mDisplay != nullptr && mDisplay->mUse3D;
-}
+bool WrenAppBase::Is3DAccelerated() { return mDisplay != nullptr && mDisplay->mUse3D; }
 
 bool WrenAppBase::Is3DRecommended()
 {
@@ -200,7 +194,8 @@ DDImage* WrenAppBase::LoadImageFromFile(const std::string& path, bool commit)
 
 DDImage* WrenAppBase::CopyImage(Image* image)
 {
-    return CopyImageRect(image, Rect(0, 0, image != nullptr ? image->mWidth : 0, image != nullptr ? image->mHeight : 0));
+    return CopyImageRect(image,
+                         Rect(0, 0, image != nullptr ? image->mWidth : 0, image != nullptr ? image->mHeight : 0));
 }
 
 DDImage* WrenAppBase::CopyImageRect(Image* image, const Rect& rect)

@@ -6,7 +6,7 @@
 namespace Wren {
 class CriticalSection;
 class WrenAppBase;
-}
+} // namespace Wren
 
 namespace Wren::detail {
 

@@ -371,7 +371,8 @@ bool WrenAppBase::DrawIfDirty()
     // While loading, space the frames out so the loading thread gets the time.
     const std::uint32_t current = LoopTime();
     if (mLoadingThreadStarted && !mLoadingThreadDone) {
-        mNextDrawTime += static_cast<std::uint32_t>(std::max<std::int32_t>(static_cast<std::int32_t>(current - now), 15) + 35);
+        mNextDrawTime +=
+            static_cast<std::uint32_t>(std::max<std::int32_t>(static_cast<std::int32_t>(current - now), 15) + 35);
         if (static_cast<std::int32_t>(mNextDrawTime - current) < 0)
             mNextDrawTime = current;
     } else {

@@ -46,10 +46,7 @@ int ResultOf(mb::Answer answer)
 }
 
 // The default button of the type (MB_DEFBUTTON2/3).
-int DefaultButtonOf(int type)
-{
-    return (type >> 8) & 0xF;
-}
+int DefaultButtonOf(int type) { return (type >> 8) & 0xF; }
 
 } // namespace
 

@@ -91,8 +91,8 @@ bool WrenAppBase::RegistryWriteString(const std::string& valueName, const std::s
     return RegistryWrite(valueName, REG_SZ, text.data(), static_cast<std::uint32_t>(text.size()));
 }
 
-bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type, void* data,
-                               std::uint32_t& byteCount, RegistryRoot)
+bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type, void* data, std::uint32_t& byteCount,
+                               RegistryRoot)
 {
     // Without a key there is nothing to read.
     if (mRegistryKey.empty())
@@ -219,10 +219,7 @@ std::wstring WrenAppBase::GetStringOr(const std::string& id, const std::wstring&
     return it != mStringTable.end() ? it->second : defaultText;
 }
 
-void WrenAppBase::SetString(const std::string& id, const std::wstring& text)
-{
-    mStringTable[id] = text;
-}
+void WrenAppBase::SetString(const std::string& id, const std::wstring& text) { mStringTable[id] = text; }
 
 // ---- Product version ----
 
@@ -250,10 +247,7 @@ bool WrenAppBase::OpenUrl(const std::string& url, bool quitAfter)
     return false;
 }
 
-void WrenAppBase::UrlOpenFailed(const std::string&)
-{
-    mUrlPending = false;
-}
+void WrenAppBase::UrlOpenFailed(const std::string&) { mUrlPending = false; }
 
 void WrenAppBase::UrlOpenSucceeded(const std::string&)
 {

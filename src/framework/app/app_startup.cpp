@@ -77,10 +77,7 @@ std::string InstanceName(const WrenAppBase& app)
     return app.mProductName + "-" + program + "Mutex";
 }
 
-std::string Utf8(const std::wstring& text)
-{
-    return platform::text::wide_to_utf8(text);
-}
+std::string Utf8(const std::wstring& text) { return platform::text::wide_to_utf8(text); }
 
 } // namespace
 
@@ -280,8 +277,7 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         if (!ParseInt(value, keep) || keep <= 0)
             keep = 5;
         (void)keep;
-        GLOAM_NOT_YET_BUILT("choosing the numbered demo file to record (the number is dropped)",
-                            "demo recording");
+        GLOAM_NOT_YET_BUILT("choosing the numbered demo file to record (the number is dropped)", "demo recording");
         mDemoRecording = true;
         mDemoPlaying = false;
     } else if (name == "-playnum") {
@@ -464,8 +460,8 @@ std::int32_t WrenAppBase::InitDisplay()
     UpdateRefreshRate();
     if (code != RESULT_OK)
         return code;
-    mScreenRect = Rect((mScreenWidth - mDisplay->mWidth) / 2, (mScreenHeight - mDisplay->mHeight) / 2,
-                       mDisplay->mWidth, mDisplay->mHeight);
+    mScreenRect = Rect((mScreenWidth - mDisplay->mWidth) / 2, (mScreenHeight - mDisplay->mHeight) / 2, mDisplay->mWidth,
+                       mDisplay->mHeight);
     if (mWidgetManager != nullptr) {
         mWidgetManager->SetDisplayRects(mScreenRect, mDisplay->mPresentationRect);
         mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
@@ -504,15 +500,9 @@ void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)
     // belongs to no window on this platform, so there is nothing to do.
 }
 
-void WrenAppBase::SetWindowed(bool windowed)
-{
-    SwitchScreenMode(windowed, Is3DAccelerated(), false);
-}
+void WrenAppBase::SetWindowed(bool windowed) { SwitchScreenMode(windowed, Is3DAccelerated(), false); }
 
-void WrenAppBase::ReapplyScreenMode()
-{
-    SwitchScreenMode(mWindowed, Is3DAccelerated(), true);
-}
+void WrenAppBase::ReapplyScreenMode() { SwitchScreenMode(mWindowed, Is3DAccelerated(), true); }
 
 void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
 {

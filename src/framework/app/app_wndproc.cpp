@@ -113,9 +113,7 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
                 FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(window)))
                     .c_str());
         return DefaultWindowProc(window, message, wParam, lParam);
-    case WM_ENABLE:
-        mWindowDisabled = wParam == 0;
-        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_ENABLE: mWindowDisabled = wParam == 0; return DefaultWindowProc(window, message, wParam, lParam);
     case WM_PAINT:
         if (mInitialized && !mHidden) {
             if (mLoopRunning)
@@ -127,9 +125,7 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
         if (CanRestoreWindow())
             return DefaultWindowProc(window, message, wParam, lParam);
         return 0;
-    case WM_ENDSESSION:
-        Shutdown();
-        return DefaultWindowProc(window, message, wParam, lParam);
+    case WM_ENDSESSION: Shutdown(); return DefaultWindowProc(window, message, wParam, lParam);
     case WM_SETCURSOR:
         if (!mHidden)
             ApplyCursor();
@@ -237,8 +233,7 @@ bool WrenAppBase::ProcessQueuedMessages(bool oneOnly)
             GLOAM_NOT_YET_BUILT("the message's demo record", "demo recording");
         if (!mDemoPlaying)
             DispatchQueuedMessage(message);
-        if (message.mMessage == WM_CLOSE &&
-            (message.mWindow == mMainWindow || message.mWindow == mCompanionWindow)) {
+        if (message.mMessage == WM_CLOSE && (message.mWindow == mMainWindow || message.mWindow == mCompanionWindow)) {
             mDemoClosing = true;
             Shutdown();
         }
@@ -331,9 +326,7 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         if (!mHidden && mLoopRunning)
             HandleTimerMessage();
         return;
-    case WM_MOUSEWHEEL:
-        target->HandleMouseWheel(static_cast<std::int16_t>(m.mWParam >> 16) / WHEEL_DELTA);
-        return;
+    case WM_MOUSEWHEEL: target->HandleMouseWheel(static_cast<std::int16_t>(m.mWParam >> 16) / WHEEL_DELTA); return;
     default: break;
     }
 
@@ -368,9 +361,18 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         int release = 0;
         int bit = 0;
         switch (message) {
-        case WM_LBUTTONUP: release = 1; bit = 1; break;
-        case WM_RBUTTONUP: release = -1; bit = 2; break;
-        case WM_MBUTTONUP: release = 3; bit = 4; break;
+        case WM_LBUTTONUP:
+            release = 1;
+            bit = 1;
+            break;
+        case WM_RBUTTONUP:
+            release = -1;
+            bit = 2;
+            break;
+        case WM_MBUTTONUP:
+            release = 3;
+            bit = 4;
+            break;
         default: break;
         }
         if (release != 0) {
@@ -458,10 +460,7 @@ void WrenAppBase::HideApp()
     ApplyCursor();
 }
 
-bool WrenAppBase::SwallowSysChar(int character)
-{
-    return character == 13 || character == 'r' || character == 'R';
-}
+bool WrenAppBase::SwallowSysChar(int character) { return character == 13 || character == 'r' || character == 'R'; }
 
 void WrenAppBase::ClearKeyStates()
 {
@@ -579,8 +578,7 @@ bool WrenAppBase::ScreenSaverMessageFilter(std::int32_t lParam, std::intptr_t& r
         if (wParam != 0)
             return false;
         return close(false);
-    case WM_CLOSE:
-        return close(false);
+    case WM_CLOSE: return close(false);
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
     case WM_LBUTTONDOWN:

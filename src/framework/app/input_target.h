@@ -28,7 +28,11 @@ public:
     virtual void HandleKeyDown(int keyCode) { (void)keyCode; }
     virtual void HandleKeyUp(int keyCode) { (void)keyCode; }
     virtual void HandleCharacter(wchar_t character) { (void)character; }
-    virtual bool IsKeyDown(int keyCode) { (void)keyCode; return false; }
+    virtual bool IsKeyDown(int keyCode)
+    {
+        (void)keyCode;
+        return false;
+    }
     virtual void ClearKeyStates() {}
 
     virtual void HandleAppGainedFocus() {}

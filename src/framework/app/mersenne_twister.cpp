@@ -41,9 +41,6 @@ std::uint32_t MersenneTwister::Next()
     return y;
 }
 
-void SeedRandom(std::uint32_t seed)
-{
-    gRandom.Seed(seed);
-}
+void SeedRandom(std::uint32_t seed) { gRandom.Seed(seed); }
 
 } // namespace Wren

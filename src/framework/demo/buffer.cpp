@@ -64,10 +64,7 @@ void Buffer::WriteBits(std::int32_t value, std::int32_t count)
     mBitLength = std::max(mBitLength, mWritePos);
 }
 
-void Buffer::WriteBool(bool value)
-{
-    WriteByte(value ? 1 : 0);
-}
+void Buffer::WriteBool(bool value) { WriteByte(value ? 1 : 0); }
 
 void Buffer::WriteInt32(std::int32_t value)
 {
@@ -126,10 +123,7 @@ std::int32_t Buffer::ReadBits(std::int32_t count, bool signExtend)
     return static_cast<std::int32_t>(result);
 }
 
-bool Buffer::ReadBool()
-{
-    return ReadByte() != 0;
-}
+bool Buffer::ReadBool() { return ReadByte() != 0; }
 
 std::int32_t Buffer::ReadInt32()
 {

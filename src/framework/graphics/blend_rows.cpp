@@ -15,10 +15,7 @@ namespace {
 // ---- scalar reference ----
 
 // x / 255, exact for 0 <= x <= 65535.
-inline std::uint32_t Div255(std::uint32_t x)
-{
-    return (x * 0x8081u) >> 23;
-}
+inline std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
 
 // Each colour channel of x becomes (x_c * f) >> 8, f at most 256. Red and blue share one multiply:
 // each product stays below 2^16, so the lanes never touch. The alpha byte comes out 0.
@@ -39,10 +36,7 @@ inline std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
     return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
 }
 
-inline std::uint32_t Ch(std::uint32_t px, int shift)
-{
-    return (px >> shift) & 0xFF;
-}
+inline std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
 inline std::uint32_t OverAlphaPixel(std::uint32_t s, std::uint32_t d)
 {
@@ -64,16 +58,11 @@ inline std::uint32_t OverOpaquePixel(std::uint32_t s, std::uint32_t d)
 inline std::uint32_t Contribution(std::uint32_t p, AddKind kind, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
 {
     const std::uint32_t sa = p >> 24;
-    switch (kind)
-    {
-    case AddKind::White:
-        return p & 0x00FFFFFFu;
-    case AddKind::WhiteAlpha:
-        return MulPairs(p, sa);
-    case AddKind::Coloured:
-        return (mr * Ch(p, 16) / 256) << 16 | (mg * Ch(p, 8) / 256) << 8 | mb * Ch(p, 0) / 256;
-    case AddKind::ColouredAlpha:
-        break;
+    switch (kind) {
+    case AddKind::White: return p & 0x00FFFFFFu;
+    case AddKind::WhiteAlpha: return MulPairs(p, sa);
+    case AddKind::Coloured: return (mr * Ch(p, 16) / 256) << 16 | (mg * Ch(p, 8) / 256) << 8 | mb * Ch(p, 0) / 256;
+    case AddKind::ColouredAlpha: break;
     }
     return (mr * Ch(p, 16) * sa / 65536) << 16 | (mg * Ch(p, 8) * sa / 65536) << 8 | mb * Ch(p, 0) * sa / 65536;
 }
@@ -109,10 +98,7 @@ inline __m128i Mix16(__m128i s16, __m128i d16, __m128i w16)
 }
 
 // The alpha lane of each pixel copied to its four lanes.
-inline __m128i AlphaLanes(__m128i px16)
-{
-    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
-}
+inline __m128i AlphaLanes(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
 
 inline __m128i OverAlpha4(__m128i s, __m128i d)
 {
@@ -121,7 +107,8 @@ inline __m128i OverAlpha4(__m128i s, __m128i d)
     const __m128i da = _mm_srli_epi32(d, 24);
     // Every value below fits the low 16 bits of its 32-bit lane, so 16-bit multiplies serve.
     const __m128i t = _mm_mullo_epi16(_mm_sub_epi32(_mm_set1_epi32(255), da), sa);
-    const __m128i oa = _mm_add_epi32(da, _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(static_cast<short>(0x8081))), 7));
+    const __m128i oa =
+        _mm_add_epi32(da, _mm_srli_epi16(_mm_mulhi_epu16(t, _mm_set1_epi16(static_cast<short>(0x8081))), 7));
     // w = sa * 255 / oa: the single-precision quotient of these small integers never rounds across
     // an integer (a fraction is at least 1/255 away from one), so truncating it is exact. An oa of
     // 0 only comes with sa = 0, whose numerator is 0.
@@ -169,8 +156,7 @@ inline __m128i Add4(__m128i s, __m128i d, __m128i m16)
     const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
     if constexpr (Kind == AddKind::White)
         return _mm_adds_epu8(d, _mm_and_si128(s, rgbMask));
-    else
-    {
+    else {
         const __m128i zero = _mm_setzero_si128();
         const __m128i lo = Contribution16<Kind>(_mm_unpacklo_epi8(s, zero), m16);
         const __m128i hi = Contribution16<Kind>(_mm_unpackhi_epi8(s, zero), m16);
@@ -178,23 +164,16 @@ inline __m128i Add4(__m128i s, __m128i d, __m128i m16)
     }
 }
 
-inline __m128i Load(const std::uint32_t* p)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-}
+inline __m128i Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-inline void Store(std::uint32_t* p, __m128i v)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v);
-}
+inline void Store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
 void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
     int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
+    for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load(s + i);
         const __m128i sa = _mm_and_si128(sv, alpha);
         if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF)
@@ -223,8 +202,7 @@ void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, 
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
     int i = 0;
-    for (; i + 4 <= n; i += 4)
-    {
+    for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load(s + i);
         if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha)
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alpha), zero)) == 0xFFFF)
@@ -257,8 +235,8 @@ GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
     const __m256i sa = _mm256_srli_epi32(s, 24);
     const __m256i da = _mm256_srli_epi32(d, 24);
     const __m256i t = _mm256_mullo_epi16(_mm256_sub_epi32(_mm256_set1_epi32(255), da), sa);
-    const __m256i oa =
-        _mm256_add_epi32(da, _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(static_cast<short>(0x8081))), 7));
+    const __m256i oa = _mm256_add_epi32(
+        da, _mm256_srli_epi16(_mm256_mulhi_epu16(t, _mm256_set1_epi16(static_cast<short>(0x8081))), 7));
     const __m256i num = _mm256_mullo_epi16(sa, _mm256_set1_epi32(255));
     const __m256i den = _mm256_max_epi16(oa, _mm256_set1_epi32(1));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
@@ -303,8 +281,7 @@ GLOAM_AVX2 inline __m256i Add8(__m256i s, __m256i d, __m256i m16)
     const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
     if constexpr (Kind == AddKind::White)
         return _mm256_adds_epu8(d, _mm256_and_si256(s, rgbMask));
-    else
-    {
+    else {
         const __m256i zero = _mm256_setzero_si256();
         const __m256i lo = Contribution16x<Kind>(_mm256_unpacklo_epi8(s, zero), m16);
         const __m256i hi = Contribution16x<Kind>(_mm256_unpackhi_epi8(s, zero), m16);
@@ -317,18 +294,14 @@ GLOAM_AVX2 inline __m256i Load8(const std::uint32_t* p)
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-GLOAM_AVX2 inline void Store8(std::uint32_t* p, __m256i v)
-{
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
-}
+GLOAM_AVX2 inline void Store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
 
 GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
+    for (; i + 8 <= n; i += 8) {
         const __m256i sv = Load8(s + i);
         const __m256i sa = _mm256_and_si256(sv, alpha);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(sa, zero)) == -1)
@@ -358,8 +331,7 @@ GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::ui
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
     int i = 0;
-    for (; i + 8 <= n; i += 8)
-    {
+    for (; i + 8 <= n; i += 8) {
         const __m256i sv = Load8(s + i);
         if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha)
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alpha), zero)) == -1)
@@ -440,16 +412,11 @@ void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uin
          std::uint32_t mb, Level level)
 {
     level = Usable(level);
-    switch (kind)
-    {
-    case AddKind::White:
-        return AddAt<AddKind::White>(d, s, n, mr, mg, mb, level);
-    case AddKind::WhiteAlpha:
-        return AddAt<AddKind::WhiteAlpha>(d, s, n, mr, mg, mb, level);
-    case AddKind::Coloured:
-        return AddAt<AddKind::Coloured>(d, s, n, mr, mg, mb, level);
-    case AddKind::ColouredAlpha:
-        return AddAt<AddKind::ColouredAlpha>(d, s, n, mr, mg, mb, level);
+    switch (kind) {
+    case AddKind::White: return AddAt<AddKind::White>(d, s, n, mr, mg, mb, level);
+    case AddKind::WhiteAlpha: return AddAt<AddKind::WhiteAlpha>(d, s, n, mr, mg, mb, level);
+    case AddKind::Coloured: return AddAt<AddKind::Coloured>(d, s, n, mr, mg, mb, level);
+    case AddKind::ColouredAlpha: return AddAt<AddKind::ColouredAlpha>(d, s, n, mr, mg, mb, level);
     }
 }
 

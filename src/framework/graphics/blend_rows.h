@@ -16,8 +16,7 @@
 namespace Wren::BlendRows {
 
 // The vector forms a kernel call may use.
-enum class Level
-{
+enum class Level {
     Scalar,
     Sse2,
     Avx2,
@@ -33,8 +32,7 @@ void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level = Be
 void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level = BestLevel());
 
 // The additive contribution of a source pixel, per colour channel.
-enum class AddKind
-{
+enum class AddKind {
     White,         // s_c
     WhiteAlpha,    // s_c * sa / 256
     Coloured,      // m_c * s_c / 256

@@ -5,8 +5,7 @@
 
 namespace Wren {
 
-class Color
-{
+class Color {
 public:
     std::int32_t mRed;
     std::int32_t mGreen;
@@ -22,14 +21,11 @@ public:
     Color(std::uint32_t packed);
     // Packed 0x00RRGGBB (the top byte is ignored) and an explicit alpha.
     Color(std::int32_t rgb, std::int32_t alpha);
-    Color(std::int32_t red, std::int32_t green, std::int32_t blue)
-        : mRed(red), mGreen(green), mBlue(blue), mAlpha(255)
-    {
-    }
+    Color(std::int32_t red, std::int32_t green, std::int32_t blue) : mRed(red), mGreen(green), mBlue(blue), mAlpha(255)
+    {}
     Color(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha)
         : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha)
-    {
-    }
+    {}
     // The colour made opaque.
     Color(const Color& other, bool opaque);
     Color(const Color&) = default;

@@ -34,15 +34,9 @@ Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
 
 Graphics::~Graphics() = default;
 
-Graphics* Graphics::Duplicate() const
-{
-    return new Graphics(*this);
-}
+Graphics* Graphics::Duplicate() const { return new Graphics(*this); }
 
-void Graphics::PushState()
-{
-    mStateStack.push_back(static_cast<const GraphicsState&>(*this));
-}
+void Graphics::PushState() { mStateStack.push_back(static_cast<const GraphicsState&>(*this)); }
 
 void Graphics::PopState()
 {
@@ -80,8 +74,7 @@ void Graphics::DrawRect(int x, int y, int w, int h)
     const int X = Trunc(x + mTranslateX);
     const int Y = Trunc(y + mTranslateY);
     const Rect outline(X, Y, w + 1, h + 1);
-    if (outline.Intersection(mClip) == outline)
-    {
+    if (outline.Intersection(mClip) == outline) {
         mTarget->DrawRect(Rect(X, Y, w, h), mColor, mDrawMode);
         return;
     }
@@ -95,39 +88,33 @@ bool Graphics::ClipLine(double& x1, double& y1, double& x2, double& y2) const
 {
     const double L = mClip.mX, T = mClip.mY;
     const double R = double(mClip.mX) + mClip.mWidth, B = double(mClip.mY) + mClip.mHeight;
-    if (x1 > x2)
-    {
+    if (x1 > x2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    if (x1 < L)
-    {
+    if (x1 < L) {
         if (x2 < L)
             return false;
         y1 += (y2 - y1) / (x2 - x1) * (L - x1);
         x1 = L;
     }
-    if (x2 >= R)
-    {
+    if (x2 >= R) {
         if (x1 >= R)
             return false;
         y2 += (y2 - y1) / (x2 - x1) * ((R - 1) - x2);
         x2 = R - 1;
     }
-    if (y1 > y2)
-    {
+    if (y1 > y2) {
         std::swap(x1, x2);
         std::swap(y1, y2);
     }
-    if (y1 < T)
-    {
+    if (y1 < T) {
         if (y2 < T)
             return false;
         x1 += (x2 - x1) / (y2 - y1) * (T - y1);
         y1 = T;
     }
-    if (y2 >= B)
-    {
+    if (y2 >= B) {
         if (y1 >= B)
             return false;
         x2 += (x2 - x1) / (y2 - y1) * ((B - 1) - y2);
@@ -151,8 +138,7 @@ void Graphics::DrawImage(Image* image, int x, int y)
 {
     if (!image)
         return;
-    if (mScaleX != 1 || mScaleY != 1)
-    {
+    if (mScaleX != 1 || mScaleY != 1) {
         DrawImagePart(image, x, y, Rect(0, 0, image->mWidth, image->mHeight));
         return;
     }
@@ -171,15 +157,13 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& s)
         return;
     const float fx = x + mTranslateX;
     const float fy = y + mTranslateY;
-    if (mScaleX != 1 || mScaleY != 1)
-    {
+    if (mScaleX != 1 || mScaleY != 1) {
         const float hh = std::ceil(mScaleY * s.mHeight);
         const float ww = std::ceil(s.mWidth * mScaleX);
         const float ty = std::floor((Trunc(fy) - mScaleOriginY) * mScaleY);
         const float tx = std::floor((Trunc(fx) - mScaleOriginX) * mScaleX);
-        mTarget->BlitStretched(image,
-                               Rect(Trunc(tx + mScaleOriginX), Trunc(ty + mScaleOriginY), Trunc(ww), Trunc(hh)), s,
-                               mClip, ImageColor(), mDrawMode, mFastStretch);
+        mTarget->BlitStretched(image, Rect(Trunc(tx + mScaleOriginX), Trunc(ty + mScaleOriginY), Trunc(ww), Trunc(hh)),
+                               s, mClip, ImageColor(), mDrawMode, mFastStretch);
         return;
     }
     const int X = Trunc(fx);
@@ -192,8 +176,7 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& s)
 
 void Graphics::DrawImagePartMirrored(Image* image, int x, int y, const Rect& s, bool mirror)
 {
-    if (!mirror)
-    {
+    if (!mirror) {
         DrawImagePart(image, x, y, s);
         return;
     }
@@ -230,16 +213,15 @@ void Graphics::DrawImagePartScaled(Image* image, const Rect& dest, const Rect& s
 
 void Graphics::DrawImagePartScaledMirrored(Image* image, const Rect& dest, const Rect& src, bool mirror)
 {
-    if (!mirror)
-    {
+    if (!mirror) {
         DrawImagePartScaled(image, dest, src);
         return;
     }
     if (!image)
         return;
     mTarget->BlitStretchedMirrored(
-        image, Rect(Trunc(dest.mX + mTranslateX), Trunc(dest.mY + mTranslateY), dest.mWidth, dest.mHeight), src,
-        mClip, ImageColor(), mDrawMode, mFastStretch);
+        image, Rect(Trunc(dest.mX + mTranslateX), Trunc(dest.mY + mTranslateY), dest.mWidth, dest.mHeight), src, mClip,
+        ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageAtFloat(Image* image, float x, float y)
@@ -299,13 +281,11 @@ void Graphics::DrawImageTransformedAtFloat(Image* image, Transform2D& t, const R
     const float hh = s.mHeight * 0.5f;
     // The float form onto the 3-D drawing surface would take the matrix path here; that surface
     // belongs to the Direct3D renderer (mOnScreen3D stays false in this build).
-    if (t.mComplex || (useFloat && mOnScreen3D))
-    {
+    if (t.mComplex || (useFloat && mOnScreen3D)) {
         DrawImageMatrix(image, t.GetMatrix(), s, x, y);
         return;
     }
-    if (t.mHaveRot)
-    {
+    if (t.mHaveRot) {
         const float cx = hw - t.mPreTransX;
         const float cy = hh - t.mPreTransY;
         const float X = x + t.mPostTransX - cx + 0.5f;
@@ -316,11 +296,9 @@ void Graphics::DrawImageTransformedAtFloat(Image* image, Transform2D& t, const R
             DrawImageRotated(image, Trunc(X), Trunc(Y), t.mRot, Trunc(cx), Trunc(cy), &s);
         return;
     }
-    if (t.mHaveScale)
-    {
+    if (t.mHaveScale) {
         const bool mirrored = t.mScaleX == -1.0f;
-        if (mirrored && t.mScaleY == 1.0f)
-        {
+        if (mirrored && t.mScaleY == 1.0f) {
             DrawImagePartMirrored(image, Trunc(x + t.mPostTransX + t.mPreTransX - hw + 0.5f),
                                   Trunc(y + t.mPostTransY + t.mPreTransY - hh + 0.5f), s, true);
             return;
@@ -364,8 +342,7 @@ void Graphics::DrawImagePartBox(const Rect& s, const Rect& d, Image* image)
     {
         Graphics g(*this);
         g.ClipRect(d.mX + cw, d.mY, d.mWidth - 2 * cw, d.mHeight);
-        for (int i = 0; i < across; ++i)
-        {
+        for (int i = 0; i < across; ++i) {
             g.DrawImagePart(image, d.mX + cw + i * mw, d.mY, Rect(s.mX + cw, s.mY, mw, ch));
             g.DrawImagePart(image, d.mX + cw + i * mw, d.mY + d.mHeight - ch, Rect(s.mX + cw, s.mY + ch + mh, mw, ch));
         }
@@ -373,8 +350,7 @@ void Graphics::DrawImagePartBox(const Rect& s, const Rect& d, Image* image)
     {
         Graphics g(*this);
         g.ClipRect(d.mX, d.mY + ch, d.mWidth, d.mHeight - 2 * ch);
-        for (int i = 0; i < down; ++i)
-        {
+        for (int i = 0; i < down; ++i) {
             g.DrawImagePart(image, d.mX, d.mY + ch + i * mh, Rect(s.mX, s.mY + ch, cw, mh));
             g.DrawImagePart(image, d.mX + d.mWidth - cw, d.mY + ch + i * mh, Rect(s.mX + cw + mw, s.mY + ch, cw, mh));
         }
@@ -405,10 +381,7 @@ void Graphics::DrawTexturedTriangles(Image* texture, const TexturedVertex* verti
 
 namespace {
 
-std::int32_t PackedColor(const Color& c)
-{
-    return static_cast<std::int32_t>(c.ToInt());
-}
+std::int32_t PackedColor(const Color& c) { return static_cast<std::int32_t>(c.ToInt()); }
 
 int HexDigit(wchar_t c)
 {
@@ -446,8 +419,7 @@ int Graphics::DrawColorCodedString(const std::wstring& text, int x, int y, int w
 {
     if (oldColor == -1)
         oldColor = PackedColor(mColor);
-    if (draw && (justification == 0 || justification == 1))
-    {
+    if (draw && (justification == 0 || justification == 1)) {
         const int measured = DrawColorCodedString(text, x, y, width, -1, false, start, length, oldColor);
         if (justification == 0)
             x += (width - measured) / 2;
@@ -463,17 +435,14 @@ int Graphics::DrawColorCodedString(const std::wstring& text, int x, int y, int w
     std::wstring piece;
     int accumulated = 0;
     std::size_t i = static_cast<std::size_t>(start);
-    while (i < end)
-    {
+    while (i < end) {
         const wchar_t c = text[i];
-        if (c != L'^' || !mColorCodes)
-        {
+        if (c != L'^' || !mColorCodes) {
             piece += c;
             ++i;
             continue;
         }
-        if (i + 1 < end && text[i + 1] == L'^')
-        {
+        if (i + 1 < end && text[i + 1] == L'^') {
             piece += L'^';
             i += 2;
             continue;
@@ -481,8 +450,7 @@ int Graphics::DrawColorCodedString(const std::wstring& text, int x, int y, int w
         if (end - i < 8)
             break; // a code that does not fit: the rest is dropped
         const std::uint32_t rgb = CodeColor(text, i, oldColor);
-        if (draw)
-        {
+        if (draw) {
             if (mFont)
                 mFont->DrawString(this, x + accumulated, y, piece, mColor, mClip);
             mColor.mRed = static_cast<std::int32_t>((rgb >> 16) & 0xFF);
@@ -521,35 +489,29 @@ int Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, int li
     wchar_t previous = 0;
     int lineOffset = 0;
     int widest = 0;
-    if (lastWidth)
-    {
+    if (lastWidth) {
         lineOffset = *lastWidth;
         currentWidth = *lastWidth;
     }
     bool endedWithNewline = false;
 
     auto drawLine = [&](int from, int count) {
-        return DrawColorCodedString(text, rect.mX + lineOffset, rect.mY + lineY, rect.mWidth, justification, true,
-                                    from, count, restoreColor);
+        return DrawColorCodedString(text, rect.mX + lineOffset, rect.mY + lineY, rect.mWidth, justification, true, from,
+                                    count, restoreColor);
     };
 
-    while (j < n)
-    {
+    while (j < n) {
         const wchar_t c = text[j];
         endedWithNewline = c == L'\n';
-        if (c == L'^' && mColorCodes && j + 1 < n)
-        {
-            if (text[j + 1] != L'^')
-            {
+        if (c == L'^' && mColorCodes && j + 1 < n) {
+            if (text[j + 1] != L'^') {
                 j += 8; // a colour code takes no width
                 continue;
             }
             ++j; // "^^": the second one is measured
-        }
-        else if (c == L' ')
+        } else if (c == L' ')
             lastBreak = j;
-        else if (c == L'\n')
-        {
+        else if (c == L'\n') {
             lastBreak = j;
             currentWidth = rect.mWidth + 1;
             ++j;
@@ -557,11 +519,9 @@ int Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, int li
         currentWidth += mFont->GetCharWidthKerned(c, previous);
         previous = c;
 
-        if (currentWidth > rect.mWidth)
-        {
+        if (currentWidth > rect.mWidth) {
             int lineWidth = 0;
-            if (lastBreak != -1)
-            {
+            if (lastBreak != -1) {
                 int count = lastBreak - lineStart;
                 if (lastBreak > length)
                     count = length - lineStart;
@@ -574,9 +534,7 @@ int Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, int li
                 if (!newline)
                     while (j < n && text[j] == L' ')
                         ++j;
-            }
-            else
-            {
+            } else {
                 if (j < lineStart + 1)
                     ++j;
                 int count = j - lineStart;
@@ -595,27 +553,22 @@ int Graphics::DrawWordWrapped(const Rect& rect, const std::wstring& text, int li
             lineY += lineSpacing;
             lineStart = j;
             lastBreak = -1;
-        }
-        else
+        } else
             ++j;
     }
 
-    if (lineStart < n)
-    {
+    if (lineStart < n) {
         int count = n - lineStart;
         if (n > length)
             count = length - lineStart;
-        if (count > 0)
-        {
+        if (count > 0) {
             const int lineWidth = drawLine(lineStart, count);
             widest = std::max(widest, lineWidth);
             if (lastWidth)
                 *lastWidth = lineWidth;
             lineY += lineSpacing;
         }
-    }
-    else if (endedWithNewline)
-    {
+    } else if (endedWithNewline) {
         lineY += lineSpacing;
         if (lastWidth)
             *lastWidth = 0;

@@ -16,8 +16,7 @@ namespace Wren {
 
 class Font;
 
-class GraphicsState
-{
+class GraphicsState {
 public:
     Image* mTarget = nullptr;
     float mTranslateX = 0;
@@ -27,7 +26,7 @@ public:
     float mScaleOriginX = 0;
     float mScaleOriginY = 0;
     Rect mClip;
-    Color mColor;            // opaque black
+    Color mColor; // opaque black
     Font* mFont = nullptr;
     std::int32_t mDrawMode = DRAWMODE_NORMAL;
     bool mColorizeImages = false;
@@ -42,8 +41,7 @@ public:
     void CopyState(const GraphicsState& other) { *this = other; }
 };
 
-class Graphics : public GraphicsState
-{
+class Graphics : public GraphicsState {
 public:
     std::list<GraphicsState> mStateStack;
 
@@ -120,8 +118,8 @@ public:
     // is set. Justification 0 centres in `width`, 1 aligns right, other values leave the text at
     // x. A negative length means to the end. Answers the width of the text without its codes;
     // the colour of the last code stays current. A font must be set.
-    int DrawColorCodedString(const std::wstring& text, int x, int y, int width, int justification,
-                             bool draw = true, int start = 0, int length = -1, std::int32_t oldColor = -1);
+    int DrawColorCodedString(const std::wstring& text, int x, int y, int width, int justification, bool draw = true,
+                             int start = 0, int length = -1, std::int32_t oldColor = -1);
     // Draws text word-wrapped into the rectangle's width from its top (x, y and width are used).
     // Line spacing -1 means the font's; a negative length means the whole text. `maxWidth`
     // receives the widest line; `lastWidth`, when given, is the width the first line continues

@@ -12,25 +12,14 @@ namespace Wren {
 // ---- Image ----
 
 Image::Image(const Image& other)
-    : mDrawnOnce(false),
-      mFilePath(other.mFilePath),
-      mWidth(other.mWidth),
-      mHeight(other.mHeight),
-      mCelRows(other.mCelRows),
-      mCelColumns(other.mCelColumns),
+    : mDrawnOnce(false), mFilePath(other.mFilePath), mWidth(other.mWidth), mHeight(other.mHeight),
+      mCelRows(other.mCelRows), mCelColumns(other.mCelColumns),
       mAnimInfo(other.mAnimInfo ? new AnimInfo(*other.mAnimInfo) : nullptr)
-{
-}
+{}
 
-Image::~Image()
-{
-    delete mAnimInfo;
-}
+Image::~Image() { delete mAnimInfo; }
 
-bool Image::FillPolygon(const Point*, int, const Rect&, const Color&, int, int, int, bool)
-{
-    return false;
-}
+bool Image::FillPolygon(const Point*, int, const Rect&, const Color&, int, int, int, bool) { return false; }
 
 void Image::FillRect(const Rect&, const Color&, int) {}
 
@@ -60,8 +49,7 @@ void Image::BlitStretched(Image*, const Rect&, const Rect&, const Rect&, const C
 void Image::BlitTransformed(Image*, float, float, const Matrix3&, const Rect&, const Color&, int, const Rect&, bool) {}
 void Image::BlitTexturedTriangles(Image*, const TexturedVertex*, int, const Rect&, const Color&, int, float, float,
                                   bool)
-{
-}
+{}
 void Image::BlitMirrored(Image*, int, int, const Rect&, const Color&, int) {}
 void Image::BlitStretchedMirrored(Image*, const Rect&, const Rect&, const Rect&, const Color&, int, bool) {}
 
@@ -95,8 +83,7 @@ void AnimInfo::Compute(std::int32_t celCount, std::int32_t beginDelay, std::int3
     if (mFrameDelay < 1)
         mFrameDelay = 1;
 
-    if (mKind == AnimType_PingPong && mCelCount > 1)
-    {
+    if (mKind == AnimType_PingPong && mCelCount > 1) {
         mFrameOrder.clear();
         for (int i = 0; i < mCelCount; ++i)
             mFrameOrder.push_back(i);
@@ -106,14 +93,12 @@ void AnimInfo::Compute(std::int32_t celCount, std::int32_t beginDelay, std::int3
     if (!mFrameOrder.empty())
         mCelCount = static_cast<std::int32_t>(mFrameOrder.size());
 
-    if (beginDelay > 0)
-    {
+    if (beginDelay > 0) {
         if (mFrameDelays.empty())
             mFrameDelays.resize(1, 0);
         mFrameDelays[0] = beginDelay;
     }
-    if (endDelay > 0)
-    {
+    if (endDelay > 0) {
         if (static_cast<std::int32_t>(mFrameDelays.size()) < mCelCount)
             mFrameDelays.resize(mCelCount, 0);
         mFrameDelays[mCelCount - 1] = endDelay;
@@ -121,18 +106,14 @@ void AnimInfo::Compute(std::int32_t celCount, std::int32_t beginDelay, std::int3
 
     // Delays come from resource attributes: a total beyond 32 bits stays at the largest value.
     std::int64_t total = 0;
-    if (!mFrameDelays.empty())
-    {
+    if (!mFrameDelays.empty()) {
         mFrameDelays.resize(mCelCount, 0);
-        for (auto& d : mFrameDelays)
-        {
+        for (auto& d : mFrameDelays) {
             if (d < 1)
                 d = mFrameDelay;
             total = std::min<std::int64_t>(total + d, INT32_MAX);
         }
-    }
-    else
-    {
+    } else {
         total = std::min<std::int64_t>(std::int64_t(mCelCount) * mFrameDelay, INT32_MAX);
     }
     mTotalTime = static_cast<std::int32_t>(total);
@@ -145,8 +126,7 @@ void AnimInfo::Compute(std::int32_t celCount, std::int32_t beginDelay, std::int3
 namespace {
 
 // Reference counts change under the application's lock for shared images.
-class CountLock
-{
+class CountLock {
 public:
     CountLock() : mLink(GetImageAppLink())
     {
@@ -175,11 +155,7 @@ void AddReference(SharedImage* shared)
 
 } // namespace
 
-SharedImageRef::SharedImageRef(SharedImage* shared) : mSharedImage(shared)
-{
-    AddReference(mSharedImage);
-}
-
+SharedImageRef::SharedImageRef(SharedImage* shared) : mSharedImage(shared) { AddReference(mSharedImage); }
 
 SharedImageRef::SharedImageRef(const SharedImageRef& other)
     : mSharedImage(other.mSharedImage), mUnsharedImage(other.mUnsharedImage), mOwnsUnshared(false)
@@ -187,28 +163,22 @@ SharedImageRef::SharedImageRef(const SharedImageRef& other)
     AddReference(mSharedImage);
 }
 
-SharedImageRef::~SharedImageRef()
-{
-    Release();
-}
+SharedImageRef::~SharedImageRef() { Release(); }
 
 void SharedImageRef::Release()
 {
     if (mOwnsUnshared)
         delete mUnsharedImage;
     mUnsharedImage = nullptr;
-    if (mSharedImage)
-    {
+    if (mSharedImage) {
         bool last = false;
         {
             CountLock hold;
             last = --mSharedImage->mRefCount == 0;
         }
-        if (last)
-        {
+        if (last) {
             if (ImageAppLink* link = GetImageAppLink())
-                link->SetSharedImagesDirty(mSharedImage->mImage ? mSharedImage->mImage->mApp
-                                                                : link->GetDefaultApp());
+                link->SetSharedImagesDirty(mSharedImage->mImage ? mSharedImage->mImage->mApp : link->GetDefaultApp());
         }
     }
     mSharedImage = nullptr;
@@ -249,10 +219,7 @@ MemoryImage* SharedImageRef::GetImage() const
     return mSharedImage ? mSharedImage->mImage : nullptr;
 }
 
-MemoryImage* SharedImageRef::GetSharedImage() const
-{
-    return mSharedImage ? mSharedImage->mImage : nullptr;
-}
+MemoryImage* SharedImageRef::GetSharedImage() const { return mSharedImage ? mSharedImage->mImage : nullptr; }
 
 // ---- link to the application object ----
 
@@ -267,10 +234,7 @@ ImageAppLink* SetImageAppLink(ImageAppLink* link)
     return old;
 }
 
-ImageAppLink* GetImageAppLink()
-{
-    return gImageAppLink;
-}
+ImageAppLink* GetImageAppLink() { return gImageAppLink; }
 
 const NativeDisplay& GetDefaultNativeDisplay()
 {

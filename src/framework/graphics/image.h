@@ -17,43 +17,37 @@ class MemoryImage;
 class WrenAppBase;
 
 // Integer point of a polygon.
-struct Point
-{
+struct Point {
     std::int32_t mX = 0;
     std::int32_t mY = 0;
 };
 
 // The pixels x .. x + width - 1 of row y.
-struct Span
-{
+struct Span {
     std::int32_t mY = 0;
     std::int32_t mX = 0;
     std::int32_t mWidth = 0;
 };
 
 // Vertex of the textured-triangle draws and of the software rasteriser.
-struct TexturedVertex
-{
-    float x = 0;       // destination column
-    float y = 0;       // destination row
-    float u = 0;       // 0..1 across the texture image
+struct TexturedVertex {
+    float x = 0; // destination column
+    float y = 0; // destination row
+    float u = 0; // 0..1 across the texture image
     float v = 0;
     std::uint32_t color = 0; // packed 0xAARRGGBB; 0 = use the draw colour
 };
 
 // Draw modes of the image operations.
-enum DrawMode : std::int32_t
-{
+enum DrawMode : std::int32_t {
     DRAWMODE_NORMAL = 0,   // alpha blend
     DRAWMODE_ADDITIVE = 1, // saturating per channel
     DRAWMODE_MULTIPLY = 2, // surface blit only
 };
 
-class AnimInfo
-{
+class AnimInfo {
 public:
-    enum
-    {
+    enum {
         AnimType_None = 0,
         AnimType_Once = 1,
         AnimType_PingPong = 2,
@@ -76,10 +70,9 @@ public:
     void Compute(std::int32_t celCount, std::int32_t beginDelay = 0, std::int32_t endDelay = 0);
 };
 
-class Image
-{
+class Image {
 public:
-    bool mDrawnOnce = false;   // the image has been the source of a blit
+    bool mDrawnOnce = false; // the image has been the source of a blit
     std::string mFilePath;
     std::int32_t mWidth = 0;
     std::int32_t mHeight = 0;
@@ -94,8 +87,8 @@ public:
 
     // Virtual operations, in the framework's order.
     virtual ~Image();
-    virtual bool FillPolygon(const Point* points, int count, const Rect& clip, const Color& color, int drawMode,
-                             int tx, int ty, bool unused);
+    virtual bool FillPolygon(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx,
+                             int ty, bool unused);
     virtual void FillRect(const Rect& rect, const Color& color, int drawMode);
     virtual void DrawRect(const Rect& rect, const Color& color, int drawMode);
     virtual void ClearRect(const Rect& rect);
@@ -134,16 +127,14 @@ public:
 };
 
 // An entry of the application object's table of images shared by path.
-struct SharedImage
-{
+struct SharedImage {
     MemoryImage* mImage = nullptr; // a Wren::DDImage in the running program
     std::int32_t mRefCount = 0;
 };
 
 // Reference through which resources, skins and screens hold a shared image (counted) or an
 // unshared one (optionally owned).
-class SharedImageRef
-{
+class SharedImageRef {
 public:
     SharedImage* mSharedImage = nullptr;
     MemoryImage* mUnsharedImage = nullptr;

@@ -13,8 +13,7 @@ class MemoryImage;
 class NativeDisplay;
 class WrenAppBase;
 
-class ImageAppLink
-{
+class ImageAppLink {
 public:
     virtual ~ImageAppLink() = default;
     // The process's application object (Wren::gAppBase).

@@ -4,16 +4,19 @@
 
 namespace Wren {
 
-Matrix3::Matrix3()
-{
-    LoadIdentity();
-}
+Matrix3::Matrix3() { LoadIdentity(); }
 
 void Matrix3::LoadIdentity()
 {
-    m00 = 1; m01 = 0; m02 = 0;
-    m10 = 0; m11 = 1; m12 = 0;
-    m20 = 0; m21 = 0; m22 = 1;
+    m00 = 1;
+    m01 = 0;
+    m02 = 0;
+    m10 = 0;
+    m11 = 1;
+    m12 = 0;
+    m20 = 0;
+    m21 = 0;
+    m22 = 1;
 }
 
 Matrix3& Matrix3::Multiply(Matrix3& result, const Matrix3& o) const
@@ -82,19 +85,15 @@ void Matrix3::Scale(float sx, float sy)
 
 void Transform2D::Translate(float tx, float ty)
 {
-    if (mComplex)
-    {
+    if (mComplex) {
         mMatrix.Translate(tx, ty);
         return;
     }
     mNeedUpdate = true;
-    if (mHaveRot || mHaveScale)
-    {
+    if (mHaveRot || mHaveScale) {
         mPostTransX += tx;
         mPostTransY += ty;
-    }
-    else
-    {
+    } else {
         mPreTransX += tx;
         mPreTransY += ty;
     }
@@ -102,13 +101,11 @@ void Transform2D::Translate(float tx, float ty)
 
 void Transform2D::Rotate(float angle)
 {
-    if (mComplex)
-    {
+    if (mComplex) {
         mMatrix.Rotate(angle);
         return;
     }
-    if (mHaveScale)
-    {
+    if (mHaveScale) {
         mComplex = true;
         UpdateMatrix();
         mMatrix.Rotate(angle);
@@ -121,14 +118,12 @@ void Transform2D::Rotate(float angle)
 
 void Transform2D::Scale(float sx, float sy)
 {
-    if (mComplex)
-    {
+    if (mComplex) {
         mMatrix.Scale(sx, sy);
         return;
     }
     // A NaN factor compares as not negative.
-    if (mHaveRot || mPreTransX != 0 || mPreTransY != 0 || (sx < 0 && sx * mScaleX != -1.0f) || sy < 0)
-    {
+    if (mHaveRot || mPreTransX != 0 || mPreTransY != 0 || (sx < 0 && sx * mScaleX != -1.0f) || sy < 0) {
         mComplex = true;
         UpdateMatrix();
         mMatrix.Scale(sx, sy);
@@ -148,13 +143,10 @@ void Transform2D::UpdateMatrix()
     mMatrix.m02 = mPreTransX;
     mMatrix.m12 = mPreTransY;
     mNeedUpdate = false;
-    if (mHaveScale)
-    {
+    if (mHaveScale) {
         mMatrix.m00 = mScaleX;
         mMatrix.m11 = mScaleY;
-    }
-    else if (mHaveRot)
-    {
+    } else if (mHaveRot) {
         mMatrix.Rotate(mRot);
     }
     if (mPostTransX != 0 || mPostTransY != 0)

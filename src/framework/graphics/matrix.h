@@ -3,21 +3,18 @@
 
 namespace Wren {
 
-struct Vector2f
-{
+struct Vector2f {
     float x = 0;
     float y = 0;
 };
 
-struct Vector3f
-{
+struct Vector3f {
     float x = 0;
     float y = 0;
     float z = 0;
 };
 
-class Matrix3
-{
+class Matrix3 {
 public:
     // Row by row; a point (x, y) is the column (x, y, 1) and the translation lives in m02, m12.
     float m00, m01, m02;
@@ -46,21 +43,20 @@ public:
     void Scale(float sx, float sy);
 };
 
-class Transform2D
-{
+class Transform2D {
 public:
     Matrix3 mMatrix;
-    bool mNeedUpdate = true;   // the simple form changed since the matrix was built
-    bool mComplex = false;     // the matrix is in use for good
+    bool mNeedUpdate = true; // the simple form changed since the matrix was built
+    bool mComplex = false;   // the matrix is in use for good
     bool mHaveRot = false;
     bool mHaveScale = false;
-    float mPreTransX = 0;      // applied first
+    float mPreTransX = 0; // applied first
     float mPreTransY = 0;
-    float mPostTransX = 0;     // applied after the rotation or the scale
+    float mPostTransX = 0; // applied after the rotation or the scale
     float mPostTransY = 0;
     float mScaleX = 1;
     float mScaleY = 1;
-    float mRot = 0;            // radians
+    float mRot = 0; // radians
 
     Transform2D() = default;
 

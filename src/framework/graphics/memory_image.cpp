@@ -42,8 +42,7 @@ void BuildRunRow(std::uint8_t* out, int width, ClassOf classOf)
 {
     int run = 0;
     int prevClass = -1;
-    for (int x = width - 1; x >= 0; --x)
-    {
+    for (int x = width - 1; x >= 0; --x) {
         const int c = classOf(x);
         run = (c == prevClass) ? run + 1 : 1;
         prevClass = c;
@@ -51,10 +50,7 @@ void BuildRunRow(std::uint8_t* out, int width, ClassOf classOf)
     }
 }
 
-int AlphaClass(std::uint32_t alpha)
-{
-    return alpha == 0 ? 0 : (alpha == 255 ? 1 : 2);
-}
+int AlphaClass(std::uint32_t alpha) { return alpha == 0 ? 0 : (alpha == 255 ? 1 : 2); }
 
 } // namespace
 
@@ -81,55 +77,39 @@ MemoryImage::MemoryImage(WrenAppBase* app) : mApp(app)
 }
 
 MemoryImage::MemoryImage(const MemoryImage& other)
-    : Image(other),
-      mBitsChangedCount(other.mBitsChangedCount),
-      mTextureData(nullptr),
-      mTextureFlags(other.mTextureFlags),
-      mForcedTransparency(other.mForcedTransparency),
-      mHasTrans(other.mHasTrans),
-      mHasAlpha(other.mHasAlpha),
-      mVolatile(other.mVolatile),
-      mPurgeBits(other.mPurgeBits),
-      mWantPalettize(other.mWantPalettize),
-      mTransparencyStale(other.mTransparencyStale),
-      mApp(other.mApp)
+    : Image(other), mBitsChangedCount(other.mBitsChangedCount), mTextureData(nullptr),
+      mTextureFlags(other.mTextureFlags), mForcedTransparency(other.mForcedTransparency), mHasTrans(other.mHasTrans),
+      mHasAlpha(other.mHasAlpha), mVolatile(other.mVolatile), mPurgeBits(other.mPurgeBits),
+      mWantPalettize(other.mWantPalettize), mTransparencyStale(other.mTransparencyStale), mApp(other.mApp)
 {
     auto& src = const_cast<MemoryImage&>(other);
     const std::size_t count = PixelCount(other);
 
     bool madeForCopy = false;
-    if (!src.mBits && !src.mPalette)
-    {
+    if (!src.mBits && !src.mPalette) {
         src.GetBits(); // a surface image reads its pixels back here; may give none
         madeForCopy = true;
     }
-    if (src.mBits)
-    {
+    if (src.mBits) {
         mBits = CopyOf(src.mBits.get(), count + 1);
     }
-    if (madeForCopy && src.mBits)
-    {
+    if (madeForCopy && src.mBits) {
         src.mBits.reset();
     }
-    if (src.mPalette)
-    {
+    if (src.mPalette) {
         mPalette = CopyOf(src.mPalette.get(), 256);
     }
-    if (src.mPaletteIndices)
-    {
+    if (src.mPaletteIndices) {
         mPaletteIndices = CopyOf(src.mPaletteIndices.get(), count);
     }
-    if (src.mNativeAlphaData)
-    {
+    if (src.mNativeAlphaData) {
         const std::size_t n = src.mPalette ? 256 : count;
         mNativeAlphaData = CopyOf(src.mNativeAlphaData.get(), n);
     }
-    if (src.mRLAlphaData)
-    {
+    if (src.mRLAlphaData) {
         mRLAlphaData = CopyOf(src.mRLAlphaData.get(), count);
     }
-    if (src.mRLAdditiveData)
-    {
+    if (src.mRLAdditiveData) {
         mRLAdditiveData = CopyOf(src.mRLAdditiveData.get(), count);
     }
     if (ImageAppLink* link = GetImageAppLink())
@@ -142,10 +122,7 @@ MemoryImage::~MemoryImage()
         link->UnregisterMemoryImage(mApp, this);
 }
 
-void MemoryImage::FreeBits()
-{
-    mBits.reset();
-}
+void MemoryImage::FreeBits() { mBits.reset(); }
 
 void MemoryImage::FreePalette()
 {
@@ -179,8 +156,8 @@ std::uint32_t MemoryImage::ToNative(std::uint32_t argb, const NativeDisplay& d)
     auto comp = [a](std::uint32_t c, int bits, int shift, std::uint32_t mask) {
         return (((c * (a + 1)) >> (16 - bits)) << shift) & mask;
     };
-    return (a << 24) | comp(r, d.mRedBits, d.mRedShift, d.mRedMask) | comp(g, d.mGreenBits, d.mGreenShift, d.mGreenMask) |
-           comp(b, d.mBlueBits, d.mBlueShift, d.mBlueMask);
+    return (a << 24) | comp(r, d.mRedBits, d.mRedShift, d.mRedMask) |
+           comp(g, d.mGreenBits, d.mGreenShift, d.mGreenMask) | comp(b, d.mBlueBits, d.mBlueShift, d.mBlueMask);
 }
 
 std::uint32_t MemoryImage::FromNative(std::uint32_t native, const NativeDisplay& d)
@@ -206,14 +183,11 @@ std::uint32_t* MemoryImage::GetPremultipliedNativeData(const NativeDisplay* disp
         return mNativeAlphaData.get();
     const NativeDisplay& d = display ? *display : AppDisplay();
     UpdateTransparencyFlags();
-    if (mPalette)
-    {
+    if (mPalette) {
         mNativeAlphaData = std::make_unique_for_overwrite<std::uint32_t[]>(256);
         for (int i = 0; i < 256; ++i)
             mNativeAlphaData[i] = ToNative(mPalette[i], d);
-    }
-    else
-    {
+    } else {
         const std::uint32_t* bits = GetBits();
         const std::size_t count = PixelCount(*this);
         mNativeAlphaData = std::make_unique_for_overwrite<std::uint32_t[]>(count + 1);
@@ -233,17 +207,13 @@ std::uint8_t* MemoryImage::GetAlphaRunLengths()
     if (count == 0)
         return mRLAlphaData.get();
     const int w = mWidth;
-    for (int y = 0; y < mHeight; ++y)
-    {
+    for (int y = 0; y < mHeight; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * w;
         std::uint8_t* out = mRLAlphaData.get() + row;
-        if (mPalette && mPaletteIndices)
-        {
+        if (mPalette && mPaletteIndices) {
             const std::uint8_t* idx = mPaletteIndices.get() + row;
             BuildRunRow(out, w, [&](int x) { return AlphaClass(mPalette[idx[x]] >> 24); });
-        }
-        else
-        {
+        } else {
             const std::uint32_t* src = (mNativeAlphaData ? mNativeAlphaData.get() : GetBits()) + row;
             BuildRunRow(out, w, [&](int x) { return AlphaClass(src[x] >> 24); });
         }
@@ -259,17 +229,13 @@ std::uint8_t* MemoryImage::GetColorRunLengths(const NativeDisplay* display)
     const std::size_t count = PixelCount(*this);
     mRLAdditiveData = std::make_unique_for_overwrite<std::uint8_t[]>(count + 1);
     const int w = mWidth;
-    for (int y = 0; y < mHeight && count; ++y)
-    {
+    for (int y = 0; y < mHeight && count; ++y) {
         const std::size_t row = static_cast<std::size_t>(y) * w;
         std::uint8_t* out = mRLAdditiveData.get() + row;
-        if (mPalette && mPaletteIndices)
-        {
+        if (mPalette && mPaletteIndices) {
             const std::uint8_t* idx = mPaletteIndices.get() + row;
             BuildRunRow(out, w, [&](int x) { return (native[idx[x]] & 0xFFFFFF) != 0 ? 1 : 0; });
-        }
-        else
-        {
+        } else {
             const std::uint32_t* src = native + row;
             BuildRunRow(out, w, [&](int x) { return (src[x] & 0xFFFFFF) != 0 ? 1 : 0; });
         }
@@ -281,13 +247,10 @@ void MemoryImage::PurgeBits()
 {
     mPurgeBits = true;
     ImageAppLink* link = GetImageAppLink();
-    if (link && link->Is3DAccelerated(mApp))
-    {
+    if (link && link->Is3DAccelerated(mApp)) {
         if (!mTextureData)
             return;
-    }
-    else
-    {
+    } else {
         if (!mBits && !mPaletteIndices)
             return;
         GetPremultipliedNativeData(&AppDisplay());
@@ -338,8 +301,7 @@ void MemoryImage::UpdateTransparencyFlags()
     mHasAlpha = false;
     auto scan = [this](const std::uint32_t* px, std::size_t n) {
         mHasTrans = false;
-        for (std::size_t i = 0; i < n; ++i)
-        {
+        for (std::size_t i = 0; i < n; ++i) {
             const std::uint32_t a = px[i] >> 24;
             if (a == 0)
                 mHasTrans = true;
@@ -392,8 +354,7 @@ void MemoryImage::SetBits(const std::uint32_t* bits, int width, int height, bool
         height = 0;
     FreePalette();
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (width != mWidth || height != mHeight || !mBits)
-    {
+    if (width != mWidth || height != mHeight || !mBits) {
         FreeBits();
         mBits = NewBits(count);
         mWidth = width;
@@ -426,15 +387,12 @@ std::uint32_t* MemoryImage::GetBits()
         return mBits.get();
     const std::size_t count = PixelCount(*this);
     mBits = NewBits(count);
-    if (mPalette && mPaletteIndices)
-    {
+    if (mPalette && mPaletteIndices) {
         for (std::size_t i = 0; i < count; ++i)
             mBits[i] = mPalette[mPaletteIndices[i]];
         FreePalette();
         mNativeAlphaData.reset();
-    }
-    else if (mNativeAlphaData && !mPalette)
-    {
+    } else if (mNativeAlphaData && !mPalette) {
         const NativeDisplay& d = AppDisplay();
         for (std::size_t i = 0; i < count; ++i)
             mBits[i] = FromNative(mNativeAlphaData[i], d);
@@ -442,8 +400,7 @@ std::uint32_t* MemoryImage::GetBits()
     // GLOAM_NOT_YET_BUILT (hardware renderer): bringing the pixels back from the textures
     // (TextureData::RestoreImageBits). No image has textures before the renderer exists, so the
     // pixels start at 0 and there is no place to reach yet.
-    else
-    {
+    else {
         std::fill(mBits.get(), mBits.get() + count, 0u);
     }
     return mBits.get();
@@ -456,10 +413,7 @@ void MemoryImage::ForceTransparencyFlags(bool hasTrans, bool hasAlpha)
     mHasAlpha = hasAlpha;
 }
 
-void MemoryImage::SetDrawFromBits(bool drawFromBits)
-{
-    mVolatile = drawFromBits;
-}
+void MemoryImage::SetDrawFromBits(bool drawFromBits) { mVolatile = drawFromBits; }
 
 bool MemoryImage::BuildPalette(const std::uint32_t* pixels, int width, int height, std::uint8_t* indices,
                                std::uint32_t* palette)
@@ -475,13 +429,11 @@ bool MemoryImage::BuildPalette(const std::uint32_t* pixels, int width, int heigh
     sortedIndex[0] = 0;
     palette[0] = pixels[0];
     indices[0] = 0;
-    for (std::size_t i = 1; i < count; ++i)
-    {
+    for (std::size_t i = 1; i < count; ++i) {
         const std::uint32_t c = pixels[i];
         const std::uint32_t* pos = std::lower_bound(sorted, sorted + known, c);
         const int at = static_cast<int>(pos - sorted);
-        if (at < known && sorted[at] == c)
-        {
+        if (at < known && sorted[at] == c) {
             indices[i] = sortedIndex[at];
             continue;
         }
@@ -510,8 +462,7 @@ bool MemoryImage::Palettize()
     // Unused entries repeat the first colour, so that a later transparency scan of the palette
     // finds only colours the image really has.
     std::fill(mPalette.get(), mPalette.get() + 256, count ? bits[0] : 0u);
-    if (BuildPalette(bits, mWidth, mHeight, mPaletteIndices.get(), mPalette.get()))
-    {
+    if (BuildPalette(bits, mWidth, mHeight, mPaletteIndices.get(), mPalette.get())) {
         FreeBits();
         mNativeAlphaData.reset();
         mWantPalettize = true;

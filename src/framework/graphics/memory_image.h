@@ -14,16 +14,14 @@ class NativeDisplay;
 class TextureData; // the image's Direct3D textures (kept by the 3-D renderer)
 
 // Texture options from an image's resource attributes.
-enum TextureFlag : std::uint32_t
-{
+enum TextureFlag : std::uint32_t {
     TextureFlagMinimizeSubdivision = 1,
     TextureFlagA4R4G4B4 = 4,
     TextureFlagA8R8G8B8 = 8,
 };
 
 // Destination format codes of the software rasteriser.
-enum : std::int32_t
-{
+enum : std::int32_t {
     PixelFormat8888 = 0x8888,
     PixelFormat888 = 0x888,
     PixelFormat565 = 0x565,
@@ -32,18 +30,17 @@ enum : std::int32_t
 
 constexpr std::uint32_t kBitsEndMarker = 0x4BEEFADE;
 
-class MemoryImage : public Image
-{
+class MemoryImage : public Image {
 public:
-    std::unique_ptr<std::uint32_t[]> mBits;          // mWidth x mHeight + 1 words (end marker last)
+    std::unique_ptr<std::uint32_t[]> mBits; // mWidth x mHeight + 1 words (end marker last)
     std::int32_t mBitsChangedCount = 0;
     TextureData* mTextureData = nullptr;
     std::uint32_t mTextureFlags = 0;
     std::unique_ptr<std::uint32_t[]> mPalette;       // 256 words
     std::unique_ptr<std::uint8_t[]> mPaletteIndices; // mWidth x mHeight
     bool mForcedTransparency = false;
-    bool mHasTrans = false;                  // some pixel has alpha 0
-    bool mHasAlpha = false;                  // some pixel has alpha 1..254
+    bool mHasTrans = false; // some pixel has alpha 0
+    bool mHasAlpha = false; // some pixel has alpha 1..254
     bool mVolatile = false;
     bool mPurgeBits = false;
     bool mWantPalettize = false;
@@ -115,20 +112,20 @@ public:
 
     static bool GetRotatedBounds(float x, float y, const Rect& srcRect, const Rect& clip, double angle,
                                  DoubleRect& bounds, float centerX, float centerY);
-    static bool GetStretchedSource(const Rect& srcRect, const Rect& clip, const Rect& destRect,
-                                   DoubleRect& srcWindow, Rect& clippedDest);
+    static bool GetStretchedSource(const Rect& srcRect, const Rect& clip, const Rect& destRect, DoubleRect& srcWindow,
+                                   Rect& clippedDest);
     static bool GetMirroredStretchedSource(const Rect& srcRect, const Rect& clip, const Rect& destRect,
                                            DoubleRect& srcWindow, Rect& clippedDest);
     void StretchBlitFast(MemoryImage* src, const Rect& clippedDest, const DoubleRect& srcWindow, const Color& color,
                          int drawMode);
-    void StretchBlitFiltered(MemoryImage* src, const Rect& clippedDest, const DoubleRect& srcWindow,
-                             const Color& color, int drawMode);
+    void StretchBlitFiltered(MemoryImage* src, const Rect& clippedDest, const DoubleRect& srcWindow, const Color& color,
+                             int drawMode);
     static void BlitMatrix(MemoryImage* src, float x, float y, const Matrix3& matrix, const Rect& clip,
                            const Color& color, int drawMode, const Rect& srcRect, void* destBits, int destPitch,
                            int destFormat, bool linearFilter);
     static void BlitTrianglesToBuffer(MemoryImage* texture, const TexturedVertex* vertices, int triangleCount,
-                                      const Rect& clip, const Color& color, int drawMode, void* destBits,
-                                      int destPitch, int destFormat, float tx, float ty, bool linearFilter);
+                                      const Rect& clip, const Color& color, int drawMode, void* destBits, int destPitch,
+                                      int destFormat, float tx, float ty, bool linearFilter);
     // The names the surface image's stretched, matrix and triangle paths use for the same work.
     static bool ClipStretchedRects(const Rect& srcRect, const Rect& clip, const Rect& destRect, DoubleRect& srcWindow,
                                    Rect& clippedDest)
@@ -149,8 +146,8 @@ public:
         BlitMatrix(src, x, y, matrix, clip, color, drawMode, srcRect, destBits, destPitch, destFormat, linearFilter);
     }
     static void DrawTrianglesToBuffer(MemoryImage* texture, const TexturedVertex* vertices, int triangleCount,
-                                      const Rect& clip, const Color& color, int drawMode, void* destBits,
-                                      int destPitch, int destFormat, float tx, float ty, bool linearFilter)
+                                      const Rect& clip, const Color& color, int drawMode, void* destBits, int destPitch,
+                                      int destFormat, float tx, float ty, bool linearFilter)
     {
         BlitTrianglesToBuffer(texture, vertices, triangleCount, clip, color, drawMode, destBits, destPitch, destFormat,
                               tx, ty, linearFilter);

@@ -12,10 +12,7 @@ namespace Wren {
 
 namespace {
 
-inline std::uint32_t Ch(std::uint32_t px, int shift)
-{
-    return (px >> shift) & 0xFF;
-}
+inline std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
 inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
@@ -23,10 +20,7 @@ inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std
 }
 
 // x / 255, exact for 0 <= x <= 65535.
-inline std::uint32_t Div255(std::uint32_t x)
-{
-    return (x * 0x8081u) >> 23;
-}
+inline std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
 
 // (s_c * w + d_c * (256 - w)) >> 8 per colour channel, w at most 256.
 inline std::uint32_t MixPairs(std::uint32_t s, std::uint32_t d, std::uint32_t w)
@@ -44,7 +38,8 @@ const std::uint8_t* WeightTable()
         std::vector<std::uint8_t> t(256 * 256, 0);
         for (std::uint32_t sa = 0; sa < 256; ++sa)
             for (std::uint32_t oa = 1; oa < 256; ++oa)
-                t[sa * 256 + oa] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sa * 255 / oa, 255)); // at most 255 where used
+                t[sa * 256 + oa] =
+                    static_cast<std::uint8_t>(std::min<std::uint32_t>(sa * 255 / oa, 255)); // at most 255 where used
         return t;
     }();
     return table.data();
@@ -91,7 +86,8 @@ inline void BlendBlitC(std::uint32_t& dst, std::uint32_t s, const Color& col, co
 }
 
 // Rule D: additive through the saturation table; alpha given by the caller.
-inline std::uint32_t Additive(std::uint32_t d, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb, std::uint32_t alpha)
+inline std::uint32_t Additive(std::uint32_t d, std::uint32_t kr, std::uint32_t kg, std::uint32_t kb,
+                              std::uint32_t alpha)
 {
     const std::uint8_t* T = GetAddClampTable();
     return Pack(alpha, T[std::min<std::uint32_t>(Ch(d, 16) + kr, 511)], T[std::min<std::uint32_t>(Ch(d, 8) + kg, 511)],
@@ -104,28 +100,24 @@ constexpr auto& Trunc = ravel::saturating_trunc;
 // rectangle to its image, moving the other with each cut. False when nothing is left.
 bool ClipBlit(int destW, int destH, int srcImageW, int srcImageH, int& x, int& y, Rect& src)
 {
-    if (src.mX < 0)
-    {
+    if (src.mX < 0) {
         x -= src.mX;
         src.mWidth += src.mX;
         src.mX = 0;
     }
-    if (src.mY < 0)
-    {
+    if (src.mY < 0) {
         y -= src.mY;
         src.mHeight += src.mY;
         src.mY = 0;
     }
     src.mWidth = std::min(src.mWidth, srcImageW - src.mX);
     src.mHeight = std::min(src.mHeight, srcImageH - src.mY);
-    if (x < 0)
-    {
+    if (x < 0) {
         src.mX -= x;
         src.mWidth += x;
         x = 0;
     }
-    if (y < 0)
-    {
+    if (y < 0) {
         src.mY -= y;
         src.mHeight += y;
         y = 0;
@@ -142,22 +134,16 @@ void MemoryImage::FillRect(const Rect& rect, const Color& color, int)
     const Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
     std::uint32_t* bits = GetBits();
     const std::uint32_t packed = color.ToInt();
-    if (r.mWidth > 0 && r.mHeight > 0)
-    {
-        if (color.mAlpha == 255)
-        {
-            for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-            {
+    if (r.mWidth > 0 && r.mHeight > 0) {
+        if (color.mAlpha == 255) {
+            for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
                 std::uint32_t* row = bits + static_cast<std::size_t>(y) * mWidth + r.mX;
                 std::fill(row, row + r.mWidth, packed);
             }
-        }
-        else
-        {
+        } else {
             const std::uint32_t rgb = packed & 0xFFFFFF, ca = packed >> 24;
             const std::uint8_t* weights = WeightTable();
-            for (int y = r.mY; y < r.mY + r.mHeight; ++y)
-            {
+            for (int y = r.mY; y < r.mY + r.mHeight; ++y) {
                 std::uint32_t* row = bits + static_cast<std::size_t>(y) * mWidth + r.mX;
                 for (int x = 0; x < r.mWidth; ++x)
                     BlendFill(row[x], rgb, ca, weights);
@@ -173,14 +159,12 @@ namespace {
 // any other line.
 bool FillStraightLine(MemoryImage& image, double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (y1 == y2)
-    {
+    if (y1 == y2) {
         const int lo = Trunc(std::min(x1, x2));
         image.FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
         return true;
     }
-    if (x1 == x2)
-    {
+    if (x1 == x2) {
         const int lo = Trunc(std::min(y1, y2));
         image.FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
         return true;
@@ -220,8 +204,7 @@ void WalkLine(double x1, double y1, double x2, double y2, bool withStartFraction
     const bool xMajor = std::fabs(x2 - x1) > std::fabs(y2 - y1);
     double sMaj = xMajor ? x1 : y1, sMin = xMajor ? y1 : x1;
     double eMaj = xMajor ? x2 : y2, eMin = xMajor ? y2 : x2;
-    if (eMaj < sMaj)
-    {
+    if (eMaj < sMaj) {
         std::swap(sMaj, eMaj);
         std::swap(sMin, eMin);
     }
@@ -242,24 +225,17 @@ void WalkLine(double x1, double y1, double x2, double y2, bool withStartFraction
     at(Trunc(sMaj), minor);
     const double twoMinor = std::trunc(2 * dMinor);
     double err;
-    if (withStartFraction)
-    {
+    if (withStartFraction) {
         const double f = sMin - std::trunc(sMin);
         err = std::trunc(f * twoMinor + std::trunc(2 * dMinor - dMajor));
-    }
-    else
-    {
+    } else {
         err = std::trunc(2 * dMinor - dMajor);
     }
     const double stepBack = std::trunc(2 * (dMinor - dMajor));
-    for (int m = Trunc(sMaj + 1); m <= eMaj; ++m)
-    {
-        if (err < 1)
-        {
+    for (int m = Trunc(sMaj + 1); m <= eMaj; ++m) {
+        if (err < 1) {
             err += twoMinor;
-        }
-        else
-        {
+        } else {
             minor += minorStep;
             if (minor < bbMinLo || minor > bbMinHi || m < bbMajLo || m > bbMajHi)
                 return;
@@ -288,8 +264,7 @@ void MemoryImage::DrawLineNormal(double x1, double y1, double x2, double y2, con
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;
         std::uint32_t& d = bits[static_cast<std::size_t>(y) * w + x];
-        if (a == 255)
-        {
+        if (a == 255) {
             d = value;
             return;
         }
@@ -331,8 +306,7 @@ void MemoryImage::DrawLineAntiAliased(double x1, double y1, double x2, double y2
 
     int fx = Trunc(x1), fy = Trunc(y1), ex = Trunc(x2), ey = Trunc(y2);
     double x1f = x1, y1f = y1, dxf = x2 - x1, dyf = y2 - y1;
-    if (ey < fy)
-    {
+    if (ey < fy) {
         std::swap(fx, ex);
         std::swap(fy, ey);
         x1f = x2;
@@ -346,14 +320,11 @@ void MemoryImage::DrawLineAntiAliased(double x1, double y1, double x2, double y2
     std::uint32_t e = static_cast<std::uint32_t>(Trunc(std::fabs(y1f - fy) * std::fabs(x1f - fx) * 65536.0));
     plot(fx, fy, 255 - ((e >> 8) & 255));
     int x = fx, y = fy;
-    if (U < V)
-    {
+    if (U < V) {
         const std::uint32_t S = static_cast<std::uint32_t>(Trunc(xdir * dxf / dyf * 65536.0));
-        for (int n = 0; n < V - 1; ++n)
-        {
+        for (int n = 0; n < V - 1; ++n) {
             e += S;
-            if (e >= 65536u)
-            {
+            if (e >= 65536u) {
                 x += xdir;
                 e &= 0xFFFF;
             }
@@ -362,15 +333,11 @@ void MemoryImage::DrawLineAntiAliased(double x1, double y1, double x2, double y2
             plot(x, y, 255 - i);
             plot(x + xdir, y, i);
         }
-    }
-    else if (U > 0)
-    {
+    } else if (U > 0) {
         const std::uint32_t S = static_cast<std::uint32_t>(Trunc(dyf / (xdir * dxf) * 65536.0));
-        for (int n = 0; n < U - 1; ++n)
-        {
+        for (int n = 0; n < U - 1; ++n) {
             e += S;
-            if (e >= 65536u)
-            {
+            if (e >= 65536u) {
                 ++y;
                 e &= 0xFFFF;
             }
@@ -391,16 +358,14 @@ void MemoryImage::FillSpansWithCoverage(const Span* spans, int count, const Colo
     const std::uint32_t rgb = color.ToInt() & 0xFFFFFF;
     const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha) & 0xFF;
     const std::uint8_t* weights = WeightTable();
-    for (int s = 0; s < count; ++s)
-    {
+    for (int s = 0; s < count; ++s) {
         const Span& span = spans[s];
         if (span.mY < 0 || span.mY >= mHeight)
             continue;
         const int cy = span.mY - coverY;
         if (cy < 0 || cy >= coverHeight)
             continue; // no coverage row for it: nothing to blend
-        for (int j = 0; j < span.mWidth; ++j)
-        {
+        for (int j = 0; j < span.mWidth; ++j) {
             const int px = span.mX + j;
             const int cx = px - coverX;
             if (px < 0 || px >= mWidth || cx < 0 || cx >= coverWidth)
@@ -430,15 +395,12 @@ namespace {
 
 // The source rows of a blit as plain ARGB words: the bits themselves, or a palettised image's
 // row expanded into a buffer.
-class SourceRows
-{
+class SourceRows {
 public:
     explicit SourceRows(MemoryImage* src)
         : mPalette(src->mPalette && src->mPaletteIndices ? src->mPalette.get() : nullptr),
-          mIndices(src->mPaletteIndices.get()),
-          mBits(mPalette ? nullptr : src->GetBits())
-    {
-    }
+          mIndices(src->mPaletteIndices.get()), mBits(mPalette ? nullptr : src->GetBits())
+    {}
 
     // The n pixels from index start.
     const std::uint32_t* Row(std::size_t start, int n)
@@ -464,17 +426,14 @@ void BlitNormalRows(std::uint32_t* d, int destPitch, SourceRows& source, std::si
 {
     const std::uint8_t* weights = WeightTable();
     const bool white = color == Color::White;
-    for (int row = 0; row < h; ++row, d += destPitch)
-    {
+    for (int row = 0; row < h; ++row, d += destPitch) {
         const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
         const std::uint32_t* s = source.Row(sRow, w);
-        if (fast)
-        {
+        if (fast) {
             // Runs of one alpha class: opaque runs copied, transparent ones skipped, the rest blended.
             const std::uint8_t* rowRuns = runs + sRow;
             int col = 0;
-            while (col < w)
-            {
+            while (col < w) {
                 const int run = std::max(1, std::min<int>(rowRuns[col], w - col));
                 const std::uint32_t a = s[col] >> 24;
                 if (a == 255)
@@ -483,13 +442,9 @@ void BlitNormalRows(std::uint32_t* d, int destPitch, SourceRows& source, std::si
                     BlendRows::OverOpaque(d + col, s + col, run);
                 col += run;
             }
-        }
-        else if (white)
-        {
+        } else if (white) {
             BlendRows::OverAlpha(d, s, w);
-        }
-        else
-        {
+        } else {
             for (int col = 0; col < w; ++col)
                 BlendBlitC(d[col], s[col], color, weights);
         }
@@ -506,8 +461,7 @@ void BlitAdditiveRows(std::uint32_t* d, int destPitch, SourceRows& source, std::
     using BlendRows::AddKind;
     const AddKind kind = color == Color::White ? (srcAlpha ? AddKind::WhiteAlpha : AddKind::White)
                                                : (srcAlpha ? AddKind::ColouredAlpha : AddKind::Coloured);
-    for (int row = 0; row < h; ++row, d += destPitch)
-    {
+    for (int row = 0; row < h; ++row, d += destPitch) {
         const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
         BlendRows::Add(d, source.Row(sRow, w), w, kind, mr, mg, mb);
     }
@@ -520,17 +474,14 @@ void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect
     if (src == this)
         GetBits(); // drawing from itself: leave any palettised state before reading
     Rect s = srcRect;
-    if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s))
-    {
+    if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s)) {
         SourceRows source(src);
         const bool fast = !mHasTrans && !mHasAlpha && color == Color::White;
         const std::uint8_t* runs = fast ? src->GetAlphaRunLengths() : nullptr;
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
         BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, runs, color);
-    }
-    else
-    {
+    } else {
         GetBits();
     }
     MarkBitsChanged();
@@ -541,16 +492,13 @@ void MemoryImage::BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRe
     if (src == this)
         GetBits(); // drawing from itself: leave any palettised state before reading
     Rect s = srcRect;
-    if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s))
-    {
+    if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s)) {
         SourceRows source(src);
         const bool srcAlpha = src->mHasAlpha; // as it stands, not recomputed
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
         BlitAdditiveRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, srcAlpha, color);
-    }
-    else
-    {
+    } else {
         GetBits();
     }
     MarkBitsChanged();

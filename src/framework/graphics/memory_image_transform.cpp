@@ -13,10 +13,7 @@ namespace Wren {
 
 namespace {
 
-inline std::uint32_t Ch(std::uint32_t px, int shift)
-{
-    return (px >> shift) & 0xFF;
-}
+inline std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
 inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
 {
@@ -47,8 +44,7 @@ bool MemoryImage::GetRotatedBounds(float x, float y, const Rect& srcRect, const 
     const float h = static_cast<float>(srcRect.mHeight);
     const float corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
     float minX = 10000000.0f, minY = 10000000.0f, maxX = -10000000.0f, maxY = -10000000.0f;
-    for (const auto& p : corners)
-    {
+    for (const auto& p : corners) {
         const float px = p[0], py = p[1];
         const float tx = (py - centerY) * s + (px - centerX) * c;
         const float X = centerX + tx + x;
@@ -59,9 +55,9 @@ bool MemoryImage::GetRotatedBounds(float x, float y, const Rect& srcRect, const 
         minY = std::min(minY, Y);
         maxY = std::max(maxY, Y);
     }
-    const DoubleRect r = DoubleRect(minX, minY, double(maxX) - minX, double(maxY) - minY).Intersection(DoubleRect(clip));
-    if (r.mWidth > 0 && r.mHeight > 0)
-    {
+    const DoubleRect r =
+        DoubleRect(minX, minY, double(maxX) - minX, double(maxY) - minY).Intersection(DoubleRect(clip));
+    if (r.mWidth > 0 && r.mHeight > 0) {
         bounds = r;
         return true;
     }
@@ -92,8 +88,7 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
     // Sampling stays inside both the source rectangle and the source image.
     const int W = std::min(srcRect.mWidth, src->mWidth - srcRect.mX);
     const int H = std::min(srcRect.mHeight, src->mHeight - srcRect.mY);
-    if (W < 2 || H < 2)
-    {
+    if (W < 2 || H < 2) {
         MarkBitsChanged();
         return;
     }
@@ -102,13 +97,10 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
     const std::uint32_t* srcBits = nullptr;
     const std::uint8_t* srcIdx = nullptr;
     const std::uint32_t* pal = nullptr;
-    if (src->mPalette && src->mPaletteIndices)
-    {
+    if (src->mPalette && src->mPaletteIndices) {
         srcIdx = src->mPaletteIndices.get();
         pal = src->mPalette.get();
-    }
-    else
-    {
+    } else {
         srcBits = src->GetBits();
         bits = GetBits();
     }
@@ -136,22 +128,17 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
     // Column limits of one axis for a row; false when the row is skipped.
     auto limits = [](std::int64_t pos, std::int64_t step, std::int64_t size, bool isY, std::int64_t& lo,
                      std::int64_t& hi) {
-        if (step > 0)
-        {
+        if (step > 0) {
             if ((pos >> 16) >= size - 1)
                 return false;
             lo = (65536 - pos) / step;
             hi = (size * 65536 - pos - 98303) / step;
-        }
-        else if (step == 0)
-        {
+        } else if (step == 0) {
             if (pos < 0 || pos >= (size - 1) * 65536)
                 return false;
             lo = 0;
             hi = INT64_MAX;
-        }
-        else
-        {
+        } else {
             if ((pos >> 16) < 0)
                 return false;
             lo = (size * 65536 - pos - 163839) / step;
@@ -162,8 +149,7 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
         return true;
     };
 
-    for (int i = 0; i < b.mHeight; ++i)
-    {
+    for (int i = 0; i < b.mHeight; ++i) {
         const int Y = by + i;
         if (Y < 0 || Y >= mHeight)
             continue;
@@ -177,8 +163,7 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
         const std::int64_t first = std::max(loX, loY);
         const std::int64_t last = std::min<std::int64_t>(std::min(hiX, hiY), lastK);
         std::uint32_t* row = bits + static_cast<std::size_t>(Y) * mWidth;
-        for (std::int64_t k = first; k <= last; ++k)
-        {
+        for (std::int64_t k = first; k <= last; ++k) {
             const int X = bx + static_cast<int>(k);
             const std::int64_t px = std::int64_t(sx) + k * stepX;
             const std::int64_t py = std::int64_t(sy) + k * stepY;
@@ -194,8 +179,7 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
             std::uint32_t wTR = (trp >> 24) * ((fx * (65536 - fy)) >> 16) >> 16;
             std::uint32_t wBL = (bl >> 24) * (((65536 - fx) * fy) >> 16) >> 16;
             std::uint32_t wBR = (br >> 24) * ((fx * fy) >> 16) >> 16;
-            if (!white && drawMode == DRAWMODE_NORMAL)
-            {
+            if (!white && drawMode == DRAWMODE_NORMAL) {
                 wTL = (ca * wTL) >> 8;
                 wTR = (ca * wTR) >> 8;
                 wBL = (ca * wBL) >> 8;
@@ -209,21 +193,16 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
             };
             std::uint32_t sr = sum(16), sg = sum(8), sb = sum(0);
             std::uint32_t& d = row[X];
-            if (drawMode == DRAWMODE_NORMAL)
-            {
-                if (!white)
-                {
+            if (drawMode == DRAWMODE_NORMAL) {
+                if (!white) {
                     sr = sr * (cr + 1) / 256;
                     sg = sg * (cg + 1) / 256;
                     sb = sb * (cb + 1) / 256;
                 }
-                if (coverage >= 251)
-                {
+                if (coverage >= 251) {
                     d = Pack(255, std::min<std::uint32_t>(sr >> 8, 255), std::min<std::uint32_t>(sg >> 8, 255),
                              std::min<std::uint32_t>(sb >> 8, 255));
-                }
-                else
-                {
+                } else {
                     const std::uint32_t da = d >> 24;
                     const std::uint32_t ic = 256 - coverage;
                     const std::uint32_t oa = 256 - (256 - da) * ic / 256;
@@ -232,18 +211,16 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
                     };
                     d = Pack(oa - 1, ch(sr, 16), ch(sg, 8), ch(sb, 0));
                 }
-            }
-            else
-            {
+            } else {
                 std::uint32_t kr = sr >> 8, kg = sg >> 8, kb = sb >> 8;
-                if (!white)
-                {
+                if (!white) {
                     kr = (cr * ca / 255) * kr / 256;
                     kg = (cg * ca / 255) * kg / 256;
                     kb = (cb * ca / 255) * kb / 256;
                 }
                 d = Pack(d >> 24, T[std::min<std::uint32_t>(Ch(d, 16) + kr, 511)],
-                         T[std::min<std::uint32_t>(Ch(d, 8) + kg, 511)], T[std::min<std::uint32_t>(Ch(d, 0) + kb, 511)]);
+                         T[std::min<std::uint32_t>(Ch(d, 8) + kg, 511)],
+                         T[std::min<std::uint32_t>(Ch(d, 0) + kb, 511)]);
             }
         }
     }
@@ -252,8 +229,8 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
 
 // ---- stretched ----
 
-bool MemoryImage::GetStretchedSource(const Rect& srcRect, const Rect& clip, const Rect& destRect,
-                                     DoubleRect& window, Rect& clipped)
+bool MemoryImage::GetStretchedSource(const Rect& srcRect, const Rect& clip, const Rect& destRect, DoubleRect& window,
+                                     Rect& clipped)
 {
     if (destRect.mWidth <= 0 || destRect.mHeight <= 0)
         return false;
@@ -299,20 +276,17 @@ void MemoryImage::BlitStretched(Image* srcImage, const Rect& destRect, const Rec
 void MemoryImage::StretchBlitFast(MemoryImage* src, const Rect& dest, const DoubleRect& win, const Color& color, int)
 {
     std::uint32_t* bits = GetBits();
-    if (color == Color::White && dest.mWidth > 0 && dest.mHeight > 0)
-    {
+    if (color == Color::White && dest.mWidth > 0 && dest.mHeight > 0) {
         const std::uint32_t* srcBits = src->GetBits();
         bits = GetBits();
         const int sw = src->mWidth, sh = src->mHeight;
-        for (int i = 0; i < dest.mHeight; ++i)
-        {
+        for (int i = 0; i < dest.mHeight; ++i) {
             const int sy = TruncI(win.mY + i * win.mHeight / dest.mHeight);
             if (sy < 0 || sy >= sh)
                 continue;
             std::uint32_t* d = bits + static_cast<std::size_t>(dest.mY + i) * mWidth + dest.mX;
             const std::uint32_t* srow = srcBits + static_cast<std::size_t>(sy) * sw;
-            for (int j = 0; j < dest.mWidth; ++j)
-            {
+            for (int j = 0; j < dest.mWidth; ++j) {
                 const int sx = TruncI(win.mX + j * win.mWidth / dest.mWidth);
                 if (sx < 0 || sx >= sw)
                     continue;
@@ -355,13 +329,10 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& dest, const 
     const std::uint32_t* srcBits = nullptr;
     const std::uint8_t* srcIdx = nullptr;
     const std::uint32_t* pal = nullptr;
-    if (src->mPalette && src->mPaletteIndices)
-    {
+    if (src->mPalette && src->mPaletteIndices) {
         srcIdx = src->mPaletteIndices.get();
         pal = src->mPalette.get();
-    }
-    else
-    {
+    } else {
         srcBits = src->GetBits();
     }
     const int sw = src->mWidth;
@@ -382,37 +353,28 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& dest, const 
         cell[3] += weight * Ch(p, 24);
     };
 
-    for (std::int64_t r = 0; r < m; ++r)
-    {
+    for (std::int64_t r = 0; r < m; ++r) {
         std::uint32_t* row = horiz.data() + static_cast<std::size_t>(r) * cells * 4;
         const std::int64_t sy = gy + r;
-        if (w <= ww)
-        {
+        if (w <= ww) {
             const double o = w / ww;
-            for (std::int64_t i = 0; i < n; ++i)
-            {
+            for (std::int64_t i = 0; i < n; ++i) {
                 const std::uint32_t p = pixel(gx + i, sy);
                 const double t = o * (gx - wx) + 1 + o * i;
                 const std::int64_t N = TruncL(t);
                 const std::int64_t O = TruncL(o + t);
                 if (N < 0 || N + 1 >= static_cast<std::int64_t>(cells))
                     continue;
-                if (N == O)
-                {
+                if (N == O) {
                     addPixel(row + N * 4, static_cast<std::uint32_t>(TruncL(o * 257)), p);
-                }
-                else
-                {
+                } else {
                     addPixel(row + N * 4, static_cast<std::uint32_t>(TruncL((O - t) * 257)), p);
                     addPixel(row + (N + 1) * 4, static_cast<std::uint32_t>(TruncL((o + t - O) * 257)), p);
                 }
             }
-        }
-        else
-        {
+        } else {
             const double l = (w == 1) ? ww / w : (ww - 1) / (w - 1);
-            for (int c = 1; c <= w; ++c)
-            {
+            for (int c = 1; c <= w; ++c) {
                 const double pos = wx + l * (c - 1);
                 const std::int64_t p = TruncL(pos);
                 const std::uint32_t a = static_cast<std::uint32_t>(TruncL((1 - (pos - p)) * 257));
@@ -434,32 +396,24 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& dest, const 
         for (std::size_t k = 0; k < rowWords; ++k)
             to[k] += weight * from[k];
     };
-    if (h <= wh)
-    {
+    if (h <= wh) {
         const double t = h / wh;
         const double base = (gy - wy) * t + 1;
-        for (std::int64_t i = 0; i < m; ++i)
-        {
+        for (std::int64_t i = 0; i < m; ++i) {
             const std::uint32_t* from = horiz.data() + static_cast<std::size_t>(i) * rowWords;
             const double q = base + t * i;
             const std::int64_t P = TruncL(std::floor(q));
             const std::int64_t Q = TruncL(std::floor(t + q));
-            if (P == Q)
-            {
+            if (P == Q) {
                 addRow(P, static_cast<std::uint32_t>(TruncL(t * 256)), from);
-            }
-            else
-            {
+            } else {
                 addRow(P, static_cast<std::uint32_t>(TruncL((Q - q) * 256)), from);
                 addRow(Q, static_cast<std::uint32_t>(TruncL((t + q - Q) * 256)), from);
             }
         }
-    }
-    else
-    {
+    } else {
         const double u = (h == 1) ? wh / h : (wh - 1) / (h - 1);
-        for (int r = 1; r <= h; ++r)
-        {
+        for (int r = 1; r <= h; ++r) {
             const double P = (wy - std::trunc(wy)) + u * (r - 1);
             std::int64_t v = TruncL(P);
             const std::uint32_t a = static_cast<std::uint32_t>(TruncL((1 - (P - v)) * 256));
@@ -472,15 +426,13 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& dest, const 
     }
 
     std::uint32_t* bits = GetBits();
-    for (int i = 0; i < h; ++i)
-    {
+    for (int i = 0; i < h; ++i) {
         const int dy = dest.mY + i;
         if (dy < 0 || dy >= mHeight)
             continue;
         const std::uint32_t* vrow = vert.data() + static_cast<std::size_t>(i + 1) * rowWords;
         std::uint32_t* d = bits + static_cast<std::size_t>(dy) * mWidth;
-        for (int j = 0; j < w; ++j)
-        {
+        for (int j = 0; j < w; ++j) {
             const int dx = dest.mX + j;
             if (dx < 0 || dx >= mWidth)
                 continue;
@@ -562,8 +514,7 @@ void MemoryImage::BlitMatrix(MemoryImage* src, float x, float y, const Matrix3& 
     const float pos[4][2] = {{-sw / 2, -sh / 2}, {sw / 2, -sh / 2}, {-sw / 2, sh / 2}, {sw / 2, sh / 2}};
     const float uv[4][2] = {{u0, v0}, {u1, v0}, {u0, v1}, {u1, v1}};
     TexturedVertex verts[4];
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         Vector3f r;
         matrix.TransformVector(r, Vector3f{pos[i][0], pos[i][1], 1.0f});
         verts[i].x = r.x + x - 0.5f;
@@ -581,12 +532,10 @@ void MemoryImage::BlitTrianglesToBuffer(MemoryImage* texture, const TexturedVert
 {
     if (!vertices)
         return;
-    for (int t = 0; t < triangleCount; ++t)
-    {
+    for (int t = 0; t < triangleCount; ++t) {
         TexturedVertex tri[3];
         bool vertexColors = false;
-        for (int k = 0; k < 3; ++k)
-        {
+        for (int k = 0; k < 3; ++k) {
             tri[k] = vertices[t * 3 + k];
             tri[k].x += tx;
             tri[k].y += ty;

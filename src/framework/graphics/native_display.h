@@ -7,8 +7,7 @@
 
 namespace Wren {
 
-class NativeDisplay
-{
+class NativeDisplay {
 public:
     std::uint32_t mRedMask = 0x00FF0000;
     std::uint32_t mGreenMask = 0x0000FF00;

@@ -6,8 +6,7 @@ void Ratio::Set(std::int32_t numerator, std::int32_t denominator)
 {
     std::int32_t g = numerator;
     std::int32_t r = denominator;
-    while (r != 0)
-    {
+    while (r != 0) {
         const std::int32_t t = g % r;
         g = r;
         r = t;

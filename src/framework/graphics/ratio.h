@@ -5,8 +5,7 @@
 
 namespace Wren {
 
-class Ratio
-{
+class Ratio {
 public:
     std::int32_t mNumerator = 1;
     std::int32_t mDenominator = 1;

@@ -5,8 +5,7 @@
 
 namespace Wren {
 
-class Rect
-{
+class Rect {
 public:
     std::int32_t mX = 0;
     std::int32_t mY = 0;
@@ -16,8 +15,7 @@ public:
     Rect() = default;
     Rect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
         : mX(x), mY(y), mWidth(width), mHeight(height)
-    {
-    }
+    {}
 
     // Overlap of the two rectangles. A zero width or height is a valid result at the touching
     // edge; a negative one gives (0, 0, 0, 0).
@@ -31,8 +29,7 @@ public:
     bool operator!=(const Rect& o) const { return !(*this == o); }
 };
 
-class DoubleRect
-{
+class DoubleRect {
 public:
     double mX = 0;
     double mY = 0;

@@ -31,12 +31,12 @@ namespace Wren {
 
 struct SongEntry {
     platform::audio::VoiceHandle mVoice = nullptr; // the song's stream on the mixer
-    int mBytesPerFrame = 4;                         // of the decoded 16-bit frames (positions are in bytes)
+    int mBytesPerFrame = 4;                        // of the decoded 16-bit frames (positions are in bytes)
     double mVolume = 0.0;
     double mVolumeStep = 0.0;
     double mVolumeCap = 1.0;
     bool mStopWhenSilent = false;
-    bool mLoop = false;   // the stream joins its end to its start
+    bool mLoop = false; // the stream joins its end to its start
     bool mPaused = false;
 };
 

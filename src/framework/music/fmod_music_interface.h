@@ -18,8 +18,7 @@ public:
     static bool IsAvailable() { return false; }
 
     bool LoadMusic(int songId, const std::string& fileName) override;
-    virtual bool LoadJoinedSamples(int songId, const std::string& firstFile, const std::string& secondFile,
-                                   bool loop);
+    virtual bool LoadJoinedSamples(int songId, const std::string& firstFile, const std::string& secondFile, bool loop);
     virtual bool LoadSampleSong(int songId, const std::string& fileName, bool loop);
 };
 

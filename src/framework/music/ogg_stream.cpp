@@ -29,8 +29,8 @@ public:
         const int frameBytes = mFormat.block_align();
         int done = 0;
         while (done < frames) {
-            const long n = mDecoder->read(out + static_cast<std::size_t>(done) * mFormat.channels,
-                                          (frames - done) * frameBytes);
+            const long n =
+                mDecoder->read(out + static_cast<std::size_t>(done) * mFormat.channels, (frames - done) * frameBytes);
             if (n <= 0)
                 break;
             done += static_cast<int>(n / frameBytes);

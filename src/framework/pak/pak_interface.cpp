@@ -344,8 +344,8 @@ int PakInterface::ReadFromFile(void* buffer, int elementSize, int count, PakFile
     if (elementSize <= 0 || count <= 0)
         return 0;
     if (file->mEntry == nullptr)
-        return static_cast<int>(std::fread(buffer, static_cast<std::size_t>(elementSize), static_cast<std::size_t>(count),
-                                           file->mStream));
+        return static_cast<int>(
+            std::fread(buffer, static_cast<std::size_t>(elementSize), static_cast<std::size_t>(count), file->mStream));
     const PakEntry& e = *file->mEntry;
     std::int64_t wanted = static_cast<std::int64_t>(elementSize) * count;
     std::int64_t left = e.mSize - file->mPos;
@@ -608,8 +608,8 @@ int PakRead(void* buffer, int elementSize, int count, PakFile* file)
         return pak->ReadFromFile(buffer, elementSize, count, file);
     if (elementSize <= 0 || count <= 0)
         return 0;
-    return static_cast<int>(std::fread(buffer, static_cast<std::size_t>(elementSize), static_cast<std::size_t>(count),
-                                       Stream(file)));
+    return static_cast<int>(
+        std::fread(buffer, static_cast<std::size_t>(elementSize), static_cast<std::size_t>(count), Stream(file)));
 }
 
 int PakGetChar(PakFile* file)

@@ -33,19 +33,19 @@ struct PakArchive {
 // One file inside an archive. start + size never exceed the archive's size.
 struct PakEntry {
     PakArchive* mArchive = nullptr;
-    std::string mName;               // as stored, in its stored case, with "\" separators
-    std::uint64_t mFileTime = 0;     // FILETIME: 100-ns units since 1 January 1601 UTC
-    std::int32_t mStart = 0;         // offset of the first data byte within the archive file
+    std::string mName;           // as stored, in its stored case, with "\" separators
+    std::uint64_t mFileTime = 0; // FILETIME: 100-ns units since 1 January 1601 UTC
+    std::int32_t mStart = 0;     // offset of the first data byte within the archive file
     std::int32_t mSize = 0;
 };
 
 // The handle of one open file.
 struct PakFile {
-    PakEntry* mEntry = nullptr;      // null for a real file
-    std::int32_t mPos = 0;           // read position within the entry
-    std::FILE* mStream = nullptr;    // the real file (null for an archive entry)
-    bool mTextMode = false;          // real file opened for reading in text mode: carriage returns
-                                     // are dropped by the character and line reads
+    PakEntry* mEntry = nullptr;   // null for a real file
+    std::int32_t mPos = 0;        // read position within the entry
+    std::FILE* mStream = nullptr; // the real file (null for an archive entry)
+    bool mTextMode = false;       // real file opened for reading in text mode: carriage returns
+                                  // are dropped by the character and line reads
 };
 
 // Attribute bits of a find record.
@@ -55,7 +55,7 @@ inline constexpr std::uint32_t kPakAttrArchive = 0x20;
 // What a directory search reports for one match (the fields of a Win32 find record that are used).
 struct PakFindData {
     std::uint32_t mAttributes = 0;
-    std::string mFileName;           // the last name component
+    std::string mFileName; // the last name component
     std::uint32_t mFileSizeLow = 0;
     std::uint64_t mCreationTime = 0; // FILETIME values
     std::uint64_t mLastAccessTime = 0;

@@ -21,9 +21,9 @@ void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 std::uint64_t ToFileTime(std::filesystem::file_time_type t)
 {
     auto sys = std::chrono::file_clock::to_sys(t);
-    auto ticks = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(
-                     sys.time_since_epoch())
-                     .count();
+    auto ticks =
+        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, 10000000>>>(sys.time_since_epoch())
+            .count();
     constexpr std::int64_t kEpochDelta = 116444736000000000LL; // 1601 to 1970 in 100-ns units
     return ticks + kEpochDelta < 0 ? 0 : static_cast<std::uint64_t>(ticks + kEpochDelta);
 }

@@ -69,10 +69,8 @@ bool IsLoaded(const ResourceManager::BaseRes* res)
     switch (res->mType) {
     case ResourceManager::ResType_Image:
         return static_cast<const ResourceManager::ImageRes*>(res)->mImage.GetImage() != nullptr;
-    case ResourceManager::ResType_Sound:
-        return static_cast<const ResourceManager::SoundRes*>(res)->mSoundId != -1;
-    case ResourceManager::ResType_Font:
-        return static_cast<const ResourceManager::FontRes*>(res)->mFont != nullptr;
+    case ResourceManager::ResType_Sound: return static_cast<const ResourceManager::SoundRes*>(res)->mSoundId != -1;
+    case ResourceManager::ResType_Font: return static_cast<const ResourceManager::FontRes*>(res)->mFont != nullptr;
     }
     return false;
 }
@@ -88,12 +86,9 @@ bool ResourceManager::LoadNextResource()
         if (res->mFromProgram || IsLoaded(res))
             continue;
         switch (res->mType) {
-        case ResType_Image:
-            return LoadImageResource(static_cast<ImageRes*>(res));
-        case ResType_Sound:
-            return LoadSoundResource(static_cast<SoundRes*>(res));
-        case ResType_Font:
-            return LoadFontResource(static_cast<FontRes*>(res));
+        case ResType_Image: return LoadImageResource(static_cast<ImageRes*>(res));
+        case ResType_Sound: return LoadSoundResource(static_cast<SoundRes*>(res));
+        case ResType_Font: return LoadFontResource(static_cast<FontRes*>(res));
         }
     }
     return false;

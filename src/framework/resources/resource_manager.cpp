@@ -22,8 +22,8 @@ std::string Narrow(const std::wstring& text) { return platform::text::wide_to_ut
 std::int32_t WToI(const std::wstring& text)
 {
     long long v = std::wcstoll(text.c_str(), nullptr, 10);
-    return static_cast<std::int32_t>(std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(),
-                                                           std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 const std::wstring* Find(const XMLElement* element, const wchar_t* name)

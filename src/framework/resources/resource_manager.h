@@ -44,9 +44,9 @@ public:
         std::int32_t mType = ResType_Image;
         std::string mId;
         std::string mResGroup;
-        std::string mPath;                                    // after the default path, or "!..." as written
+        std::string mPath;                                   // after the default path, or "!..." as written
         std::map<std::wstring, std::wstring> mXMLAttributes; // every attribute of the manifest element
-        bool mFromProgram = false;                            // "!program": the program supplies the object
+        bool mFromProgram = false;                           // "!program": the program supplies the object
     };
 
     class ImageRes : public BaseRes {

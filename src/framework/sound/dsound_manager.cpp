@@ -82,10 +82,7 @@ void DSoundInstance::AdjustPitch(double semitones)
     mOwner.mMixer->set_frequency(mVoice, static_cast<std::uint32_t>(hz));
 }
 
-std::uint32_t DSoundInstance::GetFrequency() const
-{
-    return mVoice != nullptr ? mOwner.mMixer->frequency(mVoice) : 0;
-}
+std::uint32_t DSoundInstance::GetFrequency() const { return mVoice != nullptr ? mOwner.mMixer->frequency(mVoice) : 0; }
 
 bool DSoundInstance::Play(bool looping, bool autoRelease)
 {
@@ -247,8 +244,8 @@ SoundInstance* DSoundManager::GetSoundInstance(int soundId)
         instance = std::make_unique<DSoundInstance>(*this, std::move(sound));
         if (!instance->HasVoice()) {
             // The mixer could not take another voice: this one play is dropped.
-            gSoundLog << "no mixer voice free for sound " << soundId << " (" << GetSoundName(soundId)
-                      << "); not played" << std::endl;
+            gSoundLog << "no mixer voice free for sound " << soundId << " (" << GetSoundName(soundId) << "); not played"
+                      << std::endl;
             return nullptr;
         }
     } else {

@@ -47,9 +47,8 @@ bool DependencyHolds(const std::uint8_t* body, std::uint32_t size)
     if (size - 2 < nameLength || size - 2 - nameLength < 8)
         return false;
     const std::string name(reinterpret_cast<const char*>(body + 2), nameLength);
-    const std::uint64_t recorded =
-        static_cast<std::uint64_t>(Le32(body + 2 + nameLength)) |
-        (static_cast<std::uint64_t>(Le32(body + 6 + nameLength)) << 32);
+    const std::uint64_t recorded = static_cast<std::uint64_t>(Le32(body + 2 + nameLength)) |
+                                   (static_cast<std::uint64_t>(Le32(body + 6 + nameLength)) << 32);
     std::uint64_t current = 0;
     GetFileWriteTime(name, current);
     return current == recorded;

@@ -21,10 +21,7 @@ DataElement* DescParserW::FindDefine(const std::wstring& name)
     return it == mDefineMap.end() ? nullptr : it->second;
 }
 
-bool DescParserW::FailDereference(const std::wstring& name)
-{
-    return Fail(L"Unable to Dereference \"" + name + L"\"");
-}
+bool DescParserW::FailDereference(const std::wstring& name) { return Fail(L"Unable to Dereference \"" + name + L"\""); }
 
 bool DescParserW::ParseFile(const std::string& path)
 {
@@ -40,7 +37,8 @@ bool DescParserW::ParseFile(const std::string& path)
     bool utf16 = false;
     bool swap = false;
     unsigned char mark[2];
-    if (PakRead(mark, 1, 2, file) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
+    if (PakRead(mark, 1, 2, file) == 2 &&
+        ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF))) {
         utf16 = true;
         swap = mark[0] == 0xFE;
     } else {

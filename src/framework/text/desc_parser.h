@@ -15,8 +15,8 @@ namespace Wren {
 class DescParserW {
 public:
     enum : std::uint32_t {
-        CMD_SEPARATE = 1,   // ";" outside quotes ends a command
-        LINE_COMMANDS = 2,  // a line starting in its first column ends the command before it
+        CMD_SEPARATE = 1,  // ";" outside quotes ends a command
+        LINE_COMMANDS = 2, // a line starting in its first column ends the command before it
     };
     using DataElementMap = std::map<std::wstring, DataElement*>;
 

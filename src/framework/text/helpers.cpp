@@ -110,10 +110,7 @@ std::wstring WidenString(const std::string& text)
     return out;
 }
 
-std::wstring ToWideString(const std::string& text)
-{
-    return WidenString(text);
-}
+std::wstring ToWideString(const std::string& text) { return WidenString(text); }
 
 std::string NarrowString(const std::wstring& text)
 {
@@ -127,22 +124,13 @@ std::string NarrowString(const std::wstring& text)
     return out;
 }
 
-std::string ToNarrowString(const std::wstring& text)
-{
-    return NarrowString(text);
-}
+std::string ToNarrowString(const std::wstring& text) { return NarrowString(text); }
 
 // ---- Numbers -----------------------------------------------------------------------
 
-bool ParseInt(const std::string& text, std::int32_t& value)
-{
-    return ParseIntImpl(text, value);
-}
+bool ParseInt(const std::string& text, std::int32_t& value) { return ParseIntImpl(text, value); }
 
-bool ParseIntW(const std::wstring& text, std::int32_t& value)
-{
-    return ParseIntImpl(text, value);
-}
+bool ParseIntW(const std::wstring& text, std::int32_t& value) { return ParseIntImpl(text, value); }
 
 bool ParseDoubleW(const std::wstring& text, double& value)
 {
@@ -412,27 +400,15 @@ void CreateFolderPath(const std::string& path)
         platform::fs::make_folder(path);
 }
 
-bool DeleteFolderTree(const std::string& path)
-{
-    return platform::fs::remove_tree(path);
-}
+bool DeleteFolderTree(const std::string& path) { return platform::fs::remove_tree(path); }
 
-bool FileExists(const std::string& path)
-{
-    return !path.empty() && platform::fs::exists(path);
-}
+bool FileExists(const std::string& path) { return !path.empty() && platform::fs::exists(path); }
 
 // ---- System ----------------------------------------------------------------------------
 
-bool IsWindows9x()
-{
-    return false;
-}
+bool IsWindows9x() { return false; }
 
-bool IsWindowsVistaOrLater()
-{
-    return true;
-}
+bool IsWindowsVistaOrLater() { return true; }
 
 void SetAppDataFolder(const std::string& path)
 {

@@ -17,15 +17,9 @@ bool IsSpace(wchar_t c)
     return std::iswspace(static_cast<wint_t>(c)) != 0;
 }
 
-bool IsSlash(const std::wstring& s)
-{
-    return s.size() == 1 && s[0] == L'/';
-}
+bool IsSlash(const std::wstring& s) { return s.size() == 1 && s[0] == L'/'; }
 
-bool IsCommentStart(const std::wstring& s)
-{
-    return s.size() == 3 && s[0] == L'!' && s[1] == L'-' && s[2] == L'-';
-}
+bool IsCommentStart(const std::wstring& s) { return s.size() == 3 && s[0] == L'!' && s[1] == L'-' && s[2] == L'-'; }
 
 // Entity decoding in place; texts without "&" (nearly all) are left untouched.
 void DecodeInPlace(std::wstring& text)
@@ -186,9 +180,7 @@ bool XMLParser::ReadCharUtf16(wchar_t& c, bool& error)
         }
         break;
     }
-    auto swap = [this](std::uint16_t v) {
-        return mByteSwap ? static_cast<std::uint16_t>((v >> 8) | (v << 8)) : v;
-    };
+    auto swap = [this](std::uint16_t v) { return mByteSwap ? static_cast<std::uint16_t>((v >> 8) | (v << 8)) : v; };
     u = swap(u);
     if (u >= 0xD800 && u <= 0xDBFF) {
         std::uint16_t v;
@@ -328,9 +320,7 @@ bool XMLParser::NextElement(XMLElement* element)
                 continue;
             }
             if (e.mType == XMLElement::TYPE_INSTRUCTION) {
-                std::wstring& target = (!e.mInstruction.empty() || IsSpace(c))
-                                           ? e.mInstruction
-                                           : e.mValue;
+                std::wstring& target = (!e.mInstruction.empty() || IsSpace(c)) ? e.mInstruction : e.mValue;
                 target += c;
                 std::size_t n = target.size();
                 if (c == L'>' && n >= 2 && target[n - 2] == L'?') {

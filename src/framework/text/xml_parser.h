@@ -71,11 +71,11 @@ public:
     std::int32_t mLineNum = 0;
     PakFile* mFile = nullptr;
     bool mHasFailed = false;
-    bool mAllowComments = false;              // comments come back as TYPE_COMMENT
-    std::vector<wchar_t> mBufferedText;       // put-back characters; the last one is read first
-    std::wstring mSection;                    // the open start tags, outermost first, joined by "/"
+    bool mAllowComments = false;        // comments come back as TYPE_COMMENT
+    std::vector<wchar_t> mBufferedText; // put-back characters; the last one is read first
+    std::wstring mSection;              // the open start tags, outermost first, joined by "/"
     bool (XMLParser::*mGetCharFunc)(wchar_t&, bool&) = &XMLParser::ReadCharUtf8;
-    bool mForcedEncodingType = false;         // OpenFile keeps the current character reader
+    bool mForcedEncodingType = false; // OpenFile keeps the current character reader
     bool mFirstChar = false;
     bool mByteSwap = false;
 

@@ -29,15 +29,9 @@ ButtonWidget::ButtonWidget(int id, ButtonListener* listener) : mId(id), mListene
 
 ButtonWidget::~ButtonWidget() = default;
 
-void ButtonWidget::SetLabelFont(Font* font)
-{
-    mFont.reset(font != nullptr ? font->Duplicate() : nullptr);
-}
+void ButtonWidget::SetLabelFont(Font* font) { mFont.reset(font != nullptr ? font->Duplicate() : nullptr); }
 
-bool ButtonWidget::IsPressedDown()
-{
-    return mIsDown && mIsOver && !mDisabled;
-}
+bool ButtonWidget::IsPressedDown() { return mIsDown && mIsOver && !mDisabled; }
 
 void ButtonWidget::SetDisabled(bool disabled)
 {
@@ -183,10 +177,7 @@ void ButtonWidget::MouseLeave()
     mListener->ButtonMouseLeft(mId);
 }
 
-void ButtonWidget::MouseMove(int x, int y)
-{
-    mListener->ButtonMouseMoved(mId, x, y);
-}
+void ButtonWidget::MouseMove(int x, int y) { mListener->ButtonMouseMoved(mId, x, y); }
 
 void ButtonWidget::MouseDown(int, int, int, int clickCount)
 {

@@ -106,10 +106,7 @@ void Widget::ShowHandCursor(bool show)
         mManager->mApp->SetCursorKind(show ? 1 : 0);
 }
 
-void Widget::ResizeToRect(const Rect& rect)
-{
-    Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight);
-}
+void Widget::ResizeToRect(const Rect& rect) { Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
 
 void Widget::Resize(int x, int y, int width, int height)
 {
@@ -125,32 +122,17 @@ void Widget::Resize(int x, int y, int width, int height)
         mManager->RecheckMouse();
 }
 
-void Widget::MoveTo(int x, int y)
-{
-    Resize(x, y, mWidth, mHeight);
-}
+void Widget::MoveTo(int x, int y) { Resize(x, y, mWidth, mHeight); }
 
-bool Widget::WantsFocus()
-{
-    return mWantsFocus;
-}
+bool Widget::WantsFocus() { return mWantsFocus; }
 
-void Widget::DrawOverlayAtPriority(Graphics* g, int)
-{
-    PaintOverlay(g);
-}
+void Widget::DrawOverlayAtPriority(Graphics* g, int) { PaintOverlay(g); }
 
 void Widget::PaintOverlay(Graphics*) {}
 
-void Widget::FocusGained()
-{
-    mHasFocus = true;
-}
+void Widget::FocusGained() { mHasFocus = true; }
 
-void Widget::FocusLost()
-{
-    mHasFocus = false;
-}
+void Widget::FocusLost() { mHasFocus = false; }
 
 void Widget::CharTyped(wchar_t) {}
 
@@ -190,10 +172,7 @@ void Widget::MouseUpAt(int, int) {}
 void Widget::MouseDragged(int, int) {}
 void Widget::MouseWheelTurned(int) {}
 
-bool Widget::IsPointOpaque(int, int)
-{
-    return true;
-}
+bool Widget::IsPointOpaque(int, int) { return true; }
 
 Rect Widget::DrawCenteredLineShadowed(Graphics* g, int y, const std::wstring& text, const Color& textColor,
                                       const Color& shadowColor, WidgetPoint offset)
@@ -280,15 +259,11 @@ void Widget::DrawNumberFromStrip(Graphics* g, int number, int x, int y, Image* s
     }
 }
 
-bool Widget::ContainsPoint(int x, int y)
-{
-    return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight;
-}
+bool Widget::ContainsPoint(int x, int y) { return x >= mX && x < mX + mWidth && y >= mY && y < mY + mHeight; }
 
 Rect Widget::GetInnerRect()
 {
-    return Rect(mX + mLeftInset, mY + mTopInset, mWidth - mLeftInset - mRightInset,
-                mHeight - mTopInset - mBottomInset);
+    return Rect(mX + mLeftInset, mY + mTopInset, mWidth - mLeftInset - mRightInset, mHeight - mTopInset - mBottomInset);
 }
 
 } // namespace Wren

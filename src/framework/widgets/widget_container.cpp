@@ -11,19 +11,13 @@ namespace Wren {
 
 namespace {
 
-std::uint32_t Apply(std::uint32_t flags, std::uint32_t add, std::uint32_t remove)
-{
-    return (flags | add) & ~remove;
-}
+std::uint32_t Apply(std::uint32_t flags, std::uint32_t add, std::uint32_t remove) { return (flags | add) & ~remove; }
 
 } // namespace
 
 WidgetContainer::~WidgetContainer() = default;
 
-Rect WidgetContainer::GetBounds()
-{
-    return Rect(mX, mY, mWidth, mHeight);
-}
+Rect WidgetContainer::GetBounds() { return Rect(mX, mY, mWidth, mHeight); }
 
 bool WidgetContainer::Overlaps(WidgetContainer* other)
 {
@@ -315,10 +309,7 @@ void WidgetContainer::DetachSubtree()
     mManager = nullptr;
 }
 
-void WidgetContainer::Update()
-{
-    ++mUpdateCount;
-}
+void WidgetContainer::Update() { ++mUpdateCount; }
 
 // The container's masks applied to a walk's flags for the node's subtree; the
 // flags are restored when the node is done (the modal marker is kept).

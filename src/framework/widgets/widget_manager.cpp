@@ -15,17 +15,11 @@ constexpr int kTab = 9;
 constexpr int kControl = 17;
 constexpr std::int32_t kNoPriority = 2147483647;
 
-std::uint32_t ButtonBit(int clickCode)
-{
-    return clickCode < 0 ? 2u : clickCode == 3 ? 4u : 1u;
-}
+std::uint32_t ButtonBit(int clickCode) { return clickCode < 0 ? 2u : clickCode == 3 ? 4u : 1u; }
 
 } // namespace
 
-WidgetManager::WidgetManager(WrenAppBase* app) : mApp(app)
-{
-    mManager = this;
-}
+WidgetManager::WidgetManager(WrenAppBase* app) : mApp(app) { mManager = this; }
 
 WidgetManager::~WidgetManager() = default;
 
@@ -269,10 +263,7 @@ bool WidgetManager::IsKeyDown(int keyCode)
     return keyCode >= 0 && keyCode < 255 && mKeyDown[static_cast<std::size_t>(keyCode)];
 }
 
-void WidgetManager::ClearKeyStates()
-{
-    mKeyDown.fill(false);
-}
+void WidgetManager::ClearKeyStates() { mKeyDown.fill(false); }
 
 void WidgetManager::HandleAppGainedFocus()
 {
@@ -412,10 +403,8 @@ void WidgetManager::RemapMousePoint(int& x, int& y) const
     // A rectangle without area cannot be mapped from; the point stays.
     if (mSrcRect.mWidth <= 0 || mSrcRect.mHeight <= 0)
         return;
-    x = static_cast<int>(static_cast<long long>(x - mSrcRect.mX) * mDestRect.mWidth / mSrcRect.mWidth) +
-        mDestRect.mX;
-    y = static_cast<int>(static_cast<long long>(y - mSrcRect.mY) * mDestRect.mHeight / mSrcRect.mHeight) +
-        mDestRect.mY;
+    x = static_cast<int>(static_cast<long long>(x - mSrcRect.mX) * mDestRect.mWidth / mSrcRect.mWidth) + mDestRect.mX;
+    y = static_cast<int>(static_cast<long long>(y - mSrcRect.mY) * mDestRect.mHeight / mSrcRect.mHeight) + mDestRect.mY;
 }
 
 void WidgetManager::AddDeferredOverlay(Widget* widget, int priority)

@@ -27,8 +27,7 @@ class RecordingMusic : public MusicInterface {
 public:
     RecordingMusic(int& stops, std::atomic<bool>& loadingDone, bool& doneWhenDeleted)
         : mStops(stops), mLoadingDone(loadingDone), mDoneWhenDeleted(doneWhenDeleted)
-    {
-    }
+    {}
     ~RecordingMusic() override { mDoneWhenDeleted = mLoadingDone.load(); }
     void StopAllMusic() override { ++mStops; }
 
@@ -69,8 +68,8 @@ TEST(AppBaseTest, FreshObjectHasTheDefaults)
     EXPECT_FALSE(app.mStartFolder.empty()); // the test program's own folder
     EXPECT_TRUE(ImageLib::Jpeg2000CodecLoaded());
 
-    for (const auto& [index, value] : std::vector<std::pair<int, int>>{{0, 0}, {200, 200}, {254, 254}, {255, 255},
-                                                                       {256, 255}, {300, 255}, {511, 255}})
+    for (const auto& [index, value] : std::vector<std::pair<int, int>>{
+             {0, 0}, {200, 200}, {254, 254}, {255, 255}, {256, 255}, {300, 255}, {511, 255}})
         EXPECT_EQ(app.mAddClampTable[index], value) << index;
 }
 

@@ -36,7 +36,8 @@ class FakeClock {
 public:
     explicit FakeClock(std::uint32_t start = 100000) : mNow(start)
     {
-        Wren::SetLoopClock({[this] { return mNow; }, [this](std::uint32_t ms) {
+        Wren::SetLoopClock({[this] { return mNow; },
+                            [this](std::uint32_t ms) {
                                 sleeps.push_back(ms);
                                 if (advanceOnSleep)
                                     mNow += ms;

@@ -49,9 +49,9 @@ TEST_F(RegistryTest, SettingsAreWrittenAsNumbersAndReadBackIntoTheFields)
         const struct {
             const char* name;
             std::uint32_t value;
-        } stored[] = {{"MusicVolume", 85}, {"SfxVolume", 30},        {"Muted", 1},
-                      {"ScreenMode", 1},   {"PreferredX", 0xFFFFFE0C}, {"PreferredY", 3000},
-                      {"CustomCursors", 1}, {"InProgress", 0},        {"WaitForVSync", 1}};
+        } stored[] = {{"MusicVolume", 85},  {"SfxVolume", 30},          {"Muted", 1},
+                      {"ScreenMode", 1},    {"PreferredX", 0xFFFFFE0C}, {"PreferredY", 3000},
+                      {"CustomCursors", 1}, {"InProgress", 0},          {"WaitForVSync", 1}};
         for (const auto& s : stored)
             EXPECT_EQ(StoredDword(app, s.name), s.value) << s.name;
     }

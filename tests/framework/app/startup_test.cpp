@@ -62,9 +62,9 @@ TEST(CommandLineTest, SplittingIntoOptionsAndValues)
         {"-play", {{"-play", ""}}},
         {"-a -b=1  -c", {{"-a", ""}, {"-b", "1"}, {"-c", ""}}},
         {"-demofile=\"C:\\My Demos\\x.dmo\" -record", {{"-demofile", "C:\\My Demos\\x.dmo"}, {"-record", ""}}},
-        {"\"-x=a b\"-y", {{"-x", "a b"}, {"-y", ""}}},      // a closing quote ends the token
-        {"-x=\"a=b\"", {{"-x", "ab"}}},                   // "=" is never kept
-        {"=stray -a", {{"-a", ""}}},                      // a value without a name sticks to nothing
+        {"\"-x=a b\"-y", {{"-x", "a b"}, {"-y", ""}}}, // a closing quote ends the token
+        {"-x=\"a=b\"", {{"-x", "ab"}}},                // "=" is never kept
+        {"=stray -a", {{"-a", ""}}},                   // a value without a name sticks to nothing
         {"-a=1 -b", {{"-a", "1"}, {"-b", ""}}},
         {"", {}},
         {"   ", {}},
@@ -131,8 +131,8 @@ TEST(CommandLineTest, DemoPathsCountAsAbsoluteByTheirStart)
     const struct {
         const char* path;
         bool absolute;
-    } cases[] = {{"/x", true}, {"C:\\x", true}, {"C:x", true}, {"\\\\server", false}, {"ab\\c", true},
-                 {"x", false}, {"", false},     {"demo.dmo", false}};
+    } cases[] = {{"/x", true},    {"C:\\x", true}, {"C:x", true}, {"\\\\server", false},
+                 {"ab\\c", true}, {"x", false},    {"", false},   {"demo.dmo", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsAbsoluteDemoPath(c.path), c.absolute) << c.path;
 }
@@ -271,10 +271,8 @@ TEST(WindowPlacementTest, CentredOrKeptInsideTheWorkArea)
         int left, top, right, bottom;
         int x, y;
     } cases[] = {
-        {-1, -1, 806, 631, 0, 0, 1280, 1024, 237, 150},
-        {-500, 3000, 806, 631, 0, 0, 1280, 1024, 4, 389},
-        {100, 120, 806, 631, 0, 0, 1280, 1024, 100, 120},
-        {-1, -1, 640, 480, 100, 50, 1380, 1074, 420, 257},
+        {-1, -1, 806, 631, 0, 0, 1280, 1024, 237, 150},     {-500, 3000, 806, 631, 0, 0, 1280, 1024, 4, 389},
+        {100, 120, 806, 631, 0, 0, 1280, 1024, 100, 120},   {-1, -1, 640, 480, 100, 50, 1380, 1074, 420, 257},
         {2000, -50, 640, 480, 0, 30, 1920, 1080, 1276, 34},
     };
     for (const auto& c : cases) {

@@ -145,10 +145,14 @@ TEST_F(WndProcTest, PointerMessagesReachTheWidgetsWithClickCodes)
         int x, y;
         const char* expected;
     } cases[] = {
-        {WM_LBUTTONDOWN, 5, 6, "down 5,6 1"},     {WM_LBUTTONDBLCLK, -3, 7, "down -3,7 2"},
-        {WM_LBUTTONUP, 5, 6, "up 5,6 1"},         {WM_RBUTTONDOWN, 0, -1, "down 0,-1 -1"},
-        {WM_RBUTTONDBLCLK, 1, 1, "down 1,1 -2"},  {WM_RBUTTONUP, 1, 1, "up 1,1 -1"},
-        {WM_MBUTTONDOWN, 2, 30000, "down 2,30000 3"}, {WM_MBUTTONUP, 2, 2, "up 2,2 3"},
+        {WM_LBUTTONDOWN, 5, 6, "down 5,6 1"},
+        {WM_LBUTTONDBLCLK, -3, 7, "down -3,7 2"},
+        {WM_LBUTTONUP, 5, 6, "up 5,6 1"},
+        {WM_RBUTTONDOWN, 0, -1, "down 0,-1 -1"},
+        {WM_RBUTTONDBLCLK, 1, 1, "down 1,1 -2"},
+        {WM_RBUTTONUP, 1, 1, "up 1,1 -1"},
+        {WM_MBUTTONDOWN, 2, 30000, "down 2,30000 3"},
+        {WM_MBUTTONUP, 2, 2, "up 2,2 3"},
     };
     for (const auto& c : cases)
         Send(c.message, 0, make_point_lparam(c.x, c.y));
@@ -181,9 +185,9 @@ TEST_F(WndProcTest, TheWidgetManagerGetsMappedPointerMessagesAndButtonsReportToT
         Send(WM_LBUTTONUP, 0, make_point_lparam(upX, upY));
         DispatchAll();
     };
-    click(40, 30, 42, 32); // drawing point (20, 15): on the button
+    click(40, 30, 42, 32);   // drawing point (20, 15): on the button
     click(40, 30, 400, 400); // released off the button: no click
-    click(5, 5, 5, 5); // drawing point (2, 2): beside it
+    click(5, 5, 5, 5);       // drawing point (2, 2): beside it
     EXPECT_EQ(app.buttons, (std::vector<std::string>{"pressed 5", "released 5", "pressed 5"}));
     EXPECT_EQ(app.mWidgetManager->GetHeldButtons(), 0);
     app.mWidgetManager->RemoveChild(&button);
@@ -229,7 +233,7 @@ TEST_F(WndProcTest, AltEnterTogglesTheScreenModeUnlessItWasImposed)
 
 TEST_F(WndProcTest, AltF4ClosesAndOtherAltKeysAreSwallowed)
 {
-    EXPECT_EQ(Send(WM_SYSCHAR, 13), 0);  // Alt+Enter does not beep
+    EXPECT_EQ(Send(WM_SYSCHAR, 13), 0); // Alt+Enter does not beep
     EXPECT_EQ(Send(WM_SYSCHAR, 'r'), 0);
     EXPECT_EQ(Send(WM_SYSKEYDOWN, 'X'), 0);
     std::vector<Message> posted;
@@ -359,11 +363,10 @@ TEST_F(WndProcTest, AHandedOverAddressIsWatchedThroughFocusAndTimerTicks)
         bool pendingAfter;
         bool shutdownAfter;
     } cases[] = {
-        {false, 100, 85, false, true}, // inactive 8 s after the hand-over: the browser took it
-        {false, 100, 75, true, false}, // not yet 8 s
+        {false, 100, 85, false, true},  // inactive 8 s after the hand-over: the browser took it
+        {false, 100, 75, true, false},  // not yet 8 s
         {true, 100, 125, false, false}, // still active after 12 s: it failed (no quitting then)
-        {true, 100, 115, true, false},
-        {false, 600, 20, true, false}, // ticks with gaps never make a 5 s run
+        {true, 100, 115, true, false},  {false, 600, 20, true, false}, // ticks with gaps never make a 5 s run
     };
     // Losing the focus while an address is pending counts as success at once.
     app.mActive = true;
@@ -395,7 +398,6 @@ TEST_F(WndProcTest, AHandedOverAddressIsWatchedThroughFocusAndTimerTicks)
         watched.mMainWindow = nullptr;
     }
     win::set_user_data(window, &app);
-
 }
 
 TEST(HeadlessRunTest, StartUpScriptedInputFixedUpdatesAndClose)
@@ -432,9 +434,9 @@ TEST(HeadlessRunTest, StartUpScriptedInputFixedUpdatesAndClose)
     EXPECT_EQ(target.updates, 12);
     EXPECT_TRUE(win::is_shown(app.mMainWindow) == false); // hidden by the shut-down
     EXPECT_TRUE(app.mActive);
-    const std::vector<std::string> expected = {"gained", "down 100,50 1", "up 100,50 1", "down 100,50 2",
-                                               "up 100,50 1", "down 7,8 -1",  "up 7,8 -1",  "wheel -1",
-                                               "key 65",      "char 97",      "keyup 65"};
+    const std::vector<std::string> expected = {"gained",      "down 100,50 1", "up 100,50 1", "down 100,50 2",
+                                               "up 100,50 1", "down 7,8 -1",   "up 7,8 -1",   "wheel -1",
+                                               "key 65",      "char 97",       "keyup 65"};
     std::vector<std::string> presses;
     for (const auto& e : target.Presses())
         if (e != "lost") // the pointer is not over a window of the dummy display

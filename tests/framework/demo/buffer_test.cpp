@@ -42,18 +42,35 @@ TEST(BufferTest, WritesProduceTheDocumentedBytes)
         int bitLength;
     };
     const std::vector<Case> cases = {
-        {"bit then byte straddles", [](Buffer& b) { b.WriteBits(1, 1); b.WriteByte(0xAB); }, {0x57, 0x01}, 9},
+        {"bit then byte straddles",
+         [](Buffer& b) {
+             b.WriteBits(1, 1);
+             b.WriteByte(0xAB);
+         },
+         {0x57, 0x01},
+         9},
         {"three bits", [](Buffer& b) { b.WriteBits(5, 3); }, {0x05}, 3},
         {"bool true", [](Buffer& b) { b.WriteBool(true); }, {0x01}, 8},
         {"bool false", [](Buffer& b) { b.WriteBool(false); }, {0x00}, 8},
         {"int32 little-endian", [](Buffer& b) { b.WriteInt32(0x12345678); }, {0x78, 0x56, 0x34, 0x12}, 32},
         {"negative int32", [](Buffer& b) { b.WriteInt32(-2); }, {0xFE, 0xFF, 0xFF, 0xFF}, 32},
-        {"int32 after 4 bits", [](Buffer& b) { b.WriteBits(0xF, 4); b.WriteInt32(0x12345678); },
-         {0x8F, 0x67, 0x45, 0x23, 0x01}, 36},
+        {"int32 after 4 bits",
+         [](Buffer& b) {
+             b.WriteBits(0xF, 4);
+             b.WriteInt32(0x12345678);
+         },
+         {0x8F, 0x67, 0x45, 0x23, 0x01},
+         36},
         {"string of 300", [&](Buffer& b) { b.WriteString(long300); }, stringBytes, 302 * 8},
         {"32 bits", [](Buffer& b) { b.WriteBits(-1, 32); }, {0xFF, 0xFF, 0xFF, 0xFF}, 32},
         {"zero bits", [](Buffer& b) { b.WriteBits(-1, 0); }, {}, 0},
-        {"high bits of value ignored", [](Buffer& b) { b.WriteBits(0xFE, 1); b.WriteBits(0xFF, 2); }, {0x06}, 3},
+        {"high bits of value ignored",
+         [](Buffer& b) {
+             b.WriteBits(0xFE, 1);
+             b.WriteBits(0xFF, 2);
+         },
+         {0x06},
+         3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +88,8 @@ TEST(BufferTest, MixedRecordsReadBackAtAnyBitOffset)
     Buffer b;
     b.WriteBits(1, 1);
     b.WriteByte(0xAB);
-    b.WriteBits(7, 3);  // 1,1,1
-    b.WriteBits(6, 3);  // 0,1,1
+    b.WriteBits(7, 3); // 1,1,1
+    b.WriteBits(6, 3); // 0,1,1
     b.WriteInt32(-123456789);
     b.WriteBool(true);
     b.WriteString("hello");

@@ -19,7 +19,10 @@ namespace pd = platform::display;
 // The desktop answers `desktop` while this lives.
 class SimulatedDesktop {
 public:
-    explicit SimulatedDesktop(const platform::display::Desktop& desktop) { platform::display::simulate_desktop(&desktop); }
+    explicit SimulatedDesktop(const platform::display::Desktop& desktop)
+    {
+        platform::display::simulate_desktop(&desktop);
+    }
     ~SimulatedDesktop() { platform::display::simulate_desktop(nullptr); }
 };
 

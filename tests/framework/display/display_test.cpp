@@ -51,8 +51,7 @@ TEST_F(DisplayInitTest, FullScreenKeepsTheDesktopModeAndCentresThePicture)
     };
     DDInterface& display = Make(800, 600, false);
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight) +
-                     (c.widen ? " wide" : ""));
+        SCOPED_TRACE(std::to_string(c.desktopWidth) + "x" + std::to_string(c.desktopHeight) + (c.widen ? " wide" : ""));
         SimulatedDesktop desktop(Desktop(c.desktopWidth, c.desktopHeight));
         app->mWidenDrawBuffer = c.widen;
         display.mAspectCorrected = false;
@@ -132,8 +131,8 @@ TEST_F(DisplayInitTest, RefreshRateIsKeptBetween60And100AndFlagged)
     const struct {
         int reported, rate, milliseconds;
         bool flagged;
-    } cases[] = {{0, 60, 16, true}, {50, 60, 16, true}, {75, 75, 13, false}, {100, 100, 10, false},
-                 {120, 100, 10, true}};
+    } cases[] = {
+        {0, 60, 16, true}, {50, 60, 16, true}, {75, 75, 13, false}, {100, 100, 10, false}, {120, 100, 10, true}};
     DDInterface& display = Make(64, 48, true);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reported);
@@ -163,21 +162,33 @@ TEST(DisplayNamesTest, ResultCodesAndDirectXNames)
     const struct {
         std::int32_t code;
         const char* name;
-    } results[] = {{0, "RESULT_OK"}, {1, "RESULT_FAIL"}, {2, "RESULT_DD_CREATE_FAIL"}, {3, "RESULT_SURFACE_FAIL"},
-                   {4, "RESULT_EXCLUSIVE_FAIL"}, {5, "RESULT_DISPCHANGE_FAIL"}, {6, "RESULT_INVALID_COLORDEPTH"},
-                   {7, "RESULT_UNKNOWN"}, {-1, "RESULT_UNKNOWN"}};
+    } results[] = {{0, "RESULT_OK"},
+                   {1, "RESULT_FAIL"},
+                   {2, "RESULT_DD_CREATE_FAIL"},
+                   {3, "RESULT_SURFACE_FAIL"},
+                   {4, "RESULT_EXCLUSIVE_FAIL"},
+                   {5, "RESULT_DISPCHANGE_FAIL"},
+                   {6, "RESULT_INVALID_COLORDEPTH"},
+                   {7, "RESULT_UNKNOWN"},
+                   {-1, "RESULT_UNKNOWN"}};
     for (const auto& r : results)
         EXPECT_STREQ(GetDisplayResultName(r.code), r.name) << r.code;
 
     const struct {
         std::uint32_t code;
         const char* name;
-    } names[] = {{0x887601C2u, "DDERR_SURFACELOST"},     {0x88760091u, "DDERR_INVALIDPIXELFORMAT"},
-                 {0x8876024Cu, "DDERR_NOTPALETTIZED"},   {0x8876024Du, "DDERR_NOTPALETTIZED"},
-                 {0x80004001u, "DDERR_UNSUPPORTED"},     {0x80004005u, "DSERR_GENERIC"},
-                 {0x8007000Eu, "E_OUTOFMEMORY"},         {0x88760834u, "D3DERR_INVALIDSTATEBLOCK"},
-                 {0x88780096u, "DSERR_BUFFERLOST"},      {0u, "0"},
-                 {0x88760001u, "88760001"},              {0x7FFFFFFFu, "7fffffff"}};
+    } names[] = {{0x887601C2u, "DDERR_SURFACELOST"},
+                 {0x88760091u, "DDERR_INVALIDPIXELFORMAT"},
+                 {0x8876024Cu, "DDERR_NOTPALETTIZED"},
+                 {0x8876024Du, "DDERR_NOTPALETTIZED"},
+                 {0x80004001u, "DDERR_UNSUPPORTED"},
+                 {0x80004005u, "DSERR_GENERIC"},
+                 {0x8007000Eu, "E_OUTOFMEMORY"},
+                 {0x88760834u, "D3DERR_INVALIDSTATEBLOCK"},
+                 {0x88780096u, "DSERR_BUFFERLOST"},
+                 {0u, "0"},
+                 {0x88760001u, "88760001"},
+                 {0x7FFFFFFFu, "7fffffff"}};
     for (const auto& n : names)
         EXPECT_EQ(GetDirectXErrorName(static_cast<std::int32_t>(n.code)), n.name) << std::hex << n.code;
 }

@@ -40,10 +40,7 @@ std::uint32_t Spread(const Fmt& f, std::uint32_t p)
 {
     return (p | p << 16) & (f.Spread565() ? 0x07E0F81Fu : 0x03E07C1Fu);
 }
-std::uint32_t Fold(std::uint32_t w)
-{
-    return (w | w >> 16) & 0xFFFF;
-}
+std::uint32_t Fold(std::uint32_t w) { return (w | w >> 16) & 0xFFFF; }
 std::uint32_t Ch(const Color& c, int i)
 {
     return static_cast<std::uint32_t>(i == 0 ? c.mBlue : i == 1 ? c.mGreen : c.mRed);
@@ -97,8 +94,7 @@ std::uint32_t RefBlit(const Fmt& f, std::uint32_t d, std::uint32_t n, std::uint3
         if ((first >> 24) == 255)
             return f.depth == 16 ? n & 0xFFFF : n;
         if (f.Spread565() || f.Spread555())
-            return (Fold(((Spread(f, d) * ((256 - a) >> 3)) >> 5) & (f.Spread565() ? 0x07E0F81Fu : 0x03E07C1Fu)) +
-                    n) &
+            return (Fold(((Spread(f, d) * ((256 - a) >> 3)) >> 5) & (f.Spread565() ? 0x07E0F81Fu : 0x03E07C1Fu)) + n) &
                    0xFFFF;
         if (f.depth == 32)
             return n + ((((d & 0xFF00FF) * (256 - a)) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * (256 - a)) >> 8) & 0xFF00);
@@ -124,7 +120,8 @@ std::uint32_t RefBlit(const Fmt& f, std::uint32_t d, std::uint32_t n, std::uint3
     }
     std::uint32_t out = 0;
     for (int c = 0; c < 3; ++c)
-        out += opaque ? (((n & f.m[c]) * fc[c]) >> 8) & f.m[c] : (((d & f.m[c]) * dw + (n & f.m[c]) * fc[c]) >> 8) & f.m[c];
+        out += opaque ? (((n & f.m[c]) * fc[c]) >> 8) & f.m[c]
+                      : (((d & f.m[c]) * dw + (n & f.m[c]) * fc[c]) >> 8) & f.m[c];
     return out;
 }
 
@@ -182,12 +179,13 @@ TEST_F(SurfaceDrawTest, RoutinesMatchTheReferenceOnEveryLayout)
 {
     // The source: 6 x 3, a row of opaque, transparent and translucent runs, and two more rows.
     const std::uint32_t sourcePixels[] = {
-        0xFFFF8040, 0xFF20C0E0, 0x00000000, 0x00000000, 0x80FF0000, 0x40FFFFFF,
-        0xFF000000, 0xFFFFFFFF, 0xC0102030, 0xFF808080, 0x00FF00FF, 0xFF00FF00,
-        0x20406080, 0xFF123456, 0xFF654321, 0x00000000, 0xFFABCDEF, 0xFF000000,
+        0xFFFF8040, 0xFF20C0E0, 0x00000000, 0x00000000, 0x80FF0000, 0x40FFFFFF, 0xFF000000, 0xFFFFFFFF, 0xC0102030,
+        0xFF808080, 0x00FF00FF, 0xFF00FF00, 0x20406080, 0xFF123456, 0xFF654321, 0x00000000, 0xFFABCDEF, 0xFF000000,
     };
-    const Color colours[] = {Color::White, Color(128, 128, 128, 255), Color(255, 128, 0, 255), Color(200, 100, 50, 128)};
-    const Layout layouts[] = {{"565", pd::format_rgb565()}, {"555", pd::format_rgb555()}, {"8888", pd::format_xrgb8888()}};
+    const Color colours[] = {Color::White, Color(128, 128, 128, 255), Color(255, 128, 0, 255),
+                             Color(200, 100, 50, 128)};
+    const Layout layouts[] = {
+        {"565", pd::format_rgb565()}, {"555", pd::format_rgb555()}, {"8888", pd::format_xrgb8888()}};
     for (const Layout& layout : layouts) {
         SimulatedDesktop desktop(Desktop(1024, 768, layout.format));
         DDInterface& display = app->mDisplay != nullptr ? *app->mDisplay : Make(32, 32, true);
@@ -233,11 +231,14 @@ TEST_F(SurfaceDrawTest, RoutinesMatchTheReferenceOnEveryLayout)
              [&](int x, int y, std::uint32_t d, const Color& c) { return insideFill(x, y) ? RefFill(f, d, c) : d; }},
             {"additive fill", [&](DDImage& d, const Color& c) { d.AdditiveFillRect(fillRect, c); },
              [&](int x, int y, std::uint32_t d, const Color& c) { return insideFill(x, y) ? RefAdd(f, d, c) : d; }},
-            {"line", [&](DDImage& d, const Color& c) { d.NormalDrawLine(2.5, 3.0, 6.0, 5.0, Color(c.mRed, c.mGreen, c.mBlue)); },
+            {"line",
+             [&](DDImage& d, const Color& c) {
+                 d.NormalDrawLine(2.5, 3.0, 6.0, 5.0, Color(c.mRed, c.mGreen, c.mBlue));
+             },
              [&](int x, int y, std::uint32_t d, const Color& c) {
                  // Start pixel (2, 3), then columns 3..6 rising by the error term.
-                 const bool on = (x == 2 && y == 3) || (x == 3 && y == 3) || (x == 4 && y == 4) ||
-                                 (x == 5 && y == 5) || (x == 6 && y == 5);
+                 const bool on = (x == 2 && y == 3) || (x == 3 && y == 3) || (x == 4 && y == 4) || (x == 5 && y == 5) ||
+                                 (x == 6 && y == 5);
                  return on ? RefLine(f, d, Color(c.mRed, c.mGreen, c.mBlue)) : d;
              }},
             {"blit", [&](DDImage& d, const Color& c) { d.NormalBlit(&source, 3, 2, Rect(1, 0, 5, 3), c); },
@@ -245,7 +246,8 @@ TEST_F(SurfaceDrawTest, RoutinesMatchTheReferenceOnEveryLayout)
                  int u, v;
                  return blitPixel(x, y, false, u, v) ? RefBlit(f, d, nativeAt(u, v), runStart(u, v, false), c) : d;
              }},
-            {"mirrored blit", [&](DDImage& d, const Color& c) { d.NormalBlitMirrored(&source, 3, 2, Rect(1, 0, 5, 3), c); },
+            {"mirrored blit",
+             [&](DDImage& d, const Color& c) { d.NormalBlitMirrored(&source, 3, 2, Rect(1, 0, 5, 3), c); },
              [&](int x, int y, std::uint32_t d, const Color& c) {
                  int u, v;
                  return blitPixel(x, y, true, u, v) ? RefBlit(f, d, nativeAt(u, v), runStart(u, v, false), c) : d;
@@ -263,8 +265,7 @@ TEST_F(SurfaceDrawTest, RoutinesMatchTheReferenceOnEveryLayout)
         };
         for (const Case& test : cases)
             for (const Color& colour : colours) {
-                SCOPED_TRACE(std::string(layout.name) + " " + test.name + " colour " +
-                             std::to_string(colour.ToInt()));
+                SCOPED_TRACE(std::string(layout.name) + " " + test.name + " colour " + std::to_string(colour.ToInt()));
                 // A destination with a varied opaque pattern.
                 std::vector<std::uint32_t> pattern(kW * kH);
                 for (int i = 0; i < kW * kH; ++i)

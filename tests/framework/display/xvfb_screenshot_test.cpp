@@ -50,7 +50,8 @@ bool ReadXwd(const std::string& path, int& width, int& height, std::vector<std::
     const std::uint32_t colours = BigEndian(bytes, 19 * 4);
     const std::size_t start = headerSize + static_cast<std::size_t>(colours) * 12;
     const std::size_t pixelBytes = bitsPerPixel / 8;
-    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || width <= 0 || bytesPerLine < width * pixelBytes || start + static_cast<std::size_t>(bytesPerLine) * height > bytes.size())
+    if ((bitsPerPixel != 32 && bitsPerPixel != 24) || width <= 0 || bytesPerLine < width * pixelBytes ||
+        start + static_cast<std::size_t>(bytesPerLine) * height > bytes.size())
         return false;
     pixels.assign(static_cast<std::size_t>(width) * height, 0);
     for (int y = 0; y < height; ++y)
@@ -76,7 +77,8 @@ void DrawScene(DDInterface& display)
     std::vector<std::uint32_t> pixels(64 * 48);
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x)
-            pixels[y * 64 + x] = 0xFF000000u | static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 5) << 8 | 0x40;
+            pixels[y * 64 + x] =
+                0xFF000000u | static_cast<std::uint32_t>(x * 4) << 16 | static_cast<std::uint32_t>(y * 5) << 8 | 0x40;
     gradient.SetBits(pixels.data(), 64, 48);
     g.DrawImage(&gradient, 10, 10);
 
@@ -97,12 +99,12 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
     if (std::getenv("GLOAM_XVFB_CHILD") == nullptr) {
         if (!platform::fs::exists("/usr/bin/xvfb-run") || !platform::fs::exists("/usr/bin/xwd"))
             GTEST_SKIP() << "xvfb-run or xwd is not installed";
-        const testsupport::ChildResult child = testsupport::run_child(
-            "/usr/bin/xvfb-run",
-            {"-a", "-s", "-screen 0 640x480x24", platform::fs::program_path(),
-             "--gtest_filter=XvfbScreenshotTest.ScreenshotOfTheWindowMatchesTheBackBuffer"},
-            // The X libraries keep a few allocations for the process's life.
-            {"GLOAM_XVFB_CHILD=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+        const testsupport::ChildResult child =
+            testsupport::run_child("/usr/bin/xvfb-run",
+                                   {"-a", "-s", "-screen 0 640x480x24", platform::fs::program_path(),
+                                    "--gtest_filter=XvfbScreenshotTest.ScreenshotOfTheWindowMatchesTheBackBuffer"},
+                                   // The X libraries keep a few allocations for the process's life.
+                                   {"GLOAM_XVFB_CHILD=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
         ASSERT_TRUE(child.started);
         EXPECT_TRUE(child.exited);
         EXPECT_EQ(child.exit_code, 0) << "the run under Xvfb failed; its output is above";
@@ -139,8 +141,9 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
         ASSERT_EQ(shot.exit_code, 0);
         int w = 0, h = 0;
         std::vector<std::uint32_t> screen;
-        ASSERT_TRUE(ReadXwd(dump, w, h, screen)) << "unreadable screenshot " << dump << " of "
-                                                  << std::ifstream(dump, std::ios::binary | std::ios::ate).tellg() << " bytes";
+        ASSERT_TRUE(ReadXwd(dump, w, h, screen))
+            << "unreadable screenshot " << dump << " of "
+            << std::ifstream(dump, std::ios::binary | std::ios::ate).tellg() << " bytes";
         ASSERT_GE(w, kWidth);
         ASSERT_GE(h, kHeight);
 
@@ -153,8 +156,8 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
                 std::memcpy(&expected, static_cast<const std::uint8_t*>(back.pixels) + y * back.pitch + x * 4, 4);
                 const std::uint32_t actual = screen[static_cast<std::size_t>(y) * w + x];
                 if ((expected & 0xFFFFFFu) != actual && ++mismatches <= 5)
-                    ADD_FAILURE() << "at (" << x << ", " << y << ") back buffer " << std::hex << expected
-                                  << ", screen " << actual;
+                    ADD_FAILURE() << "at (" << x << ", " << y << ") back buffer " << std::hex << expected << ", screen "
+                                  << actual;
             }
         pd::unlock(display.mPrimarySurface.get());
         EXPECT_EQ(mismatches, 0);

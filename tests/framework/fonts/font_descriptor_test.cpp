@@ -12,8 +12,7 @@ namespace {
 using namespace Wren;
 using fonttest::BoxMessage;
 
-class FontDescriptorTest : public ::testing::Test
-{
+class FontDescriptorTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
     fonttest::ImageLoadingApp app;
@@ -37,30 +36,32 @@ protected:
     }
 };
 
-struct CommandCase
-{
+struct CommandCase {
     const char* name;
     std::string text;
     std::vector<std::string> messages; // the boxes' messages, in order
     std::function<void(FontData&)> check;
 };
 
-FontLayer& Layer(FontData& d, const wchar_t* name)
-{
-    return *d.mFontLayerMap.at(name);
-}
+FontLayer& Layer(FontData& d, const wchar_t* name) { return *d.mFontLayerMap.at(name); }
 
 const std::string kLayer = "CreateLayer Main; LayerSetImage Main 'glyphs.png';\n";
 
 TEST_F(FontDescriptorTest, CommandTable)
 {
     const std::vector<CommandCase> cases = {
-        {"horizontal span rectangles", "CreateHorzSpanRectList R (10, 20, 99, 30) (5, 7);", {},
+        {"horizontal span rectangles",
+         "CreateHorzSpanRectList R (10, 20, 99, 30) (5, 7);",
+         {},
          [](FontData& d) { EXPECT_EQ(d.ElementToText(d.FindDefine(L"r")), L"((10, 20, 5, 30), (15, 20, 7, 30))"); }},
-        {"span list accepts a literal-looking name", "CreateHorzSpanRectList 1R (0,0,1,1) (2);", {},
+        {"span list accepts a literal-looking name",
+         "CreateHorzSpanRectList 1R (0,0,1,1) (2);",
+         {},
          [](FontData& d) { EXPECT_NE(d.FindDefine(L"1R"), nullptr); }},
         {"define refuses a literal-looking name", "Define 1R 5;", {"Invalid Paramater Type"}, nullptr},
-        {"define resolves names inside lists", "Define A 5; Define L (A, 'x', -3);", {},
+        {"define resolves names inside lists",
+         "Define A 5; Define L (A, 'x', -3);",
+         {},
          [](FontData& d) { EXPECT_EQ(d.ElementToText(d.FindDefine(L"L")), L"(5, x, -3)"); }},
         {"defines that keep doubling are stopped",
          [] {
@@ -69,53 +70,77 @@ TEST_F(FontDescriptorTest, CommandTable)
                  t += "Define B (A A); Define A (B B);";
              return t;
          }(),
-         {"Invalid Paramater Type"}, nullptr},
-        {"define of an unknown name in a list", "Define L (nothing);",
-         {"Unable to Dereference \"nothing\""}, nullptr},
+         {"Invalid Paramater Type"},
+         nullptr},
+        {"define of an unknown name in a list", "Define L (nothing);", {"Unable to Dereference \"nothing\""}, nullptr},
         {"colour multiply converts by 255 and truncates",
-         "CreateLayer Main; LayerSetColorMult Main (1.0, 0.5, 0.999, 0);", {},
+         "CreateLayer Main; LayerSetColorMult Main (1.0, 0.5, 0.999, 0);",
+         {},
          [](FontData& d) {
              const Color& c = Layer(d, L"MAIN").mColorMult;
              EXPECT_EQ(std::vector<int>({c.mRed, c.mGreen, c.mBlue, c.mAlpha}), std::vector<int>({255, 127, 254, 0}));
          }},
-        {"colour add needs exactly four", "CreateLayer Main; LayerSetColorAdd Main (1, 1, 1);",
-         {"Invalid Paramater Type"}, nullptr},
-        {"draw modes 0 and 1", "CreateLayer Main; LayerSetDrawMode Main 1; LayerSetDrawMode Main 0;", {},
+        {"colour add needs exactly four",
+         "CreateLayer Main; LayerSetColorAdd Main (1, 1, 1);",
+         {"Invalid Paramater Type"},
+         nullptr},
+        {"draw modes 0 and 1",
+         "CreateLayer Main; LayerSetDrawMode Main 1; LayerSetDrawMode Main 0;",
+         {},
          [](FontData& d) { EXPECT_EQ(Layer(d, L"MAIN").mDrawMode, 0); }},
-        {"draw mode 2", "CreateLayer Main; LayerSetDrawMode Main 2;", {"Invalid Paramater Type"},
+        {"draw mode 2",
+         "CreateLayer Main; LayerSetDrawMode Main 2;",
+         {"Invalid Paramater Type"},
          [](FontData& d) { EXPECT_EQ(Layer(d, L"MAIN").mDrawMode, -1); }},
-        {"single integers never come from defines", "Define H 12; CreateLayer Main; LayerSetAscent Main H;",
-         {"Invalid Paramater Type"}, nullptr},
+        {"single integers never come from defines",
+         "Define H 12; CreateLayer Main; LayerSetAscent Main H;",
+         {"Invalid Paramater Type"},
+         nullptr},
         {"integer lists do come from defines",
-         "Define O (3, -4); CreateLayer Main; LayerSetOffset Main O; LayerSetAscent Main 0x10;", {},
+         "Define O (3, -4); CreateLayer Main; LayerSetOffset Main O; LayerSetAscent Main 0x10;",
+         {},
          [](FontData& d) {
              EXPECT_EQ(Layer(d, L"MAIN").mOffsetX, 3);
              EXPECT_EQ(Layer(d, L"MAIN").mOffsetY, -4);
              EXPECT_EQ(Layer(d, L"MAIN").mAscent, 16);
          }},
-        {"char map lists of 2 and 3", "SetCharMap ('a', 'b') ('A', 'B', 'C');", {"List Size Mismatch"},
+        {"char map lists of 2 and 3",
+         "SetCharMap ('a', 'b') ('A', 'B', 'C');",
+         {"List Size Mismatch"},
          [](FontData& d) { EXPECT_EQ(d.mCharMap['a'], 'a'); }},
-        {"char map skips a bad item and stores the rest", "SetCharMap ('a', 'bc') ('A', 'B');",
+        {"char map skips a bad item and stores the rest",
+         "SetCharMap ('a', 'bc') ('A', 'B');",
          {"Invalid Paramater Type"},
          [](FontData& d) {
              EXPECT_EQ(d.mCharMap['a'], 'A');
              EXPECT_EQ(d.mCharMap['b'], 'b');
          }},
-        {"rectangle on the right edge", kLayer + "LayerSetImageMap Main ('a') ((30, 0, 10, 20));", {},
+        {"rectangle on the right edge",
+         kLayer + "LayerSetImageMap Main ('a') ((30, 0, 10, 20));",
+         {},
          [](FontData& d) { EXPECT_EQ(Layer(d, L"MAIN").mHeight, 20); }},
-        {"rectangle one pixel past the right edge", kLayer + "LayerSetImageMap Main ('a') ((31, 0, 10, 20));",
-         {"Image rectangle out of bounds"}, nullptr},
-        {"image map before the image", "CreateLayer Main; LayerSetImageMap Main ('a') ((0, 0, 1, 1));",
-         {"Layer image not set"}, nullptr},
+        {"rectangle one pixel past the right edge",
+         kLayer + "LayerSetImageMap Main ('a') ((31, 0, 10, 20));",
+         {"Image rectangle out of bounds"},
+         nullptr},
+        {"image map before the image",
+         "CreateLayer Main; LayerSetImageMap Main ('a') ((0, 0, 1, 1));",
+         {"Layer image not set"},
+         nullptr},
         {"image map height counts vertical offsets",
          kLayer + "LayerSetCharOffsets Main ('b') ((0, 3)); LayerSetImageMap Main ('a' 'b') ((0,0,4,10) (4,0,4,8));",
-         {}, [](FontData& d) { EXPECT_EQ(Layer(d, L"MAIN").mHeight, 11); }},
-        {"command names in any case", "createlayer Main; LAYERSETIMAGE Main 'glyphs.png'; layersetimage Main 'glyphs.png';",
-         {}, [](FontData& d) { EXPECT_NE(Layer(d, L"MAIN").mImage.GetImage(), nullptr); }},
+         {},
+         [](FontData& d) { EXPECT_EQ(Layer(d, L"MAIN").mHeight, 11); }},
+        {"command names in any case",
+         "createlayer Main; LAYERSETIMAGE Main 'glyphs.png'; layersetimage Main 'glyphs.png';",
+         {},
+         [](FontData& d) { EXPECT_NE(Layer(d, L"MAIN").mImage.GetImage(), nullptr); }},
         {"unknown command", "LayerSetColour Main (1,1,1,1);", {"Unknown Command"}, nullptr},
         {"wrong parameter count", "CreateLayer Main Extra;", {"Invalid Number of Parameters"}, nullptr},
         {"undefined layer", "LayerSetSpacing Nope 1;", {"Undefined Layer", "Invalid Paramater Type"}, nullptr},
-        {"a used layer name", "CreateLayer Main; CreateLayer main; LayerSetSpacing Main 2;", {"Layer Already Exists"},
+        {"a used layer name",
+         "CreateLayer Main; CreateLayer main; LayerSetSpacing Main 2;",
+         {"Layer Already Exists"},
          [](FontData& d) {
              EXPECT_EQ(d.mFontLayerList.size(), 2u);
              EXPECT_EQ(d.mFontLayerMap.size(), 1u);
@@ -123,18 +148,21 @@ TEST_F(FontDescriptorTest, CommandTable)
          }},
         {"missing image", "CreateLayer Main; LayerSetImage Main 'none.png';", {"Failed to Load Image"}, nullptr},
         {"kerning stores the low byte as signed",
-         "CreateLayer Main; LayerSetCharWidths Main ('A') (5); LayerSetKerningPairs Main ('AV' 'AW') (200 -2);", {},
+         "CreateLayer Main; LayerSetCharWidths Main ('A') (5); LayerSetKerningPairs Main ('AV' 'AW') (200 -2);",
+         {},
          [](FontData& d) {
              const auto& k = Layer(d, L"MAIN").mCharData[0]['A'].mKerningOffsets;
              EXPECT_EQ(k.at(L'V'), -56);
              EXPECT_EQ(k.at(L'W'), -2);
          }},
         {"kerning for a character without a block ends the list",
-         "CreateLayer Main; LayerSetKerningPairs Main ('AV') (1);", {},
+         "CreateLayer Main; LayerSetKerningPairs Main ('AV') (1);",
+         {},
          [](FontData& d) { EXPECT_EQ(Layer(d, L"MAIN").mCharData[0], nullptr); }},
         {"kerning keeps an earlier bad pair when a missing block ends the list",
          "CreateLayer Main; LayerSetCharWidths Main ('A') (5); LayerSetKerningPairs Main ('A' '\u0100V') (1 2);",
-         {"Invalid Paramater Type"}, nullptr},
+         {"Invalid Paramater Type"},
+         nullptr},
         {"per-character commands skip bad items",
          "CreateLayer Main; LayerSetCharWidths Main ('A' 'BC' 'D') (5 6 7); ",
          {"Invalid Paramater Type"},
@@ -157,11 +185,11 @@ TEST_F(FontDescriptorTest, CommandTable)
              EXPECT_EQ(d.mDefaultPointSize, 12);
          }},
         {"a character beyond 16 bits is read as two units: a bad item",
-         "CreateLayer Main; LayerSetCharOrders Main ('\xF0\x9F\x98\x80' 'A') (1 2);", {"Invalid Paramater Type"},
+         "CreateLayer Main; LayerSetCharOrders Main ('\xF0\x9F\x98\x80' 'A') (1 2);",
+         {"Invalid Paramater Type"},
          [](FontData& d) { EXPECT_EQ(Layer(d, L"MAIN").mCharData[0]['A'].mOrder, 2); }},
     };
-    for (const CommandCase& c : cases)
-    {
+    for (const CommandCase& c : cases) {
         SCOPED_TRACE(c.name);
         boxes.texts.clear();
         FontData data;
@@ -225,8 +253,7 @@ TEST_F(FontDescriptorTest, ErrorsWithoutAnApplicationAreSilent)
 
 // ---- legacy width files ----
 
-class LegacyWidthFileTest : public FontDescriptorTest
-{
+class LegacyWidthFileTest : public FontDescriptorTest {
 protected:
     std::unique_ptr<MemoryImage> image = std::make_unique<MemoryImage>();
     void SetUp() override
@@ -266,8 +293,7 @@ TEST_F(LegacyWidthFileTest, EmptyFileLoadsAndBadFilesAreRefused)
         EXPECT_EQ(data.mFontLayerList.front().mAscent, 40);
         EXPECT_EQ(data.mFontLayerList.front().mHeight, 40);
     }
-    const struct
-    {
+    const struct {
         const char* text;
         const char* why;
     } refused[] = {
@@ -275,8 +301,7 @@ TEST_F(LegacyWidthFileTest, EmptyFileLoadsAndBadFilesAreRefused)
         {"5 12 A -3", "negative width"},
         {"-5 12", "negative space width"},
     };
-    for (const auto& r : refused)
-    {
+    for (const auto& r : refused) {
         SCOPED_TRACE(r.why);
         FontData data;
         EXPECT_FALSE(Load(data, r.text));

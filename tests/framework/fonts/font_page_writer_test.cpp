@@ -17,8 +17,7 @@ namespace {
 
 using namespace Wren;
 
-class FontPageWriterTest : public ::testing::Test
-{
+class FontPageWriterTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
     fonttest::ImageLoadingApp app;
@@ -107,8 +106,7 @@ TEST_F(FontPageWriterTest, ShadowLayerDrawsBelowTheFace)
     Graphics g(image.get());
     font->DrawString(&g, 5, 30, L"II", Color::White, g.mClip);
     bool white = false, black = false;
-    for (std::uint32_t p : gfxtest::Pixels(*image))
-    {
+    for (std::uint32_t p : gfxtest::Pixels(*image)) {
         white = white || p == 0xFFFFFFFF;
         black = black || p == 0xFF000000;
     }

@@ -20,20 +20,17 @@
 namespace fonttest {
 
 // Shared images come from ImageLib::LoadImageFile, one table entry per path; loads are counted.
-class ImageLoadingApp : public Wren::WrenAppBase
-{
+class ImageLoadingApp : public Wren::WrenAppBase {
 public:
     std::map<std::string, int> loads;
 
-    Wren::SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant,
-                                            bool* isNew) override
+    Wren::SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew) override
     {
         if (isNew)
             *isNew = false;
         auto key = std::make_pair(Wren::UpperCase(path), variant);
         auto it = mSharedImages.find(key);
-        if (it == mSharedImages.end())
-        {
+        if (it == mSharedImages.end()) {
             std::unique_ptr<ImageLib::Image> file(ImageLib::LoadImageFile(path, true));
             if (!file)
                 return Wren::SharedImageRef();
@@ -50,8 +47,7 @@ public:
 };
 
 // Records the text of every message box shown while it lives.
-class BoxRecorder
-{
+class BoxRecorder {
 public:
     std::vector<std::string> texts;
 

@@ -10,11 +10,9 @@ namespace {
 using namespace Wren;
 
 // Every character 10 wide; ascent 8, height 12; notes every piece drawn.
-class RecordingFont : public Font
-{
+class RecordingFont : public Font {
 public:
-    struct Piece
-    {
+    struct Piece {
         std::wstring text;
         int x;
         int y;
@@ -47,8 +45,7 @@ public:
     }
 };
 
-class GraphicsTextTest : public ::testing::Test
-{
+class GraphicsTextTest : public ::testing::Test {
 protected:
     std::unique_ptr<MemoryImage> image = gfxtest::MakeImage(200, 200);
     Graphics g{image.get()};
@@ -75,8 +72,7 @@ TEST_F(GraphicsTextTest, ColourCodesSwitchTheColourAndKeepTheLast)
 
 TEST_F(GraphicsTextTest, CodeForms)
 {
-    const struct
-    {
+    const struct {
         const wchar_t* text;
         std::vector<std::wstring> drawn;
         Color last; // colour of the last piece
@@ -89,8 +85,7 @@ TEST_F(GraphicsTextTest, CodeForms)
         {L"^oxxxxx^x", {L"x"}, Color(0, 0, 0, 200)},
         {L"^FF0000^a^oldclr^x", {L"a", L"x"}, Color(0x12, 0x34, 0x56, 200)},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
         font.pieces.clear();
         g.SetColor(Color(255, 255, 255, 200));
@@ -120,8 +115,7 @@ TEST_F(GraphicsTextTest, WordWrapping)
 {
     const int spacing = 14; // height + line-spacing offset
     const int firstLine = 8 - 1;
-    const struct
-    {
+    const struct {
         const wchar_t* text;
         int width;
         std::vector<std::wstring> lines;
@@ -132,8 +126,7 @@ TEST_F(GraphicsTextTest, WordWrapping)
         {L"abcdefg", 5, {L"a", L"b", L"c", L"d", L"e", L"f", L"g"}},
         {L"ab\ncd", 100, {L"ab", L"cd"}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
         font.pieces.clear();
         int widest = -1;
@@ -141,8 +134,7 @@ TEST_F(GraphicsTextTest, WordWrapping)
         EXPECT_EQ(font.Texts(), c.lines);
         const int n = static_cast<int>(c.lines.size());
         EXPECT_EQ(height, firstLine + (n - 1) * spacing + font.GetDescent());
-        for (int i = 0; i < n && i < static_cast<int>(font.pieces.size()); ++i)
-        {
+        for (int i = 0; i < n && i < static_cast<int>(font.pieces.size()); ++i) {
             EXPECT_EQ(font.pieces[i].x, 3);
             EXPECT_EQ(font.pieces[i].y, 4 + firstLine + i * spacing);
         }

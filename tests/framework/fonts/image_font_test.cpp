@@ -32,8 +32,7 @@ const std::string kBase = "CreateLayer Main; LayerSetImage Main 'glyphs.png';"
                           "LayerSetImageMap Main ('A' 'B' 'V') ((0,0,4,8) (4,0,4,8) (8,0,4,8));"
                           "LayerSetCharWidths Main ('A' 'B' 'V') (5 6 7); LayerSetAscent Main 8;";
 
-class ImageFontTest : public ::testing::Test
-{
+class ImageFontTest : public ::testing::Test {
 protected:
     testsupport::TempDir dir;
     fonttest::ImageLoadingApp app;
@@ -161,13 +160,11 @@ TEST_F(ImageFontTest, PointRangeAndTagsSelectLayers)
                              "CreateLayer Bold; LayerSetCharWidths Bold ('A') (11); LayerRequireTags Bold ('bold');"
                              "CreateLayer Slim; LayerSetCharWidths Slim ('A') (6); LayerExcludeTags Slim ('BOLD');"
                              "LayerPointRange Slim -1 -1;");
-    const struct
-    {
+    const struct {
         int pointSize;
         int width;
     } sizes[] = {{11, 6}, {12, 9}, {16, 9}, {17, 6}};
-    for (const auto& s : sizes)
-    {
+    for (const auto& s : sizes) {
         font->SetPointSize(s.pointSize);
         EXPECT_EQ(font->GetCharWidth(L'A'), s.width) << "point size " << s.pointSize;
     }
@@ -221,7 +218,7 @@ TEST_F(ImageFontTest, CopiesShareDataAndOwnTheirScaledPictures)
     EXPECT_EQ(copy->mFontData->mRefCount, 1);
     EXPECT_EQ(gfxtest::Pixels(*Render(*copy, L"AB", 0, 16, 24, 16)), expected);
     EXPECT_EQ(copy->GetDefine("name"), L"'Test'"); // a single define keeps its text as written
-    delete copy; // the last font frees the data (checked by the leak sanitizer)
+    delete copy;                                   // the last font frees the data (checked by the leak sanitizer)
 }
 
 TEST_F(ImageFontTest, FailedDescriptorDrawsNothingAndMeasuresZero)
@@ -258,8 +255,7 @@ TEST_F(ImageFontTest, DrawsFromSeveralThreadsRunOneAfterTheOther)
     auto work = [&](bool& same) {
         auto copy = std::unique_ptr<Font>(font->Duplicate());
         same = true;
-        for (int i = 0; i < 100; ++i)
-        {
+        for (int i = 0; i < 100; ++i) {
             auto image = gfxtest::MakeImage(32, 8, 0xFF000000);
             Graphics g(image.get());
             copy->DrawString(&g, 0, 8, L"ABVAB", Color::White, g.mClip);

@@ -15,8 +15,7 @@ Rect InkBox(MemoryImage& image, std::uint32_t background)
     int x0 = image.mWidth, y0 = image.mHeight, x1 = -1, y1 = -1;
     for (int y = 0; y < image.mHeight; ++y)
         for (int x = 0; x < image.mWidth; ++x)
-            if (gfxtest::Px(image, x, y) != background)
-            {
+            if (gfxtest::Px(image, x, y) != background) {
                 x0 = std::min(x0, x);
                 y0 = std::min(y0, y);
                 x1 = std::max(x1, x);

@@ -25,20 +25,18 @@ std::uint32_t Mix(std::uint32_t x)
 // Every (sa, da) pair once. Grouped: runs of one source alpha, so that the all-transparent and
 // all-opaque shortcuts of a group are taken; mixed: the alpha changes from pixel to pixel. The
 // colour channels come from seed: 0 and 255 extremes, or hashed values.
-struct Pairs
-{
+struct Pairs {
     std::vector<std::uint32_t> src, dest;
 };
 
 Pairs AllPairs(bool grouped, int seed)
 {
     Pairs p;
-    for (std::uint32_t i = 0; i < 65536; ++i)
-    {
+    for (std::uint32_t i = 0; i < 65536; ++i) {
         const std::uint32_t sa = grouped ? i >> 8 : i & 255, da = grouped ? i & 255 : i >> 8;
-        std::uint32_t sc = Mix(i * 2 + static_cast<std::uint32_t>(seed)), dc = Mix(i * 2 + 1 + static_cast<std::uint32_t>(seed));
-        if (seed == 0)
-        {
+        std::uint32_t sc = Mix(i * 2 + static_cast<std::uint32_t>(seed)),
+                      dc = Mix(i * 2 + 1 + static_cast<std::uint32_t>(seed));
+        if (seed == 0) {
             sc = (i & 1) ? 0xFFFFFFu : 0;
             dc = (i & 2) ? 0xFFFFFFu : 0x00FF00u;
         }
@@ -63,23 +61,19 @@ using Kernel = std::function<void(std::uint32_t*, const std::uint32_t*, int, Lev
 void ExpectSameAsScalar(const Kernel& kernel)
 {
     for (bool grouped : {true, false})
-        for (int seed : {0, 1, 2})
-        {
+        for (int seed : {0, 1, 2}) {
             const Pairs p = AllPairs(grouped, seed);
             std::vector<std::uint32_t> want = p.dest;
             kernel(want.data(), p.src.data(), static_cast<int>(want.size()), Level::Scalar);
-            for (Level level : VectorLevels())
-            {
+            for (Level level : VectorLevels()) {
                 std::vector<std::uint32_t> whole = p.dest;
                 kernel(whole.data(), p.src.data(), static_cast<int>(whole.size()), level);
                 std::vector<std::uint32_t> pieces = p.dest;
-                for (std::size_t at = 0, len = 1; at < pieces.size(); at += len, len = len % 19 + 1)
-                {
+                for (std::size_t at = 0, len = 1; at < pieces.size(); at += len, len = len % 19 + 1) {
                     const std::size_t n = std::min(len, pieces.size() - at);
                     kernel(pieces.data() + at, p.src.data() + at, static_cast<int>(n), level);
                 }
-                for (std::size_t i = 0; i < want.size(); ++i)
-                {
+                for (std::size_t i = 0; i < want.size(); ++i) {
                     ASSERT_EQ(whole[i], want[i]) << std::hex << "level " << static_cast<int>(level) << ", source "
                                                  << p.src[i] << " over " << p.dest[i];
                     ASSERT_EQ(pieces[i], want[i]) << std::hex << "level " << static_cast<int>(level)
@@ -105,19 +99,14 @@ TEST(BlendRows, OverOpaqueVectorFormsMatchScalarOnEveryAlphaPair)
 
 TEST(BlendRows, AdditiveVectorFormsMatchScalarForEveryKind)
 {
-    struct Case
-    {
+    struct Case {
         AddKind kind;
         std::uint32_t mr, mg, mb;
     };
-    const Case cases[] = {{AddKind::White, 255, 255, 255},
-                          {AddKind::WhiteAlpha, 255, 255, 255},
-                          {AddKind::Coloured, 255, 0, 128},
-                          {AddKind::Coloured, 1, 254, 77},
-                          {AddKind::ColouredAlpha, 255, 0, 128},
-                          {AddKind::ColouredAlpha, 200, 255, 3}};
-    for (const Case& c : cases)
-    {
+    const Case cases[] = {{AddKind::White, 255, 255, 255},       {AddKind::WhiteAlpha, 255, 255, 255},
+                          {AddKind::Coloured, 255, 0, 128},      {AddKind::Coloured, 1, 254, 77},
+                          {AddKind::ColouredAlpha, 255, 0, 128}, {AddKind::ColouredAlpha, 200, 255, 3}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.kind));
         ExpectSameAsScalar([&](std::uint32_t* d, const std::uint32_t* s, int n, Level level) {
             Wren::BlendRows::Add(d, s, n, c.kind, c.mr, c.mg, c.mb, level);
@@ -133,13 +122,11 @@ TEST(BlendRows, ScalarOverFormsFollowTheRulesOnEveryAlphaPair)
     std::vector<std::uint32_t> overAlpha = p.dest, overOpaque = p.dest;
     Wren::BlendRows::OverAlpha(overAlpha.data(), p.src.data(), static_cast<int>(p.src.size()), Level::Scalar);
     Wren::BlendRows::OverOpaque(overOpaque.data(), p.src.data(), static_cast<int>(p.src.size()), Level::Scalar);
-    for (std::size_t i = 0; i < p.src.size(); ++i)
-    {
+    for (std::size_t i = 0; i < p.src.size(); ++i) {
         const std::uint32_t s = p.src[i], d = p.dest[i], sa = s >> 24, da = d >> 24;
         auto c = [](std::uint32_t px, int sh) { return (px >> sh) & 0xFF; };
         std::uint32_t wantA = d;
-        if (sa != 0)
-        {
+        if (sa != 0) {
             const std::uint32_t oa = da + (255 - da) * sa / 255;
             const std::uint32_t w = sa * 255 / oa;
             auto ch = [&](int sh) { return c(s, sh) * w / 256 + c(d, sh) * (256 - w) / 256; };

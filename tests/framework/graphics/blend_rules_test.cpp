@@ -18,10 +18,7 @@ namespace {
 const std::uint32_t kAlphas[] = {0, 1, 2, 7, 64, 127, 128, 200, 254, 255};
 const std::uint32_t kChannels[] = {0, 1, 99, 128, 254, 255};
 
-std::uint32_t C(std::uint32_t px, int shift)
-{
-    return (px >> shift) & 0xFF;
-}
+std::uint32_t C(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
 // Rule A; blit form when blit is set, else fill form.
 std::uint32_t RuleA(std::uint32_t s, std::uint32_t d, bool blit)
@@ -59,7 +56,9 @@ std::uint32_t RuleC(std::uint32_t s, std::uint32_t d, const Color& col)
 std::uint32_t RuleDWhite(std::uint32_t s, std::uint32_t d, bool srcAlpha)
 {
     const std::uint32_t sa = s >> 24;
-    auto ch = [&](int sh) { return std::min<std::uint32_t>(C(d, sh) + (srcAlpha ? C(s, sh) * sa / 256 : C(s, sh)), 255); };
+    auto ch = [&](int sh) {
+        return std::min<std::uint32_t>(C(d, sh) + (srcAlpha ? C(s, sh) * sa / 256 : C(s, sh)), 255);
+    };
     return Argb(d >> 24, ch(16), ch(8), ch(0));
 }
 

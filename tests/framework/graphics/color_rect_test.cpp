@@ -49,8 +49,7 @@ TEST(Color, PackedFormAndComparison)
 
 TEST(Rect, Intersection)
 {
-    struct Case
-    {
+    struct Case {
         Rect a, b, expected;
     };
     const Case cases[] = {
@@ -61,8 +60,7 @@ TEST(Rect, Intersection)
         {{-5, -5, 10, 10}, {0, 0, 640, 480}, {0, 0, 5, 5}},
         {{0, 0, 10, 10}, {0, 20, 10, 10}, {0, 0, 0, 0}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         EXPECT_EQ(c.a.Intersection(c.b), c.expected);
         EXPECT_EQ(c.b.Intersection(c.a), c.expected);
     }
@@ -82,17 +80,14 @@ TEST(Rect, DoubleIntersection)
 
 TEST(Ratio, SetReducesToLowestTerms)
 {
-    struct Case
-    {
+    struct Case {
         int n, d, en, ed;
     };
     const Case cases[] = {
-        {800, 600, 4, 3}, {1920, 1080, 16, 9}, {1366, 768, 683, 384}, {1280, 1024, 5, 4},
-        {4, 3, 4, 3},     {8, 6, 4, 3},        {5, 0, 1, 0},          {4, -6, -2, 3},
-        {0, 5, 0, 1},
+        {800, 600, 4, 3}, {1920, 1080, 16, 9}, {1366, 768, 683, 384}, {1280, 1024, 5, 4}, {4, 3, 4, 3},
+        {8, 6, 4, 3},     {5, 0, 1, 0},        {4, -6, -2, 3},        {0, 5, 0, 1},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         Ratio r;
         r.Set(c.n, c.d);
         EXPECT_EQ(r.mNumerator, c.en) << c.n << "/" << c.d;

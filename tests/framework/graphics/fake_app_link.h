@@ -8,8 +8,7 @@
 
 namespace gfxtest {
 
-class FakeAppLink : public Wren::ImageAppLink
-{
+class FakeAppLink : public Wren::ImageAppLink {
 public:
     std::set<Wren::MemoryImage*> registered;
     int unregisterCount = 0;

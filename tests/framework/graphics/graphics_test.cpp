@@ -107,28 +107,24 @@ TEST(Graphics, FillsAndOutlines)
 
 TEST(Graphics, LinesAreClipped)
 {
-    struct Case
-    {
+    struct Case {
         int x1, y1, x2, y2;
         bool drawn;
         double ex1, ey1, ex2, ey2;
     };
     const Case cases[] = {
-        {-10, 5, 10, 5, true, 0, 5, 4, 5},
-        {10, 5, -10, 5, true, 0, 5, 4, 5},  // end points come back ordered
-        {-10, 0, -1, 9, false, 0, 0, 0, 0}, // wholly left
-        {0, 10, 4, 20, false, 0, 0, 0, 0},  // wholly below
-        {0, 0, 0, 9, true, 0, 0, 0, 9},     // on the left edge: drawn
+        {-10, 5, 10, 5, true, 0, 5, 4, 5},  {10, 5, -10, 5, true, 0, 5, 4, 5}, // end points come back ordered
+        {-10, 0, -1, 9, false, 0, 0, 0, 0},                                    // wholly left
+        {0, 10, 4, 20, false, 0, 0, 0, 0},                                     // wholly below
+        {0, 0, 0, 9, true, 0, 0, 0, 9},                                        // on the left edge: drawn
         {2, -4, 2, 40, true, 2, 0, 2, 9},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         RecordingImage target(100, 100);
         Graphics g(&target);
         g.ClipRect(0, 0, 5, 10);
         g.DrawLine(c.x1, c.y1, c.x2, c.y2);
-        if (!c.drawn)
-        {
+        if (!c.drawn) {
             EXPECT_TRUE(target.calls.empty());
             continue;
         }
@@ -162,7 +158,7 @@ TEST(Graphics, DrawImageClipsAndPicksTheColour)
     EXPECT_EQ(target.calls[0].x, 20);
     EXPECT_EQ(target.calls[0].src, Rect(9, 9, 1, 1));
     EXPECT_EQ(target.calls[0].color, Color::White); // not colourised
-    g.DrawImage(src.get(), 10, 10); // no pixel inside
+    g.DrawImage(src.get(), 10, 10);                 // no pixel inside
     EXPECT_EQ(target.calls.size(), 1u);
 
     g.SetColorizeImages(true);
@@ -286,8 +282,8 @@ TEST(Graphics, TransformedDrawingUsesTheSimpleForm)
         g.DrawImageTransformedAtFloat(src.get(), t, whole, 50, 50, true);
         ASSERT_EQ(target.calls.size(), 1u);
         EXPECT_EQ(target.calls[0].op, "BlitRotated");
-        EXPECT_FLOAT_EQ(target.calls[0].cx, 4);  // 5 - 1
-        EXPECT_FLOAT_EQ(target.calls[0].cy, 8);  // 10 - 2
+        EXPECT_FLOAT_EQ(target.calls[0].cx, 4);    // 5 - 1
+        EXPECT_FLOAT_EQ(target.calls[0].cy, 8);    // 10 - 2
         EXPECT_FLOAT_EQ(target.calls[0].x, 49.5f); // 50 + 3 - 4 + 0.5
         EXPECT_FLOAT_EQ(target.calls[0].y, 46.5f); // 50 + 4 - 8 + 0.5
         EXPECT_FLOAT_EQ(target.calls[0].angle, 0.25f);
@@ -323,16 +319,14 @@ TEST(Graphics, NinePartBoxTilesEdgesAndCentre)
     g.DrawImageBox(Rect(0, 0, 105, 50), src.get());
     const auto blits = Only(target, "Blit");
     auto count = [&](Rect srcPiece) {
-        return std::count_if(blits.begin(), blits.end(), [&](const Call& c) {
-            return c.src.mX == srcPiece.mX && c.src.mY == srcPiece.mY;
-        });
+        return std::count_if(blits.begin(), blits.end(),
+                             [&](const Call& c) { return c.src.mX == srcPiece.mX && c.src.mY == srcPiece.mY; });
     };
     auto at = [&](int x, int y) {
         return std::find_if(blits.begin(), blits.end(), [&](const Call& c) { return c.x == x && c.y == y; });
     };
     // Corners, 10 x 10, as they are.
-    for (auto [x, y, sx, sy] : {std::tuple{0, 0, 0, 0}, {95, 0, 20, 0}, {0, 40, 0, 20}, {95, 40, 20, 20}})
-    {
+    for (auto [x, y, sx, sy] : {std::tuple{0, 0, 0, 0}, {95, 0, 20, 0}, {0, 40, 0, 20}, {95, 40, 20, 20}}) {
         auto it = at(x, y);
         ASSERT_NE(it, blits.end()) << x << "," << y;
         EXPECT_EQ(it->src, Rect(sx, sy, 10, 10));
@@ -349,8 +343,7 @@ TEST(Graphics, NinePartBoxTilesEdgesAndCentre)
     EXPECT_EQ(count(Rect(10, 10, 0, 0)), 27);
     EXPECT_EQ(blits.size(), 4u + 18u + 6u + 27u);
     // Nothing lands outside the box.
-    for (const auto& c : blits)
-    {
+    for (const auto& c : blits) {
         EXPECT_LE(c.x + c.src.mWidth, 105);
         EXPECT_LE(c.y + c.src.mHeight, 50);
     }
@@ -358,8 +351,7 @@ TEST(Graphics, NinePartBoxTilesEdgesAndCentre)
 
 TEST(Graphics, TexturedTrianglesCarryTranslationAndClip)
 {
-    class TriangleRecorder : public RecordingImage
-    {
+    class TriangleRecorder : public RecordingImage {
     public:
         using RecordingImage::RecordingImage;
         float tx = 0, ty = 0;

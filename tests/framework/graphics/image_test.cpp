@@ -30,8 +30,7 @@ TEST(Image, CelGrid)
 
 TEST(Image, DrawRectIsFourFills)
 {
-    struct Case
-    {
+    struct Case {
         Rect r;
         std::vector<Rect> fills;
     };
@@ -40,13 +39,11 @@ TEST(Image, DrawRectIsFourFills)
         // A zero-size outline: one pixel, drawn by the top and the bottom call.
         {{10, 10, 0, 0}, {{10, 10, 1, 1}, {10, 10, 1, 1}, {10, 11, 1, -1}, {10, 11, 1, -1}}},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         gfxtest::RecordingImage img(20, 20);
         img.Image::DrawRect(c.r, Wren::Color(1, 2, 3, 4), 1);
         ASSERT_EQ(img.calls.size(), 4u);
-        for (std::size_t i = 0; i < 4; ++i)
-        {
+        for (std::size_t i = 0; i < 4; ++i) {
             EXPECT_EQ(img.calls[i].op, "FillRect");
             EXPECT_EQ(img.calls[i].rect, c.fills[i]);
             EXPECT_EQ(img.calls[i].color, Wren::Color(1, 2, 3, 4));
@@ -114,8 +111,7 @@ TEST(Image, CopiesDescriptionAndAnimation)
 
 TEST(AnimInfo, Compute)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         int kind, frameDelay;
         std::vector<std::int32_t> delays, order;
@@ -140,8 +136,7 @@ TEST(AnimInfo, Compute)
         {"total saturates", 1, 2147483647, {}, {}, 2, 0, 0, 2, {}, {}, 2147483647},
         {"per-frame total saturates", 3, 1, {2147483647, 2}, {}, 2, 0, 0, 2, {2147483647, 2}, {}, 2147483647},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         AnimInfo a;
         a.mKind = c.kind;
         a.mFrameDelay = c.frameDelay;

@@ -14,8 +14,7 @@ using Wren::Rect;
 
 TEST(MemoryImageFill, BlendsByTheFillRule)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::uint32_t dest;
         Color color;
@@ -27,8 +26,7 @@ TEST(MemoryImageFill, BlendsByTheFillRule)
         {"half over opaque", Argb(255, 10, 20, 30), Color(200, 100, 50, 128), Argb(255, 105, 60, 40)},
         {"half over half", Argb(128, 0, 0, 0), Color(255, 0, 0, 128), Argb(191, 169, 0, 0)},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         auto img = MakeImage(3, 2, c.dest);
         img->FillRect(Rect(1, 0, 2, 1), c.color, 0);
         EXPECT_EQ(Px(*img, 1, 0), c.expected) << c.name;
@@ -58,8 +56,7 @@ TEST(MemoryImageLine, DiagonalPlotsOnePixelPerColumn)
     int plotted = 0;
     for (int x = 0; x < 12; ++x)
         for (int y = 0; y < 8; ++y)
-            if (Px(*img, x, y) != 0)
-            {
+            if (Px(*img, x, y) != 0) {
                 ++plotted;
                 ASSERT_LE(x, 10);
                 EXPECT_EQ(y, expectedY[x]) << "x=" << x;
@@ -100,12 +97,11 @@ TEST(MemoryImageLine, AntiAliasedSharesIntensityBetweenTwoPixels)
 {
     auto img = MakeImage(6, 3, 0u);
     img->DrawAntiAliasedLine(0.0, 0.0, 4.0, 1.0, Color::White, 0);
-    struct Expect
-    {
+    struct Expect {
         int x, y;
         std::uint32_t alpha;
     };
-    const Expect expected[] = {{0, 0, 255}, {1, 0, 191}, {1, 1, 64}, {2, 0, 127},
+    const Expect expected[] = {{0, 0, 255}, {1, 0, 191}, {1, 1, 64},  {2, 0, 127},
                                {2, 1, 128}, {3, 0, 63},  {3, 1, 192}, {4, 1, 63}};
     std::vector<std::uint32_t> want(18, 0);
     for (const auto& e : expected)
@@ -134,8 +130,7 @@ TEST(MemoryImageFill, CoverageSpans)
 
 TEST(MemoryImageBlit, NormalBlendRules)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::uint32_t dest; // the destination's flags follow from it
         std::uint32_t src;
@@ -153,8 +148,7 @@ TEST(MemoryImageBlit, NormalBlendRules)
         {"colour alpha fades (C)", Argb(255, 0, 0, 0), Argb(255, 255, 255, 255), Color(255, 255, 255, 0),
          Argb(255, 0, 0, 0)},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         auto dest = MakeImage(2, 1, c.dest);
         auto src = MakeImage(1, 1, c.src);
         dest->Blit(src.get(), 1, 0, Rect(0, 0, 1, 1), c.color, 0);
@@ -172,10 +166,9 @@ TEST(MemoryImageBlit, FastPathWalksRuns)
                           Argb(64, 255, 255, 255), Argb(255, 8, 8, 8)});
     auto dest = MakeImage(8, 1, Argb(255, 100, 100, 100));
     dest->Blit(src.get(), 0, 0, Rect(1, 0, 7, 1), Color::White, 0);
-    const std::vector<std::uint32_t> want = {Argb(255, 2, 2, 2),       Argb(255, 3, 3, 3),
-                                             Argb(255, 100, 100, 100), Argb(255, 100, 100, 100),
-                                             Argb(255, 177, 177, 177), Argb(255, 138, 138, 138),
-                                             Argb(255, 8, 8, 8),       Argb(255, 100, 100, 100)};
+    const std::vector<std::uint32_t> want = {
+        Argb(255, 2, 2, 2),       Argb(255, 3, 3, 3),       Argb(255, 100, 100, 100), Argb(255, 100, 100, 100),
+        Argb(255, 177, 177, 177), Argb(255, 138, 138, 138), Argb(255, 8, 8, 8),       Argb(255, 100, 100, 100)};
     EXPECT_EQ(gfxtest::Pixels(*dest), want);
 
     // The same from a palettised source.
@@ -198,8 +191,7 @@ TEST(MemoryImageBlit, TransparentSourceStillMarksChanged)
 
 TEST(MemoryImageBlit, Additive)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::uint32_t src;
         bool srcHasAlpha;
@@ -213,8 +205,7 @@ TEST(MemoryImageBlit, Additive)
         {"coloured", Argb(255, 200, 200, 200), false, Color(255, 128, 0, 255), Argb(77, 200, 101, 1)},
         {"coloured and weighted", Argb(128, 200, 200, 200), true, Color(255, 128, 0, 255), Argb(77, 100, 51, 1)},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         auto dest = MakeImage(1, 1, Argb(77, 1, 1, 1));
         auto src = MakeImage(1, 1, c.src);
         src->mHasAlpha = c.srcHasAlpha; // read as it stands
@@ -236,8 +227,7 @@ TEST(MemoryImageBlit, ClipsToTheDestination)
     MemoryImage src;
     src.SetBits(px.data(), 3, 3, true);
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         int x, y;
         Rect srcRect;
@@ -252,8 +242,7 @@ TEST(MemoryImageBlit, ClipsToTheDestination)
         {"source rect before its image", 0, 0, {-1, 0, 2, 1}, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (int mode = 0; mode < 2; ++mode)
-        for (const auto& c : cases)
-        {
+        for (const auto& c : cases) {
             auto dest = MakeImage(4, 3, mode == 0 ? 0xFF000000u : 0u);
             dest->Blit(&src, c.x, c.y, c.srcRect, Color::White, mode);
             std::vector<std::uint32_t> want;

@@ -80,7 +80,8 @@ TEST(MemoryImageStorage, PalettiseKeepsFirstAppearanceOrder)
     EXPECT_EQ(img->mPalette[0], A);
     EXPECT_EQ(img->mPalette[1], B);
     EXPECT_EQ(img->mPalette[2], C);
-    EXPECT_EQ(std::vector<int>(img->mPaletteIndices.get(), img->mPaletteIndices.get() + 4), (std::vector<int>{0, 1, 0, 2}));
+    EXPECT_EQ(std::vector<int>(img->mPaletteIndices.get(), img->mPaletteIndices.get() + 4),
+              (std::vector<int>{0, 1, 0, 2}));
     EXPECT_TRUE(img->Palettize()); // already palettised
 
     // Asking for the bits brings them back and leaves the palettised state.
@@ -95,8 +96,7 @@ TEST(MemoryImageStorage, PalettiseLimitIs256Colours)
 {
     // 128 colours, each opaque and fully transparent: colours differing only in alpha are distinct.
     std::vector<std::uint32_t> px;
-    for (std::uint32_t i = 0; i < 128; ++i)
-    {
+    for (std::uint32_t i = 0; i < 128; ++i) {
         px.push_back(0xFF000000u | i);
         px.push_back(i);
     }
@@ -119,8 +119,7 @@ TEST(MemoryImageStorage, PalettiseLimitIs256Colours)
 
 TEST(MemoryImageStorage, AlphaRunLengths)
 {
-    struct Case
-    {
+    struct Case {
         std::vector<std::uint32_t> alphas;
         std::vector<int> runs;
     };
@@ -129,8 +128,7 @@ TEST(MemoryImageStorage, AlphaRunLengths)
         {{255}, {1}},
         {{1, 254, 0, 0}, {2, 1, 2, 1}}, // every partial alpha is one class
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         std::vector<std::uint32_t> px;
         for (auto a : c.alphas)
             px.push_back(a << 24 | 0x102030);
@@ -143,8 +141,7 @@ TEST(MemoryImageStorage, AlphaRunLengths)
     // 300 opaque pixels: 46 bytes of 255, then 254 down to 1. Rows are independent.
     auto wide = MakeImage(300, 2, 0xFF000000u);
     const std::uint8_t* runs = wide->GetAlphaRunLengths();
-    for (int row = 0; row < 2; ++row)
-    {
+    for (int row = 0; row < 2; ++row) {
         const std::uint8_t* r = runs + row * 300;
         for (int i = 0; i < 46; ++i)
             ASSERT_EQ(r[i], 255);
@@ -165,7 +162,7 @@ TEST(MemoryImageStorage, NativeFormatPremultipliesIntoTheDisplayLayout)
 {
     Wren::NativeDisplay d32;
     EXPECT_EQ(MemoryImage::ToNative(0xFF804020, d32), 0xFF804020u);
-    EXPECT_EQ(MemoryImage::ToNative(0x80FF0000, d32), 0x80800000u); // 255 * 129 >> 8 = 128
+    EXPECT_EQ(MemoryImage::ToNative(0x80FF0000, d32), 0x80800000u);   // 255 * 129 >> 8 = 128
     EXPECT_EQ(MemoryImage::FromNative(0x80800000, d32), 0x80FE0000u); // rounded by the premultiplication
     EXPECT_EQ(MemoryImage::FromNative(0x00123456, d32), 0u);
 
@@ -235,7 +232,8 @@ TEST(MemoryImageStorage, ClearAndClearRect)
 {
     auto img = MakeImage(4, 3, 0xFFFFFFFFu);
     img->ClearRect(Wren::Rect(1, 1, 2, 1));
-    EXPECT_EQ(gfxtest::Pixels(*img), (std::vector<std::uint32_t>{~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, ~0u, ~0u, ~0u, ~0u, ~0u}));
+    EXPECT_EQ(gfxtest::Pixels(*img),
+              (std::vector<std::uint32_t>{~0u, ~0u, ~0u, ~0u, ~0u, 0, 0, ~0u, ~0u, ~0u, ~0u, ~0u}));
     // A rectangle reaching outside is cut to the image instead of writing past it.
     img->ClearRect(Wren::Rect(3, 2, 50, 50));
     EXPECT_EQ(gfxtest::Px(*img, 3, 2), 0u);

@@ -24,8 +24,7 @@ TEST(MemoryImageRotated, FloatBlitLeavesOutFirstColumnAndLastRowAndColumn)
     dest->BlitAtFloat(src.get(), 0.0f, 0.0f, Rect(0, 0, 10, 10), Rect(0, 0, 12, 12), Color::White, 0);
     EXPECT_TRUE(src->mDrawnOnce);
     for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
-        {
+        for (int x = 0; x < 12; ++x) {
             const bool drawn = x >= 1 && x <= 8 && y <= 8;
             // Coverage 254 of an opaque texel: opaque, channels 255 * 254 >> 8.
             EXPECT_EQ(Px(*dest, x, y), drawn ? Argb(255, 253, 253, 253) : 0u) << x << "," << y;
@@ -57,16 +56,14 @@ TEST(MemoryImageRotated, Bounds)
 TEST(MemoryImageRotated, StaysInsideClipAndImage)
 {
     auto src = MakeImage(20, 20, 0xFFFFFFFFu);
-    for (double angle : {0.3, 1.2, 2.5, -0.7, 3.14159})
-    {
+    for (double angle : {0.3, 1.2, 2.5, -0.7, 3.14159}) {
         auto dest = MakeImage(30, 30, 0u);
-        dest->BlitRotated(src.get(), 5.0f, 5.0f, Rect(0, 0, 20, 20), Rect(0, 0, 20, 30), Color::White, 0, angle,
-                          10.0f, 10.0f);
+        dest->BlitRotated(src.get(), 5.0f, 5.0f, Rect(0, 0, 20, 20), Rect(0, 0, 20, 30), Color::White, 0, angle, 10.0f,
+                          10.0f);
         int drawn = 0;
         for (int y = 0; y < 30; ++y)
             for (int x = 0; x < 30; ++x)
-                if (Px(*dest, x, y) != 0)
-                {
+                if (Px(*dest, x, y) != 0) {
                     ++drawn;
                     ASSERT_LT(x, 20) << angle;
                 }
@@ -98,10 +95,7 @@ TEST(MemoryImageRotated, AdditiveAndColourised)
 // against the sampling and blending formulas written out plainly.
 namespace {
 
-std::uint32_t C(std::uint32_t px, int shift)
-{
-    return (px >> shift) & 0xFF;
-}
+std::uint32_t C(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
 // One destination pixel of the normal-mode bilinear blit: the texel block at (col, row) of the
 // source, 16.16 position (sx, sy), over the destination pixel d; colour (cr, cg, cb, ca) or white.
@@ -112,8 +106,8 @@ std::uint32_t Bilinear(Wren::MemoryImage& src, std::int64_t sx, std::int64_t sy,
                                 Px(src, col0 + 1, row0 + 1)};
     const std::uint64_t fx = (static_cast<std::uint64_t>(sx) & 0xFFFE) | 1;
     const std::uint64_t fy = (static_cast<std::uint64_t>(sy) & 0xFFFE) | 1;
-    const std::uint64_t area[4] = {(65536 - fx) * (65536 - fy) >> 16, fx * (65536 - fy) >> 16,
-                                   (65536 - fx) * fy >> 16, fx * fy >> 16};
+    const std::uint64_t area[4] = {(65536 - fx) * (65536 - fy) >> 16, fx * (65536 - fy) >> 16, (65536 - fx) * fy >> 16,
+                                   fx * fy >> 16};
     std::uint64_t w[4], coverage = 0;
     for (int i = 0; i < 4; ++i) {
         w[i] = (t[i] >> 24) * area[i] >> 16;
@@ -224,13 +218,13 @@ TEST(MemoryImageStretched, SourceWindowAndClipping)
 {
     DoubleRect w;
     Rect clipped;
-    ASSERT_TRUE(MemoryImage::GetStretchedSource(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100), Rect(0, 0, 20, 20), w,
-                                                clipped));
+    ASSERT_TRUE(
+        MemoryImage::GetStretchedSource(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100), Rect(0, 0, 20, 20), w, clipped));
     EXPECT_EQ(clipped, Rect(5, 0, 15, 20));
     EXPECT_DOUBLE_EQ(w.mX, 2.5);
     EXPECT_DOUBLE_EQ(w.mWidth, 7.5);
-    ASSERT_TRUE(MemoryImage::GetMirroredStretchedSource(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100), Rect(0, 0, 20, 20),
-                                                        w, clipped));
+    ASSERT_TRUE(MemoryImage::GetMirroredStretchedSource(Rect(0, 0, 10, 10), Rect(5, 0, 100, 100), Rect(0, 0, 20, 20), w,
+                                                        clipped));
     EXPECT_DOUBLE_EQ(w.mX, 0); // the clipped-off left side shows the source's right side
     EXPECT_DOUBLE_EQ(w.mWidth, 7.5);
 
@@ -243,8 +237,7 @@ TEST(MemoryImageStretched, SourceWindowAndClipping)
     EXPECT_EQ(dest->mBitsChangedCount, before);
 
     // A clip beyond the image is cut to it.
-    for (bool fast : {true, false})
-    {
+    for (bool fast : {true, false}) {
         auto d = MakeImage(4, 4, 0u);
         d->BlitStretched(src.get(), Rect(-3, -3, 12, 12), Rect(0, 0, 2, 2), Rect(-10, -10, 40, 40), Color::White, 0,
                          fast);
@@ -253,8 +246,7 @@ TEST(MemoryImageStretched, SourceWindowAndClipping)
     }
 }
 
-class MemoryImageRaster : public ::testing::Test
-{
+class MemoryImageRaster : public ::testing::Test {
 protected:
     void SetUp() override { Wren::InitTriangleSpanTable(); }
 };

@@ -9,12 +9,11 @@
 
 namespace gfxtest {
 
-struct Call
-{
+struct Call {
     std::string op;
     Wren::Image* image = nullptr;
-    Wren::Rect rect;   // fill/outline rectangle, or destination rectangle of stretches
-    Wren::Rect src;    // source rectangle
+    Wren::Rect rect; // fill/outline rectangle, or destination rectangle of stretches
+    Wren::Rect src;  // source rectangle
     Wren::Rect clip;
     double x = 0, y = 0, x2 = 0, y2 = 0; // positions / line ends
     double angle = 0, cx = 0, cy = 0;
@@ -31,8 +30,7 @@ inline Call MakeCall(const char* op, Wren::Image* image = nullptr)
     return k;
 }
 
-class RecordingImage : public Wren::Image
-{
+class RecordingImage : public Wren::Image {
 public:
     std::vector<Call> calls;
 

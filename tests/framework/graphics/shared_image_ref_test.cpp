@@ -51,7 +51,7 @@ TEST(SharedImageRef, OwnershipOfUnsharedImages)
         EXPECT_EQ(copy.GetImage(), owned);
     }
     EXPECT_EQ(link.registered.count(owned), 1u); // still alive after the copy let go
-    a = owned; // assigning the held image again keeps it
+    a = owned;                                   // assigning the held image again keeps it
     EXPECT_EQ(link.registered.count(owned), 1u);
     auto* second = new MemoryImage;
     a = second; // owning reference deletes the old image and owns the new one

@@ -67,8 +67,7 @@ TEST(Matrix3, MultiplyIntoAnOperandMatchesSeparateResult)
     const float* s = &separate.m00;
     const float* x = &intoA.m00;
     const float* y = &intoB.m00;
-    for (int i = 0; i < 9; ++i)
-    {
+    for (int i = 0; i < 9; ++i) {
         EXPECT_EQ(s[i], x[i]);
         EXPECT_EQ(s[i], y[i]);
     }
@@ -115,13 +114,11 @@ TEST(Transform2D, SimpleFormAndMatrix)
 
 TEST(Transform2D, WhenTheMatrixTakesOver)
 {
-    struct Step
-    {
+    struct Step {
         char op; // 'r' rotate, 's' scale
         float a, b;
     };
-    struct Case
-    {
+    struct Case {
         std::vector<Step> steps;
         bool complex;
     };
@@ -134,11 +131,9 @@ TEST(Transform2D, WhenTheMatrixTakesOver)
         {{{'s', -2, 1}}, true},
         {{{'s', 2, 3}, {'s', 0.5f, 2}}, false},
     };
-    for (const auto& c : cases)
-    {
+    for (const auto& c : cases) {
         Transform2D t;
-        for (const auto& s : c.steps)
-        {
+        for (const auto& s : c.steps) {
             if (s.op == 'r')
                 t.Rotate(s.a);
             else

@@ -28,8 +28,8 @@ void WriteFile(const std::string& path, const std::string& content)
 
 void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::string ReadAll(PakInterface& pak, PakFile* f)
@@ -74,8 +74,8 @@ TEST(PakNormalizeName, GivesTheLookupForm)
         {"Data/Sound//x.ogg", "DATA\\SOUND\\X.OGG"},
         {"DATA\\SOUND\\X.OGG", "DATA\\SOUND\\X.OGG"},
         {"./Data/./Sound/x.ogg", "DATA\\SOUND\\X.OGG"},
-        {"AB\\..\\C", "C"},      // the whole component goes, not all but its first character
-        {"..\\x", "..\\X"},      // nothing to step back from: kept
+        {"AB\\..\\C", "C"}, // the whole component goes, not all but its first character
+        {"..\\x", "..\\X"}, // nothing to step back from: kept
         {"a/b/c/../../d", "A\\D"},
         {"x.tar.gz", "X.TAR.GZ"},
         {"..foo/bar", "..FOO\\BAR"},

@@ -212,7 +212,8 @@ TEST(ResourceManifest, ErrorsNameTheLineAndFile)
         {Manifest("<Resources>\n</Resources>\n"), "No id specified. on Line 3"},
         {Manifest("<Resources id=\"\">\n</Resources>\n"), "No id specified. on Line 3"},
         {Manifest("<Stuff/>\n"), "Invalid Section 'Stuff' on Line 3"},
-        {Manifest("<Resources id=\"g\">\n <Music path=\"m.ogg\"/>\n</Resources>\n"), "Invalid Section 'Music' on Line 4"},
+        {Manifest("<Resources id=\"g\">\n <Music path=\"m.ogg\"/>\n</Resources>\n"),
+         "Invalid Section 'Music' on Line 4"},
         {Manifest("loose text\n"), "Element Not Expected 'loose text' on Line 4"},
         {Manifest("<Resources id=\"g\">\n words\n</Resources>\n"), "Element Not Expected 'words' on Line 5"},
         {Manifest("<Resources id=\"g\">\n <Image/>\n</Resources>\n"), "No path specified. on Line 4"},
@@ -279,8 +280,8 @@ TEST(ResourceManifest, IntegerLists)
         const wchar_t* in;
         std::vector<std::int32_t> out;
     } cases[] = {
-        {L"0,1,2,1", {0, 1, 2, 1}}, {L"", {0}},          {L" 7 , -3,+2", {7, -3, 2}},
-        {L"5,", {5, 0}},            {L"a,9b", {0, 9}}, {L"99999999999", {2147483647}},
+        {L"0,1,2,1", {0, 1, 2, 1}},     {L"", {0}}, {L" 7 , -3,+2", {7, -3, 2}}, {L"5,", {5, 0}}, {L"a,9b", {0, 9}},
+        {L"99999999999", {2147483647}},
     };
     for (const Case& c : cases) {
         std::vector<std::int32_t> out{42};

@@ -32,8 +32,8 @@ protected:
     testsupport::TempDir dir;
     std::shared_ptr<platform::audio::Mixer> mixer;
     WrenAppBase app;
-    DSoundManager* manager;      // owned by the application
-    BassMusicInterface* music;   // owned by the application
+    DSoundManager* manager;    // owned by the application
+    BassMusicInterface* music; // owned by the application
 };
 
 TEST_F(AppSoundTest, EffectVolumeAndMuteReachTheManager)

@@ -19,7 +19,8 @@ namespace fs = std::filesystem;
 std::uint32_t Le32(const std::string& s, std::size_t at)
 {
     return static_cast<std::uint8_t>(s[at]) | (static_cast<std::uint8_t>(s[at + 1]) << 8) |
-           (static_cast<std::uint8_t>(s[at + 2]) << 16) | (static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 3])) << 24);
+           (static_cast<std::uint8_t>(s[at + 2]) << 16) |
+           (static_cast<std::uint32_t>(static_cast<std::uint8_t>(s[at + 3])) << 24);
 }
 std::uint16_t Le16(const std::string& s, std::size_t at)
 {
@@ -147,18 +148,12 @@ TEST(SoundCacheNameTest, StaysInsideTheCacheFolder)
         const char* name;
         const char* cache;
     };
-    for (const Case& c : {Case{"sounds\\click", "/data/cached\\sounds\\click.wav"},
-                          Case{"sounds//click", "/data/cached\\sounds\\click.wav"},
-                          Case{"./sounds/./click", "/data/cached\\sounds\\click.wav"},
-                          Case{"abc", "/data/cached\\abc.wav"},
-                          Case{"ab", ""},
-                          Case{"\\sounds\\click", ""},
-                          Case{"/sounds/click", ""},
-                          Case{"c:sounds\\click", ""},
-                          Case{"..\\outside", ""},
-                          Case{"sounds\\..\\..\\outside", ""},
-                          Case{"sounds/../click", ""},
-                          Case{"./.", ""}}) {
+    for (const Case& c :
+         {Case{"sounds\\click", "/data/cached\\sounds\\click.wav"},
+          Case{"sounds//click", "/data/cached\\sounds\\click.wav"},
+          Case{"./sounds/./click", "/data/cached\\sounds\\click.wav"}, Case{"abc", "/data/cached\\abc.wav"},
+          Case{"ab", ""}, Case{"\\sounds\\click", ""}, Case{"/sounds/click", ""}, Case{"c:sounds\\click", ""},
+          Case{"..\\outside", ""}, Case{"sounds\\..\\..\\outside", ""}, Case{"sounds/../click", ""}, Case{"./.", ""}}) {
         EXPECT_EQ(DSoundManager::CacheFileName(c.name), c.cache) << c.name;
     }
     SetAppDataFolder("");

@@ -25,9 +25,8 @@ TEST(MuLawTest, CodesExpandToTheSegmentValues)
         int code;
         int sample;
     };
-    for (const Case& c : {Case{129, 30592}, Case{1, -30592}, Case{255, 0}, Case{127, 0}, Case{240, 120},
-                          Case{239, 128}, Case{160, 7808}, Case{144, 15744}, Case{143, 16256}, Case{128, 31616},
-                          Case{0, -31616}}) {
+    for (const Case& c : {Case{129, 30592}, Case{1, -30592}, Case{255, 0}, Case{127, 0}, Case{240, 120}, Case{239, 128},
+                          Case{160, 7808}, Case{144, 15744}, Case{143, 16256}, Case{128, 31616}, Case{0, -31616}}) {
         EXPECT_EQ(MuLawToLinear(static_cast<std::uint8_t>(c.code)), c.sample) << c.code;
     }
     // Louder codes never give smaller magnitudes.

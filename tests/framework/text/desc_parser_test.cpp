@@ -173,8 +173,8 @@ TEST(DescReader, FailuresStopTheFileAndTellTheCommandsLine)
         EXPECT_EQ(r.failLine, c.line) << c.in;
     }
     // Nesting deeper than any descriptor needs is refused before it can exhaust the stack.
-    for (const std::string& deep : {"Foo " + std::string(100000, '('),
-                                    "Foo " + std::string(100000, '(') + std::string(100000, ')')}) {
+    for (const std::string& deep :
+         {"Foo " + std::string(100000, '('), "Foo " + std::string(100000, '(') + std::string(100000, ')')}) {
         Result r = Parse(deep);
         EXPECT_FALSE(r.ok);
         EXPECT_EQ(r.error, "List Nested Too Deeply");
@@ -204,17 +204,19 @@ TEST(DescReader, ByteOrderMarks)
     EXPECT_EQ(Parse(utf16(text, false)).commands, expect);
     EXPECT_EQ(Parse(utf16(text, true)).commands, expect);
     // A UTF-8 mark is not one: its bytes are three characters of the first command word.
-    EXPECT_EQ(Parse("\xEF\xBB\xBF" "Foo").commands, V{"(\u00EF\u00BB\u00BFFoo)"});
+    EXPECT_EQ(Parse("\xEF\xBB\xBF"
+                    "Foo")
+                  .commands,
+              V{"(\u00EF\u00BB\u00BFFoo)"});
 }
 
 TEST(DescReader, ConversionsUnquoteAndSubstituteDefines)
 {
-    const char* text =
-        "Define Seven 7;\n"
-        "Define Pair (1 'two');\n"
-        "Define Name 'a b';\n"
-        "Define Nested (1 (2));\n"
-        "Resolve (-3 +4 5 seven 'q''r' \"\" pair (x? 'y'));\n";
+    const char* text = "Define Seven 7;\n"
+                       "Define Pair (1 'two');\n"
+                       "Define Name 'a b';\n"
+                       "Define Nested (1 (2));\n"
+                       "Resolve (-3 +4 5 seven 'q''r' \"\" pair (x? 'y'));\n";
     Result r = Parse(text);
     EXPECT_FALSE(r.ok); // "x?" names no define
     EXPECT_EQ(r.error, "Unable to Dereference \"x?\"");
@@ -228,10 +230,22 @@ TEST(DescReader, ConversionsUnquoteAndSubstituteDefines)
     EXPECT_TRUE(r.ok); // failed conversions inside a handler that goes on do not stop the file
     V expect = {
         "(-3, +4, 5, 7, q'r, \", (1, 'two'), (y))",
-        "[a b]", "[a b]", "[bare]", "fail", "fail",
-        "(1, 'two')", "(7, 2)", "fail", "fail",
-        "1;7;-2;", "fail:1;", "fail:", "fail:", "fail:",
-        "1.500000;-2.000000;7.000000;", "fail:",
+        "[a b]",
+        "[a b]",
+        "[bare]",
+        "fail",
+        "fail",
+        "(1, 'two')",
+        "(7, 2)",
+        "fail",
+        "fail",
+        "1;7;-2;",
+        "fail:1;",
+        "fail:",
+        "fail:",
+        "fail:",
+        "1.500000;-2.000000;7.000000;",
+        "fail:",
     };
     EXPECT_EQ(r.commands, expect);
     EXPECT_EQ(r.error, "Unable to Dereference \"missing\"");
@@ -243,9 +257,8 @@ TEST(DescReader, UnquoteAndLiteralTokens)
         const wchar_t* in;
         const wchar_t* out;
     } cases[] = {
-        {L"'it''s'", L"it's"}, {L"\"a\"\"b\"", L"a\"b"}, {L"'a\"b'", L"a\"b"},
-        {L"plain", L"plain"},  {L"''", L"'"},            {L"'''", L"''"},
-        {L"", L""},
+        {L"'it''s'", L"it's"}, {L"\"a\"\"b\"", L"a\"b"}, {L"'a\"b'", L"a\"b"}, {L"plain", L"plain"},
+        {L"''", L"'"},         {L"'''", L"''"},          {L"", L""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Wren::DescParserW::Unquote(c.in), c.out) << U8(c.in);

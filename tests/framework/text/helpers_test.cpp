@@ -31,11 +31,11 @@ TEST(HelpersParseIntTest, DecimalHexAndRejections)
         {"0xffffffff", true, -1},
         {"0x", true, 0},
         {"-", true, 0},
-        {"4294967297", true, 1},           // wraps to the low 32 bits
+        {"4294967297", true, 1}, // wraps to the low 32 bits
         {"2147483648", true, INT32_MIN},
-        {"-0x10", false, 0},               // the x stands at index 2
+        {"-0x10", false, 0}, // the x stands at index 2
         {"00x5", false, 0},
-        {"1x5", false, 0},                 // value before the x is not 0
+        {"1x5", false, 0}, // value before the x is not 0
         {"x10", false, 0},
         {"5x1", false, 0},
         {"1.5", false, 0},
@@ -43,9 +43,9 @@ TEST(HelpersParseIntTest, DecimalHexAndRejections)
         {"5 ", false, 0},
         {"+5", false, 0},
         {"", false, 0},
-        {"12a", false, 0},                 // hex digits only after 0x
+        {"12a", false, 0}, // hex digits only after 0x
         {"0xG", false, 0},
-        {"\xb5", false, 0},                // bytes above 0x7F are no digits
+        {"\xb5", false, 0}, // bytes above 0x7F are no digits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -70,10 +70,9 @@ TEST(HelpersParseDoubleTest, DigitsPointAndRejections)
         double value;
     };
     const std::vector<Case> cases = {
-        {L"-2.25", true, -2.25}, {L"12", true, 12.0},   {L".5", true, 0.5},   {L"5.", true, 5.0},
-        {L".", true, 0.0},       {L"0.1", true, 0.1},   {L"3.75", true, 3.75},
-        {L"1e5", false, 0.0},    {L"1.2.3", false, 0.0}, {L"", false, 0.0},   {L"+1", false, 0.0},
-        {L" 1", false, 0.0},     {L"1,5", false, 0.0},  {L"-x", false, 0.0},
+        {L"-2.25", true, -2.25}, {L"12", true, 12.0},   {L".5", true, 0.5},   {L"5.", true, 5.0},     {L".", true, 0.0},
+        {L"0.1", true, 0.1},     {L"3.75", true, 3.75}, {L"1e5", false, 0.0}, {L"1.2.3", false, 0.0}, {L"", false, 0.0},
+        {L"+1", false, 0.0},     {L" 1", false, 0.0},   {L"1,5", false, 0.0}, {L"-x", false, 0.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
@@ -86,8 +85,14 @@ TEST(HelpersParseDoubleTest, DigitsPointAndRejections)
 TEST(HelpersNumberTest, GroupThousands)
 {
     const std::vector<std::pair<std::int32_t, std::wstring>> cases = {
-        {0, L"0"},          {5, L"5"},             {999, L"999"},           {1000, L"1,000"},
-        {100000, L"100,000"}, {1234567, L"1,234,567"}, {INT32_MAX, L"2,147,483,647"}, {-5, L""},
+        {0, L"0"},
+        {5, L"5"},
+        {999, L"999"},
+        {1000, L"1,000"},
+        {100000, L"100,000"},
+        {1234567, L"1,234,567"},
+        {INT32_MAX, L"2,147,483,647"},
+        {-5, L""},
         {INT32_MIN, L""},
     };
     for (const auto& [value, text] : cases)
@@ -104,7 +109,7 @@ TEST(HelpersEncodingTest, NarrowingIsTheInverseOfWideningUpToU00FF)
         {L"", ""},
         {L"abc", "abc"},
         {std::wstring{L'\u00e9', L'\u00ff', L'\u0001'}, "\xe9\xff\x01"},
-        {std::wstring{L'a', L'\u0416', L'b'}, ""},  // a Cyrillic letter fails the whole text
+        {std::wstring{L'a', L'\u0416', L'b'}, ""}, // a Cyrillic letter fails the whole text
         {std::wstring{L'a', L'\u0100'}, ""},
         {std::wstring{L'a', static_cast<wchar_t>(0x1F600)}, ""},
     };
@@ -158,7 +163,7 @@ TEST(HelpersSearchTest, TrimFindAndCompare)
     EXPECT_FALSE(StringLessNoCase("abc", "ABC"));
     EXPECT_TRUE(StringLessNoCase("a_", "aB")); // compared after lower-casing: '_' < 'b'
     EXPECT_TRUE(StringLessNoCase("ab", "ABc"));
-    EXPECT_TRUE(StringLessNoCase("z", "\xe9"));  // bytes compare unsigned
+    EXPECT_TRUE(StringLessNoCase("z", "\xe9")); // bytes compare unsigned
 }
 
 TEST(HelpersPathTest, ResolvePath)
@@ -170,14 +175,14 @@ TEST(HelpersPathTest, ResolvePath)
     };
     const std::vector<Case> cases = {
         {"../b/c.txt", "x/y", "x/b/c.txt"},
-        {"./a/../b", "x\\", "x\\a\\..\\b"},        // resolution stops at the first name
+        {"./a/../b", "x\\", "x\\a\\..\\b"}, // resolution stops at the first name
         {"C:/a", "x/y", "C:/a"},
         {"/a/b", "D:\\g\\h", "D:\\a\\b"},
-        {"../../f", "a/", "../f"},                 // climbing above the base stays
+        {"../../f", "a/", "../f"}, // climbing above the base stays
         {"..\\x", "C:\\g\\h", "C:\\g\\x"},
-        {"../../x/y", "a/../", "a/../../../x/y"},  // ".." components of the base are kept
+        {"../../x/y", "a/../", "a/../../../x/y"}, // ".." components of the base are kept
         {"name", "base", "base/name"},
-        {"a\\b/c", "", "a\\b\\c"},                 // empty base: separators unified
+        {"a\\b/c", "", "a\\b\\c"}, // empty base: separators unified
         {"a/b", "", "a/b"},
         {"./x", "", "./x"},
         {"f.txt", "dir/", "dir/f.txt"},

@@ -36,17 +36,10 @@ std::string Describe(XMLParser& p, int limit = 100)
                 out += " " + U8(k) + "=" + U8(v);
             out += ">";
             break;
-        case XMLElement::TYPE_END:
-            out += "</" + U8(e.mValue) + ">";
-            break;
-        case XMLElement::TYPE_ELEMENT:
-            out += "'" + U8(e.mValue) + "'";
-            break;
-        case XMLElement::TYPE_INSTRUCTION:
-            out += "?" + U8(e.mValue) + "|" + U8(e.mInstruction);
-            break;
-        default:
-            out += "#" + std::to_string(e.mType);
+        case XMLElement::TYPE_END: out += "</" + U8(e.mValue) + ">"; break;
+        case XMLElement::TYPE_ELEMENT: out += "'" + U8(e.mValue) + "'"; break;
+        case XMLElement::TYPE_INSTRUCTION: out += "?" + U8(e.mValue) + "|" + U8(e.mInstruction); break;
+        default: out += "#" + std::to_string(e.mType);
         }
     }
     out += p.mHasFailed ? "ERROR " + U8(p.GetErrorText()) : "END";
@@ -112,7 +105,8 @@ TEST(XmlReader, LenientSyntaxGivesTheDocumentedItems)
 TEST(XmlReader, ElementsCarrySectionsAttributeOrderAndLines)
 {
     testsupport::TempDir dir;
-    WriteFile(dir.file("t.xml"), "<root>\n  <group id=\"g\">\n    <item z=\"1\" a=\"2\" z=\"3\"/>\n  </group>\n</root>\n");
+    WriteFile(dir.file("t.xml"),
+              "<root>\n  <group id=\"g\">\n    <item z=\"1\" a=\"2\" z=\"3\"/>\n  </group>\n</root>\n");
     XMLParser p;
     ASSERT_TRUE(p.OpenFile(dir.file("t.xml")));
     EXPECT_EQ(p.mLineNum, 1);
@@ -199,15 +193,15 @@ TEST(XmlReader, MalformedEncodingsAreIllegalCharacters)
         const char* out;
     } cases[] = {
         {bom + "<a>\x80</a>", "<a>ERROR Illegal Character"},
-        {bom + "<a>\xC0\x80</a>", "<a>ERROR Illegal Character"},         // overlong
-        {bom + "<a>\xE0\x80\x80</a>", "<a>ERROR Illegal Character"},     // overlong
-        {bom + "<a>\xED\xA0\x80</a>", "<a>ERROR Illegal Character"},     // a surrogate
-        {bom + "<a>\xEF\xBF\xBF</a>", "<a>ERROR Illegal Character"},     // U+FFFF
-        {bom + "<a>\xF4\x90\x80\x80</a>", "<a>ERROR Illegal Character"}, // beyond U+10FFFF
-        {bom + "<a>\xE2\x82", "<a>ERROR Illegal Character"},             // cut
-        {bom + "<a>x\xE2\x82", "<a>ERROR Unexpected End of File"},        // cut inside text
+        {bom + "<a>\xC0\x80</a>", "<a>ERROR Illegal Character"},                         // overlong
+        {bom + "<a>\xE0\x80\x80</a>", "<a>ERROR Illegal Character"},                     // overlong
+        {bom + "<a>\xED\xA0\x80</a>", "<a>ERROR Illegal Character"},                     // a surrogate
+        {bom + "<a>\xEF\xBF\xBF</a>", "<a>ERROR Illegal Character"},                     // U+FFFF
+        {bom + "<a>\xF4\x90\x80\x80</a>", "<a>ERROR Illegal Character"},                 // beyond U+10FFFF
+        {bom + "<a>\xE2\x82", "<a>ERROR Illegal Character"},                             // cut
+        {bom + "<a>x\xE2\x82", "<a>ERROR Unexpected End of File"},                       // cut inside text
         {std::string("\xFF\xFE<\0a\0>\0\x00\xD8x\0", 10), "<a>ERROR Illegal Character"}, // lone first half
-        {std::string("\xFF\xFE\x00\xDC", 4), "ERROR Illegal Character"},                      // lone second half
+        {std::string("\xFF\xFE\x00\xDC", 4), "ERROR Illegal Character"},                 // lone second half
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseText(c.in), c.out);
@@ -295,8 +289,8 @@ TEST(XmlEntities, DecodeTable)
         const wchar_t* out;
     } cases[] = {
         {L"a&lt;b&gt;c", L"a<b>c"}, {L"&amp;amp;", L"&amp;"}, {L"&quot;&apos;", L"\"'"},
-        {L"&nbsp;&cr;", L" \n"},     {L"&Amp;", L"&"},         {L"&;", L"&"},
-        {L"a & b", L"a & b"},        {L"& x;", L"&"},          {L"tail&", L"tail&"},
+        {L"&nbsp;&cr;", L" \n"},    {L"&Amp;", L"&"},         {L"&;", L"&"},
+        {L"a & b", L"a & b"},       {L"& x;", L"&"},          {L"tail&", L"tail&"},
         {L"&#65;", L"&"},
     };
     for (const Case& c : cases)

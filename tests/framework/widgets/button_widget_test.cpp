@@ -101,8 +101,8 @@ TEST_F(ButtonTest, FrameLooksSwapWhenPressedAndWhenInverted)
         bool inverted, pressed;
         std::uint32_t topLeft;
     };
-    for (const Case& k : {Case{false, false, light}, Case{false, true, dark}, Case{true, false, dark},
-                          Case{true, true, light}}) {
+    for (const Case& k :
+         {Case{false, false, light}, Case{false, true, dark}, Case{true, false, dark}, Case{true, true, light}}) {
         button.mInverted = k.inverted;
         button.mIsDown = k.pressed;
         button.mIsOver = k.pressed;

@@ -52,8 +52,8 @@ TEST_F(ManagerTest, DragOffAWidgetKeepsTrafficOnItUntilTheRelease)
     manager.HandleMouseMove(200, 120);
     manager.HandleMouseMove(310, 130);
     Release(310, 130);
-    EXPECT_EQ(Take(), (Log{"a enter", "a move 10,20", "a down 10,20 b0 c1", "a drag 100,20", "a leave",
-                           "a drag 210,30", "a drag 210,30", "a up 210,30 b0 c1", "b enter", "b move 10,30"}));
+    EXPECT_EQ(Take(), (Log{"a enter", "a move 10,20", "a down 10,20 b0 c1", "a drag 100,20", "a leave", "a drag 210,30",
+                           "a drag 210,30", "a up 210,30 b0 c1", "b enter", "b move 10,30"}));
     EXPECT_EQ(manager.mCaptureWidget, nullptr);
     EXPECT_EQ(manager.mOverWidget, &b);
     manager.RemoveChild(&a);

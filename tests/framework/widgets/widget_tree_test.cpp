@@ -16,10 +16,7 @@ using namespace Wren;
 using widgettest::FixedFont;
 using widgettest::LogWidget;
 
-std::vector<Widget*> Order(WidgetContainer& c)
-{
-    return {c.mChildren.begin(), c.mChildren.end()};
-}
+std::vector<Widget*> Order(WidgetContainer& c) { return {c.mChildren.begin(), c.mChildren.end()}; }
 
 class TreeTest : public ::testing::Test {
 protected:
@@ -79,11 +76,11 @@ TEST_F(TreeTest, AWidgetRemovingItselfDuringUpdateNeitherSkipsNorRepeatsASibling
 
 TEST_F(TreeTest, HidingMarksWhatItCoveredDownToAnOpaqueCover)
 {
-    LogWidget floor{"floor", &log, 0, 0, 400, 400};    // covers the top one
-    LogWidget under{"under", &log, 100, 100, 50, 50};  // overlaps the top one
-    LogWidget far{"far", &log, 500, 500, 10, 10};      // overlaps only the bottom one
+    LogWidget floor{"floor", &log, 0, 0, 400, 400};   // covers the top one
+    LogWidget under{"under", &log, 100, 100, 50, 50}; // overlaps the top one
+    LogWidget far{"far", &log, 500, 500, 10, 10};     // overlaps only the bottom one
     LogWidget top{"top", &log, 90, 90, 30, 30};
-    LogWidget below{"below", &log, 0, 0, 800, 600};    // beneath the cover
+    LogWidget below{"below", &log, 0, 0, 800, 600}; // beneath the cover
     for (Widget* w : std::vector<Widget*>{&below, &floor, &under, &far, &top})
         manager.AddChild(w);
     for (Widget* w : manager.mChildren)
@@ -137,8 +134,8 @@ TEST_F(TreeTest, HitTestHonoursFlagsVisibilityMouseVisibilityAndInsets)
     const std::vector<Case> cases = {
         {"child wins over its parent", [] {}, 115, 115, &child, 5, 5},
         {"parent outside the child", [] {}, 150, 150, &parent, 50, 50},
-        {"parent not mouse visible: its child still counts", [&] { parent.mMouseVisible = false; }, 115, 115,
-         &child, 5, 5},
+        {"parent not mouse visible: its child still counts", [&] { parent.mMouseVisible = false; }, 115, 115, &child, 5,
+         5},
         {"parent not mouse visible: its own area is transparent", [&] { parent.mMouseVisible = false; }, 150, 150,
          nullptr, 0, 0},
         {"mouse bit removed from the subtree", [&] { parent.mRemoveMask = WidgetFlags::Mouse; }, 115, 115, nullptr, 0,

@@ -124,8 +124,8 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
         return;
     }
     PrepareSurfaceDraw();
-    const bool drew = drawMode == DRAWMODE_NORMAL ? NormalDrawLine(x1, y1, x2, y2, color)
-                                                  : AdditiveDrawLine(x1, y1, x2, y2, color);
+    const bool drew =
+        drawMode == DRAWMODE_NORMAL ? NormalDrawLine(x1, y1, x2, y2, color) : AdditiveDrawLine(x1, y1, x2, y2, color);
     FinishSurfaceDraw(drew);
 }
 
@@ -159,8 +159,7 @@ void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& c
 void DDImage::BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     UpdateTransparencyFlags();
-    if (dynamic_cast<MemoryImage*>(src) == nullptr ||
-        (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE))
+    if (dynamic_cast<MemoryImage*>(src) == nullptr || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE))
         return;
     PrepareSurfaceDraw();
     if (drawMode == DRAWMODE_NORMAL)

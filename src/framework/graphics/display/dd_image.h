@@ -103,8 +103,7 @@ private:
     // After a surface draw: the surface is the only copy (when there is one).
     void FinishSurfaceDraw(bool drew);
     bool NormalBlitWalk(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool mirrored);
-    bool CombineBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool multiply,
-                     bool mirrored);
+    bool CombineBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool multiply, bool mirrored);
     void ReleaseSurface();
     void ReadBackFromSurface();
 };

@@ -20,7 +20,7 @@ struct Target {
     std::uint8_t* first = nullptr;
     int pitch = 0;
     int depth = 0;
-    std::uint32_t mask[3] = {};  // blue, green, red
+    std::uint32_t mask[3] = {}; // blue, green, red
     int bits[3] = {};
     int shift[3] = {};
     const std::vector<std::int32_t>* table[3] = {};
@@ -35,10 +35,7 @@ struct Target {
     }
     bool Is565() const { return depth == 16 && mask[1] == 0x07E0; }
     bool Is555() const { return depth == 16 && mask[1] == 0x03E0; }
-    std::uint32_t Spread(std::uint32_t p) const
-    {
-        return (p | p << 16) & (Is565() ? 0x07E0F81Fu : 0x03E07C1Fu);
-    }
+    std::uint32_t Spread(std::uint32_t p) const { return (p | p << 16) & (Is565() ? 0x07E0F81Fu : 0x03E07C1Fu); }
     std::uint32_t SpreadMask() const { return Is565() ? 0x07E0F81Fu : 0x03E07C1Fu; }
     static std::uint32_t Fold(std::uint32_t w) { return (w | w >> 16) & 0xFFFFu; }
     std::uint32_t Saturate(int c, std::uint32_t sum) const
@@ -81,8 +78,8 @@ std::uint32_t Channel(const Color& c, int i)
 struct FillOp {
     enum Kind { Store, Blend, Add } kind = Store;
     std::uint32_t word = 0;
-    std::uint32_t keep = 0;      // 256 - alpha of the blend
-    std::uint32_t bias[3] = {};  // added to each blended channel before the shift
+    std::uint32_t keep = 0;     // 256 - alpha of the blend
+    std::uint32_t bias[3] = {}; // added to each blended channel before the shift
     std::uint32_t add[3] = {};
 };
 
@@ -262,8 +259,7 @@ struct SourceWalk {
 // Walks the rectangle's rows run by run; `pixel(destX, destY, sourceIndex, firstOfRun)` decides per run
 // whether to draw (returns false for a skipped run).
 template <typename RunTest, typename Pixel>
-void WalkRuns(const SourceWalk& s, int x, int y, const Rect& r, bool mirrored, const RunTest& draws,
-              const Pixel& pixel)
+void WalkRuns(const SourceWalk& s, int x, int y, const Rect& r, bool mirrored, const RunTest& draws, const Pixel& pixel)
 {
     for (int j = 0; j < r.mHeight; ++j) {
         const std::size_t row = static_cast<std::size_t>(r.mY + j) * s.width + r.mX;
@@ -358,14 +354,15 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
                 const std::uint32_t dw = 256 - a * ca / 255;
                 if (grey && spreadable) {
                     const std::uint32_t q = factor[0] >> 3;
-                    out = opaqueRun ? Target::Fold(((spreadSource(n) * q) >> 5) & t.SpreadMask())
-                                    : Target::Fold(((spreadSource(n) * q + t.Spread(d) * (dw >> 3)) >> 5) &
-                                                   t.SpreadMask());
+                    out = opaqueRun
+                              ? Target::Fold(((spreadSource(n) * q) >> 5) & t.SpreadMask())
+                              : Target::Fold(((spreadSource(n) * q + t.Spread(d) * (dw >> 3)) >> 5) & t.SpreadMask());
                 } else if (grey && t.depth == 32) {
                     const std::uint32_t g = factor[0];
-                    out = opaqueRun ? ((((n & 0xFF00u) * g) >> 8) & 0xFF00u) | ((((n & 0xFF00FFu) * g) >> 8) & 0xFF00FFu)
-                                    : ((((d & 0xFF00u) * dw + (n & 0xFF00u) * g) >> 8) & 0xFF00u) |
-                                          ((((d & 0xFF00FFu) * dw + (n & 0xFF00FFu) * g) >> 8) & 0xFF00FFu);
+                    out = opaqueRun
+                              ? ((((n & 0xFF00u) * g) >> 8) & 0xFF00u) | ((((n & 0xFF00FFu) * g) >> 8) & 0xFF00FFu)
+                              : ((((d & 0xFF00u) * dw + (n & 0xFF00u) * g) >> 8) & 0xFF00u) |
+                                    ((((d & 0xFF00FFu) * dw + (n & 0xFF00FFu) * g) >> 8) & 0xFF00FFu);
                 } else {
                     for (int c = 0; c < 3; ++c) {
                         const std::uint32_t m = t.mask[c];

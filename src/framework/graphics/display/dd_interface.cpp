@@ -31,10 +31,7 @@ const char* GetDisplayResultName(std::int32_t code)
 
 namespace {
 
-pd::Rect ToPlatform(const Rect& r)
-{
-    return pd::Rect{r.mX, r.mY, r.mWidth, r.mHeight};
-}
+pd::Rect ToPlatform(const Rect& r) { return pd::Rect{r.mX, r.mY, r.mWidth, r.mHeight}; }
 
 } // namespace
 
@@ -52,8 +49,8 @@ DDInterface::~DDInterface()
 
 void DDInterface::Trace(const wchar_t* format, int width, int height, const Ratio& ratio)
 {
-    OutputDebugFormat(format, static_cast<unsigned long>(width), static_cast<unsigned long>(height),
-                      ratio.mNumerator, ratio.mDenominator);
+    OutputDebugFormat(format, static_cast<unsigned long>(width), static_cast<unsigned long>(height), ratio.mNumerator,
+                      ratio.mDenominator);
 }
 
 bool DDInterface::CheckResult(std::int32_t result, const char* operation)
@@ -318,8 +315,8 @@ std::int32_t DDInterface::CreateSurface(const SurfaceDesc& desc, pd::SurfacePtr&
 {
     CriticalSectionLock hold(mDisplayLock);
     out.reset();
-    gRGBOrderedSurface = mPrimaryFormat.blue_mask < mPrimaryFormat.green_mask &&
-                         mPrimaryFormat.green_mask < mPrimaryFormat.red_mask;
+    gRGBOrderedSurface =
+        mPrimaryFormat.blue_mask < mPrimaryFormat.green_mask && mPrimaryFormat.green_mask < mPrimaryFormat.red_mask;
     if (mPrimaryFormat.bits != 16 && mPrimaryFormat.bits != 32)
         return DDERR_INVALIDPIXELFORMAT;
     if (desc.width <= 0 || desc.height <= 0)
@@ -378,8 +375,7 @@ void DDInterface::SaveAndDrawCursor(Surface* target)
     mNewCursorImage->FreeMemoryCopies();
     const int cx = (mCursorWidth - cursor->mWidth) / 2;
     const int cy = (mCursorHeight - cursor->mHeight) / 2;
-    mNewCursorImage->Blit(cursor, cx, cy, Rect(0, 0, cursor->mWidth, cursor->mHeight), Color::White,
-                          DRAWMODE_NORMAL);
+    mNewCursorImage->Blit(cursor, cx, cy, Rect(0, 0, cursor->mWidth, cursor->mHeight), Color::White, DRAWMODE_NORMAL);
     mNewCursorImage->WriteBitsToSurface();
     pd::blit(target, ToPlatform(visible), mNewCursorArea.get(), ToPlatform(inBox), false);
     mCursorDrawn = true;
@@ -436,8 +432,7 @@ bool DDInterface::Redraw(const Rect* dirty)
     const bool shown = pd::present(mPresenter.get(), mPrimarySurface.get(), pd::Rect{0, 0, mWidth, mHeight},
                                    ToPlatform(mPresentationRect));
     mInRedraw = false;
-    return !CheckResult(shown ? DD_OK : DDERR_SURFACELOST,
-                        mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
+    return !CheckResult(shown ? DD_OK : DDERR_SURFACELOST, mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
 }
 
 } // namespace Wren

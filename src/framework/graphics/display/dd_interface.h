@@ -128,8 +128,8 @@ public:
     WrenAppBase* mApp = nullptr; // not owned
     bool mUse3D = false;
     CriticalSection mDisplayLock;
-    std::atomic<bool> mInRedraw{false}; // a present runs; the cursor does not move meanwhile
-    platform::display::PresenterPtr mPresenter; // the device: renderer and streaming texture
+    std::atomic<bool> mInRedraw{false};              // a present runs; the cursor does not move meanwhile
+    platform::display::PresenterPtr mPresenter;      // the device: renderer and streaming texture
     platform::display::SurfacePtr mPrimarySurface;   // the presented picture
     platform::display::SurfacePtr mSecondarySurface; // full screen: back buffer; else video-memory composing
     platform::display::SurfacePtr mDrawSurface;      // frames are composed here
@@ -168,7 +168,7 @@ public:
     std::atomic<std::int32_t> mDrawnCursorX{0}; // read by the cursor thread without the lock
     std::atomic<std::int32_t> mDrawnCursorY{0};
     std::atomic<MemoryImage*> mCursorImage{nullptr}; // not owned
-    bool mCursorDrawn = false;           // the old cursor area holds what lies under the drawn cursor
+    bool mCursorDrawn = false;                       // the old cursor area holds what lies under the drawn cursor
     platform::display::SurfacePtr mOldCursorArea;
     platform::display::SurfacePtr mNewCursorArea;
     std::unique_ptr<DDImage> mOldCursorImage;

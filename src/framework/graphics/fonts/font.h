@@ -20,8 +20,7 @@ namespace Wren {
 
 class Graphics;
 
-class Font
-{
+class Font {
 public:
     std::int32_t mAscent = 0;
     std::int32_t mAscentPadding = 0;
@@ -46,8 +45,7 @@ public:
     // GetCharWidth of the character; the previous one is ignored.
     virtual int GetCharWidthKerned(wchar_t c, wchar_t previous);
     // Draws nothing unless a derived class draws.
-    virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                            const Rect& clip);
+    virtual void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip);
     // A new font equal to this one, owned by the caller.
     virtual Font* Duplicate() = 0;
 };

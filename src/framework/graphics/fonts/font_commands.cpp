@@ -16,16 +16,12 @@ namespace Wren {
 namespace {
 
 // What a running command found wrong; reported once the command has ended.
-struct CommandFlags
-{
+struct CommandFlags {
     bool invalidParam = false;
     bool sizeMismatch = false;
 };
 
-const std::wstring& TextOf(const DataElement* e)
-{
-    return static_cast<const SingleDataElementW*>(e)->mValue;
-}
+const std::wstring& TextOf(const DataElement* e) { return static_cast<const SingleDataElementW*>(e)->mValue; }
 
 bool GetName(const DataElement* e, std::wstring& name)
 {
@@ -36,10 +32,7 @@ bool GetName(const DataElement* e, std::wstring& name)
 }
 
 // A single integer is read from the element's own text: defines are not looked at.
-bool GetInt(const DataElement* e, std::int32_t& value)
-{
-    return !e->mIsList && ParseIntW(TextOf(e), value);
-}
+bool GetInt(const DataElement* e, std::int32_t& value) { return !e->mIsList && ParseIntW(TextOf(e), value); }
 
 // A character item: exactly one character that fits the block table.
 bool GetChar(const std::wstring& item, std::uint32_t& code)
@@ -70,8 +63,7 @@ std::int32_t ChannelOf(double v)
 }
 
 // The commands with their element counts (the command word counted), matched in this order.
-struct CommandSpec
-{
+struct CommandSpec {
     std::wstring name;
     std::size_t count;
 };
@@ -175,8 +167,7 @@ bool FontData::HandleCommand(ListDataElement* params)
     // Replaces a define (the old value is deleted first).
     auto setDefine = [&](const std::wstring& name, DataElement* value) {
         auto it = mDefineMap.find(name);
-        if (it != mDefineMap.end())
-        {
+        if (it != mDefineMap.end()) {
             delete it->second;
             mDefineMap.erase(it);
         }
@@ -186,8 +177,7 @@ bool FontData::HandleCommand(ListDataElement* params)
     // A new layer is appended and named; a used name keeps its first layer.
     auto addLayer = [&](const std::wstring& name, FontLayer&& layerValue) {
         mFontLayerList.push_back(std::move(layerValue));
-        if (mFontLayerMap.count(name))
-        {
+        if (mFontLayerMap.count(name)) {
             Fail(L"Layer Already Exists");
             return true;
         }
@@ -204,16 +194,13 @@ bool FontData::HandleCommand(ListDataElement* params)
         std::size_t count = 0;
         if (!readSecond(count))
             return invalid();
-        if (count != chars.size())
-        {
+        if (count != chars.size()) {
             flags.sizeMismatch = true;
             return finish();
         }
-        for (std::size_t i = 0; i < chars.size(); ++i)
-        {
+        for (std::size_t i = 0; i < chars.size(); ++i) {
             std::uint32_t code = 0;
-            if (!GetChar(chars[i], code))
-            {
+            if (!GetChar(chars[i], code)) {
                 flags.invalidParam = true;
                 continue;
             }
@@ -224,8 +211,7 @@ bool FontData::HandleCommand(ListDataElement* params)
     };
 
     bool result = true;
-    if (is(L"Define"))
-    {
+    if (is(L"Define")) {
         std::wstring name;
         if (!GetName(p[1], name) || IsLiteralToken(name))
             return invalid();
@@ -233,29 +219,24 @@ bool FontData::HandleCommand(ListDataElement* params)
         DataElement* value = nullptr;
         if (p[2]->mIsList && ResolvedCount(p[2]) > kMaxDefineElements)
             return invalid();
-        if (p[2]->mIsList)
-        {
+        if (p[2]->mIsList) {
             auto list = std::make_unique<ListDataElement>();
             if (!ResolveList(static_cast<ListDataElement*>(p[2]), list.get()))
                 return false;
             value = list.release();
-        }
-        else if (DataElement* define = FindDefine(TextOf(p[2])))
+        } else if (DataElement* define = FindDefine(TextOf(p[2])))
             value = define->Duplicate();
         else
             value = p[2]->Duplicate();
         setDefine(name, value);
-    }
-    else if (is(L"CreateHorzSpanRectList"))
-    {
+    } else if (is(L"CreateHorzSpanRectList")) {
         std::wstring name;
         std::vector<std::int32_t> rect, widths;
         if (!GetName(p[1], name) || !GetIntList(p[2], rect) || rect.size() != 4 || !GetIntList(p[3], widths))
             return invalid();
         auto list = std::make_unique<ListDataElement>();
         std::int64_t sum = 0;
-        for (std::int32_t w : widths)
-        {
+        for (std::int32_t w : widths) {
             auto* r = new ListDataElement();
             list->mElements.push_back(r);
             for (std::int64_t v : {rect[0] + sum, std::int64_t(rect[1]), std::int64_t(w), std::int64_t(rect[3])})
@@ -263,26 +244,20 @@ bool FontData::HandleCommand(ListDataElement* params)
             sum += w;
         }
         setDefine(name, list.release());
-    }
-    else if (is(L"SetDefaultPointSize"))
-    {
+    } else if (is(L"SetDefaultPointSize")) {
         std::int32_t v = 0;
         if (!GetInt(p[1], v))
             return invalid();
         mDefaultPointSize = v;
-    }
-    else if (is(L"SetCharMap"))
-    {
+    } else if (is(L"SetCharMap")) {
         std::vector<std::wstring> from, to;
         if (!GetStringList(p[1], from) || !GetStringList(p[2], to))
             return invalid();
         if (from.size() != to.size())
             flags.sizeMismatch = true;
         else
-            for (std::size_t i = 0; i < from.size(); ++i)
-            {
-                if (from[i].size() != 1 || to[i].size() != 1)
-                {
+            for (std::size_t i = 0; i < from.size(); ++i) {
+                if (from[i].size() != 1 || to[i].size() != 1) {
                     flags.invalidParam = true;
                     continue;
                 }
@@ -290,47 +265,38 @@ bool FontData::HandleCommand(ListDataElement* params)
                     static_cast<std::uint8_t>(static_cast<std::uint32_t>(to[i][0]) % 256);
             }
         result = finish();
-    }
-    else if (is(L"CreateLayer"))
-    {
+    } else if (is(L"CreateLayer")) {
         std::wstring name;
         if (!GetName(p[1], name))
             return invalid();
         result = addLayer(name, FontLayer(this));
-    }
-    else if (is(L"CreateLayerFrom"))
-    {
+    } else if (is(L"CreateLayerFrom")) {
         std::wstring name;
         FontLayer* source = nullptr;
         if (!GetName(p[1], name) || !GetLayer(p[2], source))
             return invalid();
         result = addLayer(name, FontLayer(*source));
-    }
-    else if (is(L"LayerRequireTags"))
+    } else if (is(L"LayerRequireTags"))
         result = layerTags(&FontLayer::mRequiredTags);
     else if (is(L"LayerExcludeTags"))
         result = layerTags(&FontLayer::mExcludedTags);
-    else if (is(L"LayerPointRange"))
-    {
+    else if (is(L"LayerPointRange")) {
         FontLayer* layer = nullptr;
         std::int32_t lo = 0, hi = 0;
         if (!GetLayer(p[1], layer) || !GetInt(p[2], lo) || !GetInt(p[3], hi))
             return invalid();
         layer->mMinPointSize = lo;
         layer->mMaxPointSize = hi;
-    }
-    else if (is(L"LayerSetPointSize"))
+    } else if (is(L"LayerSetPointSize"))
         result = layerInt(&FontLayer::mPointSize);
-    else if (is(L"LayerSetImage"))
-    {
+    else if (is(L"LayerSetImage")) {
         FontLayer* layer = nullptr;
         std::wstring file;
         if (!GetLayer(p[1], layer) || !GetStringValue(p[2], file))
             return invalid();
         const std::string path = ResolvePath(platform::text::wide_to_utf8(file), GetPathDirectory(mSourceFile));
         auto cached = mImageMap.find(path);
-        if (cached != mImageMap.end())
-        {
+        if (cached != mImageMap.end()) {
             layer->mImage = cached->second;
             return true;
         }
@@ -344,16 +310,13 @@ bool FontData::HandleCommand(ListDataElement* params)
             ref.GetImage()->Palettize();
         layer->mImage = ref;
         mImageMap[path] = ref;
-    }
-    else if (is(L"LayerSetDrawMode"))
-    {
+    } else if (is(L"LayerSetDrawMode")) {
         FontLayer* layer = nullptr;
         std::int32_t mode = 0;
         if (!GetLayer(p[1], layer) || !GetInt(p[2], mode) || (mode != 0 && mode != 1))
             return invalid();
         layer->mDrawMode = mode;
-    }
-    else if (is(L"LayerSetColorMult"))
+    } else if (is(L"LayerSetColorMult"))
         result = layerColor(&FontLayer::mColorMult);
     else if (is(L"LayerSetColorAdd"))
         result = layerColor(&FontLayer::mColorAdd);
@@ -363,17 +326,14 @@ bool FontData::HandleCommand(ListDataElement* params)
         result = layerInt(&FontLayer::mAscentPadding);
     else if (is(L"LayerSetLineSpacingOffset"))
         result = layerInt(&FontLayer::mLineSpacingOffset);
-    else if (is(L"LayerSetOffset"))
-    {
+    else if (is(L"LayerSetOffset")) {
         FontLayer* layer = nullptr;
         std::vector<std::int32_t> v;
         if (!GetLayer(p[1], layer) || !GetIntList(p[2], v) || v.size() != 2)
             return invalid();
         layer->mOffsetX = v[0];
         layer->mOffsetY = v[1];
-    }
-    else if (is(L"LayerSetCharWidths") || is(L"LayerSetCharOrders"))
-    {
+    } else if (is(L"LayerSetCharWidths") || is(L"LayerSetCharOrders")) {
         const bool widths = is(L"LayerSetCharWidths");
         std::vector<std::int32_t> values;
         result = perChar([&](std::size_t& n) { return GetIntList(p[3], values) && ((n = values.size()), true); },
@@ -382,18 +342,15 @@ bool FontData::HandleCommand(ListDataElement* params)
                              (widths ? c->mWidth : c->mOrder) = values[i];
                              return true;
                          });
-    }
-    else if (is(L"LayerSetSpacing"))
+    } else if (is(L"LayerSetSpacing"))
         result = layerInt(&FontLayer::mSpacing);
-    else if (is(L"LayerSetImageMap"))
-    {
+    else if (is(L"LayerSetImageMap")) {
         FontLayer* layer = nullptr;
         std::vector<std::wstring> chars;
         ListDataElement rects;
         if (!GetLayer(p[1], layer) || !GetStringList(p[2], chars) || !GetListValue(p[3], &rects))
             return invalid();
-        if (chars.size() != rects.mElements.size())
-        {
+        if (chars.size() != rects.mElements.size()) {
             flags.sizeMismatch = true;
             return finish();
         }
@@ -402,13 +359,11 @@ bool FontData::HandleCommand(ListDataElement* params)
             return Fail(L"Layer image not set");
         const std::int64_t w = image->GetWidth();
         const std::int64_t h = image->GetHeight();
-        for (std::size_t i = 0; i < chars.size(); ++i)
-        {
+        for (std::size_t i = 0; i < chars.size(); ++i) {
             std::uint32_t code = 0;
             std::vector<std::int32_t> r;
             if (!GetChar(chars[i], code) || !rects.mElements[i]->mIsList || !GetIntList(rects.mElements[i], r) ||
-                r.size() != 4)
-            {
+                r.size() != 4) {
                 flags.invalidParam = true;
                 continue;
             }
@@ -422,18 +377,16 @@ bool FontData::HandleCommand(ListDataElement* params)
             if (block)
                 for (int i = 0; i < kCharBlockSize; ++i)
                     height = std::max(height, std::int64_t(block[i].mImageRect.mHeight) + block[i].mOffsetY);
-        layer->mHeight = static_cast<std::int32_t>(std::min<std::int64_t>(height, std::numeric_limits<std::int32_t>::max()));
+        layer->mHeight =
+            static_cast<std::int32_t>(std::min<std::int64_t>(height, std::numeric_limits<std::int32_t>::max()));
         result = finish();
-    }
-    else if (is(L"LayerSetCharOffsets"))
-    {
+    } else if (is(L"LayerSetCharOffsets")) {
         ListDataElement offsets;
         result = perChar(
             [&](std::size_t& n) { return GetListValue(p[3], &offsets) && ((n = offsets.mElements.size()), true); },
             [&](FontLayer& layer, std::uint32_t code, std::size_t i) {
                 std::vector<std::int32_t> v;
-                if (!offsets.mElements[i]->mIsList || !GetIntList(offsets.mElements[i], v) || v.size() != 2)
-                {
+                if (!offsets.mElements[i]->mIsList || !GetIntList(offsets.mElements[i], v) || v.size() != 2) {
                     flags.invalidParam = true;
                     return true;
                 }
@@ -442,9 +395,7 @@ bool FontData::HandleCommand(ListDataElement* params)
                 c->mOffsetY = v[1];
                 return true;
             });
-    }
-    else if (is(L"LayerSetKerningPairs"))
-    {
+    } else if (is(L"LayerSetKerningPairs")) {
         FontLayer* layer = nullptr;
         std::vector<std::wstring> pairs;
         std::vector<std::int32_t> values;
@@ -453,11 +404,9 @@ bool FontData::HandleCommand(ListDataElement* params)
         if (pairs.size() != values.size())
             flags.sizeMismatch = true;
         else
-            for (std::size_t i = 0; i < pairs.size(); ++i)
-            {
+            for (std::size_t i = 0; i < pairs.size(); ++i) {
                 std::uint32_t first = 0, second = 0;
-                if (!GetCharPair(pairs[i], first, second))
-                {
+                if (!GetCharPair(pairs[i], first, second)) {
                     flags.invalidParam = true;
                     continue;
                 }
@@ -470,16 +419,14 @@ bool FontData::HandleCommand(ListDataElement* params)
                     static_cast<std::int8_t>(static_cast<std::uint8_t>(values[i] & 0xFF));
             }
         result = finish();
-    }
-    else if (is(L"LayerSetBaseOrder"))
+    } else if (is(L"LayerSetBaseOrder"))
         result = layerInt(&FontLayer::mBaseOrder);
     return result;
 }
 
 std::size_t FontData::ResolvedCount(const DataElement* element)
 {
-    if (element->mIsList)
-    {
+    if (element->mIsList) {
         std::size_t n = 1;
         for (const DataElement* child : static_cast<const ListDataElement*>(element)->mElements)
             n += ResolvedCount(child);
@@ -542,8 +489,7 @@ bool FontData::LoadLegacy(MemoryImage* image, const std::string& path)
 
     const std::int64_t imageWidth = image->GetWidth();
     std::int64_t x = 0;
-    for (;;)
-    {
+    for (;;) {
         skipBlanks();
         if (pos >= text.size())
             break;
@@ -562,14 +508,12 @@ bool FontData::LoadLegacy(MemoryImage* image, const std::string& path)
             break;
     }
 
-    for (int upper = 'A'; upper <= 'Z'; ++upper)
-    {
+    for (int upper = 'A'; upper <= 'Z'; ++upper) {
         const int lower = upper - 'A' + 'a';
         if (layer.mCharData[0][upper].mWidth == 0 && layer.mCharData[0][lower].mWidth != 0)
             mCharMap[upper] = static_cast<std::uint8_t>(lower);
     }
-    for (int lower = 'a'; lower <= 'z'; ++lower)
-    {
+    for (int lower = 'a'; lower <= 'z'; ++lower) {
         const int upper = lower - 'a' + 'A';
         if (layer.mCharData[0][lower].mWidth == 0 && layer.mCharData[0][upper].mWidth != 0)
             mCharMap[lower] = static_cast<std::uint8_t>(upper);

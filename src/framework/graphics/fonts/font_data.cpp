@@ -17,8 +17,7 @@ constexpr std::size_t kMaxReportBytes = 255;
 std::string ReportText(const std::wstring& text)
 {
     std::string out;
-    for (wchar_t c : text)
-    {
+    for (wchar_t c : text) {
         std::string one;
         platform::text::append_utf8(one, static_cast<char32_t>(c));
         if (out.size() + one.size() > kMaxReportBytes)
@@ -35,27 +34,14 @@ CharData::~CharData() = default;
 FontLayer::FontLayer(FontData* owner) : mFontData(owner) {}
 
 FontLayer::FontLayer(const FontLayer& other)
-    : mFontData(other.mFontData),
-      mRequiredTags(other.mRequiredTags),
-      mExcludedTags(other.mExcludedTags),
-      mColorMult(other.mColorMult),
-      mColorAdd(other.mColorAdd),
-      mImage(other.mImage),
-      mDrawMode(other.mDrawMode),
-      mOffsetX(other.mOffsetX),
-      mOffsetY(other.mOffsetY),
-      mSpacing(other.mSpacing),
-      mMinPointSize(other.mMinPointSize),
-      mMaxPointSize(other.mMaxPointSize),
-      mPointSize(other.mPointSize),
-      mAscent(other.mAscent),
-      mAscentPadding(other.mAscentPadding),
-      mHeight(other.mHeight),
-      mLineSpacingOffset(other.mLineSpacingOffset),
+    : mFontData(other.mFontData), mRequiredTags(other.mRequiredTags), mExcludedTags(other.mExcludedTags),
+      mColorMult(other.mColorMult), mColorAdd(other.mColorAdd), mImage(other.mImage), mDrawMode(other.mDrawMode),
+      mOffsetX(other.mOffsetX), mOffsetY(other.mOffsetY), mSpacing(other.mSpacing), mMinPointSize(other.mMinPointSize),
+      mMaxPointSize(other.mMaxPointSize), mPointSize(other.mPointSize), mAscent(other.mAscent),
+      mAscentPadding(other.mAscentPadding), mHeight(other.mHeight), mLineSpacingOffset(other.mLineSpacingOffset),
       mBaseOrder(other.mBaseOrder)
 {
-    for (int b = 0; b < kCharBlockCount; ++b)
-    {
+    for (int b = 0; b < kCharBlockCount; ++b) {
         if (!other.mCharData[b])
             continue;
         mCharData[b] = std::make_unique<CharData[]>(kCharBlockSize);
@@ -118,8 +104,7 @@ bool FontData::Fail(const std::wstring& text)
     if (mApp == nullptr)
         return false;
     std::string message = mFontErrorHeader + ReportText(text);
-    if (!mCurrentLine.empty())
-    {
+    if (!mCurrentLine.empty()) {
         // The parser's command text starts with the line breaks that ended the command before
         // it; the box shows the command itself.
         const std::size_t first = mCurrentLine.find_first_not_of(L" \t\n");

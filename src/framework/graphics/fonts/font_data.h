@@ -35,15 +35,14 @@ class MemoryImage;
 class WrenAppBase;
 
 // Per-character data of one layer.
-class CharData
-{
+class CharData {
 public:
-    Rect mImageRect;                              // the picture in the layer image
-    std::int32_t mOffsetX = 0;                    // picture position relative to pen and baseline
+    Rect mImageRect;           // the picture in the layer image
+    std::int32_t mOffsetX = 0; // picture position relative to pen and baseline
     std::int32_t mOffsetY = 0;
     std::map<std::uint16_t, std::int8_t> mKerningOffsets; // following character -> extra advance
-    std::int32_t mWidth = 0;                      // pen advance
-    std::int32_t mOrder = 0;                      // drawing order among the string's pictures
+    std::int32_t mWidth = 0;                              // pen advance
+    std::int32_t mOrder = 0;                              // drawing order among the string's pictures
 
     CharData() = default;
     CharData(const CharData&) = default;
@@ -54,12 +53,11 @@ public:
 inline constexpr int kCharBlockCount = 256;
 inline constexpr int kCharBlockSize = 256;
 
-class FontLayer
-{
+class FontLayer {
 public:
-    FontData* mFontData = nullptr; // owner, not owned
-    std::vector<std::wstring> mRequiredTags; // upper-cased
-    std::vector<std::wstring> mExcludedTags; // upper-cased
+    FontData* mFontData = nullptr;                          // owner, not owned
+    std::vector<std::wstring> mRequiredTags;                // upper-cased
+    std::vector<std::wstring> mExcludedTags;                // upper-cased
     std::unique_ptr<CharData[]> mCharData[kCharBlockCount]; // block b: codes b*256 .. b*256+255
     Color mColorMult = Color(255, 255, 255, 255);
     Color mColorAdd = Color(0, 0, 0, 0);
@@ -92,8 +90,7 @@ public:
     const CharData* FindCharData(std::uint32_t code) const;
 };
 
-class FontData : public DescParserW
-{
+class FontData : public DescParserW {
 public:
     using FontLayerList = std::list<FontLayer>;
     using FontLayerMap = std::map<std::wstring, FontLayer*>;

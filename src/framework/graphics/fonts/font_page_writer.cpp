@@ -15,24 +15,21 @@ namespace Wren {
 
 namespace {
 
-int PixelSize(int pointSize)
-{
-    return std::max(1, (pointSize * 96 + 36) / 72);
-}
+int PixelSize(int pointSize) { return std::max(1, (pointSize * 96 + 36) / 72); }
 
 std::unique_ptr<platform::font::Face> OpenFace(const FontPageOptions& o)
 {
     const std::string& f = o.face;
-    const bool isFile = f.size() > 4 && (f.compare(f.size() - 4, 4, ".ttf") == 0 || f.compare(f.size() - 4, 4, ".otf") == 0 ||
-                                         f.compare(f.size() - 4, 4, ".TTF") == 0 || f.compare(f.size() - 4, 4, ".OTF") == 0);
+    const bool isFile =
+        f.size() > 4 && (f.compare(f.size() - 4, 4, ".ttf") == 0 || f.compare(f.size() - 4, 4, ".otf") == 0 ||
+                         f.compare(f.size() - 4, 4, ".TTF") == 0 || f.compare(f.size() - 4, 4, ".OTF") == 0);
     if (isFile)
         return platform::font::Face::open_file(f, PixelSize(o.pointSize), o.italic);
     return platform::font::Face::open(f, PixelSize(o.pointSize), o.bold, o.italic);
 }
 
 // One character laid out in a cell.
-struct Cell
-{
+struct Cell {
     char32_t c = 0;
     platform::font::Glyph glyph;
     int cellLeft = 0;  // from the pen to the cell's left edge (the character's x offset)
@@ -42,8 +39,7 @@ struct Cell
     int x = 0;
 };
 
-struct Layout
-{
+struct Layout {
     std::vector<Cell> cells;
     int ascent = 0; // cell rows above the baseline
     int height = 0; // cell height
@@ -54,8 +50,7 @@ void LayOut(platform::font::Face& face, const std::u32string& chars, Layout& out
     out.ascent = face.metrics().ascent;
     int descent = face.metrics().descent;
     std::set<char32_t> seen;
-    for (char32_t c : chars)
-    {
+    for (char32_t c : chars) {
         if (c > 0xFFFF || !seen.insert(c).second)
             continue;
         if (c != U' ' && !face.has_char(c))
@@ -66,8 +61,7 @@ void LayOut(platform::font::Face& face, const std::u32string& chars, Layout& out
         const auto& g = cell.glyph;
         cell.cellLeft = std::min(0, g.left);
         cell.cellWidth = std::max(g.advance, g.left + g.width) - cell.cellLeft;
-        if (g.rows > 0)
-        {
+        if (g.rows > 0) {
             out.ascent = std::max(out.ascent, g.top);
             descent = std::max(descent, g.rows - g.top);
         }
@@ -120,8 +114,7 @@ void ComposeWhite(std::uint32_t& dest, std::uint32_t coverage)
         return;
     const std::uint32_t a = coverage;
     std::uint32_t out = 0xFF000000u & dest;
-    for (int shift = 0; shift < 24; shift += 8)
-    {
+    for (int shift = 0; shift < 24; shift += 8) {
         const std::uint32_t d = (dest >> shift) & 0xFF;
         out |= ((d * (255 - a) + 255 * a + 127) / 255) << shift;
     }
@@ -150,8 +143,7 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
 {
     result = FontPageResult();
     auto face = OpenFace(options);
-    if (!face)
-    {
+    if (!face) {
         result.error = "cannot open the face " + options.face;
         return false;
     }
@@ -162,19 +154,15 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
 
     // Place the cells: rows of cells left to right, pages of rows.
     int page = 0, row = 0, x = 0;
-    for (Cell& cell : layout.cells)
-    {
+    for (Cell& cell : layout.cells) {
         const int w = cell.cellWidth + 1;
-        if (w > options.pageWidth)
-        {
+        if (w > options.pageWidth) {
             result.error = "a character is wider than the page";
             return false;
         }
-        if (x + w > options.pageWidth)
-        {
+        if (x + w > options.pageWidth) {
             x = 0;
-            if (++row == rowsPerPage)
-            {
+            if (++row == rowsPerPage) {
                 row = 0;
                 ++page;
             }
@@ -187,8 +175,7 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
     const int pageCount = layout.cells.empty() ? 1 : page + 1;
 
     // Draw and write the pages.
-    for (int p = 0; p < pageCount; ++p)
-    {
+    for (int p = 0; p < pageCount; ++p) {
         int rows = 1;
         for (const Cell& cell : layout.cells)
             if (cell.page == p)
@@ -196,16 +183,14 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
         const int w = options.pageWidth;
         const int h = p + 1 < pageCount ? rowsPerPage * rowPitch : rows * rowPitch;
         std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, 0x00FFFFFF);
-        for (const Cell& cell : layout.cells)
-        {
+        for (const Cell& cell : layout.cells) {
             if (cell.page != p)
                 continue;
             const auto& g = cell.glyph;
             const int left = cell.x + g.left - cell.cellLeft;
             const int top = cell.row * rowPitch + layout.ascent - g.top;
             for (int gy = 0; gy < g.rows; ++gy)
-                for (int gx = 0; gx < g.width; ++gx)
-                {
+                for (int gx = 0; gx < g.width; ++gx) {
                     const std::uint32_t cov = g.coverage[static_cast<std::size_t>(gy) * g.width + gx];
                     pixels[static_cast<std::size_t>(top + gy) * w + left + gx] = (cov << 24) | 0x00FFFFFF;
                 }
@@ -214,8 +199,7 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
         ImageLib::Image image(w, h, pixels.data());
         const bool written = ImageLib::WritePNGImage(path, image);
         image.bits = nullptr;
-        if (!written)
-        {
+        if (!written) {
             result.error = "cannot write " + path;
             return false;
         }
@@ -232,8 +216,7 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
     std::set<int> blocks; // blocks every layer must hold, so no character falls back to block 0
     for (const Cell& cell : layout.cells)
         blocks.insert(static_cast<int>(cell.c / 256));
-    for (int p = 0; p < pageCount; ++p)
-    {
+    for (int p = 0; p < pageCount; ++p) {
         const std::wstring layer = LayerName(L"Main", p);
         line(L"CreateLayer " + layer);
         line(L"LayerSetImage " + layer + L" '" + platform::text::utf8_to_wide(FileName(result.pagePaths[p])) + L"'");
@@ -241,12 +224,10 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
         line(L"LayerSetAscent " + layer + L" " + std::to_wstring(layout.ascent));
         std::vector<std::wstring> allChars, offsets, widths;
         std::set<int> present;
-        for (int r = 0;; ++r)
-        {
+        for (int r = 0;; ++r) {
             std::vector<std::wstring> chars, spans;
             for (const Cell& cell : layout.cells)
-                if (cell.page == p && cell.row == r)
-                {
+                if (cell.page == p && cell.row == r) {
                     chars.push_back(Quoted(cell.c));
                     spans.push_back(std::to_wstring(cell.cellWidth + 1));
                     offsets.push_back(L"(" + std::to_wstring(cell.cellLeft) + L" 0)");
@@ -261,22 +242,19 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
             line(L"LayerSetImageMap " + layer + L" " + Join(chars) + L" " + rowName);
             allChars.insert(allChars.end(), chars.begin(), chars.end());
         }
-        if (!allChars.empty())
-        {
+        if (!allChars.empty()) {
             line(L"LayerSetCharOffsets " + layer + L" " + Join(allChars) + L" " + Join(offsets));
             line(L"LayerSetCharWidths " + layer + L" " + Join(allChars) + L" " + Join(widths));
         }
         for (int b : blocks)
             if (b != 0 && !present.count(b))
                 line(L"LayerSetCharOrders " + layer + L" (" + Quoted(static_cast<char32_t>(b * 256)) + L") (0)");
-        if (options.kerning)
-        {
+        if (options.kerning) {
             std::vector<std::wstring> pairs, values;
             for (const Cell& a : layout.cells)
                 if (a.page == p)
                     for (const Cell& b : layout.cells)
-                        if (const int k = KernOf(*face, a.c, b.c); k != 0)
-                        {
+                        if (const int k = KernOf(*face, a.c, b.c); k != 0) {
                             pairs.push_back(L"'" + std::wstring{static_cast<wchar_t>(a.c), static_cast<wchar_t>(b.c)} +
                                             L"'");
                             values.push_back(std::to_wstring(k));
@@ -287,8 +265,7 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
         result.characterCount = static_cast<int>(layout.cells.size());
     }
     if (options.shadow)
-        for (int p = 0; p < pageCount; ++p)
-        {
+        for (int p = 0; p < pageCount; ++p) {
             const std::wstring shadow = LayerName(L"Shadow", p);
             line(L"CreateLayerFrom " + shadow + L" " + LayerName(L"Main", p));
             line(L"LayerSetColorMult " + shadow + L" (0 0 0 " + std::to_wstring(options.shadowAlpha) + L")");
@@ -299,8 +276,7 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
 
     result.descriptorPath = folder + "/" + options.name + ".txt";
     const std::string bytes = "\xFF\xFE" + platform::text::wide_to_utf16le(d);
-    if (!ravel::save_file(result.descriptorPath, bytes))
-    {
+    if (!ravel::save_file(result.descriptorPath, bytes)) {
         result.error = "cannot write " + result.descriptorPath;
         return false;
     }
@@ -321,8 +297,7 @@ bool RenderFontPreview(const FontPageOptions& options, const std::wstring& text,
 
     int width = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
-        if (auto it = byChar.find(static_cast<char32_t>(text[i])); it != byChar.end())
-        {
+        if (auto it = byChar.find(static_cast<char32_t>(text[i])); it != byChar.end()) {
             width += it->second->glyph.advance;
             if (options.kerning && i + 1 < text.size() && byChar.count(static_cast<char32_t>(text[i + 1])))
                 width += KernOf(*face, text[i], text[i + 1]);
@@ -336,15 +311,13 @@ bool RenderFontPreview(const FontPageOptions& options, const std::wstring& text,
     std::fill(out.bits, out.bits + static_cast<std::size_t>(out.width) * out.height, background);
 
     int pen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-    {
+    for (std::size_t i = 0; i < text.size(); ++i) {
         auto it = byChar.find(static_cast<char32_t>(text[i]));
         if (it == byChar.end())
             continue;
         const auto& g = it->second->glyph;
         for (int gy = 0; gy < g.rows; ++gy)
-            for (int gx = 0; gx < g.width; ++gx)
-            {
+            for (int gx = 0; gx < g.width; ++gx) {
                 const int px = pen + g.left + gx;
                 const int py = layout.ascent - g.top + gy;
                 if (px >= 0 && px < out.width && py >= 0 && py < out.height)

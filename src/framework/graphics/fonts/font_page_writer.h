@@ -29,13 +29,12 @@ class Image;
 
 namespace Wren {
 
-struct FontPageOptions
-{
+struct FontPageOptions {
     std::string face = "DejaVu Sans"; // a face name (mapped to an installed face) or a .ttf/.otf path
-    int pointSize = 12;                // the em is pointSize x 96 / 72 pixels
+    int pointSize = 12;               // the em is pointSize x 96 / 72 pixels
     bool bold = false;
     bool italic = false;
-    std::u32string chars;              // empty: DefaultFontCharacters()
+    std::u32string chars; // empty: DefaultFontCharacters()
     int pageWidth = 512;
     int maxPageHeight = 1024;
     bool kerning = true;
@@ -43,11 +42,10 @@ struct FontPageOptions
     int shadowX = 1;
     int shadowY = 1;
     double shadowAlpha = 0.5;
-    std::string name = "font";         // base of the file names
+    std::string name = "font"; // base of the file names
 };
 
-struct FontPageResult
-{
+struct FontPageResult {
     std::string descriptorPath;
     std::vector<std::string> pagePaths;
     int characterCount = 0;

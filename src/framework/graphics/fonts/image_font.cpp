@@ -27,22 +27,18 @@ constexpr auto& Trunc = ravel::saturating_trunc;
 
 // How one active layer scales positions and advances: by (point size x scale) / layer point
 // size, or by the scale for a layer without a point size.
-struct Scaler
-{
+struct Scaler {
     double q = 1.0;
     double l = 0.0;
     bool identity = true;
 
     Scaler(const FontLayer& layer, int pointSize, double scale)
     {
-        if (layer.mPointSize != 0)
-        {
+        if (layer.mPointSize != 0) {
             q = pointSize * scale;
             l = layer.mPointSize;
             identity = q / l == 1.0;
-        }
-        else
-        {
+        } else {
             q = scale;
             identity = scale == 1.0;
         }
@@ -55,15 +51,13 @@ struct Scaler
     }
 };
 
-struct GlyphBucket
-{
+struct GlyphBucket {
     GlyphDrawRecord* mFirst = nullptr;
     GlyphDrawRecord* mLast = nullptr;
 };
 
 // The queue shared by every image font, and the lock that guards it.
-struct GlyphQueue
-{
+struct GlyphQueue {
     CriticalSection mLock;
     GlyphDrawRecord mRecords[kGlyphDrawRecordCount];
     GlyphBucket mBuckets[256];
@@ -91,8 +85,7 @@ ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
 {
     if (mOwnsImage && other.mScaledImage)
         mScaledImage = new MemoryImage(*other.mScaledImage);
-    for (int b = 0; b < kCharBlockCount; ++b)
-    {
+    for (int b = 0; b < kCharBlockCount; ++b) {
         if (!other.mScaledCharImageRects[b])
             continue;
         mScaledCharImageRects[b] = std::make_unique<Rect[]>(kCharBlockSize);
@@ -138,10 +131,7 @@ ImageFont::ImageFont(MemoryImage* image, const std::string& widthFilePath)
 }
 
 ImageFont::ImageFont(const ImageFont& other)
-    : Font(other),
-      mPointSize(other.mPointSize),
-      mTagVector(other.mTagVector),
-      mActiveListValid(other.mActiveListValid),
+    : Font(other), mPointSize(other.mPointSize), mTagVector(other.mTagVector), mActiveListValid(other.mActiveListValid),
       mScale(other.mScale)
 {
     Attach(other.mFontData);
@@ -163,10 +153,7 @@ void ImageFont::Attach(FontData* data)
     ++mFontData->mRefCount;
 }
 
-Font* ImageFont::Duplicate()
-{
-    return new ImageFont(*this);
-}
+Font* ImageFont::Duplicate() { return new ImageFont(*this); }
 
 // ---- ImageFont: active layers ----
 
@@ -185,8 +172,7 @@ void ImageFont::PrepareActiveLayers()
         return std::find(mTagVector.begin(), mTagVector.end(), tag) != mTagVector.end();
     };
 
-    for (FontLayer& layer : mFontData->mFontLayerList)
-    {
+    for (FontLayer& layer : mFontData->mFontLayerList) {
         if (mPointSize < layer.mMinPointSize)
             continue;
         if (layer.mMaxPointSize != -1 && mPointSize > layer.mMaxPointSize)
@@ -203,25 +189,20 @@ void ImageFont::PrepareActiveLayers()
         active.mBaseLayer = &layer;
         double p = 1.0;
         double l = 1.0;
-        if (mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize))
-        {
+        if (mScale == 1.0 && (layer.mPointSize == 0 || layer.mPointSize == mPointSize)) {
             active.mScaledImage = layer.mImage.GetImage();
             active.mOwnsImage = false;
-            for (int b = 0; b < kCharBlockCount; ++b)
-            {
+            for (int b = 0; b < kCharBlockCount; ++b) {
                 if (!layer.mCharData[b])
                     continue;
                 active.mScaledCharImageRects[b] = std::make_unique<Rect[]>(kCharBlockSize);
                 for (int i = 0; i < kCharBlockSize; ++i)
                     active.mScaledCharImageRects[b][i] = layer.mCharData[b][i].mImageRect;
             }
-        }
-        else
-        {
+        } else {
             if (layer.mPointSize == 0)
                 p = mScale;
-            else
-            {
+            else {
                 p = mPointSize * mScale;
                 l = layer.mPointSize;
             }
@@ -230,13 +211,11 @@ void ImageFont::PrepareActiveLayers()
             active.mOwnsImage = true;
             std::int64_t x = 0;
             std::int64_t maxHeight = 0;
-            for (int b = 0; b < kCharBlockCount; ++b)
-            {
+            for (int b = 0; b < kCharBlockCount; ++b) {
                 if (!layer.mCharData[b])
                     continue;
                 active.mScaledCharImageRects[b] = std::make_unique<Rect[]>(kCharBlockSize);
-                for (int i = 0; i < kCharBlockSize; ++i)
-                {
+                for (int i = 0; i < kCharBlockSize; ++i) {
                     const Rect& src = layer.mCharData[b][i].mImageRect;
                     const std::int32_t w = Trunc((src.mWidth * p) * (1.0 / l));
                     const std::int32_t h = Trunc((src.mHeight * p) * (1.0 / l));
@@ -246,11 +225,9 @@ void ImageFont::PrepareActiveLayers()
                 }
             }
             MemoryImage* source = layer.mImage.GetImage();
-            if (SaneScaledSize(x, maxHeight))
-            {
+            if (SaneScaledSize(x, maxHeight)) {
                 image->Create(static_cast<int>(x), static_cast<int>(maxHeight));
-                if (source != nullptr)
-                {
+                if (source != nullptr) {
                     const Rect whole(0, 0, image->GetWidth(), image->GetHeight());
                     for (int b = 0; b < kCharBlockCount; ++b)
                         if (layer.mCharData[b])
@@ -345,19 +322,16 @@ int ImageFont::CharWidthKerned(std::uint32_t c, std::uint32_t previous, bool nar
     if (previous != 0)
         previous = mFontData->MapChar(previous);
     std::int32_t result = 0;
-    for (const ActiveFontLayer& active : mActiveLayerList)
-    {
+    for (const ActiveFontLayer& active : mActiveLayerList) {
         const FontLayer& layer = *active.mBaseLayer;
         const CharData* entry = layer.FindCharData(narrow ? c % kCharBlockSize : c);
         if (entry == nullptr)
             continue; // the layer holds nothing for this character
         const Scaler scale(layer, mPointSize, mScale);
         std::int64_t advance = scale(entry->mWidth);
-        if (previous != 0)
-        {
+        if (previous != 0) {
             std::int32_t kern = 0;
-            if (const CharData* before = layer.FindCharData(narrow ? previous % kCharBlockSize : previous))
-            {
+            if (const CharData* before = layer.FindCharData(narrow ? previous % kCharBlockSize : previous)) {
                 const auto k = before->mKerningOffsets.find(static_cast<std::uint16_t>(c));
                 if (k != before->mKerningOffsets.end() && c <= 0xFFFF)
                     kern = k->second;
@@ -418,8 +392,8 @@ void ImageFont::DrawStringWide(Graphics* g, int x, int y, const std::wstring& te
     DrawCodes(g, x, y, text, color, drawnAreas, width, false);
 }
 
-void ImageFont::DrawStringNarrowEx(Graphics* g, int x, int y, const std::string& text, const Color& color,
-                                   const Rect&, std::vector<Rect>* drawnAreas, int* width)
+void ImageFont::DrawStringNarrowEx(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect&,
+                                   std::vector<Rect>* drawnAreas, int* width)
 {
     DrawCodes(g, x, y, text, color, drawnAreas, width, true);
 }
@@ -434,8 +408,7 @@ void ImageFont::DrawCodes(Graphics* g, int x, int y, const Text& text, const Col
         bucket = GlyphBucket();
     if (drawnAreas)
         drawnAreas->clear();
-    if (!mFontData->mLoaded)
-    {
+    if (!mFontData->mLoaded) {
         if (width)
             *width = 0;
         return;
@@ -453,14 +426,12 @@ void ImageFont::DrawCodes(Graphics* g, int x, int y, const Text& text, const Col
     std::int64_t penX = x;
     int used = 0;
     bool full = false;
-    for (std::size_t i = 0; i < text.size() && !full; ++i)
-    {
+    for (std::size_t i = 0; i < text.size() && !full; ++i) {
         const std::uint32_t ch = code(i);
         const std::uint32_t next = i + 1 < text.size() ? code(i + 1) : 0;
         const std::uint32_t lookup = narrow ? ch % kCharBlockSize : ch;
         std::int64_t furthest = penX;
-        for (const ActiveFontLayer& active : mActiveLayerList)
-        {
+        for (const ActiveFontLayer& active : mActiveLayerList) {
             const FontLayer& layer = *active.mBaseLayer;
             const CharData* entry = layer.FindCharData(lookup);
             if (entry == nullptr)
@@ -471,8 +442,7 @@ void ImageFont::DrawCodes(Graphics* g, int x, int y, const Text& text, const Col
                 std::int64_t(y) - scale(std::int64_t(layer.mAscent) - entry->mOffsetY - layer.mOffsetY);
             const std::int64_t advance = scale(entry->mWidth);
             std::int64_t kernAdvance = 0;
-            if (next != 0)
-            {
+            if (next != 0) {
                 std::int32_t kern = 0;
                 const auto k = entry->mKerningOffsets.find(static_cast<std::uint16_t>(next));
                 if (k != entry->mKerningOffsets.end() && next <= 0xFFFF)
@@ -490,8 +460,7 @@ void ImageFont::DrawCodes(Graphics* g, int x, int y, const Text& text, const Col
             const std::int64_t key = std::int64_t(entry->mOrder) + layer.mBaseOrder;
             const int bucket = static_cast<int>(std::clamp<std::int64_t>(key + 128, 0, 255));
 
-            if (used >= kGlyphDrawRecordCount)
-            {
+            if (used >= kGlyphDrawRecordCount) {
                 full = true;
                 break;
             }
@@ -521,8 +490,7 @@ void ImageFont::DrawCodes(Graphics* g, int x, int y, const Text& text, const Col
 
     const Color oldColor = g->mColor;
     for (const GlyphBucket& bucket : queue.mBuckets)
-        for (const GlyphDrawRecord* record = bucket.mFirst; record; record = record->mNext)
-        {
+        for (const GlyphDrawRecord* record = bucket.mFirst; record; record = record->mNext) {
             const std::int32_t oldMode = g->mDrawMode;
             if (record->mDrawMode != -1)
                 g->mDrawMode = record->mDrawMode;

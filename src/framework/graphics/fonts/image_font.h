@@ -33,11 +33,10 @@ class MemoryImage;
 class WrenAppBase;
 
 // One layer prepared for one font's point size and scale.
-class ActiveFontLayer
-{
+class ActiveFontLayer {
 public:
-    FontLayer* mBaseLayer = nullptr;       // not owned
-    MemoryImage* mScaledImage = nullptr;   // the base layer's image, or the owned scaled copy
+    FontLayer* mBaseLayer = nullptr;     // not owned
+    MemoryImage* mScaledImage = nullptr; // the base layer's image, or the owned scaled copy
     bool mOwnsImage = false;
     std::unique_ptr<Rect[]> mScaledCharImageRects[kCharBlockCount]; // per existing base block
 
@@ -52,8 +51,7 @@ public:
 };
 
 // A queued picture of the font draw.
-struct GlyphDrawRecord
-{
+struct GlyphDrawRecord {
     Image* mImage = nullptr;
     std::int32_t mX = 0;
     std::int32_t mY = 0;
@@ -65,8 +63,7 @@ struct GlyphDrawRecord
 
 inline constexpr int kGlyphDrawRecordCount = 4096;
 
-class ImageFont : public Font
-{
+class ImageFont : public Font {
 public:
     FontData* mFontData = nullptr; // shared, counted
     std::int32_t mPointSize = 0;
@@ -88,8 +85,7 @@ public:
     int GetStringWidth(const std::wstring& text) override;
     int GetCharWidth(wchar_t c) override;
     int GetCharWidthKerned(wchar_t c, wchar_t previous) override;
-    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                    const Rect& clip) override;
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override;
     Font* Duplicate() override;
 
     // The bitmap font's own, in order.

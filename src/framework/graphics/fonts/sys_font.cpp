@@ -41,8 +41,8 @@ SysFont::SysFont(const std::string& face, int pointSize, bool bold, bool italic,
 
 SysFont::SysFont(const SysFont& other) : Font(other)
 {
-    Init(other.mApp, other.mFaceName, other.mPointSize, other.mCharSet, other.mBold, other.mItalic,
-         other.mUnderline, false);
+    Init(other.mApp, other.mFaceName, other.mPointSize, other.mCharSet, other.mBold, other.mItalic, other.mUnderline,
+         false);
 }
 
 SysFont::~SysFont() = default;
@@ -62,23 +62,18 @@ void SysFont::Init(WrenAppBase* app, const std::string& face, int pointSize, int
     mFace = platform::font::Face::open(face, std::max(1, std::abs(mCharacterHeight)), bold, italic);
     mAscentPadding = 0;
     mLineSpacingOffset = 0;
-    if (mFace)
-    {
+    if (mFace) {
         mHeight = mFace->metrics().height;
         mAscent = mFace->metrics().ascent;
     }
 }
 
-Font* SysFont::Duplicate()
-{
-    return new SysFont(*this);
-}
+Font* SysFont::Duplicate() { return new SysFont(*this); }
 
 const platform::font::Glyph& SysFont::GlyphOf(char32_t c)
 {
     auto it = mGlyphs.find(c);
-    if (it == mGlyphs.end())
-    {
+    if (it == mGlyphs.end()) {
         it = mGlyphs.emplace(c, platform::font::Glyph()).first;
         mFace->render(c, it->second);
     }
@@ -112,8 +107,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
     const long long baseline = static_cast<long long>(y + g->mTranslateY) + 1; // the cell's top is y - ascent + 1
     long long pen = penStart;
     std::vector<Span> spans;
-    for (wchar_t c : text)
-    {
+    for (wchar_t c : text) {
         const platform::font::Glyph& glyph = GlyphOf(static_cast<char32_t>(c));
         const long long left = pen + glyph.left;
         const long long top = baseline - glyph.top;
@@ -131,11 +125,10 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
             spans.push_back(Span{static_cast<std::int32_t>(row), static_cast<std::int32_t>(x0),
                                  static_cast<std::int32_t>(x1 - x0)});
         target->FillSpansWithCoverage(spans.data(), static_cast<int>(spans.size()), color, DRAWMODE_NORMAL,
-                                      glyph.coverage.data(), static_cast<int>(left), static_cast<int>(top),
-                                      glyph.width, glyph.rows);
+                                      glyph.coverage.data(), static_cast<int>(left), static_cast<int>(top), glyph.width,
+                                      glyph.rows);
     }
-    if (mUnderline && pen > penStart)
-    {
+    if (mUnderline && pen > penStart) {
         const platform::font::Metrics& m = mFace->metrics();
         const long long top = baseline + m.underline_position;
         const long long x0 = std::max<long long>(penStart, area.mX);
@@ -152,8 +145,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
     }
 }
 
-void SysFont::DrawStringNarrow(Graphics* g, int x, int y, const std::string& text, const Color& color,
-                               const Rect& clip)
+void SysFont::DrawStringNarrow(Graphics* g, int x, int y, const std::string& text, const Color& color, const Rect& clip)
 {
     DrawString(g, x, y, platform::text::utf8_to_wide(text), color, clip);
 }

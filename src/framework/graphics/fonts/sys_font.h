@@ -25,14 +25,13 @@
 namespace platform::font {
 class Face;
 struct Glyph;
-}
+} // namespace platform::font
 
 namespace Wren {
 
 class WrenAppBase;
 
-class SysFont : public Font
-{
+class SysFont : public Font {
 public:
     // For an application (its screen's vertical pixels per inch; 96 on this platform).
     SysFont(WrenAppBase* app, const std::string& face, int pointSize, int charSet, bool bold, bool italic,
@@ -44,8 +43,7 @@ public:
 
     ~SysFont() override;
     int GetStringWidth(const std::wstring& text) override;
-    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color,
-                    const Rect& clip) override;
+    void DrawString(Graphics* g, int x, int y, const std::wstring& text, const Color& color, const Rect& clip) override;
     Font* Duplicate() override;
     virtual int GetStringWidthNarrow(const std::string& text);
     virtual void DrawStringNarrow(Graphics* g, int x, int y, const std::string& text, const Color& color,

@@ -16,10 +16,7 @@ namespace {
 std::atomic<bool> gJpeg2000Available{false};
 }
 
-Image::~Image()
-{
-    delete[] bits;
-}
+Image::~Image() { delete[] bits; }
 
 std::uint32_t* AllocPixels(std::int64_t width, std::int64_t height, bool zeroed)
 {
@@ -37,15 +34,9 @@ bool LoadJpeg2000Codec()
     return true;
 }
 
-void FreeJpeg2000Codec()
-{
-    gJpeg2000Available = false;
-}
+void FreeJpeg2000Codec() { gJpeg2000Available = false; }
 
-bool Jpeg2000CodecLoaded()
-{
-    return gJpeg2000Available;
-}
+bool Jpeg2000CodecLoaded() { return gJpeg2000Available; }
 
 namespace {
 
@@ -113,8 +104,8 @@ Image* LoadImageFile(const std::string& path, bool lookForAlpha, std::uint32_t a
     if (!lookForAlpha)
         return image;
 
-    std::string alphaName = path.substr(0, static_cast<std::size_t>(sep + 1)) + "_" +
-                            path.substr(static_cast<std::size_t>(sep + 1));
+    std::string alphaName =
+        path.substr(0, static_cast<std::size_t>(sep + 1)) + "_" + path.substr(static_cast<std::size_t>(sep + 1));
     Image* alpha = LoadImageFile(alphaName, false, alphaOnlyColor);
     if (!alpha)
         alpha = LoadImageFile(path + "_", false, alphaOnlyColor);
@@ -150,10 +141,22 @@ Image* ReadPath(const std::string& path)
 }
 } // namespace
 
-Image* ReadPNGImage(const std::string& path) { return ReadPath<static_cast<Image* (*)(Wren::PakFile*)>(&ReadPNGImage)>(path); }
-Image* ReadJPEGImage(const std::string& path) { return ReadPath<static_cast<Image* (*)(Wren::PakFile*)>(&ReadJPEGImage)>(path); }
-Image* ReadTGAImage(const std::string& path) { return ReadPath<static_cast<Image* (*)(Wren::PakFile*)>(&ReadTGAImage)>(path); }
-Image* ReadGIFImage(const std::string& path) { return ReadPath<static_cast<Image* (*)(Wren::PakFile*)>(&ReadGIFImage)>(path); }
+Image* ReadPNGImage(const std::string& path)
+{
+    return ReadPath<static_cast<Image* (*)(Wren::PakFile*)>(&ReadPNGImage)>(path);
+}
+Image* ReadJPEGImage(const std::string& path)
+{
+    return ReadPath<static_cast<Image* (*)(Wren::PakFile*)>(&ReadJPEGImage)>(path);
+}
+Image* ReadTGAImage(const std::string& path)
+{
+    return ReadPath<static_cast<Image* (*)(Wren::PakFile*)>(&ReadTGAImage)>(path);
+}
+Image* ReadGIFImage(const std::string& path)
+{
+    return ReadPath<static_cast<Image* (*)(Wren::PakFile*)>(&ReadGIFImage)>(path);
+}
 
 Image* ReadJPEG2000Image(const std::string& path)
 {

@@ -54,10 +54,7 @@ std::vector<JOCTET> ReadRest(Wren::PakFile* file)
     std::longjmp(err->recovery, 1);
 }
 
-void JpegInitSource(j_decompress_ptr cinfo)
-{
-    reinterpret_cast<JpegPakSource*>(cinfo->src)->startOfFile = true;
-}
+void JpegInitSource(j_decompress_ptr cinfo) { reinterpret_cast<JpegPakSource*>(cinfo->src)->startOfFile = true; }
 
 boolean JpegFillInputBuffer(j_decompress_ptr cinfo)
 {
@@ -134,8 +131,7 @@ Image* ReadJPEGImage(Wren::PakFile* file)
     jpeg_read_header(&cinfo, TRUE);
     // Check the size from the header before the decompressor allocates anything for it.
     if (cinfo.image_width == 0 || cinfo.image_height == 0 || cinfo.image_width > kMaxImageSide ||
-        cinfo.image_height > kMaxImageSide ||
-        std::uint64_t(cinfo.image_width) * cinfo.image_height > kMaxImagePixels) {
+        cinfo.image_height > kMaxImageSide || std::uint64_t(cinfo.image_width) * cinfo.image_height > kMaxImagePixels) {
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }

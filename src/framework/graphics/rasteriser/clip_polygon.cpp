@@ -23,8 +23,7 @@ void Interpolate(const TexturedVertex& a, const TexturedVertex& b, TexturedVerte
     r->u = a.u + (b.u - a.u) * t;
     r->v = a.v + (b.v - a.v) * t;
     std::uint32_t color = 0;
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
+    for (int shift = 24; shift >= 0; shift -= 8) {
         const int ca = static_cast<int>((a.color >> shift) & 0xFF);
         const int cb = static_cast<int>((b.color >> shift) & 0xFF);
         const float f = static_cast<float>(cb - ca) * t + static_cast<float>(ca);
@@ -47,21 +46,18 @@ int ClipAgainst(const TexturedVertex** out, const TexturedVertex* const* in, Out
         if (v != nullptr && count < kClipListSize - 1)
             out[count++] = v;
     };
-    for (int i = 0; i < n; ++i)
-    {
+    for (int i = 0; i < n; ++i) {
         const TexturedVertex* cur = in[i];
         const TexturedVertex* next = in[i + 1 < n ? i + 1 : 0];
         const bool curOut = outside(*cur);
         const bool nextOut = outside(*next);
         if (!curOut)
             append(cur);
-        if (curOut != nextOut)
-        {
+        if (curOut != nextOut) {
             // Always from the outside vertex toward the inside one, so an edge cut from either side
             // gives the same point.
             TexturedVertex* v = NewPoolVertex();
-            if (v != nullptr)
-            {
+            if (v != nullptr) {
                 if (curOut)
                     cut(*cur, *next, v);
                 else
@@ -104,14 +100,18 @@ int ClipPolygonTop(const TexturedVertex** out, const TexturedVertex* const* in, 
 {
     return ClipAgainst(
         out, in, [c](const TexturedVertex& v) { return v.y < c; },
-        [c](const TexturedVertex& a, const TexturedVertex& b, TexturedVertex* r) { ClipPolygonIntersectY(a, b, r, c); });
+        [c](const TexturedVertex& a, const TexturedVertex& b, TexturedVertex* r) {
+            ClipPolygonIntersectY(a, b, r, c);
+        });
 }
 
 int ClipPolygonBottom(const TexturedVertex** out, const TexturedVertex* const* in, float c)
 {
     return ClipAgainst(
         out, in, [c](const TexturedVertex& v) { return v.y > c; },
-        [c](const TexturedVertex& a, const TexturedVertex& b, TexturedVertex* r) { ClipPolygonIntersectY(a, b, r, c); });
+        [c](const TexturedVertex& a, const TexturedVertex& b, TexturedVertex* r) {
+            ClipPolygonIntersectY(a, b, r, c);
+        });
 }
 
 int ClipPolygonToRect(const TexturedVertex* const triangle[3], const TexturedVertex** out, float left, float right,
@@ -122,19 +122,16 @@ int ClipPolygonToRect(const TexturedVertex* const triangle[3], const TexturedVer
     out[0] = nullptr;
     if (ClipPolygonLeft(gClipWork, input, left) < 3)
         return 0;
-    if (ClipPolygonRight(out, gClipWork, right) < 3)
-    {
+    if (ClipPolygonRight(out, gClipWork, right) < 3) {
         out[0] = nullptr;
         return 0;
     }
-    if (ClipPolygonTop(gClipWork, out, top) < 3)
-    {
+    if (ClipPolygonTop(gClipWork, out, top) < 3) {
         out[0] = nullptr;
         return 0;
     }
     const int count = ClipPolygonBottom(out, gClipWork, bottom);
-    if (count < 3)
-    {
+    if (count < 3) {
         out[0] = nullptr;
         return 0;
     }

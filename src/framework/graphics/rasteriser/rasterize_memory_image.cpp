@@ -9,8 +9,7 @@ void RasterizeTriangles(const TexturedVertex* vertices, int count, MemoryImage* 
                         bool vertexColors)
 {
     (void)drawMode; // there is no additive or multiply mode in software triangles
-    if (texture == nullptr)
-    {
+    if (texture == nullptr) {
         RasterizeTriangleStrip(vertices, count, nullptr, color, clip, bits, pitch, format, bilinear, vertexColors);
         return;
     }

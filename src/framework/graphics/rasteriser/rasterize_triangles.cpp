@@ -53,9 +53,8 @@ int SpanSelectorIndex(bool textured, bool textureHasTransparency, const Color& c
     return index | (code << SpanFormatShift);
 }
 
-void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, const RasterTexture* texture,
-                            const Color& color, const Rect& clip, void* bits, int pitch, int format, bool bilinear,
-                            bool vertexColors)
+void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, const RasterTexture* texture, const Color& color,
+                            const Rect& clip, void* bits, int pitch, int format, bool bilinear, bool vertexColors)
 {
     if (count < 3 || vertices == nullptr || bits == nullptr)
         return;
@@ -63,8 +62,7 @@ void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, const Ras
     SpanTexture spanTexture{nullptr, 0, 0};
     float texWidth = 0.0f;
     float texHeight = 0.0f;
-    if (texture != nullptr)
-    {
+    if (texture != nullptr) {
         // A texture without pixels (or too large to index) is not drawn at all: the fillers must not read it.
         const std::int64_t size = static_cast<std::int64_t>(texture->width) * texture->height;
         if (texture->bits == nullptr || texture->width <= 0 || texture->height <= 0 || size > INT32_MAX)
@@ -88,27 +86,23 @@ void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, const Ras
 
     const TexturedVertex* polygon[kClipListSize];
     SpanVertex span[8];
-    for (int t = 0; t + 2 < count; ++t)
-    {
+    for (int t = 0; t + 2 < count; ++t) {
         const TexturedVertex* triangle[3] = {&vertices[t], &vertices[t + ((t & 1) != 0 ? 2 : 1)],
                                              &vertices[t + ((t & 1) != 0 ? 1 : 2)]};
         const int n = ClipPolygonToRect(triangle, polygon, left, right, top, bottom);
         if (n < 3)
             continue;
-        for (int i = 0; i < n; ++i)
-        {
+        for (int i = 0; i < n; ++i) {
             const TexturedVertex& v = *polygon[i];
             SpanVertex& s = span[i];
             s = SpanVertex{};
             s.x = ToFixed(Limit(v.x, left, right) * 65536.0f);
             s.y = ToFixed(Limit(v.y, top, bottom) * 65536.0f);
-            if (texture != nullptr)
-            {
+            if (texture != nullptr) {
                 s.u = ToFixed(v.u * texWidth * 65536.0f);
                 s.v = ToFixed(v.v * texHeight * 65536.0f);
             }
-            if (vertexColors)
-            {
+            if (vertexColors) {
                 s.alpha = static_cast<std::int32_t>((v.color >> 24) & 0xFF) << 16;
                 s.red = static_cast<std::int32_t>((v.color >> 16) & 0xFF) << 16;
                 s.green = static_cast<std::int32_t>((v.color >> 8) & 0xFF) << 16;
@@ -118,8 +112,7 @@ void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, const Ras
         // The polygon is drawn as a fan around its first vertex, one record array reused throughout.
         SpanVertex fan[3] = {span[0], span[1], span[2]};
         filler(fan, bits, spanPitch, spanTexture, spanColor);
-        for (int k = 3; k < n; ++k)
-        {
+        for (int k = 3; k < n; ++k) {
             fan[1] = span[k - 1];
             fan[2] = span[k];
             filler(fan, bits, spanPitch, spanTexture, spanColor);

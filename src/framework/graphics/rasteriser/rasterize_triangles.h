@@ -30,8 +30,7 @@ void RasterizeTriangles(const TexturedVertex* vertices, int count, MemoryImage* 
                         bool vertexColors);
 
 // The texture as the driver sees it, its transparency flags already up to date.
-struct RasterTexture
-{
+struct RasterTexture {
     const std::uint32_t* bits = nullptr; // width x height ARGB texels, rows without gaps
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -39,9 +38,8 @@ struct RasterTexture
 };
 
 // RasterizeTriangles on a plain texture description (null: untextured).
-void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, const RasterTexture* texture,
-                            const Color& color, const Rect& clip, void* bits, int pitch, int format, bool bilinear,
-                            bool vertexColors);
+void RasterizeTriangleStrip(const TexturedVertex* vertices, int count, const RasterTexture* texture, const Color& color,
+                            const Rect& clip, void* bits, int pitch, int format, bool bilinear, bool vertexColors);
 
 // The selector index of TriangleSpanTable for a draw's features.
 int SpanSelectorIndex(bool textured, bool textureHasTransparency, const Color& color, int format, bool bilinear,

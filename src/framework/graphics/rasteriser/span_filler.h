@@ -15,8 +15,7 @@
 namespace Wren {
 
 // One vertex of a fan triangle, every field 16.16 fixed point.
-struct SpanVertex
-{
+struct SpanVertex {
     std::int32_t x;     // destination column
     std::int32_t y;     // destination row
     std::int32_t alpha; // vertex colour channels, 0..255 shifted left 16
@@ -28,16 +27,14 @@ struct SpanVertex
 };
 
 // The texture of a textured triangle: ARGB texels row after row without padding.
-struct SpanTexture
-{
+struct SpanTexture {
     const std::uint32_t* bits;
     std::int32_t width; // texels per row
     std::int32_t size;  // width * height; every texel index is checked against it
 };
 
 // The draw colour, channels 0..255.
-struct SpanColor
-{
+struct SpanColor {
     std::int32_t alpha;
     std::int32_t red;
     std::int32_t green;
@@ -49,8 +46,7 @@ using SpanFiller = void (*)(const SpanVertex* vertices, void* bits, std::uint32_
                             const SpanColor& color);
 
 // Selector index bits.
-enum SpanSelectorBits : std::uint32_t
-{
+enum SpanSelectorBits : std::uint32_t {
     SpanBilinear = 1,
     SpanModulated = 2,
     SpanVertexColor = 4,
@@ -65,8 +61,8 @@ extern SpanFiller TriangleSpanTable[128];
 // Fills all 128 entries; called once at start-up.
 void InitTriangleSpanTable();
 
-#define WREN_SPAN_FILLER_DECL(name)                                                                                  \
-    void name(const SpanVertex* vertices, void* bits, std::uint32_t pitch, const SpanTexture& texture,               \
+#define WREN_SPAN_FILLER_DECL(name)                                                                                    \
+    void name(const SpanVertex* vertices, void* bits, std::uint32_t pitch, const SpanTexture& texture,                 \
               const SpanColor& color)
 
 // Sets nothing up and draws nothing.

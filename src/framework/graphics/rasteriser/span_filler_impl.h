@@ -53,8 +53,7 @@ inline u32 Scale(u32 c, u32 fr, u32 fg, u32 fb)
 // GouraudOpaque / GouraudBlend(pixel, 16.16 red, green, blue accumulators[, a]).
 
 // 32-bit ARGB, "over" onto a non-premultiplied destination with its own alpha.
-struct StoreArgb
-{
+struct StoreArgb {
     using Pixel = std::uint32_t;
     static constexpr bool kLowColumnQuirk = false;
 
@@ -85,8 +84,7 @@ struct StoreArgb
 };
 
 // 32-bit RGB without alpha: every word written has its top byte 0xFF.
-struct Store888
-{
+struct Store888 {
     using Pixel = std::uint32_t;
     static constexpr bool kLowColumnQuirk = false;
 
@@ -111,8 +109,7 @@ struct Store888
 };
 
 // 16-bit red 5, green 6, blue 5; truncation, no dithering.
-struct Store565
-{
+struct Store565 {
     using Pixel = std::uint16_t;
     static constexpr bool kLowColumnQuirk = false;
 
@@ -137,8 +134,7 @@ struct Store565
 };
 
 // 16-bit red, green, blue 5 bits each; bit 15 is neither read nor kept.
-struct Store555
-{
+struct Store555 {
     using Pixel = std::uint16_t;
     // The bilinear fetch of this row steps one texel further left when the shifted coordinate is 0 or below.
     static constexpr bool kLowColumnQuirk = true;
@@ -166,13 +162,9 @@ struct Store555
 
 // ---- texel fetch ---------------------------------------------------------------------------------------
 
-inline u32 Texel(const SpanTexture& t, u32 index)
-{
-    return index < static_cast<u32>(t.size) ? t.bits[index] : 0u;
-}
+inline u32 Texel(const SpanTexture& t, u32 index) { return index < static_cast<u32>(t.size) ? t.bits[index] : 0u; }
 
-struct Filtered
-{
+struct Filtered {
     u32 color; // premultiplied 0x00RRGGBB
     u32 alpha; // coverage, 0 (none) to 255 (full)
 };
@@ -184,8 +176,7 @@ inline Filtered FetchBilinear(const SpanTexture& t, i32 u, i32 v)
     const i32 q = Sub(v, 0x8000);
     i32 column = p >> 16;
     i32 row = q >> 16;
-    if constexpr (LowColumnQuirk)
-    {
+    if constexpr (LowColumnQuirk) {
         column -= p <= 0 ? 1 : 0;
         row -= q <= 0 ? 1 : 0;
     }
@@ -213,8 +204,7 @@ inline Filtered FetchBilinear(const SpanTexture& t, i32 u, i32 v)
 
 // ---- the scan converter ----------------------------------------------------------------------------------
 
-enum : unsigned
-{
+enum : unsigned {
     kBilinear = SpanBilinear,
     kModulated = SpanModulated,
     kVertexColor = SpanVertexColor,
@@ -223,8 +213,7 @@ enum : unsigned
 };
 
 template <unsigned F>
-struct Layout
-{
+struct Layout {
     static constexpr bool textured = (F & kTextured) != 0;
     static constexpr bool vertexColor = (F & kVertexColor) != 0;
     // Interpolated attributes: u, v for textured members (then alpha, red, green, blue with vertex
@@ -237,66 +226,53 @@ template <class S, unsigned F>
 inline void ShadePixel(typename S::Pixel& px, const i32* q, const SpanTexture& tex, const SpanColor& col)
 {
     using L = Layout<F>;
-    if constexpr (!L::textured)
-    {
+    if constexpr (!L::textured) {
         const u32 a = static_cast<u32>(q[0]);
         if (a > 0xF00000u)
             S::GouraudOpaque(px, static_cast<u32>(q[1]), static_cast<u32>(q[2]), static_cast<u32>(q[3]));
         else if (a > 0x80000u)
             S::GouraudBlend(px, static_cast<u32>(q[1]), static_cast<u32>(q[2]), static_cast<u32>(q[3]), a >> 16);
-    }
-    else
-    {
+    } else {
         constexpr bool blend = (F & kBlend) != 0;
         constexpr bool modulated = (F & kModulated) != 0;
         constexpr bool factor = modulated || L::vertexColor;
         u32 color;
         u32 texAlpha;
-        if constexpr ((F & kBilinear) != 0)
-        {
+        if constexpr ((F & kBilinear) != 0) {
             const Filtered f = FetchBilinear<S::kLowColumnQuirk>(tex, q[0], q[1]);
             color = f.color;
             texAlpha = f.alpha;
-        }
-        else
-        {
-            const u32 index = (static_cast<u32>(q[1]) >> 16) * static_cast<u32>(tex.width) + (static_cast<u32>(q[0]) >> 16);
+        } else {
+            const u32 index =
+                (static_cast<u32>(q[1]) >> 16) * static_cast<u32>(tex.width) + (static_cast<u32>(q[0]) >> 16);
             const u32 t = Texel(tex, index);
             color = t & 0xFFFFFFu;
             texAlpha = t >> 24;
         }
-        if constexpr (blend)
-        {
+        if constexpr (blend) {
             if (texAlpha <= 8)
                 return;
         }
-        if constexpr (!blend && !factor)
-        {
+        if constexpr (!blend && !factor) {
             S::Opaque(px, color);
             return;
         }
         if constexpr (!blend)
             texAlpha = 255;
         u32 a = texAlpha;
-        if constexpr (factor)
-        {
+        if constexpr (factor) {
             u32 fa, fr, fg, fb;
-            if constexpr (modulated && L::vertexColor)
-            {
+            if constexpr (modulated && L::vertexColor) {
                 fa = (static_cast<u32>(col.alpha) * static_cast<u32>(q[L::colorAt])) >> 24;
                 fr = (static_cast<u32>(col.red) * static_cast<u32>(q[L::colorAt + 1])) >> 24;
                 fg = (static_cast<u32>(col.green) * static_cast<u32>(q[L::colorAt + 2])) >> 24;
                 fb = (static_cast<u32>(col.blue) * static_cast<u32>(q[L::colorAt + 3])) >> 24;
-            }
-            else if constexpr (modulated)
-            {
+            } else if constexpr (modulated) {
                 fa = static_cast<u32>(col.alpha);
                 fr = static_cast<u32>(col.red);
                 fg = static_cast<u32>(col.green);
                 fb = static_cast<u32>(col.blue);
-            }
-            else
-            {
+            } else {
                 fa = static_cast<u32>(q[L::colorAt]) >> 16;
                 fr = static_cast<u32>(q[L::colorAt + 1]) >> 16;
                 fg = static_cast<u32>(q[L::colorAt + 2]) >> 16;
@@ -323,30 +299,25 @@ void FillTriangle(const SpanVertex* in, void* bits, std::uint32_t pitch, const S
     constexpr int N = L::count;
     using Pixel = typename S::Pixel;
 
-    struct V
-    {
+    struct V {
         i32 x, y;
         i32 q[N];
     };
     V p[3];
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         p[i].x = in[i].x;
         p[i].y = in[i].y;
-        if constexpr (L::textured)
-        {
+        if constexpr (L::textured) {
             p[i].q[0] = in[i].u;
             p[i].q[1] = in[i].v;
         }
-        if constexpr (L::vertexColor)
-        {
+        if constexpr (L::vertexColor) {
             p[i].q[L::colorAt + 0] = in[i].alpha;
             p[i].q[L::colorAt + 1] = in[i].red;
             p[i].q[L::colorAt + 2] = in[i].green;
             p[i].q[L::colorAt + 3] = in[i].blue;
         }
-        if constexpr (!L::textured && (F & kModulated) != 0)
-        {
+        if constexpr (!L::textured && (F & kModulated) != 0) {
             // The draw colour is folded into this filler's own copies of the vertex colours.
             const i32 channel[4] = {col.alpha, col.red, col.green, col.blue};
             for (int k = 0; k < 4; ++k)
@@ -402,8 +373,7 @@ void FillTriangle(const SpanVertex* in, void* bits, std::uint32_t pitch, const S
     Pixel* row = static_cast<Pixel*>(bits) + static_cast<std::ptrdiff_t>(yTop) * stride;
 
     auto walk = [&](i32 rows, i32 xS, i32 dxS, i32 shortLo, i32 shortHi) {
-        for (i32 r = 0; r < rows; ++r)
-        {
+        for (i32 r = 0; r < rows; ++r) {
             const i32 longX = Clamp(xL, longLo, longHi);
             const i32 shortX = Clamp(xS, shortLo, shortHi);
             const i32 xLeft = longIsLeft ? longX : shortX;
@@ -411,15 +381,13 @@ void FillTriangle(const SpanVertex* in, void* bits, std::uint32_t pitch, const S
             const i32 xStart = static_cast<i32>(static_cast<u32>(Add(xLeft, 0xFFFF)) & 0xFFFF0000u);
             const i32 xEnd = static_cast<i32>(static_cast<u32>(Add(xRight, 0xFFFF)) & 0xFFFF0000u);
             const i32 count = (xEnd >> 16) - (xStart >> 16);
-            if (count > 0)
-            {
+            if (count > 0) {
                 i32 q[N];
                 const i32 offset = Sub(xStart, xL);
                 for (int k = 0; k < N; ++k)
                     q[k] = Add(qL[k], Step(dqdx[k], offset));
                 Pixel* px = row + (xStart >> 16);
-                for (i32 i = 0; i < count; ++i)
-                {
+                for (i32 i = 0; i < count; ++i) {
                     ShadePixel<S, F>(px[i], q, tex, col);
                     for (int k = 0; k < N; ++k)
                         q[k] = Add(q[k], dqdx[k]);
@@ -433,14 +401,12 @@ void FillTriangle(const SpanVertex* in, void* bits, std::uint32_t pitch, const S
         }
     };
 
-    if (yMid > yTop)
-    {
+    if (yMid > yTop) {
         const i32 dxS = Slope(static_cast<i64>(M->x) - T->x, Reciprocal(static_cast<i64>(M->y) - T->y));
         const i32 xS = Add(T->x, Step(dxS, dy0));
         walk(yMid - yTop, xS, dxS, T->x < M->x ? T->x : M->x, T->x < M->x ? M->x : T->x);
     }
-    if (yBot > yMid)
-    {
+    if (yBot > yMid) {
         const i32 dxS = Slope(static_cast<i64>(B->x) - M->x, Reciprocal(static_cast<i64>(B->y) - M->y));
         const i32 xS = Add(M->x, Step(dxS, Sub(Shl16(yMid), M->y)));
         walk(yBot - yMid, xS, dxS, M->x < B->x ? M->x : B->x, M->x < B->x ? B->x : M->x);
@@ -450,5 +416,8 @@ void FillTriangle(const SpanVertex* in, void* bits, std::uint32_t pitch, const S
 } // namespace Wren::SpanDetail
 
 // Defines one named filler as an instance of the scan converter.
-#define WREN_SPAN_FILLER(name, Store, features)                                                                     \
-    WREN_SPAN_FILLER_DECL(name) { SpanDetail::FillTriangle<SpanDetail::Store, (features)>(vertices, bits, pitch, texture, color); }
+#define WREN_SPAN_FILLER(name, Store, features)                                                                        \
+    WREN_SPAN_FILLER_DECL(name)                                                                                        \
+    {                                                                                                                  \
+        SpanDetail::FillTriangle<SpanDetail::Store, (features)>(vertices, bits, pitch, texture, color);                \
+    }

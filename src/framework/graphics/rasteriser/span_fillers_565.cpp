@@ -22,7 +22,8 @@ WREN_SPAN_FILLER(TriangleSpanTexturedBilinearBlend565, Store565, kTextured | kBi
 WREN_SPAN_FILLER(TriangleSpanTexturedModulatedBlend565, Store565, kTextured | kModulated | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedBilinearModulatedBlend565, Store565, kTextured | kBilinear | kModulated | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedVertexColorBlend565, Store565, kTextured | kVertexColor | kBlend)
-WREN_SPAN_FILLER(TriangleSpanTexturedBilinearVertexColorBlend565, Store565, kTextured | kBilinear | kVertexColor | kBlend)
+WREN_SPAN_FILLER(TriangleSpanTexturedBilinearVertexColorBlend565, Store565,
+                 kTextured | kBilinear | kVertexColor | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedModulatedVertexColorBlend565, Store565,
                  kTextured | kModulated | kVertexColor | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedBilinearModulatedVertexColorBlend565, Store565,

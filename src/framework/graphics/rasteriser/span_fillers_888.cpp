@@ -19,7 +19,8 @@ WREN_SPAN_FILLER(TriangleSpanTexturedBilinearBlend888, Store888, kTextured | kBi
 WREN_SPAN_FILLER(TriangleSpanTexturedModulatedBlend888, Store888, kTextured | kModulated | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedBilinearModulatedBlend888, Store888, kTextured | kBilinear | kModulated | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedVertexColorBlend888, Store888, kTextured | kVertexColor | kBlend)
-WREN_SPAN_FILLER(TriangleSpanTexturedBilinearVertexColorBlend888, Store888, kTextured | kBilinear | kVertexColor | kBlend)
+WREN_SPAN_FILLER(TriangleSpanTexturedBilinearVertexColorBlend888, Store888,
+                 kTextured | kBilinear | kVertexColor | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedModulatedVertexColorBlend888, Store888,
                  kTextured | kModulated | kVertexColor | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedBilinearModulatedVertexColorBlend888, Store888,

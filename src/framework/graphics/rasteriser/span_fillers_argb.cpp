@@ -22,7 +22,8 @@ WREN_SPAN_FILLER(TriangleSpanTexturedBilinearBlend32, StoreArgb, kTextured | kBi
 WREN_SPAN_FILLER(TriangleSpanTexturedModulatedBlend32, StoreArgb, kTextured | kModulated | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedBilinearModulatedBlend32, StoreArgb, kTextured | kBilinear | kModulated | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedVertexColorBlend32, StoreArgb, kTextured | kVertexColor | kBlend)
-WREN_SPAN_FILLER(TriangleSpanTexturedBilinearVertexColorBlend32, StoreArgb, kTextured | kBilinear | kVertexColor | kBlend)
+WREN_SPAN_FILLER(TriangleSpanTexturedBilinearVertexColorBlend32, StoreArgb,
+                 kTextured | kBilinear | kVertexColor | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedModulatedVertexColorBlend32, StoreArgb,
                  kTextured | kModulated | kVertexColor | kBlend)
 WREN_SPAN_FILLER(TriangleSpanTexturedBilinearModulatedVertexColorBlend32, StoreArgb,

@@ -18,8 +18,7 @@ namespace {
 
 // One format row: the two untextured vertex-colour fillers and the sixteen textured ones in the order of
 // selector bits 0-3 (bilinear, draw colour, vertex colours, blend).
-struct SpanRow
-{
+struct SpanRow {
     SpanFiller gouraud;
     SpanFiller gouraudModulated;
     SpanFiller textured[16];
@@ -60,8 +59,8 @@ const SpanRow kRows[4] = {
      TriangleSpanGouraudColor555,
      {TriangleSpanTexturedOpaque555, TriangleSpanTexturedBilinear555, TriangleSpanTexturedColor555,
       TriangleSpanTexturedColorBilinear555, TriangleSpanTexturedGouraud555, TriangleSpanTexturedGouraudBilinear555,
-      TriangleSpanTexturedGouraudColor555, TriangleSpanTexturedGouraudColorBilinear555,
-      TriangleSpanTexturedBlend555, TriangleSpanTexturedBlendBilinear555, TriangleSpanTexturedBlendColor555,
+      TriangleSpanTexturedGouraudColor555, TriangleSpanTexturedGouraudColorBilinear555, TriangleSpanTexturedBlend555,
+      TriangleSpanTexturedBlendBilinear555, TriangleSpanTexturedBlendColor555,
       TriangleSpanTexturedBlendColorBilinear555, TriangleSpanTexturedBlendGouraud555,
       TriangleSpanTexturedBlendGouraudBilinear555, TriangleSpanTexturedBlendGouraudColor555,
       TriangleSpanTexturedBlendGouraudColorBilinear555}},
@@ -71,12 +70,10 @@ const SpanRow kRows[4] = {
 
 void InitTriangleSpanTable()
 {
-    for (int format = 0; format < 4; ++format)
-    {
+    for (int format = 0; format < 4; ++format) {
         SpanFiller* row = TriangleSpanTable + 32 * format;
         const SpanRow& fillers = kRows[format];
-        for (int k = 0; k < 16; ++k)
-        {
+        for (int k = 0; k < 16; ++k) {
             // Untextured: without vertex colours nothing is drawn; bits 0 and 3 play no part.
             if ((k & SpanVertexColor) == 0)
                 row[k] = TriangleSpanNone;

@@ -60,7 +60,7 @@ struct GifSpec {
     bool interlaced = false;
     int transparent = -1;
     bool localTable = false;
-    Bytes before_image;                 // extra blocks placed before the image descriptor
+    Bytes before_image; // extra blocks placed before the image descriptor
 };
 
 Bytes EncodeCodes(const std::vector<int>& indices)
@@ -136,7 +136,8 @@ Bytes MakeGif(const GifSpec& g, std::size_t cutCodesAt = SIZE_MAX)
     for (std::size_t i = 0; i < codes.size(); i += 255) {
         std::size_t n = std::min<std::size_t>(255, codes.size() - i);
         b.push_back(static_cast<std::uint8_t>(n));
-        b.insert(b.end(), codes.begin() + static_cast<std::ptrdiff_t>(i), codes.begin() + static_cast<std::ptrdiff_t>(i + n));
+        b.insert(b.end(), codes.begin() + static_cast<std::ptrdiff_t>(i),
+                 codes.begin() + static_cast<std::ptrdiff_t>(i + n));
     }
     if (cutCodesAt == SIZE_MAX) {
         b.push_back(0);
@@ -204,7 +205,8 @@ TEST(ImageFiles, PngRoundTripKeepsEveryPixelAndWritesOnlyTheExpectedChunks)
     Bytes file = ReadFile(path);
     std::vector<std::string> chunks;
     for (std::size_t pos = 8; pos + 8 <= file.size();) {
-        std::uint32_t len = (std::uint32_t(file[pos]) << 24) | (file[pos + 1] << 16) | (file[pos + 2] << 8) | file[pos + 3];
+        std::uint32_t len =
+            (std::uint32_t(file[pos]) << 24) | (file[pos + 1] << 16) | (file[pos + 2] << 8) | file[pos + 3];
         std::string type(reinterpret_cast<const char*>(&file[pos + 4]), 4);
         if (chunks.empty() || chunks.back() != type)
             chunks.push_back(type);
@@ -226,8 +228,14 @@ TEST(ImageFiles, DamagedPngsGiveNull)
     EXPECT_EQ(ImageLib::ReadPNGImage(dir.file("cut.png")), nullptr);
 
     Bytes huge = good; // IHDR claims 100000 x 100000
-    huge[16] = 0x00; huge[17] = 0x01; huge[18] = 0x86; huge[19] = 0xA0;
-    huge[20] = 0x00; huge[21] = 0x01; huge[22] = 0x86; huge[23] = 0xA0;
+    huge[16] = 0x00;
+    huge[17] = 0x01;
+    huge[18] = 0x86;
+    huge[19] = 0xA0;
+    huge[20] = 0x00;
+    huge[21] = 0x01;
+    huge[22] = 0x86;
+    huge[23] = 0xA0;
     WriteFile(dir.file("huge.png"), huge);
     EXPECT_EQ(ImageLib::ReadPNGImage(dir.file("huge.png")), nullptr);
 
@@ -239,7 +247,8 @@ TEST(ImageFiles, DamagedPngsGiveNull)
 TEST(ImageFiles, JpegRoundTripIsCloseAndOpaqueAndEmptyFileIsNull)
 {
     testsupport::TempDir dir;
-    auto src = MakeImage(32, 16, [](int x, int) -> std::uint32_t { return 0x40000000u | (std::uint32_t(x * 8) << 16) | 0x8040; });
+    auto src = MakeImage(
+        32, 16, [](int x, int) -> std::uint32_t { return 0x40000000u | (std::uint32_t(x * 8) << 16) | 0x8040; });
     const std::string path = dir.file("pic.jpg");
     ASSERT_TRUE(ImageLib::WriteJPEGImage(path, *src));
     std::unique_ptr<Image> back(ImageLib::ReadJPEGImage(path));
@@ -366,8 +375,8 @@ TEST(ImageFiles, GifTransparencyTablesExtensionsAndLongStreams)
         g.indices.push_back((i * 7) & 0xFF);
     g.transparent = 3;
     // A comment, a looping block and stray bytes before the image are all passed over.
-    g.before_image = {0x21, 0xFE, 3, 'a', 'b', 'c', 0, 0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                      '2', '.', '0', 3, 1, 0, 0, 0, 0x99, 0x42};
+    g.before_image = {0x21, 0xFE, 3,   'a', 'b', 'c', 0,   0x21, 0xFF, 11, 'N', 'E', 'T',  'S',
+                      'C',  'A',  'P', 'E', '2', '.', '0', 3,    1,    0,  0,   0,   0x99, 0x42};
     WriteFile(dir.file("t.gif"), MakeGif(g));
     std::unique_ptr<Image> img(ImageLib::ReadGIFImage(dir.file("t.gif")));
     ASSERT_TRUE(img);
@@ -430,7 +439,8 @@ TEST(ImageFiles, GifRejections)
     bad90[4] = '0';
     Bytes bigCode = good;
     bigCode[bigCode.size() - 1 - 1 - 4 - 1] = 12; // minimum code size byte
-    std::vector<Case> cases = {{"GIF90a", bad90}, {"trailer only", {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}}};
+    std::vector<Case> cases = {{"GIF90a", bad90},
+                               {"trailer only", {'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}}};
     for (auto& c : cases) {
         WriteFile(dir.file("x.gif"), c.data);
         EXPECT_EQ(ImageLib::ReadGIFImage(dir.file("x.gif")), nullptr) << c.name;
@@ -477,7 +487,8 @@ TEST(ImageFiles, LoadImageFileChoosesReadersAndMergesAlphaFiles)
     testsupport::TempDir dir;
     auto red = MakeImage(2, 2, [](int, int) -> std::uint32_t { return 0xFFFF0000; });
     auto blue = MakeImage(2, 2, [](int, int) -> std::uint32_t { return 0xFF0000FF; });
-    auto alpha = MakeImage(2, 2, [](int x, int y) -> std::uint32_t { return 0xFF000000u | std::uint32_t(x * 100 + y * 10); });
+    auto alpha =
+        MakeImage(2, 2, [](int x, int y) -> std::uint32_t { return 0xFF000000u | std::uint32_t(x * 100 + y * 10); });
     auto alphaOther = MakeImage(3, 3, [](int, int) -> std::uint32_t { return 0xFF000011; });
     std::filesystem::create_directories(dir.path() / "data.old");
     ASSERT_TRUE(ImageLib::WriteJPEGImage(dir.file("hero.jpg"), *red));

@@ -20,8 +20,8 @@ TEST(AlphaDivide, EqualsTheTruncatingDivisionOverItsWholeRange)
 TEST(AlphaDivide, LargerNumeratorsStillDivideExactly)
 {
     for (std::uint32_t d : {1u, 2u, 3u, 7u, 128u, 255u, 256u})
-        for (std::uint32_t n : {kAlphaDivideNumeratorLimit, kAlphaDivideNumeratorLimit + 1, 16711425u, 0x7FFFFFFFu,
-                                0xFFFFFFFFu})
+        for (std::uint32_t n :
+             {kAlphaDivideNumeratorLimit, kAlphaDivideNumeratorLimit + 1, 16711425u, 0x7FFFFFFFu, 0xFFFFFFFFu})
             EXPECT_EQ(DivideByAlpha(n, d), n / d) << n << " / " << d;
 }
 

@@ -21,8 +21,7 @@ TexturedVertex V(float x, float y, std::uint32_t color = 0, float u = 0, float v
     return t;
 }
 
-struct Clipped
-{
+struct Clipped {
     int count = 0;
     const TexturedVertex* list[Wren::kClipListSize];
 };
@@ -49,8 +48,7 @@ TEST(ClipPolygon, InsideTriangleComesBackAsItsOwnPointers)
 
 TEST(ClipPolygon, TriangleBeyondOneBoundGivesNothing)
 {
-    struct Case
-    {
+    struct Case {
         const char* bound;
         TexturedVertex a, b, c;
     } cases[] = {
@@ -59,8 +57,7 @@ TEST(ClipPolygon, TriangleBeyondOneBoundGivesNothing)
         {"top", V(1, -5), V(5, -1), V(9, -0.5f)},
         {"bottom", V(1, 11), V(5, 10.5f), V(9, 20)},
     };
-    for (const Case& k : cases)
-    {
+    for (const Case& k : cases) {
         const Clipped r = Clip(k.a, k.b, k.c, 0, 10, 0, 10);
         EXPECT_EQ(r.count, 0) << k.bound;
         EXPECT_EQ(r.list[0], nullptr) << k.bound;
@@ -72,8 +69,7 @@ TEST(ClipPolygon, TouchingInOneVertexGivesADegenerateTriangleAtThatPoint)
     const TexturedVertex a = V(10, 5), b = V(20, 0), c = V(20, 10);
     const Clipped r = Clip(a, b, c, 0, 10, 0, 10);
     ASSERT_EQ(r.count, 3);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         EXPECT_FLOAT_EQ(r.list[i]->x, 10.0f);
         EXPECT_FLOAT_EQ(r.list[i]->y, 5.0f);
     }
@@ -85,8 +81,7 @@ TEST(ClipPolygon, CornersPastEveryBoundGiveSevenVertices)
     const Clipped r = Clip(a, b, c, 0, 10, 0, 10);
     ASSERT_EQ(r.count, 7);
     EXPECT_EQ(r.list[7], nullptr);
-    for (int i = 0; i < r.count; ++i)
-    {
+    for (int i = 0; i < r.count; ++i) {
         EXPECT_GE(r.list[i]->x, -1e-4f);
         EXPECT_LE(r.list[i]->x, 10 + 1e-4f);
         EXPECT_GE(r.list[i]->y, -1e-4f);
@@ -127,8 +122,7 @@ TEST(ClipPolygon, SharedEdgeIsCutAtTheSamePointFromEitherSide)
         ASSERT_GE(r.count, 3);
         bool found = false;
         for (int i = 0; i < r.count; ++i)
-            if (r.list[i] != &p && r.list[i] != &q && r.list[i] != &r1 && r.list[i]->y > 2.5f)
-            {
+            if (r.list[i] != &p && r.list[i] != &q && r.list[i] != &r1 && r.list[i]->y > 2.5f) {
                 first = *r.list[i];
                 found = true;
             }
@@ -145,14 +139,13 @@ TEST(ClipPolygon, RandomTrianglesStayInsideWithAtMostSevenVertices)
 {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> coord(-40.0f, 60.0f);
-    for (int n = 0; n < 3000; ++n)
-    {
-        const TexturedVertex a = V(coord(rng), coord(rng)), b = V(coord(rng), coord(rng)), c = V(coord(rng), coord(rng));
+    for (int n = 0; n < 3000; ++n) {
+        const TexturedVertex a = V(coord(rng), coord(rng)), b = V(coord(rng), coord(rng)),
+                             c = V(coord(rng), coord(rng));
         const Clipped r = Clip(a, b, c, 3, 17, 5, 12);
         ASSERT_TRUE(r.count == 0 || (r.count >= 3 && r.count <= 7)) << r.count;
         ASSERT_EQ(r.list[r.count], nullptr);
-        for (int i = 0; i < r.count; ++i)
-        {
+        for (int i = 0; i < r.count; ++i) {
             ASSERT_GE(r.list[i]->x, 3 - 1e-3f);
             ASSERT_LE(r.list[i]->x, 17 + 1e-3f);
             ASSERT_GE(r.list[i]->y, 5 - 1e-3f);

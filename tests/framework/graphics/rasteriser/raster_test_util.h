@@ -11,8 +11,7 @@ namespace rastertest {
 
 // A destination of one of the four formats (0 ARGB, 1 0x888, 2 0x565, 3 0x555) whose pixel (0, 0) sits
 // `guard` pixels inside a larger buffer; the pitch carries a few spare bytes.
-class Canvas
-{
+class Canvas {
 public:
     Canvas(int format, int width, int height, int guard = 0)
         : mFormat(format), mWidth(width), mHeight(height), mGuard(guard)
@@ -33,8 +32,7 @@ public:
     std::uint32_t Get(int x, int y) const
     {
         const std::uint8_t* p = Address(x, y);
-        if (mBytesPerPixel == 4)
-        {
+        if (mBytesPerPixel == 4) {
             std::uint32_t v;
             std::memcpy(&v, p, 4);
             return v;
@@ -48,8 +46,7 @@ public:
         std::uint8_t* p = const_cast<std::uint8_t*>(Address(x, y));
         if (mBytesPerPixel == 4)
             std::memcpy(p, &value, 4);
-        else
-        {
+        else {
             const std::uint16_t v = static_cast<std::uint16_t>(value);
             std::memcpy(p, &v, 2);
         }
@@ -66,7 +63,8 @@ public:
 private:
     const std::uint8_t* Address(int x, int y) const
     {
-        return mBytes.data() + static_cast<std::size_t>(y + mGuard) * mPitch + static_cast<std::size_t>(x + mGuard) * mBytesPerPixel;
+        return mBytes.data() + static_cast<std::size_t>(y + mGuard) * mPitch +
+               static_cast<std::size_t>(x + mGuard) * mBytesPerPixel;
     }
 
     int mFormat;
@@ -89,8 +87,7 @@ inline Wren::SpanVertex Vertex(std::int32_t x, std::int32_t y)
 }
 
 // Saves the selector table and puts it back when the test ends.
-class TableGuard
-{
+class TableGuard {
 public:
     TableGuard()
     {

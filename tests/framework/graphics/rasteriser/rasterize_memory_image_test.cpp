@@ -44,8 +44,8 @@ TEST(RasterizeMemoryImage, TextureFlagsAreRefreshedAndChooseTheBlendBit)
     std::vector<std::uint32_t> dst(8 * 8);
     auto draw = [&](int count) {
         gEntries.clear();
-        Wren::RasterizeTriangles(tri.data(), count, &texture, Wren::Color(255, 255, 255, 255), 1, Wren::Rect(0, 0, 8, 8),
-                                 dst.data(), 8 * 4, 0x8888, false, false);
+        Wren::RasterizeTriangles(tri.data(), count, &texture, Wren::Color(255, 255, 255, 255), 1,
+                                 Wren::Rect(0, 0, 8, 8), dst.data(), 8 * 4, 0x8888, false, false);
     };
 
     // Too few vertices to draw, but the flags are brought up to date all the same.

@@ -30,8 +30,7 @@ TexturedVertex V(float x, float y, std::uint32_t color = 0xFFFFFFFFu, float u = 
 }
 
 // Fillers that only record how they were called.
-struct Call
-{
+struct Call {
     int entry;
     Wren::SpanVertex v[3];
     const Wren::SpanVertex* array;
@@ -64,8 +63,7 @@ TEST(RasterizeTriangles, SmallTriangleCoversItsTopLeftPixels)
     Canvas canvas(1, 8, 8);
     Draw(canvas, {V(0, 0), V(4, 0), V(0, 4)}, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 8, 8), false, true);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-        {
+        for (int x = 0; x < 8; ++x) {
             EXPECT_EQ(canvas.Get(x, y) != 0, y <= 3 && x <= 3 - y) << x << "," << y;
         }
 }
@@ -73,8 +71,7 @@ TEST(RasterizeTriangles, SmallTriangleCoversItsTopLeftPixels)
 TEST(RasterizeTriangles, CoverageOfFlatAndDegenerateTriangles)
 {
     Wren::InitTriangleSpanTable();
-    struct Case
-    {
+    struct Case {
         const char* what;
         TexturedVertex a, b, c;
         int pixels;
@@ -86,8 +83,7 @@ TEST(RasterizeTriangles, CoverageOfFlatAndDegenerateTriangles)
         {"flat top, given bottom first", V(0, 4), V(0, 0), V(4, 0), 10},
         {"off the grid: row 4 ends on its sample point", V(0.5f, 0.5f), V(4.5f, 0.5f), V(0.5f, 4.5f), 6},
     };
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         Canvas canvas(1, 8, 8);
         Draw(canvas, {c.a, c.b, c.c}, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 8, 8), false, true);
         int painted = 0;
@@ -105,8 +101,7 @@ TEST(RasterizeTriangles, ClipRectanglesLastColumnAndRowStayUnpainted)
     Draw(canvas, {V(-10, -10), V(40, -10), V(-10, 40)}, nullptr, Color(255, 255, 255, 255), Rect(2, 3, 8, 6), false,
          true);
     for (int y = -2; y < 14; ++y)
-        for (int x = -2; x < 14; ++x)
-        {
+        for (int x = -2; x < 14; ++x) {
             EXPECT_EQ(canvas.Get(x, y) != 0, x >= 2 && x < 9 && y >= 3 && y < 8) << x << "," << y;
         }
 }
@@ -115,8 +110,7 @@ TEST(RasterizeTriangles, ClipRectanglesLastColumnAndRowStayUnpainted)
 TEST(RasterizeTriangles, QuadOfTwoTrianglesBlendsEveryPixelOnce)
 {
     Wren::InitTriangleSpanTable();
-    struct Quad
-    {
+    struct Quad {
         const char* what;
         float angle, cx, cy, w, h;
     } quads[] = {
@@ -126,12 +120,12 @@ TEST(RasterizeTriangles, QuadOfTwoTrianglesBlendsEveryPixelOnce)
         {"slightly rotated", 0.003f, 32.5f, 24.5f, 50.0f, 30.0f},
     };
     const std::uint32_t white[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFF, 0x7FFF};
-    for (int format = 0; format < 4; ++format)
-    {
+    for (int format = 0; format < 4; ++format) {
         // Expected values: white, white with black blended once, and twice.
         Canvas probe(format, 2, 2);
         probe.Set(0, 0, white[format]);
-        const std::vector<TexturedVertex> cover = {V(-1, -1, 0x80000000u), V(3, -1, 0x80000000u), V(-1, 3, 0x80000000u)};
+        const std::vector<TexturedVertex> cover = {V(-1, -1, 0x80000000u), V(3, -1, 0x80000000u),
+                                                   V(-1, 3, 0x80000000u)};
         Draw(probe, cover, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 2, 2), false, true);
         const std::uint32_t once = probe.Get(0, 0);
         Draw(probe, cover, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 2, 2), false, true);
@@ -139,8 +133,7 @@ TEST(RasterizeTriangles, QuadOfTwoTrianglesBlendsEveryPixelOnce)
         ASSERT_NE(once, white[format]);
         ASSERT_NE(once, twice);
 
-        for (const Quad& q : quads)
-        {
+        for (const Quad& q : quads) {
             Canvas canvas(format, 64, 50);
             canvas.Fill(white[format]);
             const float c = std::cos(q.angle), s = std::sin(q.angle);
@@ -152,21 +145,19 @@ TEST(RasterizeTriangles, QuadOfTwoTrianglesBlendsEveryPixelOnce)
             Draw(canvas, strip, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 64, 50), false, true);
             int blended = 0;
             for (int y = 0; y < 50; ++y)
-                for (int x = 0; x < 64; ++x)
-                {
+                for (int x = 0; x < 64; ++x) {
                     const std::uint32_t p = canvas.Get(x, y);
-                    ASSERT_TRUE(p == white[format] || p == once) << q.what << " format " << format << " at " << x << "," << y;
+                    ASSERT_TRUE(p == white[format] || p == once)
+                        << q.what << " format " << format << " at " << x << "," << y;
                     // The pixel's sample point in the quad's own frame: well inside must be drawn.
                     const float dx = x - q.cx, dy = y - q.cy;
                     const float lx = dx * c + dy * s, ly = -dx * s + dy * c;
-                    if (std::fabs(lx) < q.w / 2 - 0.01f && std::fabs(ly) < q.h / 2 - 0.01f)
-                    {
+                    if (std::fabs(lx) < q.w / 2 - 0.01f && std::fabs(ly) < q.h / 2 - 0.01f) {
                         ASSERT_EQ(p, once) << q.what << " format " << format << " hole at " << x << "," << y;
                     }
                     blended += p == once;
                 }
-            if (q.angle == 0.0f && q.cx == 30.0f)
-            {
+            if (q.angle == 0.0f && q.cx == 30.0f) {
                 EXPECT_EQ(blended, 40 * 26);
             }
         }
@@ -185,14 +176,12 @@ TEST(RasterizeTriangles, StripOrderAndFan)
     ASSERT_EQ(gCalls.size(), 2u);
     const int expected[2][3][2] = {{{10, 10}, {20, 10}, {10, 20}}, {{20, 10}, {20, 20}, {10, 20}}};
     for (int t = 0; t < 2; ++t)
-        for (int i = 0; i < 3; ++i)
-        {
+        for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(gCalls[t].v[i].x, expected[t][i][0] << 16) << t << "," << i;
             EXPECT_EQ(gCalls[t].v[i].y, expected[t][i][1] << 16) << t << "," << i;
         }
 
-    for (int count = 0; count < 3; ++count)
-    {
+    for (int count = 0; count < 3; ++count) {
         gCalls.clear();
         const std::vector<TexturedVertex> few(static_cast<std::size_t>(count), V(5, 5));
         Draw(canvas, few, nullptr, Color(255, 255, 255, 255), clip, false, true);
@@ -217,15 +206,12 @@ TEST(RasterizeTriangles, StripOrderAndFan)
 
     // Cut at every bound into seven vertices: five fan triangles around the first, one record array.
     gCalls.clear();
-    Draw(canvas, {V(5, -6), V(16, 8), V(-6, 13)}, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 11, 11), false,
-         true);
+    Draw(canvas, {V(5, -6), V(16, 8), V(-6, 13)}, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 11, 11), false, true);
     ASSERT_EQ(gCalls.size(), 5u);
-    for (std::size_t k = 0; k < gCalls.size(); ++k)
-    {
+    for (std::size_t k = 0; k < gCalls.size(); ++k) {
         EXPECT_EQ(gCalls[k].array, gCalls[0].array);
         EXPECT_EQ(std::memcmp(&gCalls[k].v[0], &gCalls[0].v[0], sizeof(Wren::SpanVertex)), 0);
-        if (k > 0)
-        {
+        if (k > 0) {
             EXPECT_EQ(std::memcmp(&gCalls[k].v[1], &gCalls[k - 1].v[2], sizeof(Wren::SpanVertex)), 0);
         }
     }
@@ -234,8 +220,7 @@ TEST(RasterizeTriangles, StripOrderAndFan)
 TEST(RasterizeTriangles, SelectorIndexFromTheDrawsFeatures)
 {
     const Color white(255, 255, 255, 255);
-    struct Case
-    {
+    struct Case {
         const char* what;
         bool textured, transparent;
         Color color;
@@ -258,8 +243,7 @@ TEST(RasterizeTriangles, SelectorIndexFromTheDrawsFeatures)
     TableGuard table;
     InstallRecorders(std::make_index_sequence<128>{});
     const std::uint32_t texels[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
-    for (const Case& c : cases)
-    {
+    for (const Case& c : cases) {
         EXPECT_EQ(Wren::SpanSelectorIndex(c.textured, c.transparent, c.color, c.format, c.bilinear, c.vertexColors),
                   c.index)
             << c.what;
@@ -292,8 +276,7 @@ TEST(RasterizeTriangles, EmptyTableAndTexturesWithoutPixelsDrawNothing)
         f = nullptr;
     Draw(canvas, tri, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 8, 8), false, true);
     for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-        {
+        for (int x = 0; x < 8; ++x) {
             ASSERT_EQ(canvas.Get(x, y), 0x12345678u);
         }
 }
@@ -302,8 +285,7 @@ TEST(RasterizeTriangles, EmptyTableAndTexturesWithoutPixelsDrawNothing)
 TEST(RasterizeTriangles, FanTrianglesApplyTheDrawColourOnce)
 {
     Wren::InitTriangleSpanTable();
-    for (int format = 0; format < 4; ++format)
-    {
+    for (int format = 0; format < 4; ++format) {
         Canvas canvas(format, 12, 12);
         const std::vector<TexturedVertex> tri = {V(5, -6, 0xFF808080u), V(16, 8, 0xFF808080u), V(-6, 13, 0xFF808080u)};
         Draw(canvas, tri, nullptr, Color(200, 100, 50, 255), Rect(0, 0, 11, 11), false, true);
@@ -311,8 +293,7 @@ TEST(RasterizeTriangles, FanTrianglesApplyTheDrawColourOnce)
         EXPECT_NE(first, 0u);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
-                if (canvas.Get(x, y) != 0)
-                {
+                if (canvas.Get(x, y) != 0) {
                     ASSERT_EQ(canvas.Get(x, y), first) << "format " << format << " at " << x << "," << y;
                 }
     }
@@ -339,8 +320,7 @@ TEST(RasterizeTriangles, EveryEntryStaysInsideTheClipRectangle)
     texture.width = 16;
     texture.height = 12;
 
-    for (int entry = 0; entry < 128; ++entry)
-    {
+    for (int entry = 0; entry < 128; ++entry) {
         const int format = entry >> 5;
         const bool textured = (entry & 16) != 0;
         const bool bilinear = (entry & 1) != 0;
@@ -356,17 +336,16 @@ TEST(RasterizeTriangles, EveryEntryStaysInsideTheClipRectangle)
         Canvas canvas(format, kWidth, kHeight, kGuard);
         const std::uint32_t background = format < 2 ? 0x5A5A5A5Au : 0x5A5A;
         canvas.Fill(background);
-        for (int n = 0; n < 12; ++n)
-        {
-            const std::vector<TexturedVertex> tri = {V(far(rng), far(rng), word(rng), unit(rng) * 1.5f - 0.25f, unit(rng)),
-                                                     V(far(rng), far(rng), word(rng), unit(rng), unit(rng) * 1.5f - 0.25f),
-                                                     V(far(rng), far(rng), word(rng), unit(rng), unit(rng))};
+        for (int n = 0; n < 12; ++n) {
+            const std::vector<TexturedVertex> tri = {
+                V(far(rng), far(rng), word(rng), unit(rng) * 1.5f - 0.25f, unit(rng)),
+                V(far(rng), far(rng), word(rng), unit(rng), unit(rng) * 1.5f - 0.25f),
+                V(far(rng), far(rng), word(rng), unit(rng), unit(rng))};
             Draw(canvas, tri, textured ? &texture : nullptr, color, clip, bilinear, vertexColors);
         }
         // A slightly rotated 800 x 600 image whose top or bottom edge crosses a pixel row inside the clip
         // rectangle: a nearly level edge spanning the whole rectangle within a fraction of a row.
-        for (int n = 0; n < 6; ++n)
-        {
+        for (int n = 0; n < 6; ++n) {
             // Below about 3e-5 radians the long edges run more than 32768 columns per row.
             const float angle = n % 3 == 0 ? tiny(rng) : (unit(rng) * 3e-5f + 1e-6f) * (n % 2 != 0 ? 1.0f : -1.0f);
             const float c = std::cos(angle), s = std::sin(angle);
@@ -384,23 +363,20 @@ TEST(RasterizeTriangles, EveryEntryStaysInsideTheClipRectangle)
                  textured ? &texture : nullptr, color, clip, bilinear, vertexColors);
         }
         // Slivers whose edge crosses a row boundary within a fraction of a pixel.
-        for (int n = 0; n < 8; ++n)
-        {
+        for (int n = 0; n < 8; ++n) {
             const float row = static_cast<float>(clip.mY + static_cast<int>(unit(rng) * clip.mHeight));
             const float eps = (unit(rng) + 0.01f) * 1e-3f;
-            const std::vector<TexturedVertex> sliver = {V(far(rng), row - eps, word(rng), unit(rng), unit(rng)),
-                                                        V(far(rng), row + eps, word(rng), unit(rng), unit(rng)),
-                                                        V(far(rng), row + (n % 2 != 0 ? 1.0f : -1.0f) * eps * unit(rng),
-                                                          word(rng), unit(rng), unit(rng))};
+            const std::vector<TexturedVertex> sliver = {
+                V(far(rng), row - eps, word(rng), unit(rng), unit(rng)),
+                V(far(rng), row + eps, word(rng), unit(rng), unit(rng)),
+                V(far(rng), row + (n % 2 != 0 ? 1.0f : -1.0f) * eps * unit(rng), word(rng), unit(rng), unit(rng))};
             Draw(canvas, sliver, textured ? &texture : nullptr, color, clip, bilinear, vertexColors);
         }
         for (int y = -kGuard; y < kHeight + kGuard; ++y)
-            for (int x = -kGuard; x < kWidth + kGuard; ++x)
-            {
-                const bool inside = x >= clip.mX && x < clip.mX + clip.mWidth - 1 && y >= clip.mY &&
-                                    y < clip.mY + clip.mHeight - 1;
-                if (!inside)
-                {
+            for (int x = -kGuard; x < kWidth + kGuard; ++x) {
+                const bool inside =
+                    x >= clip.mX && x < clip.mX + clip.mWidth - 1 && y >= clip.mY && y < clip.mY + clip.mHeight - 1;
+                if (!inside) {
                     ASSERT_EQ(canvas.Get(x, y), background) << "entry " << entry << " wrote (" << x << ", " << y << ")";
                 }
             }

@@ -11,8 +11,7 @@ namespace {
 
 using rastertest::Canvas;
 
-struct Scene
-{
+struct Scene {
     std::vector<std::uint32_t> texels;
     Wren::SpanTexture texture{};
     Wren::SpanColor color{};
@@ -54,8 +53,7 @@ void RandomScene(std::mt19937& rng, Scene& s, int width, int height)
     if (rng() % 4 == 0)
         s.color.alpha = 255;
     const int shape = static_cast<int>(rng() % 6);
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         Wren::SpanVertex& v = s.v[i];
         v.x = RandomCoordinate(rng, width - 1);
         v.y = RandomCoordinate(rng, height - 1);
@@ -72,8 +70,7 @@ void RandomScene(std::mt19937& rng, Scene& s, int width, int height)
         s.v[1].x = s.v[0].x + static_cast<std::int32_t>(rng() % 64);
     else if (shape == 2) // a flat top or bottom
         s.v[2].y = s.v[1].y;
-    for (Wren::SpanVertex& v : s.v)
-    {
+    for (Wren::SpanVertex& v : s.v) {
         v.y = std::min(v.y, (height - 1) << 16);
         v.x = std::min(v.x, (width - 1) << 16);
     }
@@ -84,13 +81,11 @@ TEST(SpanFillers, EveryEntryMatchesTheReference)
     Wren::InitTriangleSpanTable();
     std::mt19937 rng(20261214);
     constexpr int kWidth = 40, kHeight = 30, kGuard = 4;
-    for (int entry = 0; entry < 128; ++entry)
-    {
+    for (int entry = 0; entry < 128; ++entry) {
         const int format = entry >> 5;
         Canvas actual(format, kWidth, kHeight, kGuard);
         Canvas expected(format, kWidth, kHeight, kGuard);
-        for (int n = 0; n < 40; ++n)
-        {
+        for (int n = 0; n < 40; ++n) {
             Scene s;
             RandomScene(rng, s, kWidth, kHeight);
             for (std::uint8_t& b : actual.Bytes())
@@ -106,14 +101,13 @@ TEST(SpanFillers, EveryEntryMatchesTheReference)
             rastertest::ReferenceFill(entry, s.v, expected.Origin(), expected.Pitch(), s.texture, s.color);
 
             ASSERT_EQ(std::memcmp(given, s.v, sizeof given), 0) << "entry " << entry << " changed its vertices";
-            if (actual.Bytes() != expected.Bytes())
-            {
+            if (actual.Bytes() != expected.Bytes()) {
                 for (int y = -kGuard; y < kHeight + kGuard; ++y)
                     for (int x = -kGuard; x < kWidth + kGuard; ++x)
                         ASSERT_EQ(actual.Get(x, y), expected.Get(x, y))
                             << "entry " << entry << " triangle " << n << " pixel (" << x << ", " << y << ") vertices ("
-                            << s.v[0].x << "," << s.v[0].y << ") (" << s.v[1].x << "," << s.v[1].y << ") ("
-                            << s.v[2].x << "," << s.v[2].y << ")";
+                            << s.v[0].x << "," << s.v[0].y << ") (" << s.v[1].x << "," << s.v[1].y << ") (" << s.v[2].x
+                            << "," << s.v[2].y << ")";
             }
         }
     }

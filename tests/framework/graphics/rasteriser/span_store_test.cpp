@@ -12,20 +12,19 @@ namespace {
 
 using rastertest::Canvas;
 
-struct StoreCase
-{
+struct StoreCase {
     const char* what;
     int entry;
-    std::uint32_t texel;     // of a 1 x 1 texture
-    std::uint32_t draw;      // draw colour 0xAARRGGBB, taken as it is
+    std::uint32_t texel;                  // of a 1 x 1 texture
+    std::uint32_t draw;                   // draw colour 0xAARRGGBB, taken as it is
     std::int32_t alpha, red, green, blue; // vertex colour accumulators, 16.16
-    std::int32_t u, v;       // texel position, 16.16
-    std::uint32_t dest;      // every destination pixel before the draw
-    std::uint32_t expected;  // pixel (0, 0) after it
+    std::int32_t u, v;                    // texel position, 16.16
+    std::uint32_t dest;                   // every destination pixel before the draw
+    std::uint32_t expected;               // pixel (0, 0) after it
 };
 
 constexpr std::int32_t kWhite = 255 << 16;
-constexpr std::int32_t kMid = 0x4000; // a quarter into texel 0
+constexpr std::int32_t kMid = 0x4000;   // a quarter into texel 0
 constexpr std::int32_t kPast = 0x10000; // column 1 of a 1 x 1 texture: index past the texels
 
 // clang-format off
@@ -110,8 +109,7 @@ const StoreCase kCases[] = {
 TEST(SpanStores, TableOfResultsAndThresholds)
 {
     Wren::InitTriangleSpanTable();
-    for (const StoreCase& c : kCases)
-    {
+    for (const StoreCase& c : kCases) {
         const int format = c.entry >> 5;
         Canvas canvas(format, 4, 4);
         canvas.Fill(c.dest);
@@ -120,8 +118,7 @@ TEST(SpanStores, TableOfResultsAndThresholds)
 
         Wren::SpanVertex v[3] = {rastertest::Vertex(0, 0), rastertest::Vertex(2 << 16, 0),
                                  rastertest::Vertex(0, 2 << 16)};
-        for (Wren::SpanVertex& s : v)
-        {
+        for (Wren::SpanVertex& s : v) {
             s.alpha = c.alpha;
             s.red = c.red;
             s.green = c.green;
@@ -131,8 +128,9 @@ TEST(SpanStores, TableOfResultsAndThresholds)
         }
         const std::uint32_t texel = c.texel;
         const Wren::SpanTexture texture{&texel, 1, 1};
-        const Wren::SpanColor color{static_cast<std::int32_t>(c.draw >> 24), static_cast<std::int32_t>((c.draw >> 16) & 0xFF),
-                                    static_cast<std::int32_t>((c.draw >> 8) & 0xFF), static_cast<std::int32_t>(c.draw & 0xFF)};
+        const Wren::SpanColor color{
+            static_cast<std::int32_t>(c.draw >> 24), static_cast<std::int32_t>((c.draw >> 16) & 0xFF),
+            static_cast<std::int32_t>((c.draw >> 8) & 0xFF), static_cast<std::int32_t>(c.draw & 0xFF)};
         Wren::TriangleSpanTable[c.entry](v, canvas.Origin(), canvas.Pitch(), texture, color);
         rastertest::ReferenceFill(c.entry, v, reference.Origin(), reference.Pitch(), texture, color);
 
@@ -151,10 +149,8 @@ TEST(SpanStores, PackedBlendsMatchChannelByChannel)
     using namespace Wren::SpanDetail;
     std::mt19937 rng(77);
     std::uniform_int_distribution<std::uint32_t> word(0, 0xFFFFFFFFu);
-    for (std::uint32_t a = 0; a < 240; ++a)
-    {
-        for (int n = 0; n < 64; ++n)
-        {
+    for (std::uint32_t a = 0; a < 240; ++a) {
+        for (int n = 0; n < 64; ++n) {
             const std::uint32_t colour = n == 0 ? 0xFFFFFFu : (n == 1 ? 0u : word(rng) & 0xFFFFFFu);
             const std::uint32_t d32 = n == 0 ? 0xFFFFFFFFu : word(rng);
             const std::uint32_t s = Scale(colour, a, a, a);
