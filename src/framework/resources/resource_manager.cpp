@@ -2,6 +2,7 @@
 #include "framework/resources/resource_manager.h"
 
 #include "base/not_yet_built.h"
+#include "framework/app/paths.h"
 #include "framework/text/xml_parser.h"
 #include "platform/text.h"
 
