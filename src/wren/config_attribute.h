@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 namespace ravel::wren {
 
@@ -34,5 +35,18 @@ public:
 private:
     std::string text_;
 };
+
+// The attribute converted to T (bool, int, unsigned int, float or std::string, the text itself),
+// or the default when there is no attribute. A text that does not convert raises.
+template <class T>
+T convert_attribute(const ConfigAttribute* attribute, const T& def)
+{
+    if (!attribute)
+        return def;
+    if constexpr (std::is_same_v<T, std::string>)
+        return attribute->text();
+    else
+        return static_cast<T>(*attribute);
+}
 
 } // namespace ravel::wren

@@ -1,11 +1,11 @@
 #include "wren/xml_attributes_file.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "base/log.h"
 #include "base/text_conversion.h"
 #include "framework/text/xml_parser.h"
+#include "wren/xml_file_text.h"
 
 namespace ravel::wren {
 
@@ -14,12 +14,7 @@ bool XmlAttributesFile::load(const std::string& path)
     attributes_.clear();
     error_.clear();
     Wren::XMLParser parser;
-    try {
-        if (!parser.OpenFile(path)) {
-            error_ = "Cannot open the XML file " + path;
-            return false;
-        }
-    } catch (const std::exception&) {
+    if (!open_xml_file(parser, path)) {
         error_ = "Cannot open the XML file " + path;
         return false;
     }

@@ -55,13 +55,7 @@ private:
 template <class T>
 T get_attribute(const XmlAttributesFile& file, const std::string& key, const T& def)
 {
-    const ConfigAttribute* attribute = file.find(key);
-    if (!attribute)
-        return def;
-    if constexpr (std::is_same_v<T, std::string>)
-        return attribute->text();
-    else
-        return static_cast<T>(*attribute);
+    return convert_attribute(file.find(key), def);
 }
 
 inline std::string get_attribute(const XmlAttributesFile& file, const std::string& key, const char* def)

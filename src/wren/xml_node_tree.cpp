@@ -1,10 +1,10 @@
 #include "wren/xml_node_tree.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "base/text_conversion.h"
 #include "framework/text/xml_parser.h"
+#include "wren/xml_file_text.h"
 
 namespace ravel::wren::xml {
 
@@ -28,12 +28,8 @@ bool XmlNodeReader::load(const std::string& path)
     if (path.empty())
         return false;
     Wren::XMLParser parser;
-    try {
-        if (!parser.OpenFile(path))
-            return false;
-    } catch (const std::exception&) {
+    if (!open_xml_file(parser, path))
         return false;
-    }
     while (NodePtr node = read_node(parser, nullptr))
         nodes_.push_back(node);
     return true;

@@ -3,11 +3,14 @@
 #include <fstream>
 #include <string>
 
+#include "support/exception_text.h"
 #include "support/temp_dir.h"
 #include "wren/xml_attributes_file.h"
 #include "wren/xml_node_tree.h"
 
 namespace {
+
+using testsupport::what_of;
 
 using ravel::wren::ConfigAttribute;
 using ravel::wren::get_attribute;
@@ -19,16 +22,6 @@ std::string write_file(const testsupport::TempDir& dir, const std::string& name,
     const std::string path = dir.file(name);
     std::ofstream(path, std::ios::binary) << content;
     return path;
-}
-
-std::string what_of(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
 }
 
 TEST(XmlNodeTree, BuildsTreesAndFindsByPath)

@@ -100,11 +100,13 @@ void Widget::SetDisabled(bool disabled)
     }
 }
 
-void Widget::ShowHandCursor(bool show)
+void Widget::SetAppCursorKind(int kind)
 {
     if (mManager != nullptr && mManager->mApp != nullptr)
-        mManager->mApp->SetCursorKind(show ? 1 : 0);
+        mManager->mApp->SetCursorKind(kind);
 }
+
+void Widget::ShowHandCursor(bool show) { SetAppCursorKind(show ? 1 : 0); }
 
 void Widget::ResizeToRect(const Rect& rect) { Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
 

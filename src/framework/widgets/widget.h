@@ -91,6 +91,10 @@ public:
     bool mWantsFocus = false;
     Widget* mTabPrev = nullptr;
     Widget* mTabNext = nullptr;
+
+    // Sets the application's cursor kind (0 arrow, 1 hand, 2 dragging hand,
+    // 3 text beam); nothing while the widget has no manager with an application.
+    void SetAppCursorKind(int kind);
 };
 
 // Mouse button (0 left, 1 right, 2 middle) and click count of a click code.

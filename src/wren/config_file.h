@@ -1,0 +1,108 @@
+// The two XML configuration stores of the program: the application configuration beside the
+// program and the user configuration in the user's folder. A store maps an element path to the
+// attributes of that element; a setting is addressed by a key "element/@attribute" ("app/@dt").
+//
+// Key syntax: the attribute name is the text after the last "@"; the element path is the text
+// before the character that precedes that "@" (the "/" of "/@"; that character is dropped,
+// whatever it is).
+//
+// The file: the line <?xml version="1.0" encoding="windows-1251"?>, the line "<root>", per element
+// path (ascending, byte by byte) a line "  <path" and one line per attribute "    name="text"",
+// the last one followed by "/>", and the line "</root>"; every line ends in CR LF. Values are
+// written with '&', '<', '>' and both quotes as entities (twice in the last attribute of an element,
+// whose value the reader decodes twice), so every value reads back the same; a file
+// without a byte-order mark is read byte for byte (see wren/xml_file_text.h).
+//
+// Saving goes through the durable save (base/save_file.h): the old file is replaced only by a
+// complete new one, and a failure is reported. A file that stopped parsing part way is set aside as
+// "<file>.damaged" before a save can write the partly read store over it.
+#pragma once
+
+#include <map>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "wren/config_attribute.h"
+
+namespace ravel::wren {
+
+class BasicConfigValue;
+
+class ConfigFile {
+public:
+    using AttributeList = std::vector<std::pair<std::string, ConfigAttribute>>;
+    using Elements = std::map<std::string, AttributeList>;
+
+    ConfigFile() = default;
+    ConfigFile(const ConfigFile&) = delete;
+    ConfigFile& operator=(const ConfigFile&) = delete;
+
+    // Replaces the elements by the file's content; false (and no elements) when it cannot be
+    // opened. A parse error part way keeps what was read and still gives true (see damaged()).
+    bool load(const std::string& path);
+    // Writes the elements; false when the file could not be written (the old file then stays).
+    bool save(const std::string& path);
+    // The last load stopped on a parse error part way.
+    bool damaged() const { return damaged_; }
+
+    // Runs changed() of every bound value in binding order; true when one of them reported true.
+    bool changed();
+
+    bool exists(const std::string& key) const;
+    // The first attribute of the key's name in its element's list, or null.
+    const ConfigAttribute* find(const std::string& key) const;
+    ConfigAttribute* find(const std::string& key);
+
+    // The attribute converted to T (bool, int, unsigned int, float, std::string), or the default
+    // when it is missing. A present text that does not convert raises the conversion's error.
+    template <class T>
+    T get(const std::string& key, const T& def) const
+    {
+        return convert_attribute(find(key), def);
+    }
+    std::string get(const std::string& key, const char* def) const { return get<std::string>(key, def); }
+
+    // An existing attribute takes the value's text (bool as "1" or "0"); a missing one is added
+    // with the text ConfigAttribute gives (bool as "true" or "false").
+    template <class T>
+    void set(const std::string& key, const T& value)
+    {
+        if (ConfigAttribute* attribute = find(key)) {
+            if constexpr (std::is_same_v<T, bool>)
+                *attribute = value ? "1" : "0";
+            else
+                *attribute = value;
+            return;
+        }
+        ConfigAttribute text;
+        text = value;
+        set_text(key, text.text());
+    }
+    void set(const std::string& key, const char* value) { set<std::string>(key, value); }
+
+    // Appends the attribute to the element's list (creating the element); never replaces.
+    void set_text(const std::string& key, const std::string& text);
+    // Binds a configuration value (called by the values' constructors).
+    void add_value(BasicConfigValue* value) { values_.push_back(value); }
+
+    const Elements& elements() const { return elements_; }
+    // The file's bytes as save() writes them.
+    std::string text() const;
+
+    // Splits a key into element path and attribute name.
+    static std::pair<std::string, std::string> split_key(const std::string& key);
+
+private:
+    std::vector<BasicConfigValue*> values_;
+    Elements elements_;
+    bool damaged_ = false;
+    std::string damaged_path_;
+};
+
+// The two process-wide stores, made on first use (also during static initialisation).
+ConfigFile& app_config();
+ConfigFile& user_config();
+
+} // namespace ravel::wren

@@ -1,0 +1,206 @@
+// The configuration stores, their files and the configuration values bound to them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/files.h"
+#include "support/exception_text.h"
+#include "support/temp_dir.h"
+#include "wren/config_file.h"
+#include "wren/config_startup.h"
+#include "wren/config_value.h"
+
+namespace {
+
+using testsupport::what_of;
+
+using ravel::wren::ConfigFile;
+using ravel::wren::ConfigValueReadOnly;
+using ravel::wren::UserConfigValue;
+using ravel::wren::UserConfigValueReadOnly;
+using testsupport::read_file;
+using testsupport::write_file;
+
+const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
+
+TEST(ConfigStartup, AnEmptyFileGetsTheDefaultWrittenExactlyAndAPresentValueLeavesTheFileAlone)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("config/config.cfg.xml");
+    {
+        ConfigFile store;
+        ConfigValueReadOnly<float> dt("app/@dt", 0.032f, store);
+        EXPECT_EQ(dt.value(), 0.0f); // nothing read before start-up
+        EXPECT_TRUE(start_app_config(store, path));
+        EXPECT_EQ(dt.value(), 0.032f);
+        EXPECT_EQ(read_file(path), declaration + "<root>\r\n  <app\r\n    dt=\"0.032\"/>\r\n</root>\r\n");
+    }
+    {
+        write_file(path, "<root><app dt=\"0.05\"/></root>");
+        const auto before = std::filesystem::last_write_time(path);
+        ConfigFile store;
+        ConfigValueReadOnly<float> dt("app/@dt", 0.032f, store);
+        EXPECT_TRUE(start_app_config(store, path));
+        EXPECT_EQ(dt.value(), 0.05f);
+        EXPECT_FALSE(store.changed());
+        EXPECT_EQ(read_file(path), "<root><app dt=\"0.05\"/></root>");
+        EXPECT_EQ(std::filesystem::last_write_time(path), before);
+    }
+}
+
+TEST(ConfigValues, TheFirstBoundValueOfAKeyWritesItsDefaultAndTheOthersReadIt)
+{
+    ConfigFile store;
+    ConfigValueReadOnly<int> first("screen/@lx", 800, store);
+    ConfigValueReadOnly<int> second("screen/@lx", 640, store);
+    ConfigValueReadOnly<std::string> name("app/@name", "Gloam", store);
+    EXPECT_TRUE(store.changed());
+    EXPECT_EQ(first.value(), 800);
+    EXPECT_EQ(second.value(), 800);
+    EXPECT_EQ(name.value(), "Gloam");
+    ASSERT_EQ(store.elements().at("screen").size(), 1u);
+    EXPECT_FALSE(store.changed()); // all present now
+}
+
+TEST(ConfigValues, AnApplicationValueThatDoesNotConvertRaises)
+{
+    ConfigFile store;
+    store.set_text("app/@dt", "fast");
+    ConfigValueReadOnly<float> dt("app/@dt", 0.032f, store);
+    EXPECT_EQ(what_of([&] { store.changed(); }), "Cannot convert value to float");
+}
+
+TEST(ConfigValues, ABadUserValueIsReplacedByItsDefaultAndTheOthersStillRead)
+{
+    ConfigFile store;
+    store.set_text("screen/@full_screen", "maybe");
+    store.set_text("sound/@volume", "loud");
+    UserConfigValueReadOnly<bool> full_screen("screen/@full_screen", true, store);
+    UserConfigValueReadOnly<int> volume("sound/@volume", 70, store);
+    UserConfigValue<bool> music("sound/@music", false, store);
+    EXPECT_TRUE(store.changed());
+    EXPECT_TRUE(full_screen.value());
+    EXPECT_EQ(volume.value(), 70);
+    EXPECT_EQ(store.find("screen/@full_screen")->text(), "true");
+    EXPECT_EQ(store.find("sound/@volume")->text(), "70");
+    // A bool that lives in the store: "false" added, "1" written over it later.
+    EXPECT_EQ(store.find("sound/@music")->text(), "false");
+    music.set(true);
+    EXPECT_EQ(store.find("sound/@music")->text(), "1");
+    EXPECT_TRUE(music.get());
+    // A read-only value keeps what it read at start-up.
+    store.set<int>("sound/@volume", 10);
+    EXPECT_EQ(volume.value(), 70);
+}
+
+TEST(ConfigFile, KeysConversionsAndSetForms)
+{
+    ConfigFile store;
+    store.set_text("app/@dt", "0.05");
+    store.set_text("app/@flag", "maybe");
+    store.set_text("app/@n", " 5");
+    EXPECT_TRUE(store.exists("app/@dt"));
+    EXPECT_EQ(store.find("app@dt"), nullptr); // the character before "@" is dropped: element "ap"
+    store.set_text("app@x", "1");
+    EXPECT_TRUE(store.exists("ap/@x"));
+    EXPECT_EQ(what_of([&] { store.get<bool>("app/@flag", false); }), "Cannot convert value to bool");
+    EXPECT_EQ(what_of([&] { store.get<int>("app/@n", 0); }), "Cannot convert value to Int");
+    EXPECT_EQ(store.get<int>("app/@missing", 7), 7);
+
+    store.set<bool>("app/@on", true);
+    EXPECT_EQ(store.find("app/@on")->text(), "true");
+    store.set<bool>("app/@on", true);
+    EXPECT_EQ(store.find("app/@on")->text(), "1");
+    EXPECT_TRUE(store.get<bool>("app/@on", false));
+    store.set<float>("app/@f", 0.032f);
+    store.set<int>("app/@i", -3);
+    store.set("app/@s", "text");
+    EXPECT_EQ(store.find("app/@f")->text(), "0.032");
+    EXPECT_EQ(store.find("app/@i")->text(), "-3");
+    EXPECT_EQ(store.get<std::string>("app/@s", ""), "text");
+}
+
+TEST(ConfigFile, RepeatedElementsCollectTheirAttributesAndSaveAsOne)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("c.xml");
+    write_file(path, "<root>\n<app b=\"1\" a=\"2\"/>\n<screen lx=\"800\"/>\n<app a=\"3\"/>\n</root>\n");
+    ConfigFile store;
+    ASSERT_TRUE(store.load(path));
+    EXPECT_EQ(store.get<int>("app/@a", 0), 2); // the first in file order
+    ASSERT_TRUE(store.save(path));
+    EXPECT_EQ(read_file(path), declaration + "<root>\r\n  <app\r\n    a=\"2\"\r\n    b=\"1\"\r\n    a=\"3\"/>\r\n"
+                                             "  <screen\r\n    lx=\"800\"/>\r\n</root>\r\n");
+}
+
+TEST(ConfigFile, EveryValueReadsBackTheSame)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("c.xml");
+    const std::string tricky = "say \"hi\" <b> & 'bye' &amp; \xD0\x9F\xD1\x80\xD0\xB8";
+    ConfigFile store;
+    // Both places: the last attribute of an element is read differently from the others.
+    store.set("player/@name", tricky);
+    store.set("player/@other", tricky);
+    store.set("top/@v", "plain");
+    ASSERT_TRUE(store.save(path));
+    ConfigFile again;
+    ASSERT_TRUE(again.load(path));
+    EXPECT_EQ(again.get<std::string>("player/@name", ""), tricky);
+    EXPECT_EQ(again.get<std::string>("player/@other", ""), tricky);
+    EXPECT_EQ(again.get<std::string>("top/@v", ""), "plain");
+}
+
+TEST(ConfigFile, APartlyReadFileIsSetAsideBeforeTheStoreReplacesIt)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("user.cfg.xml");
+    const std::string broken = "<root>\n<app a=\"1\"/>\n<screen lx=\"800\" <oops/>\n";
+    write_file(path, broken);
+    ConfigFile store;
+    ASSERT_TRUE(store.load(path));
+    EXPECT_TRUE(store.damaged());
+    EXPECT_EQ(store.get<int>("app/@a", 0), 1);
+    ASSERT_TRUE(store.save(path));
+    EXPECT_EQ(read_file(path + ".damaged"), broken);
+    ConfigFile again;
+    ASSERT_TRUE(again.load(path));
+    EXPECT_FALSE(again.damaged());
+    EXPECT_EQ(again.get<int>("app/@a", 0), 1);
+}
+
+TEST(ConfigFile, SaveReportsAFileThatCannotBeWritten)
+{
+    testsupport::TempDir dir;
+    write_file(dir.file("blocker"), "a file where a folder should be");
+    ConfigFile store;
+    store.set_text("app/@a", "1");
+    EXPECT_FALSE(store.save(dir.file("blocker/c.xml")));
+    EXPECT_FALSE(store.load(dir.file("missing.xml")));
+    EXPECT_TRUE(store.elements().empty());
+}
+
+TEST(ConfigStartup, TheUserFileFallsBackToTheInstalledOneAndIsAlwaysWritten)
+{
+    testsupport::TempDir dir;
+    const std::string user = dir.file("home/config/config_user.cfg.xml");
+    const std::string installed = dir.file("game/config/config_user.cfg.xml");
+    {
+        ConfigFile store;
+        UserConfigValueReadOnly<int> volume("sound/@volume", 70, store);
+        EXPECT_TRUE(start_user_config(store, user, installed)); // neither exists
+        EXPECT_EQ(volume.value(), 70);
+        EXPECT_NE(read_file(user).find("volume=\"70\""), std::string::npos);
+    }
+    std::filesystem::remove(user);
+    write_file(installed, "<root><sound volume=\"30\"/></root>");
+    ConfigFile store;
+    UserConfigValueReadOnly<int> volume("sound/@volume", 70, store);
+    EXPECT_TRUE(start_user_config(store, user, installed));
+    EXPECT_EQ(volume.value(), 30);
+    EXPECT_NE(read_file(user).find("volume=\"30\""), std::string::npos);
+}
+
+} // namespace
