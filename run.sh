@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game in release mode and starts it on its bundled data.
+# Installs what is missing, builds the game and its data in release mode and starts it in the data
+# folder the tools made (build/release/data: the committed text of data/ and the generated pictures,
+# sounds and fonts).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$root/tools/deps.sh"
 gloam_install_deps
 gloam_ccache_env "$root"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF -DGLOAM_BENCH=OFF >/dev/null
-cmake --build "$root/build/release" --target gloam
-cd "$root/data"
+cmake --build "$root/build/release" --target gloam game_data
+cd "$root/build/release/data"
 exec "$root/build/release/bin/gloam" "$@"

@@ -20,3 +20,5 @@ target_link_libraries(gloam_deps_media INTERFACE PNG::PNG JPEG::JPEG)
 
 # Tools only: the Ogg Vorbis encoder that makes the project's own Ogg test files.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+# Tools only: the vector drawing library of the picture tool.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo fontconfig)

@@ -1,6 +1,8 @@
 #include "platform/events.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -24,6 +26,10 @@ struct Timer {
 
 struct State {
     std::mutex mutex;
+    // Wakes a waiting thread: a posted message, a new timer, an event pushed.
+    std::condition_variable wake;
+    // An event reached SDL's queue since the last pump.
+    bool event_pushed = false;
     std::vector<Message> posted;
     std::map<std::pair<window::Handle, std::uint32_t>, Timer> timers;
     std::map<std::string, std::uint32_t, std::less<>> registered;
@@ -394,6 +400,7 @@ int pump(const Sink& sink, const std::atomic<bool>* stop)
     {
         std::lock_guard<std::mutex> hold(s.mutex);
         posted.swap(s.posted);
+        s.event_pushed = false; // the queue is read below
     }
     for (std::size_t i = 0; i < posted.size(); ++i) {
         if (stopped()) {
@@ -449,18 +456,60 @@ int pump(const Sink& sink, const std::atomic<bool>* stop)
     return count;
 }
 
-bool wait(std::uint32_t timeout_ms)
+namespace {
+
+// Video drivers whose own wait sleeps until the window system has something to
+// say; under the others SDL's wait polls its queue every millisecond.
+bool driver_waits_itself()
+{
+    const char* name = SDL_GetCurrentVideoDriver();
+    if (name == nullptr)
+        return false;
+    for (const char* each : {"x11", "wayland", "windows", "cocoa"})
+        if (SDL_strcmp(name, each) == 0)
+            return true;
+    return false;
+}
+
+// Called by SDL for every event pushed, on the pushing thread (before the event
+// is queued; a waiter that misses it by that margin wakes at its time-out).
+// The marker SDL's own polling pushes and takes back is no event.
+int SDLCALL note_event_pushed(void* data, SDL_Event* event)
+{
+    if (event->type == SDL_POLLSENTINEL)
+        return 1;
+    auto* s = static_cast<State*>(data);
+    {
+        std::lock_guard<std::mutex> hold(s->mutex);
+        s->event_pushed = true;
+    }
+    s->wake.notify_all();
+    return 1;
+}
+
+} // namespace
+
+bool wait(std::uint32_t timeout_ms, WaitFor what)
 {
     State& s = state();
+    const bool events = SDL_WasInit(SDL_INIT_EVENTS) != 0;
+    const bool system_wait = events && driver_waits_itself();
+    if (events && !system_wait) {
+        // Registered again each time: quitting SDL's events forgets its watchers.
+        SDL_DelEventWatch(note_event_pushed, &s);
+        SDL_AddEventWatch(note_event_pushed, &s);
+    }
     const std::uint32_t start = clock::tick_count();
     for (;;) {
+        if (events && !system_wait && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+            return true;
         const std::uint32_t now = clock::tick_count();
         const std::uint32_t elapsed = now - start;
         std::uint32_t limit = elapsed < timeout_ms ? timeout_ms - elapsed : 0;
-        {
-            std::lock_guard<std::mutex> hold(s.mutex);
-            if (!s.posted.empty())
-                return true;
+        std::unique_lock<std::mutex> hold(s.mutex);
+        if (!s.posted.empty() || (s.event_pushed && !system_wait))
+            return true;
+        if (what == WaitFor::anything) {
             for (const auto& entry : s.timers) {
                 const std::int32_t left = static_cast<std::int32_t>(entry.second.due - now);
                 if (left <= 0)
@@ -470,18 +519,24 @@ bool wait(std::uint32_t timeout_ms)
         }
         if (elapsed >= timeout_ms)
             return false;
-        if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
-            SDL_Delay(std::max<std::uint32_t>(limit, 1));
-        else if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<std::uint32_t>(limit, 1, 0x7FFFFFFF))) != 0)
-            return true;
+        if (system_wait) {
+            hold.unlock();
+            if (SDL_WaitEventTimeout(nullptr, static_cast<int>(std::clamp<std::uint32_t>(limit, 1, 0x7FFFFFFF))) != 0)
+                return true;
+        } else {
+            s.wake.wait_for(hold, std::chrono::milliseconds(limit));
+        }
     }
 }
 
 void post(window::Handle window, std::uint32_t message, std::uint32_t wparam, std::int32_t lparam)
 {
     State& s = state();
-    std::lock_guard<std::mutex> hold(s.mutex);
-    s.posted.push_back(Message{window, message, wparam, lparam});
+    {
+        std::lock_guard<std::mutex> hold(s.mutex);
+        s.posted.push_back(Message{window, message, wparam, lparam});
+    }
+    s.wake.notify_all();
 }
 
 std::uint32_t register_message(std::string_view name)
@@ -502,6 +557,7 @@ void set_timer(window::Handle window, std::uint32_t id, std::uint32_t period_ms)
     std::lock_guard<std::mutex> hold(s.mutex);
     const std::uint32_t period = std::max<std::uint32_t>(period_ms, 1);
     s.timers[{window, id}] = Timer{period, clock::tick_count() + period};
+    s.wake.notify_all(); // a waiter's time-out may end sooner now
 }
 
 void kill_timer(window::Handle window, std::uint32_t id)

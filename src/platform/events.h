@@ -167,9 +167,17 @@ using Sink = std::function<void(const Message&)>;
 // messages delivered. Events of windows that no longer exist are dropped.
 int pump(const Sink& sink, const std::atomic<bool>* stop = nullptr);
 
-// Blocks until a system event arrives, a posted message waits, a timer is due
-// or `timeout_ms` passed; true when something is waiting.
-bool wait(std::uint32_t timeout_ms);
+// What ends a wait before its time-out.
+enum class WaitFor {
+    anything, // a system event, a posted message or a timer falling due
+    input,    // a system event or a posted message; a timer falling due meanwhile
+              // waits for the pump after the wait
+};
+// Blocks until what `what` names arrives or `timeout_ms` passed; true when
+// something is waiting. The thread sleeps in the system meanwhile, also under
+// video drivers that can only be polled: events pushed from any thread, posted
+// messages and new timers wake it.
+bool wait(std::uint32_t timeout_ms, WaitFor what = WaitFor::anything);
 
 // Queues a message for the window; it is delivered by the next pump.
 void post(window::Handle window, std::uint32_t message, std::uint32_t wparam, std::int32_t lparam);

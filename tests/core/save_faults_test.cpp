@@ -17,7 +17,7 @@
 #include "core/objs_data_reader.h"
 #include "core/profiles.h"
 #include "core/results.h"
-#include "logic/level_support.h"
+#include "support/level_fixture.h"
 #include "platform/settings_store.h"
 #include "support/save_faults.h"
 #include "support/temp_dir.h"

@@ -1,10 +1,14 @@
 // The window layer under SDL's dummy video driver: system events become the
 // window messages the framework handles.
+#include <chrono>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/clock.h"
 #include "platform/events.h"
 #include "platform/window.h"
 
@@ -246,6 +250,52 @@ TEST_F(WindowEventsTest, TimersDeliverOneMessageWhenDueAndStopWhenKilled)
     kill_timer(window, 100);
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(Collect().empty());
+}
+
+// How many times the calling thread has gone to sleep so far (its voluntary
+// context switches); -1 where the system does not say.
+long SleepsOfThisThread()
+{
+    std::ifstream in("/proc/thread-self/status");
+    const std::string key = "voluntary_ctxt_switches:";
+    std::string line;
+    while (std::getline(in, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stol(line.substr(key.size()));
+    return -1;
+}
+
+TEST_F(WindowEventsTest, AnIdleWaitSleepsOnceInsteadOfPolling)
+{
+    if (SleepsOfThisThread() < 0)
+        GTEST_SKIP() << "the system does not count a thread's sleeps";
+    // A timer falling due does not end a wait for input; it waits for the pump.
+    set_timer(window, 100, 5);
+    const long before = SleepsOfThisThread();
+    EXPECT_FALSE(wait(60, WaitFor::input));
+    const long after = SleepsOfThisThread();
+    kill_timer(window, 100);
+    // Polling every millisecond would have slept about 60 times.
+    EXPECT_LE(after - before, 4);
+}
+
+TEST_F(WindowEventsTest, InputOrAMessageFromAnotherThreadEndsAWait)
+{
+    for (const bool posted : {false, true}) {
+        std::thread other([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (posted)
+                post(window, 0x0400, 0, 0);
+            else
+                push_pointer_motion(window, 3, 4);
+        });
+        const std::uint32_t start = platform::clock::tick_count();
+        EXPECT_TRUE(wait(5000, WaitFor::input)) << posted;
+        // Woken by it, long before the time-out.
+        EXPECT_LT(platform::clock::tick_count() - start, 4000u) << posted;
+        other.join();
+        EXPECT_EQ(Collect().size(), 1u) << posted;
+    }
 }
 
 TEST(WindowMessagesTest, RegisteredMessagesAreStablePerName)

@@ -172,9 +172,15 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
     if (mDemoPlaying && (mJumpTarget != 0 || mRunToEnd))
         GLOAM_NOT_YET_BUILT("catching up towards a jump target or the end of the demo", "demo playback controls");
 
-    // Paused: nothing advances.
+    // Paused: nothing advances. The frame ends here, so that the next step
+    // reads messages (one may end the pause), after waiting for one of them
+    // or a frame's time rather than spinning.
     if (mPaused || mSpeed <= 0.0) {
         ProcessDeferredDeletes();
+        mLoopPhase = 3;
+        if (!allowSleep)
+            return false;
+        LoopSleep(static_cast<std::uint32_t>(std::max(mFrameTime, 1)));
         return true;
     }
 
@@ -241,7 +247,9 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
         if (mDrawDue) {
             DrawIfDirty();
         } else {
-            const int wait = static_cast<int>(period - mTimeBank);
+            // Rounded up: less than a millisecond short would otherwise spin
+            // through the loop until the bank fills.
+            const int wait = static_cast<int>(std::ceil(period - mTimeBank));
             if (wait > 0) {
                 if (!allowSleep)
                     return false;

@@ -36,8 +36,10 @@ void LoopSleep(std::uint32_t ms)
         sleep(ms);
         return;
     }
-    // Waiting for window input ends the sleep early; the loop then handles it.
-    platform::events::wait(ms);
+    // Window input ends the sleep early; the loop then handles it. A timer
+    // falling due meanwhile waits for the pump after the sleep, so an idle
+    // loop wakes once per frame rather than once more for each timer.
+    platform::events::wait(ms, platform::events::WaitFor::input);
 }
 
 void SetLoopClock(LoopClock clock)

@@ -11,7 +11,8 @@ namespace Wren {
 
 // Milliseconds (wrapping at 2^32).
 std::uint32_t LoopTime();
-// The loop's sleep: returns early when window input arrives.
+// The loop's sleep: returns early when window input arrives (a timer falling due
+// meanwhile is left for the pump that follows).
 void LoopSleep(std::uint32_t ms);
 
 struct LoopClock {

@@ -168,7 +168,7 @@ TEST(LoopTimingTest, StepModeDoesOneStepThenHolds)
     EXPECT_EQ(clock.sleeps, (std::vector<std::uint32_t>{10, 10, 10}));
 }
 
-TEST(LoopTimingTest, PausedOrStoppedTimeRunsNoSteps)
+TEST(LoopTimingTest, PausedOrStoppedTimeRunsNoStepsButStillReadsMessages)
 {
     for (const auto& setup : {std::pair<bool, double>{true, 1.0}, {false, 0.0}}) {
         apptest::FakeClock clock;
@@ -181,6 +181,48 @@ TEST(LoopTimingTest, PausedOrStoppedTimeRunsNoSteps)
         for (int i = 0; i < 20; ++i)
             app.ProcessLoopStep(updated);
         EXPECT_EQ(app.mUpdateCount, 0);
+        // Each paused frame waits, then goes back to the message phase.
+        EXPECT_EQ(clock.sleeps.size(), 10u);
+        app.mMessageQueue.push_back(QueuedMessage{});
+        app.ProcessLoopStep(updated);
+        app.ProcessLoopStep(updated);
+        EXPECT_TRUE(app.mMessageQueue.empty());
+    }
+}
+
+TEST(LoopTimingTest, AnIdleLoopWakesOncePerFrame)
+{
+    // One simulated second of an idle, loaded application: each wake-up is one
+    // sleep of the loop, and between two of them the loop runs only the few
+    // steps of one frame (a step that neither sleeps nor advances the clock
+    // would repeat for ever here).
+    const struct {
+        const char* name;
+        bool smooth;
+        bool paused;
+        int frames;
+    } cases[] = {
+        {"plain 10 ms steps", false, false, 100},
+        {"smooth updates in a window at 60 Hz", true, false, 60},
+        {"paused", false, true, 100},
+    };
+    for (const auto& c : cases) {
+        apptest::FakeClock clock;
+        TimedApp app;
+        app.mLoaded = true;
+        app.mSmoothUpdates = c.smooth;
+        app.mRefreshRate = 60;
+        app.mPaused = c.paused;
+        bool updated = false;
+        int steps = 0;
+        while (clock.now() < 100000 + 1000 && steps < 20000) {
+            ASSERT_TRUE(app.ProcessLoopStep(updated));
+            ++steps;
+        }
+        EXPECT_GE(clock.now(), 100000u + 1000u) << c.name << ": the loop spun without waiting";
+        EXPECT_GE(static_cast<int>(clock.sleeps.size()), c.frames - 2) << c.name;
+        EXPECT_LE(static_cast<int>(clock.sleeps.size()), c.frames + 2) << c.name;
+        EXPECT_LE(steps, 10 * c.frames) << c.name;
     }
 }
 

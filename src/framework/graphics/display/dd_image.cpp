@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/not_yet_built.h"
+#include "base/saturating.h"
 #include "framework/graphics/image_app_link.h"
 
 namespace Wren {
@@ -99,11 +101,32 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
-    if (!DrawsOnSurface()) {
-        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
+    DispatchLine(x1, y1, x2, y2, color, drawMode, false);
+}
+
+void DDImage::DrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
+{
+    DispatchLine(x1, y1, x2, y2, color, drawMode, true);
+}
+
+void DDImage::DispatchLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode,
+                           bool antiAliased)
+{
+    if (IsScreen3D()) {
+        GLOAM_NOT_YET_BUILT("lines on the 3-D screen image", "hardware renderer");
         return;
     }
-    auto trunc = [](double v) { return static_cast<int>(v); };
+    auto memoryLine = [&] {
+        if (antiAliased)
+            MemoryImage::DrawAntiAliasedLine(x1, y1, x2, y2, color, drawMode);
+        else
+            MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
+    };
+    if (!DrawsOnSurface()) {
+        memoryLine();
+        return;
+    }
+    auto trunc = [](double v) { return ravel::saturating_trunc(v); };
     if (y1 == y2) {
         const int left = trunc(std::min(x1, x2));
         FillRect(Rect(left, trunc(y1), trunc(std::max(x1, x2)) - left + 1, trunc(y2 - y1 + 1.0)), color, drawMode);
@@ -117,16 +140,46 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& 
     UpdateTransparencyFlags();
     if (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE)
         return;
-    // The walk does not clip: a line reaching outside the image is drawn into the bits.
+    // The walks do not clip: a line reaching outside the image is drawn into the bits.
     auto inside = [this](double x, double y) { return x >= 0 && y >= 0 && x < mWidth && y < mHeight; };
     if (!inside(x1, y1) || !inside(x2, y2)) {
-        MemoryImage::DrawLine(x1, y1, x2, y2, color, drawMode);
+        memoryLine();
         return;
     }
     PrepareSurfaceDraw();
-    const bool drew =
-        drawMode == DRAWMODE_NORMAL ? NormalDrawLine(x1, y1, x2, y2, color) : AdditiveDrawLine(x1, y1, x2, y2, color);
+    bool drew;
+    if (antiAliased)
+        drew = drawMode == DRAWMODE_NORMAL ? NormalDrawAntiAliasedLine(x1, y1, x2, y2, color)
+                                           : AdditiveDrawAntiAliasedLine(x1, y1, x2, y2, color);
+    else
+        drew = drawMode == DRAWMODE_NORMAL ? NormalDrawLine(x1, y1, x2, y2, color)
+                                           : AdditiveDrawLine(x1, y1, x2, y2, color);
     FinishSurfaceDraw(drew);
+}
+
+void DDImage::FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                                    const std::uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                                    int coverHeight)
+{
+    if (count <= 0 || spans == nullptr || coverage == nullptr)
+        return;
+    if (IsScreen3D()) {
+        GLOAM_NOT_YET_BUILT("coverage spans on the 3-D screen image", "hardware renderer");
+        return;
+    }
+    UpdateTransparencyFlags();
+    if (!DrawsOnSurface()) {
+        // Pixels with alpha keep it in the bits.
+        MemoryImage::FillSpansWithCoverage(spans, count, color, drawMode, coverage, coverX, coverY, coverWidth,
+                                           coverHeight);
+        return;
+    }
+    PrepareSurfaceDraw();
+    if (!LockSurface())
+        return;
+    CoverageFill(spans, count, color, coverage, coverX, coverY, coverWidth, coverHeight);
+    UnlockSurface();
+    FinishSurfaceDraw(true);
 }
 
 void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
@@ -138,6 +191,10 @@ void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& c
     if (src != nullptr)
         src->mDrawnOnce = true;
     UpdateTransparencyFlags();
+    if (IsScreen3D()) {
+        GLOAM_NOT_YET_BUILT("blits on the 3-D screen image", "hardware renderer");
+        return;
+    }
     if (!DrawsOnSurface()) {
         MemoryImage::Blit(src, clipped.mX, clipped.mY, moved, color, drawMode);
         return;
@@ -159,6 +216,10 @@ void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& c
 void DDImage::BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode)
 {
     UpdateTransparencyFlags();
+    if (IsScreen3D()) {
+        GLOAM_NOT_YET_BUILT("mirrored blits on the 3-D screen image", "hardware renderer");
+        return;
+    }
     if (dynamic_cast<MemoryImage*>(src) == nullptr || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE))
         return;
     PrepareSurfaceDraw();
@@ -167,6 +228,94 @@ void DDImage::BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const 
     else
         AdditiveBlitMirrored(src, x, y, srcRect, color);
     FinishSurfaceDraw(true);
+}
+
+void DDImage::BlitAtFloat(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                          int drawMode)
+{
+    if (src != nullptr)
+        src->mDrawnOnce = true;
+    if (IsScreen3D()) {
+        GLOAM_NOT_YET_BUILT("blits at fractional positions on the 3-D screen image", "hardware renderer");
+        return;
+    }
+    BlitRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
+}
+
+// The destination format code of the rasteriser for the locked surface; 0 for a layout it has none for.
+int DDImage::RasterFormatOfSurface() const
+{
+    const pd::PixelFormat f = pd::info(mSurface).format;
+    if (f.bits == 32)
+        return PixelFormat888;
+    if (f.red_mask == 0xF800 && f.green_mask == 0x07E0 && f.blue_mask == 0x001F)
+        return PixelFormat565;
+    if (f.red_mask == 0x7C00 && f.green_mask == 0x03E0 && f.blue_mask == 0x001F)
+        return PixelFormat555;
+    return 0;
+}
+
+template <typename Draw>
+void DDImage::DrawThroughBuffer(const Draw& draw)
+{
+    PrepareSurfaceDraw();
+    if (!LockSurface())
+        return; // draws nothing and keeps the memory copies
+    const int format = RasterFormatOfSurface();
+    if (format != 0)
+        draw(mLockDesc.pixels, mLockDesc.pitch, format);
+    UnlockSurface();
+    FinishSurfaceDraw(format != 0);
+}
+
+void DDImage::BlitTransformed(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                              int drawMode, const Rect& srcRect, bool linearFilter)
+{
+    if (src != nullptr)
+        src->mDrawnOnce = true;
+    if (IsScreen3D()) {
+        GLOAM_NOT_YET_BUILT("transformed blits on the 3-D screen image", "hardware renderer");
+        return;
+    }
+    auto* source = dynamic_cast<MemoryImage*>(src);
+    if (source == nullptr)
+        return;
+    UpdateTransparencyFlags();
+    const Rect inside = clip.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (!DrawsOnSurface()) {
+        // Pixels with alpha keep it in the bits.
+        MemoryImage::BlitTransformed(src, x, y, matrix, inside, color, drawMode, srcRect, linearFilter);
+        return;
+    }
+    DrawThroughBuffer([&](void* pixels, int pitch, int format) {
+        DrawTransformedToBuffer(source, x, y, matrix, inside, color, drawMode, srcRect, pixels, pitch, format,
+                                linearFilter);
+    });
+}
+
+void DDImage::BlitTexturedTriangles(Image* texture, const TexturedVertex* vertices, int triangleCount, const Rect& clip,
+                                    const Color& color, int drawMode, float tx, float ty, bool linearFilter)
+{
+    if (texture != nullptr)
+        texture->mDrawnOnce = true;
+    if (IsScreen3D()) {
+        GLOAM_NOT_YET_BUILT("textured triangles on the 3-D screen image", "hardware renderer");
+        return;
+    }
+    auto* source = dynamic_cast<MemoryImage*>(texture);
+    if (source == nullptr || vertices == nullptr || triangleCount <= 0)
+        return;
+    UpdateTransparencyFlags();
+    const Rect inside = clip.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (!DrawsOnSurface()) {
+        MemoryImage::BlitTexturedTriangles(texture, vertices, triangleCount, inside, color, drawMode, tx, ty,
+                                           linearFilter);
+        return;
+    }
+    DrawThroughBuffer([&](void* pixels, int pitch, int format) {
+        DrawTrianglesToBuffer(source, vertices, triangleCount, inside, color, drawMode, pixels, pitch, format, tx, ty,
+                              linearFilter);
+    });
 }
 
 // ---- Surface ----

@@ -35,10 +35,35 @@ public:
     // unknown draw mode, a source that is not a memory image) keeps the pixels.
     void FillRect(const Rect& rect, const Color& color, int drawMode) override;
     void DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    void DrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode) override;
+    // Normal blending whatever the draw mode; only pixels inside the image and the coverage mask.
+    void FillSpansWithCoverage(const Span* spans, int count, const Color& color, int drawMode,
+                               const std::uint8_t* coverage, int coverX, int coverY, int coverWidth,
+                               int coverHeight) override;
     // Clipped to the image; the source counts as drawn only when something of it lies inside.
     void Blit(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
     // Never clipped and never drawn into the bits.
     void BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color, int drawMode) override;
+    // The rotated draw with angle 0.
+    void BlitAtFloat(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                     int drawMode) override;
+    // On an opaque surface: alpha-weighted bilinear samples of the source rectangle, turned about
+    // the centre; the rectangle's border is a hard pixel edge. Draw mode 2 multiplies by the
+    // filtered source laid over white.
+    void BlitRotated(Image* src, float x, float y, const Rect& srcRect, const Rect& clip, const Color& color,
+                     int drawMode, double angle, float centerX, float centerY) override;
+    // Fast: a surface copy when nothing blends, else nearest samples stepped in 16.16 (draw mode 2
+    // multiplies as the multiply blit does). Filtered: an area-filtered temporary drawn by Blit.
+    void BlitStretched(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip, const Color& color,
+                       int drawMode, bool fastStretch) override;
+    // Always the nearest samples, mirrored left to right.
+    void BlitStretchedMirrored(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
+                               const Color& color, int drawMode, bool fastStretch) override;
+    // Through the software rasteriser straight into the locked surface, in its format.
+    void BlitTransformed(Image* src, float x, float y, const Matrix3& matrix, const Rect& clip, const Color& color,
+                         int drawMode, const Rect& srcRect, bool linearFilter) override;
+    void BlitTexturedTriangles(Image* texture, const TexturedVertex* vertices, int triangleCount, const Rect& clip,
+                               const Color& color, int drawMode, float tx, float ty, bool linearFilter) override;
 
     // ---- Storage overrides ----
     void PurgeBits() override;
@@ -69,6 +94,9 @@ public:
     virtual bool AdditiveBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     virtual bool NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color);
     virtual bool AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color);
+    // A two-pixel-wide walk; drawn also while software access is refused. The additive form draws nothing.
+    virtual bool NormalDrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color);
+    virtual bool AdditiveDrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color);
     virtual void NormalBlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     virtual void AdditiveBlitMirrored(Image* src, int x, int y, const Rect& srcRect, const Color& color);
     // Each channel times the source's, scaled back by the channel's bit count.
@@ -96,12 +124,29 @@ public:
     platform::display::Locked mLockDesc;
 
 private:
+    // The display's composing surface while it draws in 3-D (the renderer's target).
+    bool IsScreen3D() const;
     // Whether a draw goes to the surface (opaque image) rather than into the bits.
     bool DrawsOnSurface();
+    void DispatchLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode, bool antiAliased);
+    // The coverage fill on the locked surface.
+    void CoverageFill(const Span* spans, int count, const Color& color, const std::uint8_t* coverage, int coverX,
+                      int coverY, int coverWidth, int coverHeight);
+    // The nearest-sample stretch of the source window into `clipped`, on the surface or, for an
+    // image whose pixels keep alpha, through the bits.
+    void StretchNearest(MemoryImage* source, const Rect& clipped, const DoubleRect& window, const Color& color,
+                        int drawMode, bool mirrored);
+    void StretchIntoBits(MemoryImage* source, const Rect& clipped, const DoubleRect& window, const Color& color,
+                         int drawMode, bool mirrored);
+    int RasterFormatOfSurface() const;
+    // Locks the surface and hands its pixels, pitch and rasteriser format code to `draw`.
+    template <typename Draw>
+    void DrawThroughBuffer(const Draw& draw);
     // Before a surface draw: bits newer than an adopted surface go into it first.
     void PrepareSurfaceDraw();
     // After a surface draw: the surface is the only copy (when there is one).
     void FinishSurfaceDraw(bool drew);
+    bool BlendFromBits(MemoryImage* source, int x, int y, const Rect& srcRect);
     bool NormalBlitWalk(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool mirrored);
     bool CombineBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool multiply, bool mirrored);
     void ReleaseSurface();

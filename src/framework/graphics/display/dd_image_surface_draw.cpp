@@ -7,72 +7,16 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/saturating.h"
+
 #include "framework/graphics/display/dd_image.h"
+#include "framework/graphics/display/surface_target.h"
 
 namespace Wren {
 
 namespace pd = platform::display;
 
 namespace {
-
-// The locked destination and the screen format the formulas use.
-struct Target {
-    std::uint8_t* first = nullptr;
-    int pitch = 0;
-    int depth = 0;
-    std::uint32_t mask[3] = {}; // blue, green, red
-    int bits[3] = {};
-    int shift[3] = {};
-    const std::vector<std::int32_t>* table[3] = {};
-
-    std::uint32_t Get(int x, int y) const
-    {
-        return pd::read_pixel(first + static_cast<std::ptrdiff_t>(y) * pitch, x, depth);
-    }
-    void Put(int x, int y, std::uint32_t v) const
-    {
-        pd::write_pixel(first + static_cast<std::ptrdiff_t>(y) * pitch, x, depth, v);
-    }
-    bool Is565() const { return depth == 16 && mask[1] == 0x07E0; }
-    bool Is555() const { return depth == 16 && mask[1] == 0x03E0; }
-    std::uint32_t Spread(std::uint32_t p) const { return (p | p << 16) & (Is565() ? 0x07E0F81Fu : 0x03E07C1Fu); }
-    std::uint32_t SpreadMask() const { return Is565() ? 0x07E0F81Fu : 0x03E07C1Fu; }
-    static std::uint32_t Fold(std::uint32_t w) { return (w | w >> 16) & 0xFFFFu; }
-    std::uint32_t Saturate(int c, std::uint32_t sum) const
-    {
-        const auto& t = *table[c];
-        const std::size_t i = sum < t.size() ? sum : t.size() - 1;
-        return static_cast<std::uint32_t>(t[i]);
-    }
-};
-
-Target MakeTarget(const DDImage& image)
-{
-    Target t;
-    const DDInterface& d = *image.mDisplay;
-    const pd::SurfaceInfo info = pd::info(image.mSurface);
-    t.first = static_cast<std::uint8_t*>(image.mLockDesc.pixels);
-    t.pitch = image.mLockDesc.pitch;
-    t.depth = info.format.bits;
-    t.mask[0] = info.format.blue_mask;
-    t.mask[1] = info.format.green_mask;
-    t.mask[2] = info.format.red_mask;
-    t.bits[0] = d.mBlueBits;
-    t.bits[1] = d.mGreenBits;
-    t.bits[2] = d.mRedBits;
-    t.shift[0] = d.mBlueShift;
-    t.shift[1] = d.mGreenShift;
-    t.shift[2] = d.mRedShift;
-    t.table[0] = &d.mBlueClampTable;
-    t.table[1] = &d.mGreenClampTable;
-    t.table[2] = &d.mRedClampTable;
-    return t;
-}
-
-std::uint32_t Channel(const Color& c, int i)
-{
-    return static_cast<std::uint32_t>(i == 0 ? c.mBlue : i == 1 ? c.mGreen : c.mRed);
-}
 
 // The pixel operations of fills and lines.
 struct FillOp {
@@ -83,7 +27,7 @@ struct FillOp {
     std::uint32_t add[3] = {};
 };
 
-void Apply(const Target& t, const FillOp& op, int x, int y)
+void Apply(const SurfaceTarget& t, const FillOp& op, int x, int y)
 {
     if (op.kind == FillOp::Store) {
         t.Put(x, y, op.word);
@@ -102,13 +46,13 @@ void Apply(const Target& t, const FillOp& op, int x, int y)
     t.Put(x, y, out);
 }
 
-FillOp AdditiveOp(const Target& t, const Color& color)
+FillOp AdditiveOp(const SurfaceTarget& t, const Color& color)
 {
     FillOp op;
     op.kind = FillOp::Add;
     const std::uint32_t a = static_cast<std::uint32_t>(color.mAlpha);
     for (int c = 0; c < 3; ++c)
-        op.add[c] = (Channel(color, c) * a / 255) >> (8 - t.bits[c]);
+        op.add[c] = (ColorChannel(color, c) * a / 255) >> (8 - t.bits[c]);
     return op;
 }
 
@@ -173,7 +117,7 @@ bool WithLockedSurface(DDImage& image, const Draw& draw)
         return true;
     if (!image.LockSurface())
         return false;
-    draw(MakeTarget(image));
+    draw(MakeSurfaceTarget(image));
     return image.UnlockSurface();
 }
 
@@ -182,14 +126,14 @@ bool WithLockedSurface(DDImage& image, const Draw& draw)
 // The colour word and blend of a normal fill or line. Lines round every channel
 // by half its mask; fills use (C + 1) on 16-bit and C on 32-bit surfaces for an
 // opaque colour, and blend 16-bit channels with the whole mask as bias.
-FillOp NormalOp(const Target& t, const Color& color, bool line)
+FillOp NormalOp(const SurfaceTarget& t, const Color& color, bool line)
 {
     const std::uint32_t a = static_cast<std::uint32_t>(color.mAlpha);
     const bool wide = t.depth == 32;
     FillOp op;
     for (int c = 0; c < 3; ++c) {
         const std::uint32_t m = t.mask[c];
-        const std::uint32_t v = Channel(color, c);
+        const std::uint32_t v = ColorChannel(color, c);
         op.bias[c] = line ? m >> 1 : (wide ? 0 : m);
         if (a == 255 && line)
             op.word |= (op.bias[c] + m * v) >> 8 & m;
@@ -207,7 +151,7 @@ FillOp NormalOp(const Target& t, const Color& color, bool line)
     return op;
 }
 
-void FillWith(const Target& t, const FillOp& op, const Rect& rect)
+void FillWith(const SurfaceTarget& t, const FillOp& op, const Rect& rect)
 {
     for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
         for (int x = rect.mX; x < rect.mX + rect.mWidth; ++x)
@@ -216,19 +160,19 @@ void FillWith(const Target& t, const FillOp& op, const Rect& rect)
 
 bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
 {
-    return WithLockedSurface(*this, [&](const Target& t) { FillWith(t, NormalOp(t, color, false), rect); });
+    return WithLockedSurface(*this, [&](const SurfaceTarget& t) { FillWith(t, NormalOp(t, color, false), rect); });
 }
 
 bool DDImage::AdditiveFillRect(const Rect& rect, const Color& color)
 {
-    return WithLockedSurface(*this, [&](const Target& t) { FillWith(t, AdditiveOp(t, color), rect); });
+    return WithLockedSurface(*this, [&](const SurfaceTarget& t) { FillWith(t, AdditiveOp(t, color), rect); });
 }
 
 // ---- Lines ----
 
 bool DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const Color& color)
 {
-    return WithLockedSurface(*this, [&](const Target& t) {
+    return WithLockedSurface(*this, [&](const SurfaceTarget& t) {
         const FillOp op = NormalOp(t, color, true);
         WalkLine(x1, y1, x2, y2, true, [&](int x, int y) { Apply(t, op, x, y); });
     });
@@ -236,11 +180,147 @@ bool DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const C
 
 bool DDImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const Color& color)
 {
-    return WithLockedSurface(*this, [&](const Target& t) {
+    return WithLockedSurface(*this, [&](const SurfaceTarget& t) {
         const FillOp op = AdditiveOp(t, color);
         // The 32-bit additive line starts its error term without the fraction.
         WalkLine(x1, y1, x2, y2, t.depth == 16, [&](int x, int y) { Apply(t, op, x, y); });
     });
+}
+
+// ---- Anti-aliased lines and coverage spans ----
+
+namespace {
+
+// The colour word of the anti-aliased line and the coverage fill.
+std::uint32_t PlainColorWord(const SurfaceTarget& t, const Color& color)
+{
+    std::uint32_t k = 0;
+    for (int c = 0; c < 3; ++c)
+        k |= (ColorChannel(color, c) * t.mask[c] >> 8) & t.mask[c];
+    return k;
+}
+
+// The colour word K laid over pixel D with weight k (the destination keeps 256 - k).
+std::uint32_t BlendWeighted(const SurfaceTarget& t, std::uint32_t k, std::uint32_t d, std::uint32_t w)
+{
+    if (t.depth == 32)
+        return ((((k & 0xFF00FFu) * w + (d & 0xFF00FFu) * (256 - w)) >> 8) & 0xFF00FFu) |
+               ((((k & 0xFF00u) * w + (d & 0xFF00u) * (256 - w)) >> 8) & 0xFF00u);
+    if (t.Is565() || t.Is555()) {
+        const std::uint32_t mask = t.SpreadMask();
+        return (SurfaceTarget::Fold(((t.Spread(k) * (w >> 3)) >> 5) & mask) +
+                SurfaceTarget::Fold(((t.Spread(d) * ((256 - w) >> 3)) >> 5) & mask)) &
+               0xFFFFu;
+    }
+    std::uint32_t out = 0;
+    for (int c = 0; c < 3; ++c)
+        out |= (((k & t.mask[c]) * w + (d & t.mask[c]) * (256 - w)) >> 8) & t.mask[c];
+    return out;
+}
+
+} // namespace
+
+bool DDImage::NormalDrawAntiAliasedLine(double x1, double y1, double x2, double y2, const Color& color)
+{
+    // Drawn also while software access is refused.
+    if (!LockSurface())
+        return false;
+    const SurfaceTarget t = MakeSurfaceTarget(*this);
+    const std::uint32_t k = PlainColorWord(t, color);
+    const std::uint32_t alpha = static_cast<std::uint32_t>(color.mAlpha);
+    auto blend = [&](int x, int y, std::uint32_t w) {
+        if (alpha < 255)
+            w = (w * (alpha + 1)) >> 8;
+        // The walk can leave the end points' columns on lines of less than a pixel.
+        if (x >= 0 && y >= 0 && x < mWidth && y < mHeight)
+            t.Put(x, y, BlendWeighted(t, k, t.Get(x, y), w));
+    };
+    auto trunc = [](double v) { return ravel::saturating_trunc(v); };
+    int X1 = trunc(x1), Y1 = trunc(y1), X2 = trunc(x2), Y2 = trunc(y2);
+    if (Y1 > Y2) {
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+        std::swap(X1, X2);
+        std::swap(Y1, Y2);
+    }
+    int DX = X2 - X1;
+    const int DY = Y2 - Y1;
+    double dx = x2 - x1;
+    const double dy = y2 - y1;
+    int s = 1;
+    if (DX < 0) {
+        DX = -DX;
+        dx = -dx;
+        s = -1;
+    }
+    std::uint32_t acc = static_cast<std::uint32_t>(trunc(std::fabs(y1 - Y1) * std::fabs(x1 - X1) * 65536.0));
+    blend(X1, Y1, 255 - ((acc >> 8) & 255));
+    int col = X1, row = Y1;
+    if (DX >= DY) {
+        if (DX > 1) {
+            const std::uint32_t slope = static_cast<std::uint32_t>(trunc(dy / dx * 65536.0));
+            for (int i = 0; i < DX - 1; ++i) {
+                acc += slope;
+                if (acc >= 65536) {
+                    ++row;
+                    acc &= 0xFFFF;
+                }
+                col += s;
+                const std::uint32_t e = (acc >> 8) & 255;
+                blend(col, row, 255 - e);
+                if (row < mHeight - 1)
+                    blend(col, row + 1, e);
+            }
+        }
+    } else if (DY > 1) {
+        const std::uint32_t slope = static_cast<std::uint32_t>(trunc(dx / dy * 65536.0));
+        for (int i = 0; i < DY - 1; ++i) {
+            acc += slope;
+            if (acc >= 65536) {
+                col += s;
+                acc &= 0xFFFF;
+            }
+            ++row;
+            const std::uint32_t e = (acc >> 8) & 255;
+            blend(col, row, 255 - e);
+            blend(col + s, row, e);
+        }
+    }
+    blend(X2, Y2, 255 - ((acc >> 8) & 255));
+    return UnlockSurface();
+}
+
+bool DDImage::AdditiveDrawAntiAliasedLine(double, double, double, double, const Color&)
+{
+    return true; // no additive form: draws nothing
+}
+
+void DDImage::CoverageFill(const Span* spans, int count, const Color& color, const std::uint8_t* coverage, int coverX,
+                           int coverY, int coverWidth, int coverHeight)
+{
+    const SurfaceTarget t = MakeSurfaceTarget(*this);
+    const std::uint32_t k = PlainColorWord(t, color);
+    const std::uint32_t alpha = static_cast<std::uint32_t>(color.mAlpha);
+    for (int i = 0; i < count; ++i) {
+        const Span& span = spans[i];
+        const int coverRow = span.mY - coverY;
+        // Only pixels inside the image and the coverage mask.
+        if (span.mY < 0 || span.mY >= mHeight || coverRow < 0 || coverRow >= coverHeight)
+            continue;
+        for (int j = 0; j < span.mWidth; ++j) {
+            const int x = span.mX + j;
+            const int coverColumn = x - coverX;
+            if (x < 0 || x >= mWidth || coverColumn < 0 || coverColumn >= coverWidth)
+                continue;
+            const std::uint32_t v = coverage[static_cast<std::size_t>(coverRow) * coverWidth + coverColumn];
+            const std::uint32_t b = ((v + 1) * alpha) >> 8;
+            const std::uint32_t d = t.Get(x, span.mY);
+            std::uint32_t out = 0;
+            for (int c = 0; c < 3; ++c)
+                out |= (((k & t.mask[c]) * b + (d & t.mask[c]) * (256 - b)) >> 8) & t.mask[c];
+            t.Put(x, span.mY, out);
+        }
+    }
 }
 
 // ---- Blits ----
@@ -300,9 +380,13 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
     source->UpdateTransparencyFlags();
     if (mNoSoftwareAccess)
         return true;
+    auto* surfaceSource = dynamic_cast<DDImage*>(source);
+    if (source->mVolatile && !mirrored && color == Color::White &&
+        (surfaceSource == nullptr || surfaceSource->GetSurface() == nullptr))
+        return BlendFromBits(source, x, y, r);
     if (!LockSurface())
         return false;
-    const Target t = MakeTarget(*this);
+    const SurfaceTarget t = MakeSurfaceTarget(*this);
     SourceWalk s;
     s.native = source->GetPremultipliedNativeData(mDisplay);
     s.indices = source->mPalette != nullptr ? source->mPaletteIndices.get() : nullptr;
@@ -325,7 +409,7 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
     const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha);
     std::uint32_t factor[3];
     for (int c = 0; c < 3; ++c)
-        factor[c] = Channel(color, c) * ca / 255;
+        factor[c] = ColorChannel(color, c) * ca / 255;
     const bool grey = factor[0] == factor[1] && factor[1] == factor[2];
     const bool spreadable = t.Is565() || t.Is555();
     auto spreadSource = [&](std::uint32_t n) {
@@ -342,7 +426,7 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
                 if (opaqueRun)
                     out = n;
                 else if (spreadable)
-                    out = (Target::Fold(((t.Spread(d) * ((256 - a) >> 3)) >> 5) & t.SpreadMask()) + n) & 0xFFFFu;
+                    out = (SurfaceTarget::Fold(((t.Spread(d) * ((256 - a) >> 3)) >> 5) & t.SpreadMask()) + n) & 0xFFFFu;
                 else if (t.depth == 16) {
                     out = n;
                     for (int c = 0; c < 3; ++c)
@@ -354,9 +438,9 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
                 const std::uint32_t dw = 256 - a * ca / 255;
                 if (grey && spreadable) {
                     const std::uint32_t q = factor[0] >> 3;
-                    out = opaqueRun
-                              ? Target::Fold(((spreadSource(n) * q) >> 5) & t.SpreadMask())
-                              : Target::Fold(((spreadSource(n) * q + t.Spread(d) * (dw >> 3)) >> 5) & t.SpreadMask());
+                    out = opaqueRun ? SurfaceTarget::Fold(((spreadSource(n) * q) >> 5) & t.SpreadMask())
+                                    : SurfaceTarget::Fold(((spreadSource(n) * q + t.Spread(d) * (dw >> 3)) >> 5) &
+                                                          t.SpreadMask());
                 } else if (grey && t.depth == 32) {
                     const std::uint32_t g = factor[0];
                     out = opaqueRun
@@ -373,6 +457,56 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
             }
             t.Put(dx, dy, out);
         });
+    return UnlockSurface();
+}
+
+// A source whose pixels change often is blended straight from its ARGB pixels (or palette), every
+// pixel, without native data or run lengths.
+bool DDImage::BlendFromBits(MemoryImage* source, int x, int y, const Rect& r)
+{
+    const std::uint32_t* bits = nullptr;
+    const std::uint32_t* palette = source->mPalette.get();
+    const std::uint8_t* indices = palette != nullptr ? source->mPaletteIndices.get() : nullptr;
+    if (indices == nullptr) {
+        palette = nullptr;
+        bits = source->GetBits();
+        if (bits == nullptr)
+            return true;
+    }
+    if (!LockSurface())
+        return false;
+    const SurfaceTarget t = MakeSurfaceTarget(*this);
+    const bool ordered = gRGBOrderedSurface;
+    for (int j = 0; j < r.mHeight; ++j)
+        for (int i = 0; i < r.mWidth; ++i) {
+            const std::size_t at = static_cast<std::size_t>(r.mY + j) * source->mWidth + r.mX + i;
+            const std::uint32_t S = indices != nullptr ? palette[indices[at]] : bits[at];
+            const std::uint32_t A = S >> 24;
+            const std::uint32_t D = t.Get(x + i, y + j);
+            std::uint32_t out = 0;
+            if (ordered && t.Is565()) {
+                const std::uint32_t d = t.Spread(D);
+                const std::uint32_t sp = ((S & 0xFC00u) << 11) + ((S >> 3) & 0x1Fu) + ((S >> 8) & 0xF800u);
+                out = SurfaceTarget::Fold((d + (((sp - d) * (S >> 27)) >> 5)) & 0x07E0F81Fu);
+            } else if (ordered && t.Is555()) {
+                const std::uint32_t d = t.Spread(D);
+                const std::uint32_t sp = ((S >> 3) & 0x1Fu) + ((S >> 9) & 0x7C00u) + ((S & 0xF800u) << 10);
+                out = SurfaceTarget::Fold((d + (((sp - d) * (S >> 27)) >> 5)) & 0x03E07C1Fu);
+            } else if (ordered && t.depth == 32) {
+                const std::uint32_t drb = D & 0xFF00FFu, dg = D & 0xFF00u;
+                out = ((drb + ((((S & 0xFF00FFu) - drb) * A) >> 8)) & 0xFF00FFu) |
+                      ((dg + ((((S & 0xFF00u) - dg) * A) >> 8)) & 0xFF00u);
+            } else {
+                // By masks; in 64 bits, where a 32-bit channel's products would overflow.
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint64_t m = t.mask[c];
+                    const std::uint64_t sc = (S >> (8 * c)) & 0xFFu;
+                    const std::uint64_t colour = t.depth == 16 ? (sc * A * m) >> 8 : ((sc * A) >> 8) * m;
+                    out += static_cast<std::uint32_t>((((D & m) * (256 - A) + colour + (m >> 1)) >> 8) & m);
+                }
+            }
+            t.Put(x + i, y + j, out);
+        }
     return UnlockSurface();
 }
 
@@ -407,12 +541,12 @@ bool DDImage::CombineBlit(Image* src, int x, int y, const Rect& r, const Color& 
     s.runs = source->GetColorRunLengths(mDisplay);
     s.indices = source->mPalette != nullptr ? source->mPaletteIndices.get() : nullptr;
     s.width = source->mWidth;
-    const Target t = MakeTarget(*this);
+    const SurfaceTarget t = MakeSurfaceTarget(*this);
     const bool white = color == Color::White;
     const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha);
     std::uint32_t factor[3];
     for (int c = 0; c < 3; ++c)
-        factor[c] = Channel(color, c) * ca / 255;
+        factor[c] = ColorChannel(color, c) * ca / 255;
     WalkRuns(
         s, x, y, r, mirrored, [](std::uint32_t first) { return (first & 0xFFFFFFu) != 0; },
         [&](int dx, int dy, std::uint32_t n, std::uint32_t) {

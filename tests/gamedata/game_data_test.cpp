@@ -1,0 +1,114 @@
+// The game's own data as the build target game_data makes it: the loose folder <build>/data, read
+// with that folder as the current folder (the archive has its own program, tests/gamedata/pak).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "framework/graphics/imagelib/image_lib.h"
+#include "support/child_process.h"
+#include "support/files.h"
+#include "support/game_data.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gd = testsupport::gamedata;
+
+class GameData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        previous_ = fs::current_path();
+        ASSERT_TRUE(fs::is_directory(gd::data_folder())) << "build the target game_data first";
+        fs::current_path(gd::data_folder());
+    }
+    void TearDown() override { fs::current_path(previous_); }
+
+private:
+    fs::path previous_;
+};
+
+TEST_F(GameData, EveryResourceOfTheManifestHasItsFile) { EXPECT_EQ(gd::join(gd::check_manifest()), ""); }
+
+TEST_F(GameData, EveryPathTheSkinsConfigurationAndScreensNameIsFound)
+{
+    EXPECT_EQ(gd::join(gd::check_named_paths(true)), "");
+}
+
+TEST_F(GameData, EveryPictureDecodesWithItsAlphaFramesAndMasks) { EXPECT_EQ(gd::join(gd::check_images()), ""); }
+
+TEST_F(GameData, EveryFontLoadsAndHasEveryCharacterOfTheStringTable) { EXPECT_EQ(gd::join(gd::check_fonts()), ""); }
+
+TEST_F(GameData, EverySoundDecodes) { EXPECT_EQ(gd::join(gd::check_sounds()), ""); }
+
+TEST_F(GameData, TheTextsSkinsAndManifestAgree) { EXPECT_EQ(gd::join(gd::check_texts()), ""); }
+
+// Paths are found through the platform's case-insensitive resolution whatever the spelling.
+TEST_F(GameData, PathsAreFoundWhateverTheirCaseAndSeparators)
+{
+    for (const char* spelling : {"Data/Gui/Backgrounds/menu-title.png", "data\\gui\\backgrounds\\MENU-TITLE",
+                                 "DATA//Gui//Backgrounds//menu-title"})
+        EXPECT_FALSE(gd::find(spelling).empty()) << spelling;
+    EXPECT_TRUE(gd::find("Data/Gui/Backgrounds/no-such-picture").empty());
+}
+
+// Running the tools again gives the same bytes: every command of the target runs once more into a
+// fresh folder, and each file it writes equals the one in the build folder.
+TEST(GameDataTools, RunningTheToolsAgainGivesTheSameBytes)
+{
+    std::ifstream list(testsupport::binary_dir() + "/game_data_commands.txt");
+    ASSERT_TRUE(list) << "build the target game_data first";
+    testsupport::TempDir out;
+    std::string line;
+    int commands = 0;
+    while (std::getline(list, line)) {
+        if (line.empty())
+            continue;
+        std::vector<std::string> words;
+        std::stringstream split(line);
+        for (std::string word; std::getline(split, word, '|');) {
+            for (std::size_t at; (at = word.find("@OUT@")) != std::string::npos;)
+                word.replace(at, 5, out.str());
+            words.push_back(word);
+        }
+        const std::string program = testsupport::binary_dir() + "/bin/" + words.front();
+        words.erase(words.begin());
+        fs::create_directories(out.path() / "Data" / "Fonts");
+        const auto result = testsupport::run_child(program, words);
+        ASSERT_TRUE(result.exited && result.exit_code == 0) << line;
+        ++commands;
+    }
+    EXPECT_GE(commands, 3);
+
+    int compared = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(out.path())) {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path rel = fs::relative(entry.path(), out.path());
+        const fs::path built =
+            rel == "contact_sheet.png" ? fs::path(testsupport::binary_dir()) / rel : fs::path(gd::data_folder()) / rel;
+        EXPECT_TRUE(testsupport::read_file(entry.path()) == testsupport::read_file(built)) << rel;
+        ++compared;
+    }
+    EXPECT_GE(compared, 100);
+}
+
+// The contact sheet shows every picture: it is written, decodes, and is tall enough for them.
+TEST(GameDataTools, TheContactSheetIsWrittenToTheBuildFolder)
+{
+    std::unique_ptr<ImageLib::Image> sheet(
+        ImageLib::LoadImageFile(testsupport::binary_dir() + "/contact_sheet.png", false));
+    ASSERT_TRUE(sheet);
+    int pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(gd::data_folder()))
+        pictures += entry.path().extension() == ".png" && entry.path().parent_path().filename() != "Fonts";
+    const int rows = (pictures + 5) / 6;
+    EXPECT_GE(sheet->width, 6 * 180);
+    EXPECT_GE(sheet->height, rows * 180);
+}
+
+} // namespace

@@ -1,0 +1,506 @@
+#include "support/game_data.h"
+
+#include "framework/fonts/font_test_support.h"
+#include "framework/graphics/fonts/image_font.h"
+#include "framework/graphics/imagelib/image_lib.h"
+#include "framework/pak/pak_interface.h"
+#include "framework/resources/resource_manager.h"
+#include "framework/sound/sound_files.h"
+#include "framework/text/xml_parser.h"
+#include "platform/text.h"
+#include "support/test_paths.h"
+#include "wren/xml_attributes_file.h"
+
+#include <memory>
+#include <set>
+
+namespace testsupport::gamedata {
+
+namespace {
+
+const char* const kLooks[] = {"normal", "active", "selected", "disabled"};
+const char* const kButtonStates[] = {"selected", "deselected", "activated", "deactivated"};
+const char* const kCursors[] = {"pointer", "candle",   "match",        "lock_open",     "lock", "magnify", "attach",
+                                "turn_on", "turn_off", "ghost_inside", "ghost_outside", "hand", "dragging"};
+
+// The data folder as the game spells it after normalising "data/@path" ("Data/" in lower case).
+const std::string kDataFolder = "data/";
+
+std::string Narrow(const std::wstring& text) { return platform::text::wide_to_utf8(text); }
+
+bool Opens(const std::string& name)
+{
+    Wren::PakFile* file = Wren::PakOpen(name, "rb");
+    if (file == nullptr)
+        return false;
+    Wren::PakClose(file);
+    return true;
+}
+
+std::string ReadText(const std::string& name)
+{
+    std::string bytes;
+    Wren::ReadPakFileBytes(name, bytes, 1 << 20);
+    return bytes;
+}
+
+std::string ReplaceAll(std::string text, const std::string& what, const std::string& with)
+{
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+    return text;
+}
+
+bool HasExtension(const std::string& path)
+{
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && path.find_first_of("/\\", dot) == std::string::npos;
+}
+
+const Record* FindRecord(const std::vector<Record>& records, const std::string& kind, const std::string& id)
+{
+    for (const Record& r : records)
+        if (r.kind == kind && r.id == id)
+            return &r;
+    return nullptr;
+}
+
+// The value of a key, or empty.
+std::string Get(const std::map<std::string, std::string>& map, const std::string& key)
+{
+    auto it = map.find(key);
+    return it == map.end() ? std::string() : it->second;
+}
+
+// Two integers separated by ";" and nothing else, as the skin reads a position or a size.
+bool IsPair(const std::string& text)
+{
+    int a = 0, b = 0;
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%d ;%d%c", &a, &b, &rest) == 2;
+}
+
+struct Pixels {
+    std::unique_ptr<ImageLib::Image> image;
+    std::uint32_t at(int x, int y) const { return image->bits[static_cast<std::size_t>(y * image->width + x)]; }
+    int alpha(int x, int y) const { return static_cast<int>(at(x, y) >> 24); }
+};
+
+Pixels Load(const std::string& path)
+{
+    return Pixels{std::unique_ptr<ImageLib::Image>(ImageLib::LoadImageFile(path, true))};
+}
+
+} // namespace
+
+std::string data_folder() { return binary_dir() + "/data"; }
+std::string pak_path() { return binary_dir() + "/main.pak"; }
+
+std::string find(const std::string& name)
+{
+    if (HasExtension(name))
+        return Opens(name) ? name : std::string();
+    for (const char* ext : {".png", ".jpg", ".ogg", ".wav", ".txt"})
+        if (Opens(name + ext))
+            return name + ext;
+    return Opens(name) ? name : std::string();
+}
+
+std::map<std::string, std::string> read_skin_file(const std::string& path)
+{
+    std::map<std::string, std::string> map;
+    Wren::XMLParser parser;
+    if (!parser.OpenFile(path))
+        return map;
+    Wren::XMLElement item;
+    while (parser.NextElement(&item)) {
+        if (item.mType == Wren::XMLElement::TYPE_START) {
+            const std::string prefix = Narrow(item.mSection) + "/" + Narrow(item.mValue) + "/@";
+            for (const auto& [name, value] : item.mAttributes)
+                map[(item.mSection.empty() ? prefix.substr(1) : prefix) + Narrow(name)] = Narrow(value);
+        } else if (item.mType == Wren::XMLElement::TYPE_ELEMENT) {
+            map[Narrow(item.mSection)] = Narrow(item.mValue);
+        }
+        item = Wren::XMLElement();
+    }
+    return map;
+}
+
+std::vector<Record> manifest_records(std::vector<std::string>& problems)
+{
+    Wren::ResourceManager manager(nullptr);
+    if (!manager.ParseManifestFile("Data/resources.xml"))
+        problems.push_back("resources.xml: " + manager.GetErrorText());
+    std::vector<Record> records;
+    const std::pair<const char*, Wren::ResourceManager::ResMap*> maps[] = {
+        {"Image", &manager.mImageMap}, {"Sound", &manager.mSoundMap}, {"Font", &manager.mFontMap}};
+    for (const auto& [kind, map] : maps)
+        for (const auto& [id, res] : *map)
+            records.push_back(Record{kind, id, res->mResGroup, res->mPath});
+    return records;
+}
+
+std::vector<NamedPath> named_paths(bool with_outside_data)
+{
+    std::vector<NamedPath> out;
+    auto add = [&](const std::string& path, const std::string& where) {
+        if (path.find("%state%") == std::string::npos) {
+            out.push_back({path, where});
+            return;
+        }
+        for (const char* state : kButtonStates)
+            out.push_back({ReplaceAll(path, "%state%", state), where});
+    };
+
+    // The files the start-up names.
+    for (const char* file : {"Data/publisher.xml", "Data/language_id.xml", "Data/resources.xml", "Data/skin_en.xml",
+                             "Data/common_skin.xml", "Data/en.xml", "Data/properties.xml", "Data/properties_en.xml"})
+        add(file, "start-up");
+    if (with_outside_data) {
+        add("play.url", "start-up");
+        add("config/config.cfg.xml", "start-up");
+        add("config/config_user.cfg.xml", "start-up");
+    }
+
+    // Paths in the skins: "path" under the data folder, "sound_path" and "playlist" as written.
+    for (const char* skin : {"Data/skin_en.xml", "Data/common_skin.xml"})
+        for (const auto& [key, value] : read_skin_file(skin)) {
+            const std::string attribute = key.substr(key.rfind('@') + 1);
+            if (attribute == "path")
+                add(kDataFolder + value, std::string(skin) + " " + key);
+            else if (attribute == "sound_path" || attribute == "playlist")
+                add(value, std::string(skin) + " " + key);
+        }
+
+    // The configuration's playlist and the songs it lists.
+    ravel::wren::XmlAttributesFile config;
+    std::string playlist = "Data/Music/playlist.txt";
+    if (config.load("config/config.cfg.xml") && config.has("data/@music_playlist"))
+        playlist = config.text("data/@music_playlist");
+    add(playlist, "config data/@music_playlist");
+    const std::string songs = ReadText(playlist);
+    std::size_t start = 0;
+    while (start < songs.size()) {
+        std::size_t end = songs.find('\n', start);
+        if (end == std::string::npos)
+            end = songs.size();
+        std::string line = songs.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            add(line, playlist);
+        start = end + 1;
+    }
+
+    // Paths the screens' code names, written as the code writes them.
+    for (const char* logo : {"data//logo//splash2", "data//logo//splash1", "data//logo//developer"})
+        add(logo, "logo screen");
+    add("data\\Gui\\Backgrounds\\menu-title", "main menu");
+    add("data\\Gui\\Buttons\\main-menu-bracket-left", "main menu");
+    add("data\\Gui\\Buttons\\main-menu-bracket-right", "main menu");
+    add("data\\Gui\\Backgrounds\\credits-background", "credits");
+    for (const char* effect :
+         {"water", "fog", "owl_eyes", "spider_normal", "spider_up", "spider_down", "spider_web", "lamp_lighting",
+          "title_star", "bridge_car", "tree", "title_letters_shape", "title_fair_top_shape"})
+        add(std::string("data\\Gui\\Effects\\MainMenu\\") + effect, "main menu effects");
+    for (const char* cursor : kCursors)
+        add(std::string("data/gui/cursors/") + cursor, "cursors");
+    return out;
+}
+
+std::vector<std::string> check_manifest()
+{
+    std::vector<std::string> problems;
+    const std::vector<Record> records = manifest_records(problems);
+    std::map<std::string, int> groups;
+    for (const Record& r : records) {
+        ++groups[r.group];
+        if (find(r.path).empty())
+            problems.push_back(r.kind + " " + r.id + " (" + r.group + "): no file " + r.path);
+    }
+    for (const char* group : {"Init", "Common"})
+        if (groups[group] == 0)
+            problems.push_back(std::string("resources.xml: group ") + group + " is missing or empty");
+    if (groups.size() != 2)
+        problems.push_back("resources.xml: groups other than Init and Common");
+    return problems;
+}
+
+std::vector<std::string> check_named_paths(bool with_outside_data)
+{
+    std::vector<std::string> problems;
+    for (const NamedPath& named : named_paths(with_outside_data))
+        if (find(named.path).empty())
+            problems.push_back(named.where + ": no file " + named.path);
+    return problems;
+}
+
+std::vector<std::string> check_images()
+{
+    std::vector<std::string> problems;
+    std::set<std::string> paths;
+    for (const Record& r : manifest_records(problems))
+        if (r.kind == "Image")
+            paths.insert(r.path);
+    for (const NamedPath& named : named_paths(false))
+        if (!HasExtension(named.path))
+            paths.insert(named.path);
+
+    // Full-screen pictures are opaque; every other picture lies over something and is
+    // transparent at its top-left corner.
+    const std::set<std::string> opaque = {"Data/Gui/Backgrounds/main-menu", "Data/Gui/Backgrounds/loading",
+                                          "data//logo//splash2", "data//logo//splash1", "data//logo//developer"};
+    for (const std::string& path : paths) {
+        const Pixels p = Load(path);
+        if (!p.image || p.image->width <= 0 || p.image->height <= 0) {
+            problems.push_back("does not decode: " + path);
+            continue;
+        }
+        const int corner = p.alpha(0, 0);
+        if (opaque.count(path) ? corner != 255 : corner != 0)
+            problems.push_back(path + ": top-left alpha " + std::to_string(corner));
+    }
+
+    // Strips of frames: the height is a whole number of the rows the skins give.
+    const auto skin = read_skin_file("Data/skin_en.xml");
+    const auto common = read_skin_file("Data/common_skin.xml");
+    const std::string effects = "data\\Gui\\Effects\\MainMenu\\";
+    const struct {
+        const char* image;
+        std::string rows;
+    } strips[] = {{"water", Get(skin, "menu/main/effects/water/@animation_rows")},
+                  {"fog", Get(skin, "menu/main/effects/fog/@animation_rows")},
+                  {"owl_eyes", Get(skin, "menu/main/effects/owl/@animation_rows")},
+                  {"lamp_lighting", Get(skin, "menu/main/effects/lamps/animation/@rows")},
+                  {"title_star", Get(common, "menu/main/effects/title/star/@animation_rows")}};
+    for (const auto& strip : strips) {
+        const Pixels p = Load(effects + strip.image);
+        const int rows = std::atoi(strip.rows.c_str());
+        if (!p.image || rows < 1 || p.image->height % rows != 0)
+            problems.push_back(std::string(strip.image) + ": not a strip of " + strip.rows + " frames");
+    }
+
+    // The letters mask lies on the title's letters, and splits into several runs of columns.
+    const Pixels title = Load("data\\Gui\\Backgrounds\\menu-title");
+    const Pixels mask = Load(effects + "title_letters_shape");
+    if (title.image && mask.image) {
+        int opaque_in_mask = 0, outside_title = 0, runs = 0;
+        bool in_run = false;
+        for (int x = 0; x < mask.image->width && x < title.image->width; ++x) {
+            bool column = false;
+            for (int y = 0; y < mask.image->height && y < title.image->height; ++y)
+                if (mask.alpha(x, y) > 0) {
+                    column = true;
+                    ++opaque_in_mask;
+                    outside_title += title.alpha(x, y) == 0;
+                }
+            runs += column && !in_run;
+            in_run = column;
+        }
+        if (opaque_in_mask == 0 || outside_title * 100 > opaque_in_mask)
+            problems.push_back("the letters mask does not lie on the title's letters");
+        if (runs < 2)
+            problems.push_back("the letters mask has fewer than two runs of columns");
+    }
+    return problems;
+}
+
+std::vector<std::string> check_fonts()
+{
+    std::vector<std::string> problems;
+    // Every character of the string table must have a glyph in every font.
+    std::wstring used;
+    for (const auto& [key, value] : read_skin_file("Data/en.xml"))
+        used += platform::text::utf8_to_wide(value);
+    fonttest::ImageLoadingApp app;
+    for (const Record& r : manifest_records(problems)) {
+        if (r.kind != "Font")
+            continue;
+        Wren::ImageFont font(&app, r.path);
+        if (!font.mFontData->mLoaded) {
+            problems.push_back("font " + r.id + " does not load: " + r.path);
+            continue;
+        }
+        if (font.GetStringWidth(L"Gloam") <= 0 || font.GetHeight() <= 0)
+            problems.push_back("font " + r.id + " draws nothing");
+        std::set<wchar_t> missing;
+        for (wchar_t c : used)
+            if (c > L' ' && font.GetCharWidth(c) <= 0)
+                missing.insert(c);
+        if (!missing.empty())
+            problems.push_back("font " + r.id + " lacks " + std::to_string(missing.size()) + " characters of en.xml");
+    }
+    return problems;
+}
+
+std::vector<std::string> check_sounds()
+{
+    std::vector<std::string> problems;
+    std::set<std::string> paths;
+    for (const Record& r : manifest_records(problems))
+        if (r.kind == "Sound")
+            paths.insert(find(r.path));
+    for (const NamedPath& named : named_paths(false)) {
+        const std::string found = find(named.path);
+        if (found.size() > 4 && found.compare(found.size() - 4, 4, ".ogg") == 0)
+            paths.insert(found);
+    }
+    if (paths.size() < 8)
+        problems.push_back("only " + std::to_string(paths.size()) + " sounds are named");
+    for (const std::string& path : paths) {
+        Wren::PcmBuffer pcm;
+        if (path.empty() || !Wren::DecodeOggFile(path, pcm) || pcm.frames() <= 0)
+            problems.push_back("does not decode: " + path);
+    }
+    return problems;
+}
+
+std::vector<std::string> check_texts()
+{
+    std::vector<std::string> problems;
+    ravel::wren::XmlAttributesFile language, publisher;
+    if (!language.load("Data/language_id.xml") || language.text("language/@lang") != "en")
+        problems.push_back("Data/language_id.xml: language/@lang is not \"en\"");
+    if (!publisher.load("Data/publisher.xml") || publisher.text("path/@folder").empty())
+        problems.push_back("Data/publisher.xml: no path/@folder");
+
+    const auto skin = read_skin_file("Data/skin_en.xml");
+    const auto common = read_skin_file("Data/common_skin.xml");
+    const auto texts = read_skin_file("Data/en.xml");
+    std::vector<std::string> manifest_problems;
+    const std::vector<Record> records = manifest_records(manifest_problems);
+    auto need_text = [&](const std::string& id) {
+        if (Get(texts, id).empty())
+            problems.push_back("en.xml has no text " + id);
+    };
+    auto need = [&](const std::map<std::string, std::string>& map, const std::string& key, const char* file) {
+        if (Get(map, key).empty())
+            problems.push_back(std::string(file) + " has no " + key);
+    };
+    auto need_resource = [&](const char* kind, const std::string& id) {
+        if (!FindRecord(records, kind, id))
+            problems.push_back(std::string("resources.xml has no ") + kind + " " + id);
+    };
+
+    need_text("menu/window_name");
+    need_text("menu/main/@publisher_text");
+    need_text("menu/new-player/text");
+    if (Get(texts, "menu/main/welcome").find("%name%") == std::string::npos)
+        problems.push_back("en.xml: menu/main/welcome does not show %name%");
+    for (const char* id : {"sound", "music", "full-screen", "acceleration_3d", "custom_cursors"})
+        need_text(std::string("menu/options-screen/") + id);
+
+    for (const auto& [key, value] : skin) {
+        const std::size_t at = key.rfind("/@");
+        const std::string node = key.substr(0, at), attribute = key.substr(at + 2);
+        // Buttons: a caption in the string table, a look with a size, four pictures and a font.
+        if (attribute == "text_path")
+            need_text("menu/buttons/" + value);
+        if (attribute == "type" && skin.count(node + "/@text_path")) {
+            const std::string look = "menu/buttons/" + value;
+            if (!IsPair(Get(skin, look + "/@dimensions")))
+                problems.push_back(node + ": the look " + look + " has no dimensions");
+            for (const char* state : kLooks)
+                need_resource("Image", look + "/" + state);
+            need_resource("Font", look + "/font");
+        }
+        // Dialogs: a frame of their type, a title and a text.
+        if (attribute == "type" && !skin.count(node + "/@text_path")) {
+            const std::string dialog = "menu/dialogs/" + value;
+            if (!IsPair(Get(skin, dialog + "/@dimensions")))
+                problems.push_back(node + ": the dialog type " + dialog + " has no dimensions");
+            need_resource("Image", dialog + "/background");
+            need_resource("Font", dialog + "/title/font");
+            need_resource("Font", dialog + "/text/font");
+            need_text(node + "/@title");
+            need_text(node + "/@text");
+        }
+        // Fonts named by an "id" attribute.
+        if (attribute == "id")
+            need_resource("Font", value);
+        if ((attribute == "position" || attribute == "dimensions" || attribute == "offset") && !IsPair(value))
+            problems.push_back(key + " is not two integers: " + value);
+    }
+
+    // The screens' roots: placed and sized, with a background picture.
+    for (const char* root : {"menu/loading", "menu/main", "menu/new-player", "menu/select-player",
+                             "menu/options-screen", "menu/best-results", "menu/credits"}) {
+        need(skin, std::string(root) + "/@dimensions", "skin_en.xml");
+        need_resource("Image", std::string(root) + "/background");
+    }
+    // Pictures and fonts whose absence stops a screen from being built.
+    need_resource("Image", "menu/loading/progress");
+    for (const char* state : kLooks)
+        need_resource("Image", std::string("menu/loading/continue/") + state);
+    for (const char* slider : {"music", "sound"})
+        need_resource("Image", std::string("menu/options-screen/") + slider + "/thumb");
+    for (const char* check : {"full-screen", "acceleration", "custom-cursors"})
+        for (const char* state : kLooks) {
+            need_resource("Image", std::string("menu/options-screen/") + check + "/" + state);
+            need_resource("Image", std::string("menu/options-screen/") + check + "/checked-" + state);
+        }
+    const std::string list = "menu/select-player/list-box";
+    need_resource("Font", list + "/font");
+    need_resource("Font", "menu/new-player/edit/font");
+    need_resource("Image", list + "/scrollbar/background");
+    for (const char* state : {"normal", "active", "selected"}) {
+        need_resource("Image", list + "/scrollbar/thumb_" + state);
+        need_resource("Image", list + "/scrollbar/buttons/up/" + state);
+        need_resource("Image", list + "/scrollbar/buttons/down/" + state);
+    }
+    need_resource("Image", "menu/main/publisher");
+    need_resource("Image", "menu/main/developer");
+    need_resource("Font", "menu/main/version/font");
+    need(skin, "menu/main/welcome/font/@id", "skin_en.xml");
+    need(skin, "menu/options-screen/measuring-sound/@path", "skin_en.xml");
+
+    // The default best results: a name for every time.
+    for (int n = 1; skin.count("menu/best-results/default/player" + std::to_string(n) + "/@time"); ++n)
+        need_text("menu/best-results/default/player" + std::to_string(n));
+    need(skin, "menu/best-results/default/player1/@time", "skin_en.xml");
+
+    // The main menu's decorations.
+    const std::string effects = "menu/main/effects/";
+    for (const char* key : {"water/@animation_rows",
+                            "water/@animation_time",
+                            "water/@position",
+                            "fog/@animation_rows",
+                            "fog/@animation_time",
+                            "fog/@position",
+                            "fog/@additive_draw_mode",
+                            "owl/@animation_rows",
+                            "owl/@animation_time",
+                            "owl/@position",
+                            "owl/@animation_interval",
+                            "spider/spider/@position",
+                            "spider/spider/@speed",
+                            "spider/spider/@animation_interval",
+                            "spider/spider/@animation_dt",
+                            "spider/spider_web/@position",
+                            "lamps/animation/@rows",
+                            "lamps/animation/@time",
+                            "lamps/lamp0/@position",
+                            "lamps/lamp0/@scale"})
+        need(skin, effects + key, "skin_en.xml");
+    for (const char* key : {"title/wind/@speed_x", "title/wind/@time", "title/wind/@impulse_abs", "title/wind/@width",
+                            "title/wind/@dtime", "title/fair/@stars_per_sec_per_pixel", "title/star/@animation_rows",
+                            "title/star/@animation_time"})
+        need(common, effects + key, "common_skin.xml");
+    for (const char* key : {"fade_time", "wave_speed", "wave_amplitude_max", "wave_stretching", "segment_height"})
+        need(common, std::string("menu/wave_push_screen_effect/@") + key, "common_skin.xml");
+    need(common, "menu/main/version/@position", "common_skin.xml");
+    need(common, "menu/main/version/@color", "common_skin.xml");
+    for (const char* cursor : kCursors)
+        need(skin, std::string("menu/cursors/") + cursor + "/@offset", "skin_en.xml");
+    return problems;
+}
+
+std::string join(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += line + "\n";
+    return out;
+}
+
+} // namespace testsupport::gamedata
