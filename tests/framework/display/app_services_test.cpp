@@ -40,7 +40,7 @@ public:
     std::atomic<int> loads{0};
     std::atomic<bool> hold{false};
     std::atomic<bool> loading{false};
-    DDImage* LoadImageFromFile(const std::string& path, bool) override
+    DDImage* LoadImageFromFile(const std::string& path, bool, std::uint32_t) override
     {
         ++loads;
         loading = true;
