@@ -70,8 +70,8 @@ WrenAppBase::WrenAppBase()
     AddBuiltInStrings();
 
     // Demo defaults.
-    mDemoPrefix = "wrenapp";
-    mDemoPath = mDemoPrefix + ".dmo";
+    mDemo.prefix = "wrenapp";
+    mDemo.path = mDemo.prefix + ".dmo";
 
     // The widget manager, before the resource manager; it receives the loop's
     // input, update steps and drawing.
@@ -104,7 +104,7 @@ void WrenAppBase::Shutdown()
     mShutdown = true;
     PreShutdown();
     // Playback changed the volumes; give them back their saved values.
-    if (mDemoPlaying) {
+    if (mDemo.playing) {
         SetMusicVolume(mSavedMusicVolume);
         SetSfxVolume(mSavedSfxVolume);
     }
@@ -154,7 +154,7 @@ WrenAppBase::~WrenAppBase()
     // The windows are gone: the window procedure has nothing left to reach.
     gAppForWindows = nullptr;
 
-    if (mDemoRecording)
+    if (mDemo.recording)
         GLOAM_NOT_YET_BUILT("writing the recorded demo file", "demo recording");
     // The single-instance lock; the window system started by start-up.
     if (mInstanceMutex != nullptr) {

@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "framework/demo/buffer.h"
+#include "framework/demo/demo_state.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/ratio.h"
@@ -385,23 +385,7 @@ public:
     bool mUnicodeWindows = false;
     std::atomic<std::int32_t> mLoadingTotal{0};
     std::atomic<std::int32_t> mLoadingDone{0};
-    // Demo state
-    bool mDemoRecording = false;
-    bool mDemoPlaying = false;
-    bool mDemoClosing = false;
-    std::string mDemoPrefix;
-    std::string mDemoPath;
-    Buffer mDemoStream;
-    std::int32_t mDemoLength = 0;
-    std::int32_t mDemoMouseX = 0;
-    std::int32_t mDemoMouseY = 0;
-    std::int32_t mDemoDueUpdate = 0;
-    bool mDemoHeaderPending = true;
-    bool mDemoShortForm = false;
-    std::int32_t mDemoCommand = 0;
-    bool mDemoLoadingDone = false;
-    std::list<std::pair<std::string, std::int32_t>> mDemoMarkers;
-    // (end of the demo state)
+    DemoState mDemo;
     bool mDebugKeys = false;
     bool mCtrlDown = false;
     bool mAltDown = false;

@@ -7,7 +7,7 @@ namespace Wren {
 
 void WrenAppBase::CopyToClipboard(const std::string& text)
 {
-    if (mDemoPlaying)
+    if (mDemo.playing)
         return;
     platform::clipboard::set_text(text);
 }
@@ -15,11 +15,11 @@ void WrenAppBase::CopyToClipboard(const std::string& text)
 std::string WrenAppBase::GetClipboardText()
 {
     std::string text;
-    if (!mDemoPlaying)
+    if (!mDemo.playing)
         text = platform::clipboard::text();
     // The whole text is returned. Only a demo stream keeps it in its 16-bit
     // length form, which the demo's own synchronisation applies.
-    if (mDemoRecording || mDemoPlaying)
+    if (mDemo.recording || mDemo.playing)
         GLOAM_NOT_YET_BUILT("passing the clipboard text through the demo stream (it passes unchanged)",
                             "demo recording and playback");
     return text;

@@ -126,9 +126,9 @@ void WrenAppBase::CursorThreadLoop()
         if (display != nullptr && display->mCursorImage.load() != nullptr) {
             int x = 0;
             int y = 0;
-            if (mDemoPlaying) {
-                x = mDemoMouseX;
-                y = mDemoMouseY;
+            if (mDemo.playing) {
+                x = mDemo.mouseX;
+                y = mDemo.mouseY;
             } else {
                 platform::window::pointer_position(mMainWindow, x, y);
             }

@@ -125,7 +125,7 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
                     WindowProc(mMainWindow, mNotifyMessage, 0, 0);
             }
         }
-        if (mDemoPlaying)
+        if (mDemo.playing)
             GLOAM_NOT_YET_BUILT("replaying the due demo records", "demo playback");
         ProcessQueuedMessages(true);
         if (mMessageQueue.empty())
@@ -166,11 +166,11 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
 
     // Refresh-locked timing paces updates by the display's refresh instead of
     // the fixed frame time.
-    const bool locked = !mDemoPlaying && mSmoothUpdates && !mNothingDrawn && !mNoRefreshLock && !mWindowedNow;
+    const bool locked = !mDemo.playing && mSmoothUpdates && !mNothingDrawn && !mNoRefreshLock && !mWindowedNow;
     const double period = mSmoothUpdates ? 1000.0 / mRefreshRate / mSpeed : mFrameTime / mSpeed;
     const double stepsPerFrame = mSmoothUpdates ? 1000.0 / (mRefreshRate * mFrameTime) : 1.0;
 
-    if (mDemoPlaying && (mJumpTarget != 0 || mRunToEnd))
+    if (mDemo.playing && (mJumpTarget != 0 || mRunToEnd))
         GLOAM_NOT_YET_BUILT("catching up towards a jump target or the end of the demo", "demo playback controls");
 
     // Paused: nothing advances. The frame ends here, so that the next step
@@ -202,7 +202,7 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
             drawBranch = true;
         } else {
             // Updates faster than real time make refresh-locked timing unusable.
-            if (!mDemoPlaying && mSpeed == 1.0) {
+            if (!mDemo.playing && mSpeed == 1.0) {
                 ++mUpdatesSinceMark;
                 if (mFrameTime > 0 && mUpdatesSinceMark >= (mFrameTime + 999) / mFrameTime) {
                     if (now - mSecondMarkTime > 800) {
@@ -226,7 +226,7 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
         mLoopPhase = 3;
         ProcessDeferredDeletes();
         while (mUpdateFraction >= 1.0) {
-            if (mDemoPlaying)
+            if (mDemo.playing)
                 GLOAM_NOT_YET_BUILT("replaying the due demo records", "demo playback");
             ++mUpdatesWithoutDraw;
             if (!UpdateIfDue())
@@ -293,15 +293,15 @@ bool WrenAppBase::UpdateIfDue()
     // A blanked screen stands still.
     if (detail::ScreenSaver().blank)
         return false;
-    if (mDemoPlaying)
+    if (mDemo.playing)
         GLOAM_NOT_YET_BUILT("the playback gates: the loading-done record and the next record's update",
                             "demo playback");
     // The end of loading is noticed here, on the main thread, between updates.
-    if (!mDemoPlaying && mLoadingThreadDone && !mLoaded) {
+    if (!mDemo.playing && mLoadingThreadDone && !mLoaded) {
         mLoaded = true;
         mLoadingBoost = false;
         LoadingCompleted();
-        if (mDemoRecording)
+        if (mDemo.recording)
             GLOAM_NOT_YET_BUILT("the loading-done demo record", "demo recording");
     }
     UpdateOnce();

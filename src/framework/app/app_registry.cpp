@@ -64,7 +64,7 @@ bool WrenAppBase::RegistryWrite(const std::string& valueName, std::uint32_t type
     // Without a key there is nowhere to write.
     if (mRegistryKey.empty())
         return false;
-    if (mDemoPlaying)
+    if (mDemo.playing)
         GLOAM_NOT_YET_BUILT("answering a settings write from the demo's record", "demo playback");
     // The write's own outcome is the result: a value that did not reach
     // the file is reported as a failure.
@@ -82,7 +82,7 @@ bool WrenAppBase::RegistryWrite(const std::string& valueName, std::uint32_t type
         value.data.assign(static_cast<const char*>(data), byteCount);
     store.set(subKey, name, std::move(value));
     const bool ok = store.save();
-    if (mDemoRecording)
+    if (mDemo.recording)
         GLOAM_NOT_YET_BUILT("the settings-write demo record", "demo recording");
     return ok;
 }
@@ -98,7 +98,7 @@ bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type
     // Without a key there is nothing to read.
     if (mRegistryKey.empty())
         return false;
-    if (mDemoPlaying)
+    if (mDemo.playing)
         GLOAM_NOT_YET_BUILT("answering a settings read from the demo's record", "demo playback");
     const std::string file = StoreFile(mRegistryKey);
     if (file.empty())
@@ -116,7 +116,7 @@ bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type
     if (!value->data.empty())
         std::memcpy(data, value->data.data(), value->data.size());
     byteCount = static_cast<std::uint32_t>(value->data.size());
-    if (mDemoRecording)
+    if (mDemo.recording)
         GLOAM_NOT_YET_BUILT("the settings-read demo record", "demo recording");
     return true;
 }

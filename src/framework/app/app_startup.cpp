@@ -113,8 +113,8 @@ void WrenAppBase::Init()
                 folder += "/" + mCompanyName;
             folder += "/" + mProductName + "/";
             SetAppDataFolder(folder);
-            if (!IsAbsoluteDemoPath(mDemoPath))
-                mDemoPath = GetAppDataFolder() + mDemoPath;
+            if (!IsAbsoluteDemoPath(mDemo.path))
+                mDemo.path = GetAppDataFolder() + mDemo.path;
         }
     }
 
@@ -152,7 +152,7 @@ void WrenAppBase::Init()
     SeedRandom(mRandomSeed);
 
     // On failure the demo reader's text ends the run.
-    if (mDemoPlaying)
+    if (mDemo.playing)
         GLOAM_NOT_YET_BUILT("reading the demo file to play back", "demo playback");
 
     // The window system and the companion window.
@@ -188,7 +188,7 @@ void WrenAppBase::Init()
 
     CreateMainWindow();
 
-    if (mDemoPlaying)
+    if (mDemo.playing)
         GLOAM_NOT_YET_BUILT("the demo's first display-mode record", "demo playback");
 
     // The sound manager: silent when no sound is wanted.
@@ -272,31 +272,31 @@ void WrenAppBase::SplitCommandLine(const std::string& commandLine)
 void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::string& value)
 {
     if (name == "-play") {
-        mDemoPlaying = true;
-        mDemoRecording = false;
+        mDemo.playing = true;
+        mDemo.recording = false;
     } else if (name == "-recnum") {
         std::int32_t keep = 0;
         if (!ParseInt(value, keep) || keep <= 0)
             keep = 5;
         (void)keep;
         GLOAM_NOT_YET_BUILT("choosing the numbered demo file to record (the number is dropped)", "demo recording");
-        mDemoRecording = true;
-        mDemoPlaying = false;
+        mDemo.recording = true;
+        mDemo.playing = false;
     } else if (name == "-playnum") {
         std::int32_t back = 0;
         if (!ParseInt(value, back) || back < 1)
             back = 1;
         (void)back;
         GLOAM_NOT_YET_BUILT("choosing the numbered demo file to play (the number is dropped)", "demo playback");
-        mDemoRecording = false;
-        mDemoPlaying = true;
+        mDemo.recording = false;
+        mDemo.playing = true;
     } else if (name == "-record") {
-        mDemoRecording = true;
-        mDemoPlaying = false;
+        mDemo.recording = true;
+        mDemo.playing = false;
     } else if (name == "-demofile") {
-        mDemoPath = value;
-        if (!IsAbsoluteDemoPath(mDemoPath))
-            mDemoPath = GetAppDataFolder() + mDemoPath;
+        mDemo.path = value;
+        if (!IsAbsoluteDemoPath(mDemo.path))
+            mDemo.path = GetAppDataFolder() + mDemo.path;
     } else if (name == "-crash") {
         GLOAM_NOT_YET_BUILT("exercising the crash handler (the option is ignored)", "crash handler");
     } else if (name == "-screensaver") {
@@ -348,7 +348,7 @@ void WrenAppBase::CreateMainWindow()
     params.title = Utf8(mTitle);
     params.width = mScreenWidth;
     params.height = mScreenHeight;
-    if (mDemoPlaying || mWindowed) {
+    if (mDemo.playing || mWindowed) {
         // The windowed form. The frame is added by the window system, so
         //    the outer size is taken as the client size.
         win::Bounds area;
@@ -476,7 +476,7 @@ void WrenAppBase::UpdateRefreshRate()
 {
     if (mDisplay != nullptr)
         mRefreshRate = mDisplay->mRefreshRate;
-    if (mDemoRecording)
+    if (mDemo.recording)
         GLOAM_NOT_YET_BUILT("the display-mode demo record", "demo recording");
 }
 

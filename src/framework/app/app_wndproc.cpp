@@ -143,7 +143,7 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
     if (!IsQueuedMessage(message))
         return DefaultWindowProc(window, message, wParam, lParam);
 
-    if (message == WM_ACTIVATEAPP && !mDemoPlaying && window == mMainWindow)
+    if (message == WM_ACTIVATEAPP && !mDemo.playing && window == mMainWindow)
         mActive = wParam != 0;
 
     // The queue path. While a system dialog is up the window system handles
@@ -163,7 +163,7 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
             return 0;
     }
     // During playback the user's keys steer the playback, not the game.
-    if (mDemoPlaying) {
+    if (mDemo.playing) {
         if (message == WM_CHAR) {
             GLOAM_NOT_YET_BUILT("the playback keys (the key is dropped)", "demo playback controls");
         } else if (message == WM_KEYDOWN) {
@@ -213,12 +213,12 @@ bool WrenAppBase::ProcessQueuedMessages(bool oneOnly)
     while (!mMessageQueue.empty()) {
         const QueuedMessage message = mMessageQueue.front();
         mMessageQueue.pop_front();
-        if (mDemoRecording)
+        if (mDemo.recording)
             GLOAM_NOT_YET_BUILT("the message's demo record", "demo recording");
-        if (!mDemoPlaying)
+        if (!mDemo.playing)
             DispatchQueuedMessage(message);
         if (message.mMessage == WM_CLOSE && (message.mWindow == mMainWindow || message.mWindow == mCompanionWindow)) {
-            mDemoClosing = true;
+            mDemo.closing = true;
             Shutdown();
         }
         if (oneOnly)
@@ -323,7 +323,7 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         mLastInputTime = mLastTimerTick;
         target->HandleMouseMove(x, y);
         if (!mMouseInWindow) {
-            if (mDemoRecording)
+            if (mDemo.recording)
                 GLOAM_NOT_YET_BUILT("the pointer-entered demo record", "demo recording");
             mMouseInWindow = true;
             ApplyCursor();
@@ -396,7 +396,7 @@ void WrenAppBase::HandleTimerMessage()
     }
     const bool inside = win::pointer_over(mMainWindow) && x >= 0 && y >= 0 && x < width && y < height;
     if (inside != mMouseInWindow) {
-        if (mDemoRecording)
+        if (mDemo.recording)
             GLOAM_NOT_YET_BUILT("the pointer-entered / pointer-left demo record", "demo recording");
         if (!inside)
             mInputTarget->HandleMouseLeftWindow(x, y);

@@ -56,8 +56,8 @@ TEST(AppBaseTest, FreshObjectHasTheDefaults)
     EXPECT_EQ(app.mTitle, L"WrenApp");
     EXPECT_EQ(app.mSpeed, 1.0);
     EXPECT_EQ(app.mRefreshRate, 100);
-    EXPECT_EQ(app.mDemoPrefix, "wrenapp");
-    EXPECT_EQ(app.mDemoPath, "wrenapp.dmo");
+    EXPECT_EQ(app.mDemo.prefix, "wrenapp");
+    EXPECT_EQ(app.mDemo.path, "wrenapp.dmo");
     EXPECT_EQ(app.mAspectRatio, Ratio(4, 3));
     EXPECT_EQ(app.mMinVideoMemory3D, 6);
     EXPECT_EQ(app.mRecVideoMemory3D, 14);
@@ -134,7 +134,7 @@ TEST(AppBaseTest, ShutdownWaitsForTheCursorThreadAndStopsTheMusic)
 TEST(AppBaseTest, ShutdownDuringPlaybackRestoresTheSavedVolumes)
 {
     WrenAppBase app;
-    app.mDemoPlaying = true;
+    app.mDemo.playing = true;
     app.mSavedMusicVolume = 0.25;
     app.mSavedSfxVolume = 0.5;
     app.Shutdown();

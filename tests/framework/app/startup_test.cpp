@@ -104,24 +104,24 @@ TEST(CommandLineTest, OptionsSetTheirFields)
     SetAppDataFolder("/data/Co/Product/");
     WrenAppBase app;
     app.HandleCommandLineOption("-record", "");
-    EXPECT_TRUE(app.mDemoRecording);
+    EXPECT_TRUE(app.mDemo.recording);
     app.HandleCommandLineOption("-play", "");
-    EXPECT_TRUE(app.mDemoPlaying);
-    EXPECT_FALSE(app.mDemoRecording);
+    EXPECT_TRUE(app.mDemo.playing);
+    EXPECT_FALSE(app.mDemo.recording);
     app.HandleCommandLineOption("-recnum", "0");
-    EXPECT_TRUE(app.mDemoRecording);
-    EXPECT_FALSE(app.mDemoPlaying);
+    EXPECT_TRUE(app.mDemo.recording);
+    EXPECT_FALSE(app.mDemo.playing);
     app.HandleCommandLineOption("-playnum", "");
-    EXPECT_TRUE(app.mDemoPlaying);
+    EXPECT_TRUE(app.mDemo.playing);
     app.HandleCommandLineOption("-screensaver", "");
     EXPECT_TRUE(app.mScreenSaverMode);
     app.HandleCommandLineOption("-changedir", "/somewhere/else");
     EXPECT_EQ(app.mStartFolder, "/somewhere/else");
     app.HandleCommandLineOption("-demofile", "run.dmo");
-    EXPECT_EQ(app.mDemoPath, GetAppDataFolder() + "run.dmo");
+    EXPECT_EQ(app.mDemo.path, GetAppDataFolder() + "run.dmo");
     for (const char* absolute : {"/tmp/run.dmo", "C:\\run.dmo", "x:run.dmo"}) {
         app.HandleCommandLineOption("-demofile", absolute);
-        EXPECT_EQ(app.mDemoPath, absolute);
+        EXPECT_EQ(app.mDemo.path, absolute);
     }
     SetAppDataFolder("");
 }

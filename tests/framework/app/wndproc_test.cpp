@@ -136,7 +136,7 @@ TEST_F(WndProcTest, TimerMessagesCollapseAndNothingIsQueuedAfterAClose)
     EXPECT_FALSE(app.mShutdown);
     DispatchAll();
     EXPECT_TRUE(app.mShutdown);
-    EXPECT_TRUE(app.mDemoClosing);
+    EXPECT_TRUE(app.mDemo.closing);
     EXPECT_EQ(target.Presses(), std::vector<std::string>{"key 65"});
 }
 

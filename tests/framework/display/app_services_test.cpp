@@ -295,9 +295,9 @@ TEST_F(CursorTest, ClipboardKeepsLongAndNonLatinTextWhole)
     text += "конец";
     app->CopyToClipboard(text);
     EXPECT_EQ(app->GetClipboardText(), text);
-    app->mDemoPlaying = true;
+    app->mDemo.playing = true;
     app->CopyToClipboard("ignored while a demo plays");
-    app->mDemoPlaying = false;
+    app->mDemo.playing = false;
     EXPECT_EQ(app->GetClipboardText(), text);
 }
 
