@@ -44,11 +44,4 @@ bool WrenAppBase::RemoveDialog(int, bool, bool)
     return false;
 }
 
-// ---- Debug overlays and dumps ----
-std::string WrenAppBase::BuildDiagnosticText()
-{
-    GLOAM_NOT_YET_BUILT("the diagnostic text", "debug overlays");
-    return std::string();
-}
-
 } // namespace Wren
