@@ -13,7 +13,7 @@
 #include "framework/music/music_interface.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/sound/sound_manager.h"
-#include "framework/text/helpers.h"
+#include "framework/app/paths.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/clock.h"
