@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "framework/app/app_base.h"
+#include "framework/app/app_data.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/image_dump.h"
 #include "framework/app/loop_clock.h"
+#include "framework/app/paths.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/imagelib/image_lib.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "display_fixture.h"
+#include "framework/app/app_data.h"
 #include "framework/app/debug_overlays.h"
 #include "framework/app/image_dump.h"
 #include "framework/app/input_target.h"
