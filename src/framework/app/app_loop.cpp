@@ -343,7 +343,7 @@ bool WrenAppBase::DrawIfDirty()
             mInputTarget->GetLastMousePosition(x, y);
             UpdateMouseOverlay(x, y);
         }
-        if (mDemoPlaying)
+        if (mDemo.playing)
             UpdateDemoTimeOverlay();
     }
     // The screen-saver check runs about once a second.

@@ -121,7 +121,7 @@ void WrenAppBase::UpdateDemoTimeOverlay()
         return;
     overlays.mLastDemoUpdate = now;
     overlays.mDemoDrawn = true;
-    const std::int64_t left = static_cast<std::int64_t>(mDemoLength - mUpdateCount) * mFrameTime;
+    const std::int64_t left = static_cast<std::int64_t>(mDemo.length - mUpdateCount) * mFrameTime;
     overlays.mDemoText = FormatHoursMinutesSeconds(static_cast<std::uint32_t>(left < 0 ? 0 : left));
     DrawOverlayText(*overlays.mDemoImage, *overlays.mDemoFont, overlays.mDemoText);
 }
@@ -137,7 +137,7 @@ void WrenAppBase::DrawOverlays()
         g.DrawImage(mDebugOverlays->mImage.get(), screen->mWidth - image->mWidth - 10,
                     screen->mHeight - image->mHeight - 10);
     const DDImage* demo = mDebugOverlays->mDemoImage.get();
-    if (mDemoPlaying && demo != nullptr) {
+    if (mDemo.playing && demo != nullptr) {
         const int below = image != nullptr ? image->mHeight : 0;
         g.DrawImage(mDebugOverlays->mDemoImage.get(), screen->mWidth - demo->mWidth - 10,
                     screen->mHeight - below - demo->mHeight - 15);

@@ -136,8 +136,8 @@ TEST(OverlayTest, TheDemoTimeShowsWhatIsLeftOncePerSecondOfPlayback)
     apptest::PrivateFolders folders;
     apptest::FakeClock clock;
     WrenAppBase app;
-    app.mDemoPlaying = true;
-    app.mDemoLength = 6000;
+    app.mDemo.playing = true;
+    app.mDemo.length = 6000;
     app.mFrameTime = 10;
     app.mUpdateCount = 1500;
     app.UpdateDemoTimeOverlay();
