@@ -1,6 +1,6 @@
 #include "core/session_env.h"
 
-#include "framework/text/helpers.h"
+#include "framework/app/app_data.h"
 #include "wren/path_manager.h"
 
 namespace ravel::gloam::core {

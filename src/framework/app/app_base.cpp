@@ -2,6 +2,9 @@
 // default bodies of its hooks.
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
+#include "framework/app/debug_overlays.h"
+#include "framework/graphics/display/dd_image.h"
+#include "framework/graphics/fonts/sys_font.h"
 
 #include "base/not_yet_built.h"
 #include "framework/graphics/display/dd_interface.h"
@@ -10,7 +13,7 @@
 #include "framework/music/music_interface.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/sound/sound_manager.h"
-#include "framework/text/helpers.h"
+#include "framework/app/paths.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/clock.h"
@@ -203,12 +206,12 @@ void WrenAppBase::DeleteOwnedObjects()
     }
 
     // The widget manager, then the resource manager, then the shared
-    // debug-overlay image.
+    // debug overlays (their images live on the display; their fonts go with them).
     if (mInputTarget == mWidgetManager.get())
         SetInputTarget(nullptr);
     mWidgetManager.reset();
     mResourceManager.reset();
-    GLOAM_NOT_YET_BUILT("deleting the shared debug-overlay image", "debug overlays");
+    mDebugOverlays.reset();
 
     // Every shared image.
     for (auto& entry : mSharedImages)

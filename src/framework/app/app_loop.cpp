@@ -9,6 +9,7 @@
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
+#include "framework/app/screen_saver_state.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/text/helpers.h"
@@ -290,7 +291,7 @@ void WrenAppBase::AccumulateTime()
 bool WrenAppBase::UpdateIfDue()
 {
     // A blanked screen stands still.
-    if (detail::gScreenSaverBlank)
+    if (detail::ScreenSaver().blank)
         return false;
     if (mDemoPlaying)
         GLOAM_NOT_YET_BUILT("the playback gates: the loading-done record and the next record's update",
@@ -333,8 +334,18 @@ bool WrenAppBase::DrawIfDirty()
         mNothingDrawn = true;
         return false;
     }
-    if (mShowOverlay)
-        GLOAM_NOT_YET_BUILT("refreshing the debug overlay images", "debug overlays");
+    if (mShowOverlay) {
+        if (mOverlayKind == 0) {
+            UpdateFpsOverlay();
+        } else if (mOverlayKind == 1) {
+            int x = 0;
+            int y = 0;
+            mInputTarget->GetLastMousePosition(x, y);
+            UpdateMouseOverlay(x, y);
+        }
+        if (mDemoPlaying)
+            UpdateDemoTimeOverlay();
+    }
     // The screen-saver check runs about once a second.
     const std::uint32_t now = LoopTime();
     static std::uint32_t lastIdleCheck = 0;
@@ -342,7 +353,7 @@ bool WrenAppBase::DrawIfDirty()
         lastIdleCheck = now;
         ScreenSaverIdleCheck(now);
     }
-    bool present = !detail::gScreenSaverBlank;
+    bool present = !detail::ScreenSaver().blank;
     // Draw what is dirty; present it only when something was drawn (or a
     // second has passed, or the cursor changed) and pacing allows.
     if (present) {
@@ -365,7 +376,7 @@ bool WrenAppBase::DrawIfDirty()
     ++mDrawCount;
     mTotalDrawTime += static_cast<std::int32_t>(LoopTime() - now);
     if (mShowOverlay)
-        GLOAM_NOT_YET_BUILT("drawing the debug overlays onto the screen image", "debug overlays");
+        DrawOverlays();
     if (mWaitForVSync && mWindowedNow && mSoftwareVSync) {
         const std::uint32_t refreshPeriod = static_cast<std::uint32_t>(1000 / std::max(mRefreshRate, 1));
         const std::uint32_t since = LoopTime() - mLastDrawTime;
@@ -394,7 +405,7 @@ bool WrenAppBase::DrawIfDirty()
 void WrenAppBase::Redraw(const Rect* rect)
 {
     // A redraw inside the dirty draw would present a half-drawn frame.
-    if (mInDirtyDraw || mShutdown || detail::gScreenSaverBlank)
+    if (mInDirtyDraw || mShutdown || detail::ScreenSaver().blank)
         return;
     // Without a display there is nothing to present, and nothing is lost.
     const bool presented = mDisplay == nullptr || mDisplay->Redraw(rect);
