@@ -33,16 +33,20 @@ struct Table : ::testing::Test {
 
 TEST_F(Table, ASpanGrowsEachOfItsColumnsAndNarrowsTheNextOne)
 {
-    const std::string path = file("<t position=\"10;20\"><r><c cn=\"text\"/><c cn=\"text\"/></r></t>\n"
+    const std::string path = file("<t position=\"10;20\"><r><c cn=\"text\"/><c cn=\"text\"/></r>"
+                                  "<r><c cn=\"mark\" align=\"right\"/><c/></r></t>\n"
                                   "<u><r><c cn=\"a\"/><c cn=\"a\"/><c cn=\"b\" padding=\"20\"/></r><r><c/><c/><c "
                                   "cn=\"e\" align=\"right\"/></r></u>\n");
     BasicSpot text = spot(300, 10);
+    BasicSpot mark = spot(0, 0);
     {
         TableLayout layout(path, "menu/t");
         layout.bind_cell(&text, "text");
+        layout.bind_cell(&mark, "mark");
         layout.bind_cell(&text, "missing"); // ignored
     }
     EXPECT_EQ(text.position(), Point(10, 20));
+    EXPECT_EQ(mark.position(), Point(160, 30)); // the first column became 150 wide
 
     // "a" spans two empty columns and needs 30: they grow by 15 each. The third column was 50
     // wide (b with its padding): its left border moves to 30, its right border stays at 50.
