@@ -73,11 +73,41 @@ std::string Get(const std::map<std::string, std::string>& map, const std::string
 }
 
 // Two integers separated by ";" and nothing else, as the skin reads a position or a size.
+bool ReadPair(const std::string& text, int& a, int& b)
+{
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%d ;%d%c", &a, &b, &rest) == 2;
+}
+
 bool IsPair(const std::string& text)
 {
     int a = 0, b = 0;
-    char rest = 0;
-    return std::sscanf(text.c_str(), "%d ;%d%c", &a, &b, &rest) == 2;
+    return ReadPair(text, a, b);
+}
+
+// Every control of a screen that has a size (its own, or its button look's) lies inside the
+// screen's rectangle of w x h.
+void CheckInside(const std::map<std::string, std::string>& skin, const std::string& root, int w, int h,
+                 std::vector<std::string>& problems)
+{
+    const std::string prefix = root + "/";
+    for (auto it = skin.lower_bound(prefix); it != skin.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it) {
+        const std::string& key = it->first;
+        const std::size_t at = key.rfind("/@position");
+        if (at == std::string::npos || at + 10 != key.size() || key.find('/', prefix.size()) != at)
+            continue;
+        const std::string node = key.substr(0, at);
+        std::string size = Get(skin, node + "/@dimensions");
+        if (size.empty() && skin.count(node + "/@type"))
+            size = Get(skin, "menu/buttons/" + Get(skin, node + "/@type") + "/@dimensions");
+        int x = 0, y = 0, cw = 0, ch = 0;
+        if (!ReadPair(size, cw, ch) || !ReadPair(it->second, x, y))
+            continue;
+        if (x < 0 || y < 0 || x + cw > w || y + ch > h)
+            problems.push_back(node + " at " + it->second + " of " + size + " leaves its screen of " +
+                               std::to_string(w) + ";" + std::to_string(h));
+    }
 }
 
 struct Pixels {
@@ -382,6 +412,10 @@ std::vector<std::string> check_texts()
             problems.push_back(std::string("resources.xml has no ") + kind + " " + id);
     };
 
+    // The reader decodes only the entities it knows and leaves a bare "&" for the others.
+    for (const auto& [id, text] : texts)
+        if (text.find('&') != std::string::npos)
+            problems.push_back("en.xml: " + id + " holds an entity the reader does not know: " + text);
     need_text("menu/window_name");
     need_text("menu/main/@publisher_text");
     need_text("menu/new-player/text");
@@ -420,6 +454,26 @@ std::vector<std::string> check_texts()
             need_resource("Font", value);
         if ((attribute == "position" || attribute == "dimensions" || attribute == "offset") && !IsPair(value))
             problems.push_back(key + " is not two integers: " + value);
+    }
+
+    // Screens inside the screen, controls inside their screens, a dialog's controls inside the
+    // frame of its type.
+    CheckInside(skin, "menu", 800, 600, problems);
+    CheckInside(skin, "menu/dialogs", 800, 600, problems);
+    for (const auto& [key, value] : skin) {
+        const std::size_t at = key.rfind("/@dimensions");
+        if (at == std::string::npos || at + 12 != key.size() || key.compare(0, 13, "menu/buttons/") == 0)
+            continue;
+        int w = 0, h = 0;
+        if (ReadPair(value, w, h))
+            CheckInside(skin, key.substr(0, at), w, h, problems);
+    }
+    for (const auto& [key, value] : skin) {
+        const std::size_t at = key.rfind("/@type");
+        int w = 0, h = 0;
+        if (at != std::string::npos && at + 6 == key.size() && !skin.count(key.substr(0, at) + "/@text_path") &&
+            ReadPair(Get(skin, "menu/dialogs/" + value + "/@dimensions"), w, h))
+            CheckInside(skin, key.substr(0, at), w, h, problems);
     }
 
     // The screens' roots: placed and sized, with a background picture.
