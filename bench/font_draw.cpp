@@ -25,7 +25,8 @@ namespace {
 // Shared images loaded from files, as the display's image table would give them.
 class FileImageApp : public Wren::WrenAppBase {
 public:
-    Wren::SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew) override
+    Wren::SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew,
+                                            std::uint32_t) override
     {
         auto key = std::make_pair(Wren::UpperCase(path), variant);
         auto it = mSharedImages.find(key);

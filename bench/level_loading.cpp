@@ -22,6 +22,7 @@
 #include "logic/level_creation.h"
 #include "logic/level_desc.h"
 #include "ratio_reporter.h"
+#include "support/level_fixture.h"
 
 namespace {
 
@@ -29,55 +30,6 @@ using namespace ravel::gloam::logic;
 namespace core = ravel::gloam::core;
 
 constexpr int kObjects = 200;
-
-class Creator : public GameCreator {
-public:
-    Creator(core::ObjsDataReader& reader, std::string level) : reader_(reader), level_(std::move(level)) {}
-    boost::shared_ptr<Mission> create_mission() override { return boost::make_shared<Mission>(); }
-    ObjectAddedFunction object_added_function() override
-    {
-        return [](const boost::weak_ptr<Obj>&) {};
-    }
-    ObjectRefreshFunction object_refresh_function() override
-    {
-        return [](int v) { return v; };
-    }
-    ObjectRemovedFunction object_removed_function() override { return {}; }
-    GameActionFunction game_action_function() override
-    {
-        return [](const boost::shared_ptr<GameAction>&) {};
-    }
-    MousePositionFunction mouse_position_function() override
-    {
-        return [] { return Vector2f(); };
-    }
-    ObjShapeFunction obj_shape_function() override
-    {
-        return [](MaterialObj*) { return boost::shared_ptr<Shape>(); };
-    }
-    RereadDynPresentationFunction reread_dyn_presentation_function() override
-    {
-        return [this](const std::string& name, const std::string& file, const std::string& path) {
-            const auto source = open_description(file);
-            return source ? reader_.reread_dynamic_presentation(name, *source, path) : std::string();
-        };
-    }
-    ReadObjFunction read_dynamic_obj_function() override
-    {
-        return [this](const std::string& file, const std::string& path) {
-            const auto source = open_description(file);
-            return source ? reader_.read_dynamic_obj(*source, path) : std::string();
-        };
-    }
-    ReadObjFunction read_static_obj_function() override { return read_dynamic_obj_function(); }
-    ObjsDataManager objs_data_manager() override { return reader_.manager(); }
-    PlayerState player_state() override { return PlayerState{0, 3, {}}; }
-    std::string level_file_name() override { return level_; }
-
-private:
-    core::ObjsDataReader& reader_;
-    std::string level_;
-};
 
 struct Level {
     std::filesystem::path dir;
@@ -186,7 +138,7 @@ void BM_LoadAndBuild200ObjectLevel(benchmark::State& state)
     reader.read_all(false);
     {
         // The marking: 200 free places, written by the editor's save.
-        Creator creator(reader, level.name);
+        level_test::LevelCreator creator(reader, level.name);
         Game game;
         game.create(creator);
         LevelMarking marking;
@@ -199,7 +151,7 @@ void BM_LoadAndBuild200ObjectLevel(benchmark::State& state)
     }
     for (auto _ : state) {
         // One level load: the description, the marking and the objects built from them.
-        Creator creator(reader, level.name);
+        level_test::LevelCreator creator(reader, level.name);
         Game game;
         game.create(creator);
         benchmark::DoNotOptimize(game.objects().size());

@@ -1,7 +1,9 @@
 // The software rasteriser against pixman: a rotated, bilinear-filtered, alpha-blended 800 x 600 image
 // drawn into ARGB, 0x888 and 0x565 destinations, and the same quad through pixman's affine bilinear
-// OVER composite into the matching pixman formats. Prints Mpixel/s (pixels of the quad) and the ratio
-// of our speed to pixman's for each destination.
+// OVER composite into the matching pixman formats. pixman gets a clip region of the quad's rows, so
+// that both sides composite the same pixels (without it pixman would also work through the rest of
+// the quad's bounding box). Prints Mpixel/s (pixels of the quad) and, per destination, our median
+// time divided by pixman's.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "framework/graphics/rasteriser/rasterize_triangles.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -51,6 +54,33 @@ struct Setup {
         boxY = int(std::floor(minY));
         boxW = int(std::ceil(maxX)) - boxX;
         boxH = int(std::ceil(maxY)) - boxY;
+    }
+
+    // The quad's pixels as one box per destination row: those whose centre lies inside it.
+    std::vector<pixman_box32_t> RowBoxes() const
+    {
+        double x[4], y[4];
+        const int order[4] = {0, 1, 3, 2}; // around the quad
+        for (int i = 0; i < 4; ++i)
+            Corner(order[i], x[i], y[i]);
+        std::vector<pixman_box32_t> boxes;
+        for (int row = std::max(boxY, 0); row < std::min(boxY + boxH, kDstH); ++row) {
+            const double yc = row + 0.5;
+            double lo = 1e9, hi = -1e9;
+            for (int i = 0; i < 4; ++i) {
+                const int j = (i + 1) % 4;
+                if ((y[i] <= yc) == (y[j] <= yc))
+                    continue;
+                const double xc = x[i] + (yc - y[i]) * (x[j] - x[i]) / (y[j] - y[i]);
+                lo = std::min(lo, xc);
+                hi = std::max(hi, xc);
+            }
+            const int x0 = std::max(0, int(std::ceil(lo - 0.5)));
+            const int x1 = std::min(kDstW, int(std::ceil(hi - 0.5)));
+            if (x1 > x0)
+                boxes.push_back(pixman_box32_t{x0, row, x1, row + 1});
+        }
+        return boxes;
     }
 
     // Corners in strip order: top-left, top-right, bottom-left, bottom-right.
@@ -129,6 +159,10 @@ void RunPixman(benchmark::State& state, pixman_format_code_t format, int bytesPe
     pixman_transform_from_pixman_f_transform(&t, &f);
     pixman_image_set_transform(srcImage, &t);
     pixman_image_set_filter(srcImage, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    std::vector<pixman_box32_t> boxes = s.RowBoxes();
+    pixman_region32_t clip;
+    pixman_region32_init_rects(&clip, boxes.data(), int(boxes.size()));
+    pixman_image_set_clip_region32(dstImage, &clip);
     for (auto _ : state) {
         pixman_image_composite32(PIXMAN_OP_OVER, srcImage, nullptr, dstImage, s.boxX, s.boxY, 0, 0, s.boxX, s.boxY,
                                  s.boxW, s.boxH);
@@ -147,6 +181,7 @@ void RunPixman(benchmark::State& state, pixman_format_code_t format, int bytesPe
     }
     pixman_image_unref(srcImage);
     pixman_image_unref(dstImage);
+    pixman_region32_fini(&clip);
 }
 
 void BM_Rasteriser_ARGB(benchmark::State& state) { RunOurs<std::uint32_t>(state, Wren::kRasterFormatArgb); }
@@ -163,45 +198,25 @@ BENCHMARK(BM_Pixman_x8r8g8b8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Rasteriser_565)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pixman_r5g6b5)->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the summary.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / double(run.iterations);
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     Wren::InitTriangleSpanTable();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Recorder recorder;
-    benchmark::RunSpecifiedBenchmarks(&recorder);
-    benchmark::Shutdown();
-
-    const char* pairs[3][3] = {{"ARGB", "BM_Rasteriser_ARGB", "BM_Pixman_a8r8g8b8"},
-                               {"0x888", "BM_Rasteriser_888", "BM_Pixman_x8r8g8b8"},
-                               {"0x565", "BM_Rasteriser_565", "BM_Pixman_r5g6b5"}};
-    std::printf("\nRotated bilinear blended %d x %d quad (%.0f pixels)\n", kSrcW, kSrcH, kQuadPixels);
-    std::printf("%-6s %14s %14s %22s\n", "dest", "ours Mpx/s", "pixman Mpx/s", "ratio (ours / pixman)");
-    for (const auto& p : pairs) {
-        const auto ours = recorder.seconds.find(p[1]);
-        const auto peer = recorder.seconds.find(p[2]);
-        if (ours == recorder.seconds.end() || peer == recorder.seconds.end())
-            continue;
-        const double oursRate = kQuadPixels / ours->second / 1e6;
-        const double peerRate = kQuadPixels / peer->second / 1e6;
-        std::printf("%-6s %14.1f %14.1f %22.2f\n", p[0], oursRate, peerRate, oursRate / peerRate);
-    }
-    return 0;
+    RatioReporter reporter;
+    const int result =
+        benchratio::RunAndPrintRatios(argc, argv, "Time ratio, ours / pixman, rotated bilinear blended quad",
+                                      {{"ARGB", "BM_Rasteriser_ARGB", "BM_Pixman_a8r8g8b8"},
+                                       {"0x888", "BM_Rasteriser_888", "BM_Pixman_x8r8g8b8"},
+                                       {"0x565", "BM_Rasteriser_565", "BM_Pixman_r5g6b5"}},
+                                      &reporter);
+    const auto rate = [&](const char* name) {
+        const auto it = reporter.times.find(name);
+        return it == reporter.times.end() ? 0.0 : kQuadPixels / (it->second / 1e3) / 1e6; // times in ms
+    };
+    std::printf(
+        "Mpixel/s of the %.0f-pixel quad: ARGB %.1f / %.1f, 0x888 %.1f / %.1f, 0x565 %.1f / %.1f (ours / pixman)\n",
+        kQuadPixels, rate("BM_Rasteriser_ARGB"), rate("BM_Pixman_a8r8g8b8"), rate("BM_Rasteriser_888"),
+        rate("BM_Pixman_x8r8g8b8"), rate("BM_Rasteriser_565"), rate("BM_Pixman_r5g6b5"));
+    return result;
 }

@@ -27,7 +27,7 @@ function(gloam_library target dir)
   endif()
 endfunction()
 
-# gloam_test_paths: where tests and benchmarks find the checkout's files (tests/support/test_paths.h).
+# gloam_test_paths: where tests, benchmarks and fuzz targets find the checkout's files (tests/support/test_paths.h).
 # The checkout's absolute folder reaches them through this one source only: as a -D on every test
 # source it would differ between clones and defeat the compiler cache for all of them.
 function(gloam_test_paths)
@@ -116,10 +116,12 @@ function(gloam_benchmarks)
   endforeach()
 endfunction()
 
-# Every fuzz/*.cpp is one libFuzzer target; its seeds live in fuzz/seeds/<name>/.
+# Every fuzz/*.cpp is one libFuzzer target; its seeds live in fuzz/seeds/<name>/. Targets may use
+# the fixtures of tests/data and the headers of tests/support that need no test framework.
 function(gloam_fuzzers)
   file(GLOB srcs CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/fuzz/*.cpp)
   add_custom_target(fuzzers)
+  gloam_test_paths()
   foreach(src ${srcs})
     get_filename_component(name ${src} NAME_WE)
     # A target names the library it needs in a line "// fuzz-link: <library>" (default: the
@@ -130,7 +132,7 @@ function(gloam_fuzzers)
       string(REGEX REPLACE "^// fuzz-link: *([A-Za-z0-9_]+).*" "\\1" link_lib "${link_line}")
     endif()
     add_executable(fuzz_${name} ${src})
-    target_link_libraries(fuzz_${name} PRIVATE ${link_lib})
+    target_link_libraries(fuzz_${name} PRIVATE ${link_lib} gloam_test_paths)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     add_dependencies(fuzzers fuzz_${name})

@@ -23,7 +23,7 @@ public:
         mImage->SetBits(pixels.data(), 64, 32, true);
         mShared.mImage = mImage.get();
     }
-    Wren::SharedImageRef AcquireSharedImage(const std::string&, const std::string&, bool* isNew) override
+    Wren::SharedImageRef AcquireSharedImage(const std::string&, const std::string&, bool* isNew, std::uint32_t) override
     {
         if (isNew)
             *isNew = !mImage->IsPalettized();

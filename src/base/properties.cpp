@@ -169,6 +169,19 @@ void PropertyManager::remove_properties(const std::string& name)
     modified_ = true;
 }
 
+void PropertyManager::put_properties(const PropertiesPtr& set)
+{
+    if (!set)
+        return;
+    PropertiesPtr& slot = sets_[set->name()];
+    // Holders of a replaced set would keep a pointer to a deleted one.
+    if (slot && slot != set)
+        for (PropertyHolder* h : std::set<PropertyHolder*>(holders_))
+            if (h->set() == slot.get())
+                h->unbind();
+    slot = set;
+}
+
 bool PropertyManager::load(const std::string& file_name)
 {
     file_name_ = file_name;

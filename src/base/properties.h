@@ -136,6 +136,11 @@ protected:
     // overrides both with its XML form. Both return false on failure.
     virtual bool load_file(const std::string& file_name);
     virtual bool save_file(const std::string& file_name);
+    // Stores the set under its name, replacing a former one (whose holders are unbound), for a
+    // loader: no listener is told and the modified flag stays as it is.
+    void put_properties(const PropertiesPtr& set);
+    // For a derived manager whose own file is written (or deliberately left) another way.
+    void clear_modified() { modified_ = false; }
     // The binary format itself (non-virtual).
     bool load_binary(const std::string& file_name);
     bool save_binary(const std::string& file_name);

@@ -1,5 +1,7 @@
 #include "wren/config_file.h"
 
+#include <set>
+
 #include "base/log.h"
 #include "base/save_file.h"
 #include "base/text_conversion.h"
@@ -50,9 +52,17 @@ std::string ConfigFile::text() const
 {
     std::string out = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n<root>\r\n";
     for (const auto& [element, list] : elements_) {
+        // Lookups take the first attribute of a name: a later one of the same name is not written,
+        // since the reader would let it replace the first.
+        std::vector<std::size_t> written;
+        std::set<std::string> names;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (names.insert(list[i].first).second)
+                written.push_back(i);
         out += "  <" + element + "\r\n";
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const bool last = i + 1 == list.size();
+        for (std::size_t k = 0; k < written.size(); ++k) {
+            const std::size_t i = written[k];
+            const bool last = k + 1 == written.size();
             // The reader decodes the entities of the value that "/>" follows twice: it gets them twice.
             std::string value = escape_xml_value(list[i].second.text());
             if (last)

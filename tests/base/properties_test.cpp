@@ -4,6 +4,7 @@
 
 #include "platform/durable_write.h"
 #include "support/files.h"
+#include "support/fuzz_seeds.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,7 @@ TEST(PropertiesFile, SavesSetsByNameAndPropertiesInAddingOrder)
                                  u32le(0) + str("b") + u32le(2) + str("z") + str("1") + str("a") + str("2");
     EXPECT_EQ(read_file(path), expected);
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    testsupport::keep_fuzz_seed("properties_file", "two_sets.dat", read_file(path));
 
     PropertyManager m;
     ASSERT_TRUE(m.load(path));

@@ -7,7 +7,8 @@
 #include "base/io_refs.h"
 #include "core/mask_data.h"
 #include "core/objs_data_reader.h"
-#include "logic/level_support.h"
+#include "support/fuzz_seeds.h"
+#include "support/level_fixture.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -218,10 +219,7 @@ TEST_F(Masks, SavedMasksLoadBackTrimmedUnderTheirOwnNames)
     // save_masks writes them trimmed; a second round gives the same bytes.
     other.set_masks_file(dir.file("again.dat"));
     other.save_masks();
-    // GLOAM_WRITE_FUZZ_SEEDS=<folder> keeps the file as a seed of the masks file reader.
-    if (const char* seeds = std::getenv("GLOAM_WRITE_FUZZ_SEEDS"))
-        std::filesystem::copy_file(dir.file("again.dat"), std::string(seeds) + "/two_masks.dat",
-                                   std::filesystem::copy_options::overwrite_existing);
+    testsupport::keep_fuzz_seed("mask_data", "two_masks.dat", testsupport::read_file(dir.file("again.dat")));
     ObjsDataReader third(&pictures);
     third.set_masks_file(dir.file("again.dat"));
     third.load_masks();

@@ -6,7 +6,7 @@
 #include "base/io_file_stream.h"
 #include "core/mask_data.h"
 #include "core/objs_data_reader.h"
-#include "logic/level_support.h"
+#include "support/level_fixture.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "level_support.h"
+#include "support/level_fixture.h"
 #include "logic/level_creation.h"
 #include "logic/tasks_list.h"
 

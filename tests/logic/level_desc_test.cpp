@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "base/io_file_stream.h"
-#include "level_support.h"
+#include "support/level_fixture.h"
 #include "logic/level_creation.h"
 #include "logic/tasks_list.h"
 #include "support/files.h"

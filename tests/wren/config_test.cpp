@@ -122,7 +122,7 @@ TEST(ConfigFile, KeysConversionsAndSetForms)
     EXPECT_EQ(store.get<std::string>("app/@s", ""), "text");
 }
 
-TEST(ConfigFile, RepeatedElementsCollectTheirAttributesAndSaveAsOne)
+TEST(ConfigFile, RepeatedElementsCollectTheirAttributesAndSaveAsOneThatReadsTheSame)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("c.xml");
@@ -130,9 +130,13 @@ TEST(ConfigFile, RepeatedElementsCollectTheirAttributesAndSaveAsOne)
     ConfigFile store;
     ASSERT_TRUE(store.load(path));
     EXPECT_EQ(store.get<int>("app/@a", 0), 2); // the first in file order
+    // A later attribute of the same name is not written: read back, it would replace the first.
     ASSERT_TRUE(store.save(path));
-    EXPECT_EQ(read_file(path), declaration + "<root>\r\n  <app\r\n    a=\"2\"\r\n    b=\"1\"\r\n    a=\"3\"/>\r\n"
+    EXPECT_EQ(read_file(path), declaration + "<root>\r\n  <app\r\n    a=\"2\"\r\n    b=\"1\"/>\r\n"
                                              "  <screen\r\n    lx=\"800\"/>\r\n</root>\r\n");
+    ConfigFile again;
+    ASSERT_TRUE(again.load(path));
+    EXPECT_EQ(again.get<int>("app/@a", 0), 2);
 }
 
 TEST(ConfigFile, EveryValueReadsBackTheSame)

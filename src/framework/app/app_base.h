@@ -27,6 +27,7 @@
 
 #include "framework/demo/buffer.h"
 #include "framework/graphics/image.h"
+#include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/ratio.h"
 #include "framework/graphics/rect.h"
 #include "framework/widgets/button_listener.h"
@@ -154,9 +155,12 @@ public:
     virtual void PopMute(bool automatic);
     // Share of the resources loaded so far (0 to 1)
     virtual double GetLoadingProgress();
-    // Images
-    virtual DDImage* LoadImageFromFile(const std::string& path, bool commit);
-    virtual SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew);
+    // Images. A picture that exists only as an alpha file gets the colour `alphaColor`; a shared
+    // image keeps the colour of the call that loaded it.
+    virtual DDImage* LoadImageFromFile(const std::string& path, bool commit,
+                                       std::uint32_t alphaColor = ImageLib::kDefaultAlphaOnlyColor);
+    virtual SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew,
+                                              std::uint32_t alphaColor = ImageLib::kDefaultAlphaOnlyColor);
     // Screen mode
     virtual void SwitchScreenMode(bool windowed, bool is3D, bool force);
     virtual void SetWindowed(bool windowed);
@@ -449,6 +453,8 @@ public:
 private:
     // Destruction steps that need the loading thread to have finished.
     void DeleteOwnedObjects();
+    // Removes every registered dialog from the manager and deletes it (app_dialogs.cpp).
+    void DeleteRegisteredDialogs();
     // The built-in string-table entries (construction).
     void AddBuiltInStrings();
     // Default processing of a window message.

@@ -180,9 +180,9 @@ void WrenAppBase::SetVideoMemoryDrawing(bool on)
 
 // ---- Loading and copying ----
 
-DDImage* WrenAppBase::LoadImageFromFile(const std::string& path, bool commit)
+DDImage* WrenAppBase::LoadImageFromFile(const std::string& path, bool commit, std::uint32_t alphaColor)
 {
-    ImageLib::Image* decoded = ImageLib::LoadImageFile(path, true);
+    ImageLib::Image* decoded = ImageLib::LoadImageFile(path, true, alphaColor);
     if (decoded == nullptr)
         return nullptr;
     auto* image = new DDImage(mDisplay.get());
@@ -212,7 +212,8 @@ DDImage* WrenAppBase::CopyImageRect(Image* image, const Rect& rect)
 
 // ---- Shared images ----
 
-SharedImageRef WrenAppBase::AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew)
+SharedImageRef WrenAppBase::AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew,
+                                               std::uint32_t alphaColor)
 {
     const std::pair<std::string, std::string> key(UpperCase(path), UpperCase(variant));
     SharedImageRef ref;
@@ -240,7 +241,7 @@ SharedImageRef WrenAppBase::AcquireSharedImage(const std::string& path, const st
             if (!path.empty() && path[0] == '!')
                 image = new DDImage(mDisplay.get());
             else
-                image = LoadImageFromFile(path, false);
+                image = LoadImageFromFile(path, false, alphaColor);
         } catch (...) {
             CriticalSectionLock hold(detail::ImageTableLock(*this));
             mSharedImagesLoading.erase(key);

@@ -1,7 +1,7 @@
 // The resource manager's records and the manifest reader.
 #include "framework/resources/resource_manager.h"
 
-#include "base/not_yet_built.h"
+#include "framework/app/paths.h"
 #include "framework/text/xml_parser.h"
 #include "platform/text.h"
 
@@ -113,14 +113,6 @@ void ResourceManager::ParseIntList(std::vector<std::int32_t>& out, const std::ws
             break;
         pos = comma + 1;
     }
-}
-
-bool ResourceManager::DisplayIs3DAccelerated() const
-{
-    // The software display is assumed until the application object reports its display's 3-D
-    // acceleration (WrenAppBase::Is3DAccelerated).
-    GLOAM_NOT_YET_BUILT("the display's 3-D acceleration (software assumed)", "display");
-    return false;
 }
 
 bool ResourceManager::ParseManifestFile(const std::string& path)

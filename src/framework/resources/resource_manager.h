@@ -3,7 +3,11 @@
 // and font records grouped by the manifest's sections, loads a group at once or one record per
 // call, hands the loaded objects out by id and releases them by group.
 //
-// Ids compare exactly and are unique per kind; group names compare without regard to case.
+// Ids compare exactly and are unique per kind; group names compare without regard to case,
+// also where a group's records are released or counted.
+//
+// Loading needs an application object (its shared images, display and sound manager); one
+// manager is used by one thread at a time, which may be the loading thread.
 #include "framework/graphics/image.h"
 #include "framework/text/helpers.h"
 
@@ -18,6 +22,7 @@
 namespace Wren {
 
 class Font;
+class MemoryImage;
 class WrenAppBase;
 class XMLElement;
 class XMLParser;
@@ -74,10 +79,12 @@ public:
     class SoundRes : public BaseRes {
     public:
         SoundRes() { mType = ResType_Sound; }
+        // Releases the sound in the sound manager of the application that loaded it.
         void ReleaseLoaded() override;
 
         std::int32_t mSoundId = -1;
-        double mVolume = -1.0; // none given: the sound keeps its own volume
+        WrenAppBase* mLoadedBy = nullptr; // set with the sound id
+        double mVolume = -1.0;            // none given: the sound keeps its own volume
         std::int32_t mPanning = 0;
     };
 
@@ -147,6 +154,15 @@ public:
     static int CountGroupResourcesInMap(const std::string& group, const ResMap& map);
     SharedImageRef GetImage(const std::string& id) const;
     Font* GetFont(const std::string& id) const;
+    // The record's image (or font), loaded now when it is not loaded and not from program; an
+    // empty reference (null) for an unknown id or a failed load, whose error is recorded.
+    SharedImageRef GetImageLoading(const std::string& id);
+    Font* GetFontLoading(const std::string& id);
+    // The record's alpha image (its pixels' low bytes) as the alpha of every pixel of the image;
+    // the grid form takes an image one cel in size and applies it to every cel. False with the
+    // error recorded when the file cannot be read or differs in size.
+    bool LoadAlphaImage(ImageRes* res, MemoryImage* image);
+    bool LoadAlphaGridImage(ImageRes* res, MemoryImage* image);
 
     LoadedGroupSet mLoadedGroups;
     ResMap mImageMap;

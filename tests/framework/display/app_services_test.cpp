@@ -7,7 +7,7 @@
 
 #include "display_fixture.h"
 #include "framework/graphics/display/dd_image.h"
-#include "framework/text/helpers.h"
+#include "framework/app/app_data.h"
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
@@ -40,7 +40,7 @@ public:
     std::atomic<int> loads{0};
     std::atomic<bool> hold{false};
     std::atomic<bool> loading{false};
-    DDImage* LoadImageFromFile(const std::string& path, bool) override
+    DDImage* LoadImageFromFile(const std::string& path, bool, std::uint32_t) override
     {
         ++loads;
         loading = true;

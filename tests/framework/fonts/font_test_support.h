@@ -15,6 +15,7 @@
 #include "framework/graphics/memory_image.h"
 #include "framework/text/helpers.h"
 #include "platform/message_box.h"
+#include "support/box_recorder.h"
 #include "support/temp_dir.h"
 
 namespace fonttest {
@@ -24,7 +25,8 @@ class ImageLoadingApp : public Wren::WrenAppBase {
 public:
     std::map<std::string, int> loads;
 
-    Wren::SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew) override
+    Wren::SharedImageRef AcquireSharedImage(const std::string& path, const std::string& variant, bool* isNew,
+                                            std::uint32_t) override
     {
         if (isNew)
             *isNew = false;
@@ -46,20 +48,7 @@ public:
     }
 };
 
-// Records the text of every message box shown while it lives.
-class BoxRecorder {
-public:
-    std::vector<std::string> texts;
-
-    BoxRecorder()
-    {
-        platform::message_box::set_responder([this](const platform::message_box::Request& r) {
-            texts.push_back(r.text);
-            return platform::message_box::Answer::ok;
-        });
-    }
-    ~BoxRecorder() { platform::message_box::set_responder({}); }
-};
+using BoxRecorder = testsupport::BoxRecorder;
 
 inline void WriteText(const std::string& path, const std::string& text)
 {

@@ -53,17 +53,17 @@ Footprint Filter(const RotateJob& j, std::int32_t uk, std::int32_t vk)
     const std::uint32_t fv = (static_cast<std::uint32_t>(vk) & 0xFFFEu) + 1;
     const std::uint32_t weight[4] = {((65536 - fu) * (65536 - fv)) >> 16, (fu * (65536 - fv)) >> 16,
                                      ((65536 - fu) * fv) >> 16, (fu * fv) >> 16};
-    Footprint f{{0, 0, 0}, 256};
+    // Red and blue are summed in one word: each product stays below 65536, and so do the sums.
+    std::uint32_t redBlue = 0, green = 0, total = 0;
     for (int k = 0; k < 4; ++k) {
         std::uint32_t a = (weight[k] * (texel[k] >> 24)) >> 16;
         if constexpr (Scaled)
             a = (a * j.alpha) >> 8;
-        f.sum[0] += (texel[k] & 0xFF) * a;
-        f.sum[1] += ((texel[k] >> 8) & 0xFF) * a;
-        f.sum[2] += ((texel[k] >> 16) & 0xFF) * a;
-        f.inv -= a;
+        redBlue += (texel[k] & 0x00FF00FFu) * a;
+        green += ((texel[k] >> 8) & 0xFF) * a;
+        total += a;
     }
-    return f;
+    return Footprint{{redBlue & 0xFFFF, green, redBlue >> 16}, 256 - total};
 }
 
 template <RotateForm Form>

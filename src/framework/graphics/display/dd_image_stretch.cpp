@@ -79,6 +79,11 @@ void StretchRows(const SurfaceTarget& t, const StretchJob& j)
                 const std::uint32_t a = s >> 24;
                 if (a == 0)
                     continue;
+                if (a == 255) {
+                    // The destination keeps 1/256 of channels of at most 8 bits: nothing.
+                    Store<Depth>(p, s);
+                    continue;
+                }
                 const std::uint32_t inv = 256 - a;
                 d = Load<Depth>(p);
                 d = (((d & mr) * inv >> 8) & mr) + (((d & mg) * inv >> 8) & mg) + (((d & mb) * inv >> 8) & mb) + s;

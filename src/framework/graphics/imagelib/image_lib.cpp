@@ -9,7 +9,7 @@
 namespace ImageLib {
 
 bool gLoadAlphaFiles = true;
-std::uint32_t gAlphaOnlyColor = 0x00FFFFFF;
+std::uint32_t gAlphaOnlyColor = kDefaultAlphaOnlyColor;
 bool gOpaqueJpeg2000 = true;
 
 namespace {

@@ -31,6 +31,9 @@ public:
     std::uint32_t* GetBits() const { return bits; }
 };
 
+// The colour of a picture that exists only as an alpha file, unless told otherwise: white.
+inline constexpr std::uint32_t kDefaultAlphaOnlyColor = 0xFFFFFF;
+
 // Process-wide settings.
 extern bool gLoadAlphaFiles;          // false: LoadImageFile never looks for alpha files
 extern std::uint32_t gAlphaOnlyColor; // colour of a picture that exists only as an alpha file

@@ -11,9 +11,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <utility>
 
 #include "framework/graphics/rasteriser/alpha_divide.h"
+#include "framework/graphics/rasteriser/span_argb_bilinear_blend.h"
 #include "framework/graphics/rasteriser/span_filler.h"
 
 namespace Wren::SpanDetail {
@@ -387,10 +389,14 @@ void FillTriangle(const SpanVertex* in, void* bits, std::uint32_t pitch, const S
                 for (int k = 0; k < N; ++k)
                     q[k] = Add(qL[k], Step(dqdx[k], offset));
                 Pixel* px = row + (xStart >> 16);
-                for (i32 i = 0; i < count; ++i) {
-                    ShadePixel<S, F>(px[i], q, tex, col);
-                    for (int k = 0; k < N; ++k)
-                        q[k] = Add(q[k], dqdx[k]);
+                if constexpr (std::is_same_v<S, StoreArgb> && F == (kTextured | kBilinear | kBlend)) {
+                    ShadeArgbBilinearBlendSpan(px, count, q[0], q[1], dqdx[0], dqdx[1], tex);
+                } else {
+                    for (i32 i = 0; i < count; ++i) {
+                        ShadePixel<S, F>(px[i], q, tex, col);
+                        for (int k = 0; k < N; ++k)
+                            q[k] = Add(q[k], dqdx[k]);
+                    }
                 }
             }
             xL = Add(xL, dxL);

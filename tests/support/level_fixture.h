@@ -1,15 +1,18 @@
-// Levels without a display for the level tests: the fixture catalogue read by the core's
-// reader, pictures made in memory, and a creator whose readers go through that catalogue
-// the way the game view's creator does.
+// Levels without a display for the level tests and the fuzz targets of the level files: the
+// fixture catalogue read by the core's reader, pictures made in memory, and a creator whose
+// readers go through that catalogue the way the game view's creator does. Nothing here uses
+// the test framework, so that a fuzz target can include it.
 #pragma once
 
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <boost/make_shared.hpp>
 
+#include "base/io_stream.h"
 #include "core/objs_data_reader.h"
 #include "core/picture_source.h"
 #include "core/xml_attribute_source.h"
@@ -17,6 +20,7 @@
 #include "logic/config.h"
 #include "logic/game.h"
 #include "logic/level_desc.h"
+#include "support/rect_shape.h"
 #include "support/test_paths.h"
 
 namespace level_test {
@@ -114,6 +118,10 @@ public:
 
     std::vector<int> action_kinds;
     int descriptions_opened = 0;
+    // Objects get no shape (nothing can be clicked) unless a size is set: then each one is a
+    // rectangle of that size at its position.
+    Vector2f shape_size;
+    Vector2f mouse;
 
     boost::shared_ptr<Mission> create_mission() override { return boost::make_shared<Mission>(); }
     ObjectAddedFunction object_added_function() override
@@ -131,11 +139,15 @@ public:
     }
     MousePositionFunction mouse_position_function() override
     {
-        return [] { return Vector2f(); };
+        return [this] { return mouse; };
     }
     ObjShapeFunction obj_shape_function() override
     {
-        return [](MaterialObj*) { return boost::shared_ptr<Shape>(); };
+        return [this](MaterialObj* obj) -> boost::shared_ptr<Shape> {
+            if (shape_size == Vector2f())
+                return {};
+            return boost::make_shared<testsupport::RectShape>(obj, obj->game, shape_size);
+        };
     }
     RereadDynPresentationFunction reread_dyn_presentation_function() override
     {
@@ -174,6 +186,37 @@ private:
     core::ObjsDataReader& reader_;
     std::string level_;
 };
+
+// One level's game with a catalogue reader and a creator of its own. The catalogue stays empty
+// until the caller fills it (`reader.read_all`); the game's random choices are seeded.
+struct LevelGame {
+    explicit LevelGame(const std::string& level) : creator(reader, level) { game.random().seed(1); }
+
+    MemoryPictures pictures;
+    core::ObjsDataReader reader{&pictures};
+    LevelCreator creator;
+    Game game;
+};
+
+// The game's save as the game view writes it: a stream with its header.
+inline std::string saved_game(Game& game)
+{
+    std::stringbuf buffer(std::ios::in | std::ios::out | std::ios::binary);
+    ravel::io::OStream out(&buffer);
+    out.write_header();
+    game.save(out);
+    return buffer.str();
+}
+
+// Builds `game` from the creator's level and restores it from a save written by `saved_game`;
+// raises the stream's failure (or the level's error) when it cannot.
+inline void restore_game(Game& game, GameCreator& creator, const std::string& bytes)
+{
+    std::stringbuf buffer(bytes, std::ios::in | std::ios::binary);
+    ravel::io::IStream in(&buffer);
+    in.read_header();
+    game.create(creator, &in);
+}
 
 // Free places on plane 0 of window 0, one per position, levels 100, 101, ...
 inline std::vector<Place> free_places(int count)
