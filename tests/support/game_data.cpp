@@ -1,6 +1,7 @@
 #include "support/game_data.h"
 
 #include "framework/fonts/font_test_support.h"
+#include "framework/resources/resource_test_support.h"
 #include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/pak/pak_interface.h"
@@ -9,6 +10,10 @@
 #include "framework/text/xml_parser.h"
 #include "platform/text.h"
 #include "support/test_paths.h"
+#include "wren/property_manager.h"
+#include "wren/resource_manager.h"
+#include "wren/skin.h"
+#include "wren/skin_settings.h"
 #include "wren/xml_attributes_file.h"
 
 #include <memory>
@@ -546,6 +551,83 @@ std::vector<std::string> check_texts()
     need(common, "menu/main/version/@color", "common_skin.xml");
     for (const char* cursor : kCursors)
         need(skin, std::string("menu/cursors/") + cursor + "/@offset", "skin_en.xml");
+    return problems;
+}
+
+std::vector<std::string> check_startup()
+{
+    namespace w = ravel::wren;
+    std::vector<std::string> problems;
+    auto fail = [&](const std::string& text) { problems.push_back(text); };
+    restest::LoadingApp app;
+    w::ResourceManager resources(&app);
+    // Property files as the game loads them; their own files are elsewhere, so nothing is written.
+    TempDir user;
+    w::WrenPropertyManager common, variant;
+    if (!variant.load_with_fallback(user.file("properties_en.xml"), kDataFolder + "properties_en.xml"))
+        fail("properties_en.xml does not load");
+    if (!common.load_with_fallback(user.file("properties.xml"), kDataFolder + "properties.xml"))
+        fail("properties.xml does not load");
+    w::set_property_manager(&common);
+    w::set_variant_property_manager(&variant);
+
+    w::set_skin_file(kDataFolder + "skin_en.xml");
+    w::set_skin_data_folder(kDataFolder);
+    w::set_language("en");
+    w::set_language_file(kDataFolder + "en.xml");
+    w::set_resources_file(kDataFolder + "resources.xml");
+    w::set_screen_size(800, 600);
+    try {
+        w::create_skin(&resources);
+        w::skin()->load_resources("Init");
+        w::set_common_skin_file(kDataFolder + "common_skin.xml");
+        w::create_common_skin(&resources);
+
+        const std::uint32_t total = resources.start_loading("Common");
+        while (resources.load_next()) {
+        }
+        if (total == 0 || resources.loaded_count() != total || !resources.IsGroupLoaded("Common"))
+            fail("Common loaded " + std::to_string(resources.loaded_count()) + " of " + std::to_string(total));
+
+        w::Skin& skin = *w::skin();
+        w::Skin& common_skin = *w::common_skin();
+        if (skin.text("menu/buttons/play") != L"Play" || skin.text("menu/window_name") != L"Gloam")
+            fail("the string table's texts do not reach the skin");
+        if (skin.text_with("menu/main/welcome", {{L"%name%", L"Mira"}}) != L"Welcome, Mira!")
+            fail("the welcome text does not take the player's name");
+        const auto look = skin.dimensions("menu/buttons/main");
+        if (look.width != 240 || look.height != 50)
+            fail("the main button look is not 240 x 50");
+        for (const char* node : {"menu/main/welcome/font", "menu/best-results/name/font", "menu/best-results/time/font",
+                                 "menu/confirm-remove-player/name/font", "menu/new-player/text"})
+            if (skin.font_by_path(node) == nullptr)
+                fail(std::string("no font by path at ") + node);
+        for (const char* id : {"menu/main/background", "menu/main/publisher", "menu/dialogs/small/background",
+                               "menu/options-screen/full-screen/checked-active"})
+            if (skin.find_image(id) == nullptr)
+                fail(std::string("no picture ") + id + " after loading");
+        for (const char* cursor : kCursors)
+            if (!skin.image_by_path(std::string("data/gui/cursors/") + cursor, true))
+                fail(std::string("the cursor ") + cursor + " does not load by path");
+        if (!skin.image_by_path("data//logo//splash2", true))
+            fail("the logo does not load by path");
+        if (common_skin.find_font("menu/main/version/font") == nullptr)
+            fail("the common skin finds no version font");
+        if (common_skin.position("menu/main/version").y != 584)
+            fail("the common skin has no version position");
+        if (common_skin.string_value("menu/main", "playlist") != "Data/Music/playlist.txt")
+            fail("the main menu has no playlist");
+        if (skin.path("menu/options-screen/measuring-sound") != kDataFolder + "Sound/Gui/measure.ogg")
+            fail("the measuring sound's path is " + skin.path("menu/options-screen/measuring-sound"));
+    } catch (const std::exception& e) {
+        fail(std::string("start-up failed: ") + e.what() + " (" + resources.GetErrorText() + ")");
+    }
+    w::destroy_skins();
+    // The common skin lives on until it is replaced: one without resources outlives this manager.
+    w::set_common_skin_file("");
+    w::create_common_skin(nullptr);
+    w::set_property_manager(nullptr);
+    w::set_variant_property_manager(nullptr);
     return problems;
 }
 
