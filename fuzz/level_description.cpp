@@ -2,7 +2,7 @@
 // Reads arbitrary bytes as a level: its description "<level>.xml" and, after a marker line of
 // fuzz_pieces.h, its marking "<level>.dat", built into a game over the fixture catalogue the
 // way the game view builds a level. A level that cannot be built ends in an error, never a
-// crash; a level that was built plays a frame, saves, and its save restores.
+// crash; a level that was built is played a little, saves, and its save restores.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "fixture_catalogue.h"
 #include "fuzz_input_file.h"
+#include "level_play.h"
 #include "fuzz_pieces.h"
 #include "support/level_fixture.h"
 
@@ -35,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         LevelGame built(level);
         copy_fixture_catalogue(built.reader);
+        built.creator.shape_size = Vector2f(40.0f, 40.0f);
         try {
             built.game.create(built.creator);
         } catch (const std::exception&) {
             return 0;
         }
-        built.game.update(0.1f);
-        built.game.on_click();
+        play_level(built);
         bytes = saved_game(built.game); // a level that was built saves: a failure ends the run
     }
     // Restored as a new start of the program restores it: over a fresh catalogue.

@@ -1,8 +1,8 @@
 // fuzz-link: gloam_core
 // Reads arbitrary bytes as a saved game (a stream with its header) restored on a fixture level
 // over the fixture catalogue, the way the game view restores one. A save that cannot be used
-// ends in the stream's failure, never a crash; a game that was restored plays a frame, and its
-// own save restores again.
+// ends in the stream's failure, never a crash; a game that was restored is played a little, and
+// its own save restores again.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -10,6 +10,7 @@
 
 #include "base/log.h"
 #include "fixture_catalogue.h"
+#include "level_play.h"
 #include "support/level_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -22,13 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         LevelGame restored(level);
         copy_fixture_catalogue(restored.reader);
+        restored.creator.shape_size = Vector2f(40.0f, 40.0f);
         try {
             restore_game(restored.game, restored.creator, std::string(reinterpret_cast<const char*>(data), size));
         } catch (const std::exception&) {
             return 0;
         }
-        restored.game.update(0.1f);
-        restored.game.on_click();
+        play_level(restored);
         again = saved_game(restored.game); // a restored game saves: a failure ends the run
     }
     LevelGame second(level);

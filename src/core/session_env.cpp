@@ -1,6 +1,7 @@
 #include "core/session_env.h"
 
-#include "framework/text/helpers.h"
+#include "framework/app/app_data.h"
+#include "wren/path_manager.h"
 
 namespace ravel::gloam::core {
 
@@ -43,7 +44,14 @@ FrameworkCursor& framework_cursor() { return installed_cursor ? *installed_curso
 
 void set_framework_cursor(FrameworkCursor* cursor) { installed_cursor = cursor; }
 
-std::string app_data_path() { return app_data_override.empty() ? Wren::GetAppDataPath() : app_data_override; }
+std::string app_data_path()
+{
+    if (!app_data_override.empty())
+        return app_data_override;
+    // The adapter's product folder, once the application has named it, is the one user folder.
+    const std::string product = wren::PathManager::product_path();
+    return product.empty() ? Wren::GetAppDataPath() : product;
+}
 
 void set_app_data_path(const std::string& folder) { app_data_override = folder; }
 

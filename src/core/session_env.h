@@ -68,8 +68,9 @@ void set_user_config(UserConfigAccess* config);
 FrameworkCursor& framework_cursor();
 void set_framework_cursor(FrameworkCursor* cursor);
 
-// The application-data folder (Wren::GetAppDataPath, ending in a separator), or
-// the folder set by set_app_data_path when one is set (an empty text clears it).
+// The application-data folder, ending in a separator: the folder set by set_app_data_path when
+// one is set (an empty text clears it), else the adapter's product folder
+// (wren::PathManager::product_path) once the application has set it, else Wren::GetAppDataPath.
 std::string app_data_path();
 void set_app_data_path(const std::string& folder);
 

@@ -1,6 +1,7 @@
 #include "wren/property_holders.h"
 
 #include "base/not_yet_built.h"
+#include "wren/control.h"
 #include "wren/int_list.h"
 #include "wren/property_manager.h"
 
@@ -132,45 +133,30 @@ ControlPropertyHolder::ControlPropertyHolder(Control* control, const std::string
 
 Point ControlPropertyHolder::position() { return get_point("position", Point()); }
 
-Size ControlPropertyHolder::dimensions()
-{
-    GLOAM_NOT_YET_BUILT("the size of a holder's control (gives 0, 0)", "controls");
-    return Size();
-}
+Size ControlPropertyHolder::dimensions() { return control_->dimensions(); }
 
 void ControlPropertyHolder::set_position(const Point& position) { set_text("position", point_text(position)); }
 
 void ControlPropertyHolder::set_dimensions(const Size& size) { set_text("dimensions", size_text(size)); }
 
-Point ControlPropertyHolder::origin()
-{
-    GLOAM_NOT_YET_BUILT("the absolute position of a holder's control (gives the stored position)", "controls");
-    return position();
-}
+Point ControlPropertyHolder::origin() { return control_->absolute_position(); }
 
 bool ControlPropertyHolder::is_active()
 {
-    GLOAM_NOT_YET_BUILT("whether a holder's control is editable, visible and on the top screen (gives false)",
-                        "controls");
-    return false;
+    return control_->editable() && control_->is_visible() && control_->is_on_top_screen();
 }
 
 PropertyControlHolder::PropertyControlHolder(Control* control, const std::string& set_name, bool common)
-    : RectanglePropertyHolder(set_name, Point(), Size(), common), control_(control)
+    : RectanglePropertyHolder(set_name, control->position(), control->dimensions(), common), control_(control)
 {
-    GLOAM_NOT_YET_BUILT("binding the control's position and size to the holder's properties", "controls");
+    get_point("position", control->position(),
+              make_point_updater([control](const Point& p) { control->set_position(p); }));
+    get_dimensions("dimensions", control->dimensions(),
+                   make_size_updater([control](const Size& d) { control->set_dimensions(d); }));
 }
 
-Point PropertyControlHolder::origin()
-{
-    GLOAM_NOT_YET_BUILT("the absolute position of a holder's control (gives the stored position)", "controls");
-    return position();
-}
+Point PropertyControlHolder::origin() { return control_->absolute_position(); }
 
-bool PropertyControlHolder::is_active()
-{
-    GLOAM_NOT_YET_BUILT("whether a holder's control is visible and on the top screen (gives false)", "controls");
-    return false;
-}
+bool PropertyControlHolder::is_active() { return control_->is_visible() && control_->is_on_top_screen(); }
 
 } // namespace ravel::wren

@@ -80,7 +80,8 @@ public:
 };
 
 // A control's rectangle in the language manager: its position from the property, its size from
-// the control. NOT YET BUILT (GLOAM_NOT_YET_BUILT) where it needs the control (the controls piece).
+// the control. The control binds its own updaters to "position" and "dimensions"; the holder must
+// not outlive it.
 class ControlPropertyHolder : public RectanglePropertyHolderBase {
 public:
     ControlPropertyHolder(Control* control, const std::string& set_name);
@@ -93,11 +94,11 @@ public:
     bool is_active() override;
 
 private:
-    [[maybe_unused]] Control* control_;
+    Control* control_;
 };
 
-// A rectangle holder that moves and sizes its control through the properties' updaters.
-// NOT YET BUILT (GLOAM_NOT_YET_BUILT) where it needs the control (the controls piece).
+// A rectangle holder that moves and sizes its control through the properties' updaters: built,
+// the control takes the stored position and size. It must not outlive the control.
 class PropertyControlHolder : public RectanglePropertyHolder {
 public:
     PropertyControlHolder(Control* control, const std::string& set_name, bool common);
@@ -106,7 +107,7 @@ public:
     bool is_active() override;
 
 private:
-    [[maybe_unused]] Control* control_;
+    Control* control_;
 };
 
 } // namespace ravel::wren

@@ -21,6 +21,7 @@
 #include "platform/settings_store.h"
 #include "support/save_faults.h"
 #include "support/temp_dir.h"
+#include "wren/config_file.h"
 
 namespace {
 
@@ -157,11 +158,30 @@ struct SavePaths {
                 }};
     }
 
-    // Any other file the program saves (configuration files) goes through the same helper.
+    SavePath configuration()
+    {
+        const std::string path = file("config", "config_user.cfg.xml");
+        return {"configuration file", path,
+                [path](int g) {
+                    ravel::wren::ConfigFile store;
+                    for (int i = 0; i < g; ++i)
+                        store.set<std::string>("game/@v" + std::to_string(i), "value " + std::to_string(i));
+                    return store.save(path);
+                },
+                [path] {
+                    ravel::wren::ConfigFile store;
+                    if (!store.load(path) || store.damaged() || !store.elements().count("game"))
+                        return -1;
+                    return static_cast<int>(store.elements().at("game").size());
+                }};
+    }
+
+    // Any other file the program writes whole (the sound cache, the font descriptors) goes
+    // through the same helper.
     SavePath plain_file()
     {
-        const std::string path = file("config", "game.cfg");
-        return {"configuration file", path,
+        const std::string path = file("plain", "cache.bin");
+        return {"file written whole", path,
                 [path](int g) {
                     std::string text;
                     for (int i = 0; i < g; ++i)
@@ -180,8 +200,8 @@ struct SavePaths {
 TEST(SaveFaults, AFullDiscOrAFailedFlushKeepsTheOldFileAndIsReported)
 {
     SavePaths paths;
-    for (const SavePath& path :
-         {paths.profiles(), paths.results(), paths.properties(), paths.settings(), paths.masks(), paths.plain_file()})
+    for (const SavePath& path : {paths.profiles(), paths.results(), paths.properties(), paths.settings(), paths.masks(),
+                                 paths.configuration(), paths.plain_file()})
         testsupport::expect_faults_keep_the_old_file(path);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../fuzz/fuzz_pieces.h"
+#include "../../fuzz/level_play.h"
 #include "base/io_stream.h"
 #include "support/files.h"
 #include "support/fuzz_seeds.h"
@@ -119,12 +120,16 @@ TEST(FuzzSeeds, SavesOfAFixtureLevelRestoreTheSameGame)
     const std::string level = levels_dir() + "/by_title";
     struct Case {
         const char* seed;
-        std::function<void(Game&)> play;
+        std::function<void(LevelGame&)> play;
     };
     const Case cases[] = {
-        {"fresh.sav", [](Game&) {}},
+        {"fresh.sav", [](LevelGame&) {}},
+        // Clicks on the objects, as the fuzz target plays: objects found and taken, the door
+        // opened.
+        {"clicked.sav", [](LevelGame& level) { play_level(level); }},
         {"played.sav",
-         [](Game& game) {
+         [](LevelGame& level) {
+             Game& game = level.game;
              game.update(2.5f);
              const auto door = game.find_dynamic_obj("door").lock();
              ASSERT_TRUE(door);
@@ -140,9 +145,10 @@ TEST(FuzzSeeds, SavesOfAFixtureLevelRestoreTheSameGame)
         SCOPED_TRACE(c.seed);
         LevelGame built(level);
         built.reader.read_all(false);
+        built.creator.shape_size = Vector2f(40.0f, 40.0f);
         built.game.create(built.creator);
         Game& game = built.game;
-        c.play(game);
+        c.play(built);
         const std::string bytes = saved_game(game);
 
         // Restored over a catalogue read again, as a new start of the program restores it.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fuzz_seeds.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -153,6 +154,7 @@ TEST(SettingsStoreTest, NamesAndTextsWithTheFormsOwnCharactersRoundTrip)
         }
         ASSERT_TRUE(store.save());
     }
+    testsupport::keep_fuzz_seed("settings_file", "escapes.txt", ReadAll(path));
     Store again(path);
     ASSERT_TRUE(again.load());
     for (std::size_t i = 0; i < texts.size(); ++i) {

@@ -20,6 +20,7 @@
 #include "logic/config.h"
 #include "logic/game.h"
 #include "logic/level_desc.h"
+#include "support/rect_shape.h"
 #include "support/test_paths.h"
 
 namespace level_test {
@@ -117,6 +118,10 @@ public:
 
     std::vector<int> action_kinds;
     int descriptions_opened = 0;
+    // Objects get no shape (nothing can be clicked) unless a size is set: then each one is a
+    // rectangle of that size at its position.
+    Vector2f shape_size;
+    Vector2f mouse;
 
     boost::shared_ptr<Mission> create_mission() override { return boost::make_shared<Mission>(); }
     ObjectAddedFunction object_added_function() override
@@ -134,11 +139,15 @@ public:
     }
     MousePositionFunction mouse_position_function() override
     {
-        return [] { return Vector2f(); };
+        return [this] { return mouse; };
     }
     ObjShapeFunction obj_shape_function() override
     {
-        return [](MaterialObj*) { return boost::shared_ptr<Shape>(); };
+        return [this](MaterialObj* obj) -> boost::shared_ptr<Shape> {
+            if (shape_size == Vector2f())
+                return {};
+            return boost::make_shared<testsupport::RectShape>(obj, obj->game, shape_size);
+        };
     }
     RereadDynPresentationFunction reread_dyn_presentation_function() override
     {

@@ -10,7 +10,8 @@
 #include "framework/music/music_interface.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/sound/sound_manager.h"
-#include "framework/text/helpers.h"
+#include "framework/app/paths.h"
+#include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -185,13 +186,14 @@ WrenAppBase::~WrenAppBase()
 void WrenAppBase::DeleteOwnedObjects()
 {
     // Every registered dialog, in increasing id order: the widget manager
-    // removes it, then it is deleted. Dialogs are registered only through the
-    // widget toolkit (AddDialog / AddDialogWithId); until it exists the table
-    // stays empty.
-    if (!mDialogMap.empty())
-        GLOAM_NOT_YET_BUILT("removing and deleting the registered dialogs", "dialogs");
-    mDialogMap.clear();
-    mDialogList.clear();
+    // removes it, then it is deleted. Then the widgets still waiting for their
+    // deferred deletion (a closed dialog among them), which no loop reaches now.
+    DeleteRegisteredDialogs();
+    while (!mDeferredDeletes.empty()) {
+        Widget* widget = mDeferredDeletes.front().second;
+        mDeferredDeletes.pop_front(); // its destructor may queue more
+        delete widget;
+    }
 
     // The companion window.
     if (mCompanionWindow != nullptr) {

@@ -453,6 +453,8 @@ public:
 private:
     // Destruction steps that need the loading thread to have finished.
     void DeleteOwnedObjects();
+    // Removes every registered dialog from the manager and deletes it (app_dialogs.cpp).
+    void DeleteRegisteredDialogs();
     // The built-in string-table entries (construction).
     void AddBuiltInStrings();
     // Default processing of a window message.

@@ -17,9 +17,6 @@ CriticalSection& ImageTableLock(WrenAppBase& app);
 void InstallImageLink(WrenAppBase* app);
 void RemoveImageLink(WrenAppBase* app);
 
-// The application imitates a pending system screen saver: no update step
-// runs, nothing is drawn and redraw requests are ignored.
-extern bool gScreenSaverBlank;
 // The display could not present; every redraw tries to recover it.
 extern bool gDisplayLost;
 

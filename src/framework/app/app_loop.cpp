@@ -9,6 +9,7 @@
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
+#include "framework/app/screen_saver_state.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/text/helpers.h"
@@ -290,7 +291,7 @@ void WrenAppBase::AccumulateTime()
 bool WrenAppBase::UpdateIfDue()
 {
     // A blanked screen stands still.
-    if (detail::gScreenSaverBlank)
+    if (detail::ScreenSaver().blank)
         return false;
     if (mDemoPlaying)
         GLOAM_NOT_YET_BUILT("the playback gates: the loading-done record and the next record's update",
@@ -342,7 +343,7 @@ bool WrenAppBase::DrawIfDirty()
         lastIdleCheck = now;
         ScreenSaverIdleCheck(now);
     }
-    bool present = !detail::gScreenSaverBlank;
+    bool present = !detail::ScreenSaver().blank;
     // Draw what is dirty; present it only when something was drawn (or a
     // second has passed, or the cursor changed) and pacing allows.
     if (present) {
@@ -394,7 +395,7 @@ bool WrenAppBase::DrawIfDirty()
 void WrenAppBase::Redraw(const Rect* rect)
 {
     // A redraw inside the dirty draw would present a half-drawn frame.
-    if (mInDirtyDraw || mShutdown || detail::gScreenSaverBlank)
+    if (mInDirtyDraw || mShutdown || detail::ScreenSaver().blank)
         return;
     // Without a display there is nothing to present, and nothing is lost.
     const bool presented = mDisplay == nullptr || mDisplay->Redraw(rect);

@@ -6,7 +6,7 @@
 
 #include "base/log.h"
 #include "framework/app/app_base.h"
-#include "framework/text/helpers.h"
+#include "framework/app/app_data.h"
 #include "platform/clock.h"
 #include "platform/message_box.h"
 #include "platform/text.h"

@@ -6,6 +6,7 @@
 #include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/app/loop_clock.h"
+#include "framework/app/paths.h"
 #include "framework/text/helpers.h"
 #include "platform/settings_store.h"
 #include "platform/url.h"

@@ -17,6 +17,8 @@
 #include "framework/sound/dsound_manager.h"
 #include "framework/pak/pak_interface.h"
 #include "framework/widgets/widget_manager.h"
+#include "framework/app/app_data.h"
+#include "framework/app/paths.h"
 #include "framework/text/helpers.h"
 #include "platform/events.h"
 #include "platform/fs.h"

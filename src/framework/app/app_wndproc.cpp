@@ -8,6 +8,7 @@
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
+#include "framework/app/screen_saver_state.h"
 #include "framework/text/helpers.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/debug.h"
@@ -16,27 +17,10 @@
 
 namespace Wren {
 
-namespace detail {
-bool gScreenSaverBlank = false;
-} // namespace detail
-
 using namespace platform::events;
 namespace win = platform::window;
 
 namespace {
-
-// Screen-saver check state.
-std::uint32_t gLastScreenSaverCheck = 0;
-bool gSystemScreenSaverEnabled = true;
-std::uint32_t gBlankDelay = 60000;
-
-// Screen-saver mode state.
-bool gSaverFirstMessageSeen = false;
-int gSaverPointerX = 0;
-int gSaverPointerY = 0;
-int gSaverMoveCount = 0;
-bool gSaverClosing = false;
-std::uint32_t gMonitorPowerTick = 0;
 
 bool IsQueuedMessage(std::uint32_t message)
 {
@@ -144,7 +128,7 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
     case WM_SYSCOMMAND: {
         const std::uint32_t command = wParam & 0xFFF0;
         if (command == SC_MONITORPOWER) {
-            gMonitorPowerTick = LoopTime();
+            detail::ScreenSaver().monitorPowerTick = LoopTime();
             if (!mLoaded)
                 return 0;
         } else if (command == SC_SCREENSAVE) {
@@ -526,26 +510,27 @@ void WrenAppBase::ScreenSaverIdleCheck(std::uint32_t now)
 {
     if (!mWindowedNow || mScreenSaverMode)
         return;
+    detail::ScreenSaverState& saver = detail::ScreenSaver();
     // This platform does not tell the system screen saver's timeout; it
     // counts as switched off, so the application never blanks itself.
-    if (now - gLastScreenSaverCheck > 10000) {
-        gLastScreenSaverCheck = now;
-        gSystemScreenSaverEnabled = false;
-        gBlankDelay = 60000;
-        detail::gScreenSaverBlank = false;
+    if (now - saver.lastSystemCheck > 10000) {
+        saver.lastSystemCheck = now;
+        saver.systemSaverEnabled = false;
+        saver.blankDelay = 60000;
+        saver.blank = false;
     }
     // (No system record of the last input either.)
     // Blank after the system's delay without input; wake on input.
-    if (!gSystemScreenSaverEnabled)
+    if (!saver.systemSaverEnabled)
         return;
     const std::uint32_t idle = now - mLastInputTime;
-    if (detail::gScreenSaverBlank) {
-        if (idle < gBlankDelay) {
-            detail::gScreenSaverBlank = false;
+    if (saver.blank) {
+        if (idle < saver.blankDelay) {
+            saver.blank = false;
             mInputTarget->FlagTreeDirty();
         }
-    } else if (idle > gBlankDelay) {
-        detail::gScreenSaverBlank = true;
+    } else if (idle > saver.blankDelay) {
+        saver.blank = true;
     }
 }
 
@@ -553,23 +538,24 @@ bool WrenAppBase::ScreenSaverMessageFilter(std::int32_t lParam, std::intptr_t& r
                                            std::uint32_t message, std::uint32_t wParam)
 {
     result = 0;
-    if (gSaverClosing)
+    detail::ScreenSaverState& saver = detail::ScreenSaver();
+    if (saver.closing)
         return false;
     const auto close = [&](bool fromKeyOrButton) {
         if (window != mMainWindow)
             return false;
-        if (!fromKeyOrButton && gMonitorPowerTick != 0 && LoopTime() - gMonitorPowerTick < 1000)
+        if (!fromKeyOrButton && saver.monitorPowerTick != 0 && LoopTime() - saver.monitorPowerTick < 1000)
             return false;
         // (The screen-saver password check exists only on Windows 95/98/Me.)
-        gSaverClosing = true;
+        saver.closing = true;
         post(window, WM_CLOSE, 0, 0);
         return false;
     };
     switch (message) {
     case WM_CREATE:
-        if (!gSaverFirstMessageSeen) {
-            gSaverFirstMessageSeen = true;
-            win::pointer_position(window, gSaverPointerX, gSaverPointerY);
+        if (!saver.firstMessageSeen) {
+            saver.firstMessageSeen = true;
+            win::pointer_position(window, saver.pointerX, saver.pointerY);
         }
         return false;
     case WM_ACTIVATE:
@@ -593,11 +579,11 @@ bool WrenAppBase::ScreenSaverMessageFilter(std::int32_t lParam, std::intptr_t& r
     case WM_MOUSEMOVE: {
         const int x = point_x(lParam);
         const int y = point_y(lParam);
-        if (x != gSaverPointerX || y != gSaverPointerY) {
-            gSaverPointerX = x;
-            gSaverPointerY = y;
-            if (++gSaverMoveCount > 3) {
-                if (gMonitorPowerTick != 0 && LoopTime() - gMonitorPowerTick < 1000)
+        if (x != saver.pointerX || y != saver.pointerY) {
+            saver.pointerX = x;
+            saver.pointerY = y;
+            if (++saver.moveCount > 3) {
+                if (saver.monitorPowerTick != 0 && LoopTime() - saver.monitorPowerTick < 1000)
                     return true;
                 return close(false);
             }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "framework/app/app_base.h"
+#include "framework/app/app_data.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/fonts/sys_font.h"

@@ -1,6 +1,7 @@
 // The resource manager's records and the manifest reader.
 #include "framework/resources/resource_manager.h"
 
+#include "framework/app/paths.h"
 #include "framework/text/xml_parser.h"
 #include "platform/text.h"
 

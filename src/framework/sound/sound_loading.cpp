@@ -7,7 +7,7 @@
 #include "base/save_file.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/sound_files.h"
-#include "framework/text/helpers.h"
+#include "framework/app/app_data.h"
 #include "platform/fs.h"
 
 namespace Wren {

@@ -1,10 +1,10 @@
-// Text, number and path helpers of the framework.
+// Text and number helpers of the framework.
 //
 // Narrow text (std::string) carries identifiers, file names and format strings;
 // wide text (std::wstring, one wchar_t per unit) carries user-visible text and
 // XML content. Every function returns a new value; none throws except when
-// memory runs out. Nothing here locks: the only state is the folder settings
-// and the cached version answers, each written once with the same value.
+// memory runs out. Nothing here keeps state. (Path, folder and application-data
+// helpers are in framework/app/paths.h and framework/app/app_data.h.)
 #pragma once
 
 #include <cstdarg>
@@ -79,64 +79,5 @@ bool StringLessNoCase(const std::string& a, const std::string& b);
 struct StringLessNoCaseCompare {
     bool operator()(const std::string& a, const std::string& b) const { return StringLessNoCase(a, b); }
 };
-
-// ---- Paths and files -----------------------------------------------------------
-// A separator is "\" or "/"; the last separator of a path is the later of its
-// last "\" and its last "/".
-
-// Resolves the leading "." and ".." segments of `relative` against `base`,
-// then appends the rest of `relative` unchanged; a path with a drive ("C:...")
-// comes back unchanged. All separators of the result are unified to "\" when
-// either input holds one, else "/".
-//   ResolvePath("../b/c.txt", "x/y") == "x/b/c.txt"
-std::string ResolvePath(const std::string& relative, const std::string& base);
-
-// The text before the last separator (with it when `keepSeparator`); empty
-// when the path has no separator.
-std::string GetPathDirectory(const std::string& path, bool keepSeparator = false);
-
-// The text after the last separator (the whole path when there is none); with
-// `stripExtension` the text up to the last "." after that separator.
-std::string GetPathFileName(const std::string& path, bool stripExtension = false);
-
-// Drops one final separator, if any.
-std::string RemoveTrailingSlash(const std::string& path);
-
-// Empty stays empty; a path ending in a separator is unchanged; otherwise "\"
-// (backslash) or "/" is appended.
-std::string AddTrailingSlash(const std::string& path, bool backslash);
-
-// Creates every folder along the path and the path itself; failures (existing
-// folders included) are ignored.
-void CreateFolderPath(const std::string& path);
-
-// Deletes the folder with everything in it; true only when all was removed.
-// Paths shorter than two characters are refused (false). Symbolic links inside
-// are removed, never followed; a link given as the folder itself is refused.
-bool DeleteFolderTree(const std::string& path);
-
-// True when a file or a folder of that name exists (data paths resolve at the
-// file layer: "\" separators and names in any case).
-bool FileExists(const std::string& path);
-
-// ---- System --------------------------------------------------------------------
-
-// Answers of the system-version tests on this platform: never Windows 9x,
-// always "Vista or later" (the modern behaviour).
-bool IsWindows9x();
-bool IsWindowsVistaOrLater();
-
-// The framework's data folder: stored with a final "\" appended when it is
-// non-empty and does not end in a separator. Empty until set.
-void SetAppDataFolder(const std::string& path);
-std::string GetAppDataFolder();
-
-// The sub-folder that GetAppDataPath appends (for example "\Maker\Product\").
-void SetAppDataSubFolder(const std::string& subFolder);
-
-// The user's application-data folder (the platform's user data folder) followed
-// directly by the sub-folder. Empty until the application object exists and a
-// sub-folder is set; once computed it is cached and no longer changes.
-std::string GetAppDataPath();
 
 } // namespace Wren

@@ -8,7 +8,7 @@
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
 #include "framework/app/startup.h"
-#include "framework/text/helpers.h"
+#include "framework/app/app_data.h"
 #include "platform/events.h"
 #include "platform/instance_lock.h"
 #include "platform/text.h"

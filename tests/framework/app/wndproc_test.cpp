@@ -10,6 +10,7 @@
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
 #include "framework/app/input_target.h"
+#include "framework/app/screen_saver_state.h"
 #include "framework/widgets/button_widget.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/events.h"
@@ -85,6 +86,7 @@ class WndProcTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        detail::ResetScreenSaverState(); // a screen-saver close of an earlier test would swallow ours
         window = win::create_invisible();
         win::set_user_data(window, &app);
         app.mMainWindow = window;
@@ -352,6 +354,35 @@ TEST_F(WndProcTest, InScreenSaverModeTheFourthPointerMoveCloses)
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, WM_CLOSE);
     app.mScreenSaverMode = false;
+}
+
+TEST_F(WndProcTest, InScreenSaverModeThePointerRightAfterMonitorPowerIsNoInputAndTheSaverClosesOnce)
+{
+    const struct {
+        std::uint32_t movesAfterPowerMs; // pointer moves this long after the monitor power command
+        bool keyAfterwards;
+        std::size_t closes;
+    } cases[] = {
+        {500, false, 0}, // the monitor waking up moves the pointer: not the user
+        {500, true, 1},  // a key always counts
+        {1500, false, 1},
+        {1500, true, 1}, // once closing, later input posts nothing more
+    };
+    for (const auto& c : cases) {
+        detail::ResetScreenSaverState();
+        apptest::FakeClock clock;
+        app.mScreenSaverMode = true;
+        Send(WM_SYSCOMMAND, SC_MONITORPOWER);
+        clock.advance(c.movesAfterPowerMs);
+        for (int i = 1; i <= 6; ++i)
+            Send(WM_MOUSEMOVE, 0, make_point_lparam(i * 10, i));
+        if (c.keyAfterwards)
+            Send(WM_KEYDOWN, 'A');
+        std::size_t closes = 0;
+        pump([&](const Message& m) { closes += m.message == WM_CLOSE ? 1 : 0; });
+        EXPECT_EQ(closes, c.closes) << c.movesAfterPowerMs << (c.keyAfterwards ? " with a key" : "");
+        app.mScreenSaverMode = false;
+    }
 }
 
 TEST_F(WndProcTest, AHandedOverAddressIsWatchedThroughFocusAndTimerTicks)

@@ -7,7 +7,7 @@
 
 #include "display_fixture.h"
 #include "framework/graphics/display/dd_image.h"
-#include "framework/text/helpers.h"
+#include "framework/app/app_data.h"
 #include "platform/clipboard.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"

@@ -129,6 +129,22 @@ std::uint32_t RefBlit(const Fmt& f, std::uint32_t d, std::uint32_t n, std::uint3
     return out;
 }
 
+// A volatile source blends from its ARGB pixels: 5 bits of alpha on 16-bit surfaces, the packed
+// red-blue and green differences on 32-bit ones.
+std::uint32_t RefBlendBits(const Fmt& f, std::uint32_t d, std::uint32_t s)
+{
+    const std::uint32_t a = s >> 24;
+    if (f.depth == 32) {
+        const std::uint32_t rb = (d & 0xFF00FF) + ((((s & 0xFF00FF) - (d & 0xFF00FF)) * a) >> 8);
+        const std::uint32_t g = (d & 0xFF00) + ((((s & 0xFF00) - (d & 0xFF00)) * a) >> 8);
+        return (rb & 0xFF00FF) | (g & 0xFF00);
+    }
+    const std::uint32_t spreadSource = f.Spread565() ? ((s & 0xFC00) << 11) + ((s >> 3) & 0x1F) + ((s >> 8) & 0xF800)
+                                                     : ((s >> 3) & 0x1F) + ((s >> 9) & 0x7C00) + ((s & 0xF800) << 10);
+    const std::uint32_t sd = Spread(f, d);
+    return Fold((sd + (((spreadSource - sd) * (s >> 27)) >> 5)) & (f.Spread565() ? 0x07E0F81Fu : 0x03E07C1Fu));
+}
+
 std::uint32_t RefAddBlit(const Fmt& f, std::uint32_t d, std::uint32_t n, std::uint32_t first, const Color& col)
 {
     if ((first & 0xFFFFFF) == 0)
@@ -354,6 +370,8 @@ TEST_F(SurfaceDrawTest, RoutinesMatchTheReferenceOnEveryLayout)
             return nativeAt(std::max(s, 1), v);
         };
 
+        MemoryImage volatileSource(source);
+        volatileSource.SetDrawFromBits(true);
         using Draw = std::function<void(DDImage&, const Color&)>;
         using Ref = std::function<std::uint32_t(int x, int y, std::uint32_t d, const Color&)>;
         const Rect fillRect(2, 1, 7, 5);
@@ -390,6 +408,16 @@ TEST_F(SurfaceDrawTest, RoutinesMatchTheReferenceOnEveryLayout)
              [&](int x, int y, std::uint32_t d, const Color& c) {
                  int u, v;
                  return blitPixel(x, y, false, u, v) ? RefBlit(f, d, nativeAt(u, v), runStart(u, v, false), c) : d;
+             }},
+            {"blit of a volatile source",
+             [&](DDImage& d, const Color& c) { d.NormalBlit(&volatileSource, 3, 2, Rect(1, 0, 5, 3), c); },
+             [&](int x, int y, std::uint32_t d, const Color& c) {
+                 int u, v;
+                 if (!blitPixel(x, y, false, u, v))
+                     return d;
+                 // Only white blends from the ARGB pixels; other colours take the walk.
+                 return c == Color::White ? RefBlendBits(f, d, sourcePixels[v * 6 + u])
+                                          : RefBlit(f, d, nativeAt(u, v), runStart(u, v, false), c);
              }},
             {"mirrored blit",
              [&](DDImage& d, const Color& c) { d.NormalBlitMirrored(&source, 3, 2, Rect(1, 0, 5, 3), c); },

@@ -5,7 +5,7 @@
 
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/sound_files.h"
-#include "framework/text/helpers.h"
+#include "framework/app/app_data.h"
 #include "platform/fs.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"

@@ -1,15 +1,9 @@
 #include "framework/text/helpers.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-
-#include "framework/app/app_base.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -166,55 +160,6 @@ TEST(HelpersSearchTest, TrimFindAndCompare)
     EXPECT_TRUE(StringLessNoCase("z", "\xe9")); // bytes compare unsigned
 }
 
-TEST(HelpersPathTest, ResolvePath)
-{
-    struct Case {
-        const char* relative;
-        const char* base;
-        const char* result;
-    };
-    const std::vector<Case> cases = {
-        {"../b/c.txt", "x/y", "x/b/c.txt"},
-        {"./a/../b", "x\\", "x\\a\\..\\b"}, // resolution stops at the first name
-        {"C:/a", "x/y", "C:/a"},
-        {"/a/b", "D:\\g\\h", "D:\\a\\b"},
-        {"../../f", "a/", "../f"}, // climbing above the base stays
-        {"..\\x", "C:\\g\\h", "C:\\g\\x"},
-        {"../../x/y", "a/../", "a/../../../x/y"}, // ".." components of the base are kept
-        {"name", "base", "base/name"},
-        {"a\\b/c", "", "a\\b\\c"}, // empty base: separators unified
-        {"a/b", "", "a/b"},
-        {"./x", "", "./x"},
-        {"f.txt", "dir/", "dir/f.txt"},
-        {"./.\\f", "d", "d\\f"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(ResolvePath(c.relative, c.base), c.result) << c.relative << " on " << c.base;
-}
-
-TEST(HelpersPathTest, DirectoryFileNameAndSlashes)
-{
-    EXPECT_EQ(GetPathDirectory("a/b\\c.png"), "a/b");
-    EXPECT_EQ(GetPathDirectory("a/b\\c.png", true), "a/b\\");
-    EXPECT_EQ(GetPathDirectory("a\\b/c.png"), "a\\b");
-    EXPECT_EQ(GetPathDirectory("c.png"), "");
-    EXPECT_EQ(GetPathDirectory("c.png", true), "");
-
-    EXPECT_EQ(GetPathFileName("dir.old/file", true), "file");
-    EXPECT_EQ(GetPathFileName("d/name.tar.gz", true), "name.tar");
-    EXPECT_EQ(GetPathFileName("d/name.tar.gz"), "name.tar.gz");
-    EXPECT_EQ(GetPathFileName("plain"), "plain");
-    EXPECT_EQ(GetPathFileName("d\\"), "");
-
-    EXPECT_EQ(AddTrailingSlash("", true), "");
-    EXPECT_EQ(AddTrailingSlash("a", true), "a\\");
-    EXPECT_EQ(AddTrailingSlash("a", false), "a/");
-    EXPECT_EQ(AddTrailingSlash("a/", true), "a/");
-    EXPECT_EQ(RemoveTrailingSlash("a//"), "a/");
-    EXPECT_EQ(RemoveTrailingSlash("a\\"), "a");
-    EXPECT_EQ(RemoveTrailingSlash(""), "");
-}
-
 TEST(HelpersFormatTest, ShortAndLongTexts)
 {
     EXPECT_EQ(FormatString("%d-%s-%04x", 42, "ab", 0x1f), "42-ab-001f");
@@ -236,78 +181,6 @@ TEST(HelpersFormatTest, DebugOutputIsNarrowedFormattedText)
     OutputDebugFormat(L"x=%d %ls\n", 5, L"caf\u00e9");
     OutputDebugFormat(L"%ls", L"\u0416"); // cannot be narrowed: nothing is written
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "x=5 caf\xe9\n");
-}
-
-TEST(HelpersFolderTest, CreateFindAndDeleteTrees)
-{
-    testsupport::TempDir tmp;
-    const std::string root = tmp.str();
-
-    CreateFolderPath(root + "\\One\\two/Three");
-    EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "One" / "two" / "Three"));
-    CreateFolderPath(root + "/one/TWO/four"); // existing folders in another case are reused
-    EXPECT_TRUE(std::filesystem::is_directory(tmp.path() / "One" / "two" / "four"));
-    std::ofstream(tmp.path() / "One" / "two" / "f.txt") << "x";
-    std::ofstream(tmp.path() / "One" / "g.txt") << "y";
-
-    EXPECT_TRUE(FileExists(root + "\\one\\TWO\\F.TXT"));
-    EXPECT_TRUE(FileExists(root + "/One/two"));
-    EXPECT_FALSE(FileExists(root + "/One/missing"));
-    EXPECT_FALSE(FileExists(""));
-
-    EXPECT_FALSE(DeleteFolderTree("a"));
-    EXPECT_FALSE(DeleteFolderTree(root + "/nothing-here"));
-    EXPECT_TRUE(DeleteFolderTree(root + "\\One"));
-    EXPECT_FALSE(std::filesystem::exists(tmp.path() / "One"));
-    EXPECT_TRUE(std::filesystem::exists(tmp.path()));
-}
-
-TEST(HelpersFolderTest, DeletingATreeNeverFollowsLinks)
-{
-    testsupport::TempDir tmp;
-    const auto outside = tmp.path() / "outside";
-    std::filesystem::create_directories(outside / "deep");
-    std::ofstream(outside / "deep" / "keep.txt") << "keep";
-    const auto tree = tmp.path() / "tree";
-    std::filesystem::create_directories(tree / "sub");
-    std::filesystem::create_directory_symlink(outside, tree / "sub" / "link");
-    std::filesystem::create_directory_symlink(outside, tmp.path() / "alias");
-
-    EXPECT_FALSE(DeleteFolderTree((tmp.path() / "alias").string()));
-    EXPECT_TRUE(std::filesystem::exists(outside / "deep" / "keep.txt"));
-
-    EXPECT_TRUE(DeleteFolderTree(tree.string()));
-    EXPECT_FALSE(std::filesystem::exists(tree));
-    EXPECT_TRUE(std::filesystem::exists(outside / "deep" / "keep.txt"));
-}
-
-TEST(HelpersFolderTest, DataFolderGetsASeparator)
-{
-    EXPECT_TRUE(IsWindowsVistaOrLater());
-    EXPECT_FALSE(IsWindows9x());
-    SetAppDataFolder("C:\\data");
-    EXPECT_EQ(GetAppDataFolder(), "C:\\data\\");
-    SetAppDataFolder("/var/game/");
-    EXPECT_EQ(GetAppDataFolder(), "/var/game/");
-    SetAppDataFolder("");
-    EXPECT_EQ(GetAppDataFolder(), "");
-}
-
-TEST(HelpersFolderTest, AppDataPathNeedsTheApplicationAndIsKept)
-{
-    testsupport::TempDir tmp;
-    ASSERT_EQ(::setenv("XDG_DATA_HOME", tmp.str().c_str(), 1), 0);
-
-    SetAppDataSubFolder("\\Maker\\Product\\");
-    ASSERT_EQ(gAppBase, nullptr);
-    EXPECT_EQ(GetAppDataPath(), ""); // no application object yet
-    {
-        WrenAppBase app;
-        EXPECT_EQ(GetAppDataPath(), tmp.str() + "\\Maker\\Product\\");
-        SetAppDataSubFolder("\\Other\\");
-        EXPECT_EQ(GetAppDataPath(), tmp.str() + "\\Maker\\Product\\");
-    }
-    ::unsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

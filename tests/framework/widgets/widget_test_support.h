@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/graphics/fonts/font.h"
+#include "framework/graphics/graphics.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
 
@@ -79,6 +80,8 @@ public:
         std::wstring text;
         int x;
         int y;
+        int tx = 0; // the drawing context's translation
+        int ty = 0;
     };
     std::vector<Piece>* drawn = nullptr;
 
@@ -88,11 +91,11 @@ public:
         mHeight = height;
     }
     int GetStringWidth(const std::wstring& text) override { return 10 * static_cast<int>(text.size()); }
-    void DrawString(Wren::Graphics*, int x, int y, const std::wstring& text, const Wren::Color&,
+    void DrawString(Wren::Graphics* g, int x, int y, const std::wstring& text, const Wren::Color&,
                     const Wren::Rect&) override
     {
         if (drawn != nullptr)
-            drawn->push_back({text, x, y});
+            drawn->push_back({text, x, y, static_cast<int>(g->mTranslateX), static_cast<int>(g->mTranslateY)});
     }
     Font* Duplicate() override { return new FixedFont(*this); }
 };

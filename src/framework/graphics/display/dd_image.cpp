@@ -83,6 +83,10 @@ void DDImage::FinishSurfaceDraw(bool drew)
 
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
+    if (IsScreen3D()) {
+        GLOAM_NOT_YET_BUILT("fills on the 3-D screen image", "hardware renderer");
+        return;
+    }
     UpdateTransparencyFlags();
     if (!DrawsOnSurface()) {
         MemoryImage::FillRect(rect, color, drawMode);

@@ -146,6 +146,7 @@ private:
     void PrepareSurfaceDraw();
     // After a surface draw: the surface is the only copy (when there is one).
     void FinishSurfaceDraw(bool drew);
+    bool BlendFromBits(MemoryImage* source, int x, int y, const Rect& srcRect);
     bool NormalBlitWalk(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool mirrored);
     bool CombineBlit(Image* src, int x, int y, const Rect& srcRect, const Color& color, bool multiply, bool mirrored);
     void ReleaseSurface();

@@ -380,6 +380,10 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
     source->UpdateTransparencyFlags();
     if (mNoSoftwareAccess)
         return true;
+    auto* surfaceSource = dynamic_cast<DDImage*>(source);
+    if (source->mVolatile && !mirrored && color == Color::White &&
+        (surfaceSource == nullptr || surfaceSource->GetSurface() == nullptr))
+        return BlendFromBits(source, x, y, r);
     if (!LockSurface())
         return false;
     const SurfaceTarget t = MakeSurfaceTarget(*this);
@@ -453,6 +457,56 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
             }
             t.Put(dx, dy, out);
         });
+    return UnlockSurface();
+}
+
+// A source whose pixels change often is blended straight from its ARGB pixels (or palette), every
+// pixel, without native data or run lengths.
+bool DDImage::BlendFromBits(MemoryImage* source, int x, int y, const Rect& r)
+{
+    const std::uint32_t* bits = nullptr;
+    const std::uint32_t* palette = source->mPalette.get();
+    const std::uint8_t* indices = palette != nullptr ? source->mPaletteIndices.get() : nullptr;
+    if (indices == nullptr) {
+        palette = nullptr;
+        bits = source->GetBits();
+        if (bits == nullptr)
+            return true;
+    }
+    if (!LockSurface())
+        return false;
+    const SurfaceTarget t = MakeSurfaceTarget(*this);
+    const bool ordered = gRGBOrderedSurface;
+    for (int j = 0; j < r.mHeight; ++j)
+        for (int i = 0; i < r.mWidth; ++i) {
+            const std::size_t at = static_cast<std::size_t>(r.mY + j) * source->mWidth + r.mX + i;
+            const std::uint32_t S = indices != nullptr ? palette[indices[at]] : bits[at];
+            const std::uint32_t A = S >> 24;
+            const std::uint32_t D = t.Get(x + i, y + j);
+            std::uint32_t out = 0;
+            if (ordered && t.Is565()) {
+                const std::uint32_t d = t.Spread(D);
+                const std::uint32_t sp = ((S & 0xFC00u) << 11) + ((S >> 3) & 0x1Fu) + ((S >> 8) & 0xF800u);
+                out = SurfaceTarget::Fold((d + (((sp - d) * (S >> 27)) >> 5)) & 0x07E0F81Fu);
+            } else if (ordered && t.Is555()) {
+                const std::uint32_t d = t.Spread(D);
+                const std::uint32_t sp = ((S >> 3) & 0x1Fu) + ((S >> 9) & 0x7C00u) + ((S & 0xF800u) << 10);
+                out = SurfaceTarget::Fold((d + (((sp - d) * (S >> 27)) >> 5)) & 0x03E07C1Fu);
+            } else if (ordered && t.depth == 32) {
+                const std::uint32_t drb = D & 0xFF00FFu, dg = D & 0xFF00u;
+                out = ((drb + ((((S & 0xFF00FFu) - drb) * A) >> 8)) & 0xFF00FFu) |
+                      ((dg + ((((S & 0xFF00u) - dg) * A) >> 8)) & 0xFF00u);
+            } else {
+                // By masks; in 64 bits, where a 32-bit channel's products would overflow.
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint64_t m = t.mask[c];
+                    const std::uint64_t sc = (S >> (8 * c)) & 0xFFu;
+                    const std::uint64_t colour = t.depth == 16 ? (sc * A * m) >> 8 : ((sc * A) >> 8) * m;
+                    out += static_cast<std::uint32_t>((((D & m) * (256 - A) + colour + (m >> 1)) >> 8) & m);
+                }
+            }
+            t.Put(x + i, y + j, out);
+        }
     return UnlockSurface();
 }
 

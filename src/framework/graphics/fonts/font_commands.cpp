@@ -8,6 +8,7 @@
 #include "framework/app/app_base.h"
 #include "framework/graphics/fonts/font_data.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/app/paths.h"
 #include "framework/text/helpers.h"
 #include "platform/text.h"
 
