@@ -1,6 +1,6 @@
 #include "logic/drawing_params.h"
 
-#include "logic/game_link.h"
+#include "logic/game.h"
 
 namespace ravel::gloam::logic {
 
@@ -18,9 +18,11 @@ const ObjDrawingParams kNoParams;
 
 const ObjDrawingParams& Place::drawing_params(const Game& game) const
 {
-    if (name.empty() || !game_link().dynamic_obj_state)
+    if (name.empty())
         return drawing_params_for_state(0);
-    return drawing_params_for_state(game_link().dynamic_obj_state(game, name));
+    // A place bound to no dynamic object of the game shows its first entry.
+    const auto obj = game.find_dynamic_obj(name).lock();
+    return drawing_params_for_state(obj ? obj->state : -1);
 }
 
 const ObjDrawingParams& Place::drawing_params_for_state(int state) const

@@ -25,41 +25,12 @@ void expect(bool condition, const char* text)
         ravel::log_error.entry() << "EXPECT: " << text << '\n';
 }
 
-MissionProgress progress_of(const Game& game)
-{
-    MissionProgress p;
-    if (const auto& tasks = game.tasks_list()) {
-        p.remaining_tasks = tasks->remaining_count();
-        p.necessary_action = tasks->necessary_action().present();
-    }
-    p.fouls_left = game.fouls_left();
-    return p;
-}
-
-const ObjsDataManager* catalogue_of(const Game& game) { return &game.objs_data(); }
-
-int dynamic_obj_state_of(const Game& game, const std::string& id)
-{
-    const auto obj = game.find_dynamic_obj(id).lock();
-    return obj ? obj->state : -1;
-}
-
-void install_game_link()
-{
-    GameLink& link = game_link();
-    link.mission_progress = &progress_of;
-    link.catalogue = &catalogue_of;
-    link.dynamic_obj_state = &dynamic_obj_state_of;
-}
-
 } // namespace
 
 Game::Game()
     : m_lives(configured_lives()), m_carried(this), m_pairs_search(this), m_differences_search(this),
       m_random(static_cast<std::uint32_t>(platform::clock::performance_counter() & 0xFFFFFFFFu))
-{
-    install_game_link();
-}
+{}
 
 Game::~Game() = default;
 

@@ -2,6 +2,7 @@
 
 #include "base/factory.h"
 #include "logic/config.h"
+#include "logic/game.h"
 
 namespace ravel::gloam::logic {
 
@@ -9,10 +10,15 @@ namespace {
 ravel::Factory<Mission, 3> mission_factory("class ravel::gloam::logic::Mission");
 } // namespace
 
-GameLink& game_link()
+MissionProgress MissionProgress::of(const Game& game)
 {
-    static GameLink link;
-    return link;
+    MissionProgress p;
+    if (const auto& tasks = game.tasks_list()) {
+        p.remaining_tasks = tasks->remaining_count();
+        p.necessary_action = tasks->necessary_action().present();
+    }
+    p.fouls_left = game.fouls_left();
+    return p;
 }
 
 void Mission::save(ravel::io::OStream& out) const
@@ -31,9 +37,9 @@ void Mission::load(ravel::io::IStream& in)
 
 void Mission::check()
 {
-    if (!owner || !game_link().mission_progress)
+    if (!owner)
         return;
-    check(game_link().mission_progress(*owner));
+    check(MissionProgress::of(*owner));
 }
 
 void Mission::check(const MissionProgress& progress)

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "base/io_stream.h"
-#include "logic/game_link.h"
+#include "logic/game.h"
 #include "logic/keys_holder.h"
 #include "logic/obj_data.h"
 
@@ -39,12 +39,7 @@ bool ObjNameList::remove_one(const std::string& name)
     return true;
 }
 
-const ObjsDataManager* ObjNameList::owner_catalogue() const
-{
-    if (!owner_ || !game_link().catalogue)
-        return nullptr;
-    return game_link().catalogue(*owner_);
-}
+const ObjsDataManager* ObjNameList::owner_catalogue() const { return owner_ ? &owner_->objs_data() : nullptr; }
 
 int ObjNameList::first_accepting(const std::string& key, const ObjsDataManager& catalogue) const
 {

@@ -2,14 +2,15 @@
 
 #include "base/mem_buf.h"
 #include "logic/drawing_params.h"
-#include "logic/game_link.h"
 #include "logic/obj_data.h"
 #include "logic/places_with_undo.h"
 #include "logic/quad_transform.h"
+#include "game_support.h"
 #include "logic_test_support.h"
 
 using namespace ravel::gloam::logic;
 using namespace logic_test;
+using game_test::Level;
 
 namespace {
 
@@ -40,23 +41,6 @@ bool same_place(const Place& a, const Place& b)
     return a.name == b.name && a.obj_name == b.obj_name && a.light_on == b.light_on && a.shadow_name == b.shadow_name &&
            a.shadow_offset == b.shadow_offset && a.keys == b.keys && a.params == b.params;
 }
-
-// A game link that answers state indexes from a table, restored on destruction.
-class GameLinkFake {
-public:
-    static inline std::map<std::string, int> states;
-    GameLinkFake() : saved_(game_link())
-    {
-        game_link().dynamic_obj_state = [](const Game&, const std::string& id) {
-            const auto it = states.find(id);
-            return it == states.end() ? -1 : it->second;
-        };
-    }
-    ~GameLinkFake() { game_link() = saved_; }
-
-private:
-    GameLink saved_;
-};
 
 // A transform with a distinct value in every field.
 QuadTransform distinct_quad(float base)
@@ -192,18 +176,24 @@ TEST(Place, DamagedParameterCountFailsTheStream)
 
 TEST(Place, DrawingParamsFollowTheBoundObject)
 {
-    GameLinkFake fake;
-    GameLinkFake::states = {{"door", 1}, {"chest", 5}};
-    // The game is only passed through to the link; any address stands for it.
-    alignas(16) static char game_storage[16];
-    const Game& game = *reinterpret_cast<const Game*>(game_storage);
-    auto state_of = [&](const Place& p) -> const ObjDrawingParams& { return p.drawing_params(game); };
+    Level level;
+    level.create();
+    auto add_dynamic = [&](const std::string& id, std::int32_t state) {
+        auto obj = boost::make_shared<DynamicObj>();
+        obj->set_id(id);
+        obj->state = state;
+        level.game.add_object(obj);
+        return obj;
+    };
+    const auto door_obj = add_dynamic("door", 1);
+    add_dynamic("chest", 5);
+    auto state_of = [&](const Place& p) -> const ObjDrawingParams& { return p.drawing_params(level.game); };
 
     Place door("door", 3, ObjDrawingParams());
     for (int i = 0; i < 3; ++i)
         door.params[static_cast<std::size_t>(i)].level = i;
     EXPECT_EQ(state_of(door).level, 1);
-    GameLinkFake::states["door"] = 2;
+    door_obj->state = 2;
     EXPECT_EQ(state_of(door).level, 2); // state 2 gives the third entry
 
     door.name = "nobody"; // an id no dynamic object has: the first entry

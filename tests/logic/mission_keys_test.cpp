@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "base/factory.h"
-#include "logic/game_link.h"
 #include "logic/keys_holder.h"
+#include "logic/game.h"
 #include "logic/mission.h"
 #include "logic/obj_data.h"
 #include "logic/obj_name_list.h"
@@ -78,22 +78,15 @@ TEST(ObjNameList, KeysAndUnknownNames)
 
 TEST(ObjNameList, AsksTheOwnersCatalogue)
 {
-    static ObjsDataManager catalogue = bag_catalogue();
-    const GameLink saved = game_link();
-    alignas(16) static char game_storage[16];
-    Game* game = reinterpret_cast<Game*>(game_storage);
-
-    // Any Game made earlier in this program installed its link; start without one.
-    game_link() = GameLink();
-    ObjNameList owned(game);
+    Game game;
+    ObjNameList owned(&game);
     owned.add("key");
-    EXPECT_FALSE(owned.any_accepts("lock")); // nothing links the game to a catalogue yet
-    game_link().catalogue = [](const Game&) -> const ObjsDataManager* { return &catalogue; };
+    EXPECT_FALSE(owned.any_accepts("lock")); // the game has no catalogue yet
+    game.set_objs_data(bag_catalogue());
     EXPECT_TRUE(owned.any_accepts("lock"));
     EXPECT_TRUE(owned.remove_one_accepting("lock"));
     EXPECT_TRUE(owned.empty());
     EXPECT_FALSE(ObjNameList().any_accepts("lock")); // no owner
-    game_link() = saved;
 }
 
 TEST(ObjNameList, StreamForm)

@@ -299,6 +299,7 @@ void EditWidget::ProcessKey(int key, wchar_t ch)
     const std::wstring oldText = mText;
     const int oldCursor = mCursor;
     const int oldAnchor = mAnchor;
+    const int oldFirstVisible = mFirstVisible;
     WrenAppBase* app = mManager != nullptr ? mManager->mApp : nullptr;
     const int length = static_cast<int>(mText.size());
 
@@ -429,6 +430,8 @@ void EditWidget::ProcessKey(int key, wchar_t ch)
         mText = oldText;
         mCursor = oldCursor;
         mAnchor = oldAnchor;
+        // The view goes back too: it may have scrolled past the old text's end.
+        mFirstVisible = oldFirstVisible;
     } else if (changed) {
         mUndoText = oldText;
         mUndoCursor = oldCursor;

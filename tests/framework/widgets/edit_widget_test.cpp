@@ -161,6 +161,13 @@ TEST_F(EditTest, TheListenerCanRefuseCharactersAndWholeEdits)
     EXPECT_EQ(edit.mCursor, 2);
     Type(L"c");
     EXPECT_EQ(edit.mText, L"abc");
+
+    // A refused edit takes back the scrolling it caused as well.
+    edit.Resize(0, 0, 58, 20); // room for five characters
+    listener.refusedText = L"abcde";
+    Type(L"de"); // d is taken; e would scroll the view by one
+    EXPECT_EQ(edit.mText, L"abcd");
+    EXPECT_EQ(edit.mFirstVisible, 0);
 }
 
 TEST_F(EditTest, LengthAndWidthLimitsCutTheText)
