@@ -13,6 +13,7 @@
 #include "framework/graphics/memory_image.h"
 #include "framework/resources/resource_manager.h"
 #include "framework/text/xml_parser.h"
+#include "wren/animation_data.h"
 #include "wren/config_attribute.h"
 #include "wren/int_list.h"
 #include "wren/path_manager.h"
@@ -380,16 +381,41 @@ SkinImagePtr Skin::load_image(const std::string& path, bool no_cache)
     return image_cache_.emplace(path, image).first->second;
 }
 
-boost::shared_ptr<AnimationData> Skin::animation(const SkinImagePtr&, bool)
+boost::shared_ptr<AnimationData> Skin::animation(const SkinImagePtr& image, bool no_cache)
 {
-    GLOAM_NOT_YET_BUILT("the animation frame table of an image (gives none)", "spots and animation data");
-    return boost::shared_ptr<AnimationData>();
+    if (!image)
+        return boost::shared_ptr<AnimationData>();
+    return animation(*image, no_cache);
+}
+
+boost::shared_ptr<AnimationData> Skin::animation(const Wren::Image& image, bool no_cache)
+{
+    const std::string& path = image.GetFilePath();
+    if (path.empty())
+        return boost::shared_ptr<AnimationData>(new AnimationRegularData(image));
+    if (!no_cache) {
+        const std::lock_guard<std::mutex> hold(image_lock_);
+        const auto found = animation_cache_.find(path);
+        if (found != animation_cache_.end())
+            return found->second;
+    }
+    boost::shared_ptr<AnimationData> data;
+    auto optimized = boost::shared_ptr<AnimationOptimizedData>(new AnimationOptimizedData());
+    if (optimized->load(animation_cache_path(path), image))
+        data = optimized;
+    else
+        data.reset(new AnimationRegularData(image));
+    if (no_cache)
+        return data;
+    const std::lock_guard<std::mutex> hold(image_lock_);
+    return animation_cache_.emplace(path, data).first->second;
 }
 
 void Skin::clear_image_cache()
 {
     const std::lock_guard<std::mutex> hold(image_lock_);
     image_cache_.clear();
+    animation_cache_.clear();
 }
 
 // ---- The global skins ----

@@ -37,7 +37,6 @@ class ResourceManager;
 
 namespace ravel::wren {
 
-// NOT YET BUILT (GLOAM_NOT_YET_BUILT): frame tables of animated images, with the spots piece.
 class AnimationData;
 
 using SkinImagePtr = boost::shared_ptr<Wren::MemoryImage>;
@@ -111,8 +110,11 @@ public:
     SkinImagePtr node_image_with(const std::string& node, const std::map<std::string, std::string>& placeholders,
                                  bool no_cache);
     SkinImagePtr node_image(const std::string& node, bool no_cache) { return node_image_with(node, {}, no_cache); }
-    // NOT YET BUILT (GLOAM_NOT_YET_BUILT): gives none until the animation data is built.
+    // The frame table of the image: its cel grid for an image without a file path (never cached);
+    // else the checked "_anim.dat" beside the image file, or the cel grid when that is missing or
+    // fails its checks; cached by image path unless `no_cache`. None for no image.
     boost::shared_ptr<AnimationData> animation(const SkinImagePtr& image, bool no_cache);
+    boost::shared_ptr<AnimationData> animation(const Wren::Image& image, bool no_cache);
     void clear_image_cache();
 
     // The skin XML's map, key -> text (for tools and tests).
@@ -131,6 +133,7 @@ private:
     Wren::ResourceManager* resources_;
     std::mutex image_lock_;
     std::map<std::string, SkinImagePtr> image_cache_;
+    std::map<std::string, boost::shared_ptr<AnimationData>> animation_cache_;
 };
 
 // Raises ravel::Exception "Attempt to read incorrect value of parameter '<attribute>' on a path

@@ -2,6 +2,9 @@
 // default bodies of its hooks.
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
+#include "framework/app/debug_overlays.h"
+#include "framework/graphics/display/dd_image.h"
+#include "framework/graphics/fonts/sys_font.h"
 
 #include "base/not_yet_built.h"
 #include "framework/graphics/display/dd_interface.h"
@@ -203,12 +206,12 @@ void WrenAppBase::DeleteOwnedObjects()
     }
 
     // The widget manager, then the resource manager, then the shared
-    // debug-overlay image.
+    // debug overlays (their images live on the display; their fonts go with them).
     if (mInputTarget == mWidgetManager.get())
         SetInputTarget(nullptr);
     mWidgetManager.reset();
     mResourceManager.reset();
-    GLOAM_NOT_YET_BUILT("deleting the shared debug-overlay image", "debug overlays");
+    mDebugOverlays.reset();
 
     // Every shared image.
     for (auto& entry : mSharedImages)

@@ -41,6 +41,7 @@ namespace Wren {
 
 class DDImage;
 class DDInterface;
+struct DebugOverlays;
 class Dialog;
 class MemoryImage;
 class MusicInterface;
@@ -236,6 +237,25 @@ public:
     DDImage* CopyImageRect(Image* image, const Rect& rect);
     // Deletes the shared images nobody holds any more (after every update step).
     void CleanSharedImages();
+
+    // ---- Debug overlays, screenshots and dumps (app_overlays.cpp, app_dump.cpp) ----
+    // Counts a frame; redraws the frame-rate overlay once a second.
+    void UpdateFpsOverlay();
+    // Redraws the mouse overlay with the position.
+    void UpdateMouseOverlay(int x, int y);
+    // Redraws the demo time overlay with the time left, at most once a second of playback.
+    void UpdateDemoTimeOverlay();
+    // The frame rate shows 0 again until a whole second is measured (switching the overlay on).
+    void RestartOverlayMeasurement();
+    // Draws the shown overlays into the display's screen image.
+    void DrawOverlays();
+    // Writes the screen's pixels to the next "_screenshots/imageN.png" of the data folder.
+    void TakeScreenshot();
+    // Writes "_dump/imagelist.html" of the data folder with every registered image, its memory
+    // use and its picture and thumbnail.
+    void DumpImageList();
+    // The "Video Stats" box.
+    void ShowVideoStats();
 
     // ---- Clipboard (app_clipboard.cpp) ----
     void CopyToClipboard(const std::string& text);
@@ -449,6 +469,8 @@ public:
     bool mVideoStarted = false;
     // Shared-image keys whose image is being loaded (under the display lock).
     std::set<std::pair<std::string, std::string>> mSharedImagesLoading;
+    // The debug overlays' fonts, images and measurement, made on first use.
+    std::unique_ptr<DebugOverlays> mDebugOverlays;
 
 private:
     // Destruction steps that need the loading thread to have finished.

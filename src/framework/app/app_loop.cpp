@@ -334,8 +334,18 @@ bool WrenAppBase::DrawIfDirty()
         mNothingDrawn = true;
         return false;
     }
-    if (mShowOverlay)
-        GLOAM_NOT_YET_BUILT("refreshing the debug overlay images", "debug overlays");
+    if (mShowOverlay) {
+        if (mOverlayKind == 0) {
+            UpdateFpsOverlay();
+        } else if (mOverlayKind == 1) {
+            int x = 0;
+            int y = 0;
+            mInputTarget->GetLastMousePosition(x, y);
+            UpdateMouseOverlay(x, y);
+        }
+        if (mDemoPlaying)
+            UpdateDemoTimeOverlay();
+    }
     // The screen-saver check runs about once a second.
     const std::uint32_t now = LoopTime();
     static std::uint32_t lastIdleCheck = 0;
@@ -366,7 +376,7 @@ bool WrenAppBase::DrawIfDirty()
     ++mDrawCount;
     mTotalDrawTime += static_cast<std::int32_t>(LoopTime() - now);
     if (mShowOverlay)
-        GLOAM_NOT_YET_BUILT("drawing the debug overlays onto the screen image", "debug overlays");
+        DrawOverlays();
     if (mWaitForVSync && mWindowedNow && mSoftwareVSync) {
         const std::uint32_t refreshPeriod = static_cast<std::uint32_t>(1000 / std::max(mRefreshRate, 1));
         const std::uint32_t since = LoopTime() - mLastDrawTime;

@@ -3,17 +3,10 @@
 // and answers the neutral value (false, 0, null, an empty text) until its
 // subsystem replaces it with the real body in a file of its own. Grouped by
 // the subsystem that owns them.
+//
+// Every operation of the application object has its real body now; this file
+// stays as the place for the next one that waits for its subsystem.
 #include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
-#include "platform/text.h"
 
-namespace Wren {
-
-// ---- Debug overlays and dumps ----
-std::string WrenAppBase::BuildDiagnosticText()
-{
-    GLOAM_NOT_YET_BUILT("the diagnostic text", "debug overlays");
-    return std::string();
-}
-
-} // namespace Wren
+namespace Wren {} // namespace Wren

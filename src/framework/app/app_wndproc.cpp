@@ -482,11 +482,16 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
             mShowOverlay = !mShowOverlay;
         }
         target->FlagTreeDirty();
-        GLOAM_NOT_YET_BUILT("restarting the overlay's measurement", "debug overlays");
+        if (mShowOverlay)
+            RestartOverlayMeasurement();
         return false;
     case VK_F8:
-        // Shift: switching 3-D with its message; plain: the video statistics.
-        GLOAM_NOT_YET_BUILT("switching 3-D / the video statistics", "display, debug overlays");
+        if (shift) {
+            Set3DAccelerated(!Is3DAccelerated(), true);
+            ShowMessageBoxA(FormatString("3D-Mode: %s", Is3DAccelerated() ? "ON" : "OFF"), "Mode Switch", 0);
+        } else {
+            ShowVideoStats();
+        }
         return true;
     case VK_F10:
         if (control) {
@@ -499,8 +504,10 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
         }
         return true;
     case VK_F11:
-        // Shift: the image-list dump; plain: a screenshot.
-        GLOAM_NOT_YET_BUILT("the image-list dump / a screenshot", "debug dumps");
+        if (shift)
+            DumpImageList();
+        else
+            TakeScreenshot();
         return true;
     default: return false;
     }

@@ -21,6 +21,12 @@ public:
     virtual void HandleMouseUp(int x, int y, int clickCode) { (void)x, (void)y, (void)clickCode; }
     virtual void HandleMouseWheel(int notches) { (void)notches; }
     virtual void HandleMouseLeftWindow(int x, int y) { (void)x, (void)y; }
+    // Where the pointer was last seen.
+    virtual void GetLastMousePosition(int& x, int& y)
+    {
+        x = 0;
+        y = 0;
+    }
     // Held-button mask: left 1, right 2, middle 4.
     virtual int GetHeldButtons() { return 0; }
 

@@ -45,6 +45,11 @@ public:
     void HandleMouseUp(int x, int y, int clickCode) override;
     void HandleMouseWheel(int notches) override;
     void HandleMouseLeftWindow(int x, int y) override;
+    void GetLastMousePosition(int& x, int& y) override
+    {
+        x = mLastX;
+        y = mLastY;
+    }
     int GetHeldButtons() override { return static_cast<int>(mHeldButtons); }
     void HandleKeyDown(int keyCode) override;
     void HandleKeyUp(int keyCode) override;

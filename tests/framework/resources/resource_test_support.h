@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -17,15 +16,13 @@
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/sound_manager.h"
 #include "support/box_recorder.h"
+#include "support/files.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 
 namespace restest {
 
-inline void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+inline void WriteText(const std::string& path, const std::string& text) { testsupport::write_file(path, text); }
 
 // A PNG of w x h pixels, pixel (x, y) = f(x, y).
 template <typename F>
