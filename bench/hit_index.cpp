@@ -1,10 +1,11 @@
-// The click search through the spatial index against a linear scan of the same objects.
+// The click search through the spatial index against linear scans of the same objects.
 //
 // 3,000 objects of 20 x 20 to 60 x 60 units are spread over a 2,400 x 600 plane seen through
 // one 800 x 600 window. Timed: HitIndex::update when nothing moved (the per-frame cost),
-// HitIndex::update after every object moved, HitIndex::find_in_box at random points, and a
-// linear scan that tests every object's plane rectangle and shape for the same points. The
-// ratio of the scan to the indexed search is printed at the end.
+// HitIndex::update after every object moved, HitIndex::find_in_box at random points, a linear
+// scan that works out every object's plane rectangle per click, and a linear scan over
+// rectangles worked out once beforehand (as a frame cache would keep them). The ratios of the
+// indexed search to both scans (median times of this run) are printed at the end.
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "../tests/logic/game_support.h"
+#include "ratio_reporter.h"
 
 using namespace game_test;
 
@@ -46,19 +48,43 @@ struct Scene {
     // What the index answers, found by testing every object.
     std::size_t linear(const Vector2f& p) const
     {
+        std::size_t found = 0;
+        for (const auto& obj : objs)
+            found += hits(obj->plane_rect(), *obj->shape, p) ? 1 : 0;
+        return found;
+    }
+
+    // The same over rectangles worked out beforehand.
+    std::size_t linear_cached(const Vector2f& p) const
+    {
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < rects.size(); ++i)
+            found += hits(rects[i], *shapes[i], p) ? 1 : 0;
+        return found;
+    }
+
+    void cache_rects()
+    {
+        rects.clear();
+        shapes.clear();
+        for (const auto& obj : objs) {
+            rects.push_back(obj->plane_rect());
+            shapes.push_back(obj->shape.get());
+        }
+    }
+
+    std::vector<RectF> rects;
+    std::vector<const Shape*> shapes;
+
+private:
+    static bool hits(const RectF& r, const Shape& shape, const Vector2f& p)
+    {
         const float s = Game::objs_box_search_size();
         const float x0 = p.x - s / 2, y0 = p.y - s / 2, x1 = x0 + s, y1 = y0 + s;
-        std::size_t found = 0;
-        for (const auto& obj : objs) {
-            const RectF r = obj->plane_rect();
-            if (!(r.left < x1 && r.right > x0 && r.top < y1 && r.bottom > y0))
-                continue;
-            const Shape& shape = *obj->shape;
-            if (shape.contains(p) || shape.contains(Vector2f(x0, y0)) || shape.contains(Vector2f(x1, y1)) ||
-                shape.contains(Vector2f(x0, y1)) || shape.contains(Vector2f(x1, y0)))
-                ++found;
-        }
-        return found;
+        if (!(r.left < x1 && r.right > x0 && r.top < y1 && r.bottom > y0))
+            return false;
+        return shape.contains(p) || shape.contains(Vector2f(x0, y0)) || shape.contains(Vector2f(x1, y1)) ||
+               shape.contains(Vector2f(x0, y1)) || shape.contains(Vector2f(x1, y0));
     }
 };
 
@@ -112,6 +138,16 @@ void BM_LinearScan(benchmark::State& state)
 }
 BENCHMARK(BM_LinearScan);
 
+void BM_LinearScanCachedRects(benchmark::State& state)
+{
+    Scene& s = scene();
+    s.cache_rects();
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.linear_cached(s.points[i++ % kPoints]));
+}
+BENCHMARK(BM_LinearScanCachedRects);
+
 template <class Fn>
 double seconds_for(Fn fn)
 {
@@ -124,9 +160,12 @@ double seconds_for(Fn fn)
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = benchratio::RunAndPrintRatios(
+        argc, argv, "Time ratio, index / linear scan per click",
+        {{"index / scan computing rectangles", "BM_FindInBox", "BM_LinearScan"},
+         {"index / scan over cached rectangles", "BM_FindInBox", "BM_LinearScanCachedRects"}});
+    if (result != 0)
+        return result;
 
     Scene& s = scene();
     std::size_t indexed_hits = 0, linear_hits = 0;

@@ -502,7 +502,9 @@ void Plaque(cairo_t* cr, int w, int h, Look look, double radius)
     SetColor(cr, rim, 0.35 * alpha);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    // Little diamonds at both ends.
+    // Little diamonds at both ends of the wide plaques (the narrow ones need the room for text).
+    if (w < 200)
+        return;
     for (double cx : {x + 12.0, x + pw - 12}) {
         cairo_move_to(cr, cx, y + ph / 2 - 4);
         cairo_line_to(cr, cx + 4, y + ph / 2);
@@ -942,9 +944,9 @@ void SmallLogo(cairo_t* cr, int w, int h, bool publisher)
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
     if (publisher) {
-        Moth(cr, 30, h / 2.0, 0.38);
-        UseFont(cr, "DejaVu Serif", 16, true);
-        CentredText(cr, "VANTORISK", w / 2.0 + 16, h / 2.0 + 6, kParchment);
+        Moth(cr, 34, h / 2.0, 0.36);
+        UseFont(cr, "DejaVu Serif", 14, true);
+        CentredText(cr, "VANTORISK", w / 2.0 + 22, h / 2.0 + 5, kParchment);
     } else {
         Lantern(cr, 28, h / 2.0 + 4, 0.34);
         UseFont(cr, "DejaVu Serif", 13, false, true);
@@ -1098,11 +1100,71 @@ void Cursor(cairo_t* cr, const std::string& name)
 
 // ---- The contact sheet ----------------------------------------------------------------------
 
+// A picture already written, by its path; null when there is none.
+cairo_surface_t* WrittenPicture(const std::string& rel)
+{
+    for (const auto& w : gWritten)
+        if (w.path == rel)
+            return w.thumb.get();
+    return nullptr;
+}
+
+// Lays the first frame of a written picture (or the whole picture) at (x, y).
+void Lay(cairo_t* cr, const std::string& rel, double x, double y, int frames = 1,
+         cairo_operator_t op = CAIRO_OPERATOR_OVER)
+{
+    cairo_surface_t* s = WrittenPicture(rel);
+    if (s == nullptr)
+        return;
+    cairo_save(cr);
+    cairo_set_operator(cr, op);
+    cairo_rectangle(cr, x, y, cairo_image_surface_get_width(s), cairo_image_surface_get_height(s) / frames);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, s, x, y);
+    cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+// The main menu as the game lays it out (the places of the skin), for review: background,
+// decorations, title, logos and buttons with their captions.
+void MainMenuPreview(cairo_t* cr)
+{
+    const std::string gui = "Data/Gui/", fx = gui + "Effects/MainMenu/";
+    Lay(cr, gui + "Backgrounds/main-menu.png", 0, 0);
+    Lay(cr, fx + "water.png", 0, 510, kWaterFrames);
+    Lay(cr, fx + "bridge_car.png", 0, kScreenH - kBridgeH);
+    for (const auto& head : kLampHeads)
+        Lay(cr, fx + "lamp_lighting.png", head[0] - kLampSize / 2.0, kScreenH - kBridgeH + head[1] - kLampSize / 2.0,
+            kLampFrames, CAIRO_OPERATOR_ADD);
+    Lay(cr, fx + "fog.png", 0, 380, kFogFrames, CAIRO_OPERATOR_ADD);
+    Lay(cr, fx + "tree.png", kScreenW - kTreeW, kScreenH - kTreeH);
+    Lay(cr, fx + "owl_eyes.png", kScreenW - kTreeW + kOwlEyes[0] - kEyesW / 2.0,
+        kScreenH - kTreeH + kOwlEyes[1] - kEyesH / 2.0, kEyesFrames);
+    Lay(cr, gui + "Backgrounds/menu-title.png", 0, 0);
+    Lay(cr, gui + "Logos/publisher.png", 16, 14);
+    Lay(cr, gui + "Logos/developer.png", 614, 14);
+    UseFont(cr, "DejaVu Serif", 19, false, true);
+    CentredText(cr, "Welcome, Mira!", 400, 240, kParchment);
+    const char* const captions[] = {"Play", "Options", "Best results", "Quit"};
+    for (int i = 0; i < 4; ++i) {
+        const double y = 262 + 56 * i;
+        Lay(cr, gui + (i == 0 ? "Buttons/main_active.png" : "Buttons/main_normal.png"), 280, y);
+        UseFont(cr, "DejaVu Serif", 17, true);
+        CentredText(cr, captions[i], 400, y + 31, i == 0 ? Hex(0x703a12) : kInk);
+    }
+    Lay(cr, gui + "Buttons/main-menu-bracket-left.png", 280 - 36, 262);
+    Lay(cr, gui + "Buttons/main-menu-bracket-right.png", 520, 262);
+    Lay(cr, gui + "Buttons/dialog_normal.png", 325, 498);
+    UseFont(cr, "DejaVu Serif", 15, true);
+    CentredText(cr, "Change player", 400, 524, kInk);
+    Lay(cr, gui + "Cursors/pointer.png", 430, 280);
+}
+
 void ContactSheet(const std::string& path)
 {
-    constexpr int kCell = 200, kThumb = 180, kLabel = 34, kColumns = 6;
+    constexpr int kCell = 200, kThumb = 180, kLabel = 34, kColumns = 6, kTop = 60 + kScreenH + 30;
     const int rows = static_cast<int>((gWritten.size() + kColumns - 1) / kColumns);
-    const int w = kColumns * kCell, h = 60 + rows * (kCell + kLabel - 20);
+    const int w = kColumns * kCell, h = kTop + rows * (kCell + kLabel - 20);
     Surface sheet = NewSurface(w, h);
     Context cr = NewContext(sheet.get());
     cairo_t* c = cr.get();
@@ -1112,10 +1174,18 @@ void ContactSheet(const std::string& path)
     UseFont(c, "DejaVu Sans", 20, true);
     cairo_move_to(c, 16, 36);
     SetColor(c, kParchment);
-    cairo_show_text(c, ("Gloam interface pictures: " + std::to_string(gWritten.size())).c_str());
+    cairo_show_text(c, ("Gloam interface pictures: " + std::to_string(gWritten.size()) +
+                        "; above, the main menu as the skin lays them out")
+                           .c_str());
+    cairo_save(c);
+    cairo_translate(c, 10, 60);
+    cairo_rectangle(c, 0, 0, kScreenW, kScreenH);
+    cairo_clip(c);
+    MainMenuPreview(c);
+    cairo_restore(c);
     for (std::size_t i = 0; i < gWritten.size(); ++i) {
         const Written& pic = gWritten[i];
-        const double x0 = (i % kColumns) * kCell + 10, y0 = 60 + (i / kColumns) * (kCell + kLabel - 20);
+        const double x0 = (i % kColumns) * kCell + 10, y0 = kTop + (i / kColumns) * (kCell + kLabel - 20);
         // A checkerboard shows transparency.
         for (int cy = 0; cy < kThumb - 30; cy += 10)
             for (int cx = 0; cx < kThumb; cx += 10) {
@@ -1138,11 +1208,10 @@ void ContactSheet(const std::string& path)
         const std::string folder = name.substr(0, slash + 1), file = name.substr(slash + 1);
         SetColor(c, kParchment);
         cairo_move_to(c, x0, y0 + kThumb - 16);
-        cairo_show_text(c, file.c_str());
+        cairo_show_text(c, (file + (pic.frames > 1 ? "  (" + std::to_string(pic.frames) + " frames)" : "")).c_str());
         SetColor(c, Hex(0xa9a59b));
         cairo_move_to(c, x0, y0 + kThumb - 4);
-        const std::string info = folder + "  " + std::to_string(pic.w) + "x" + std::to_string(pic.h) +
-                                 (pic.frames > 1 ? "  " + std::to_string(pic.frames) + " frames" : "");
+        const std::string info = folder + "  " + std::to_string(pic.w) + "x" + std::to_string(pic.h);
         cairo_show_text(c, info.c_str());
     }
     cairo_surface_flush(sheet.get());

@@ -49,19 +49,41 @@ double Envelope(double t, double attack, double decay)
     return t < attack ? t / attack : std::exp(-(t - attack) / decay);
 }
 
-// Adds a tone with a few partials (frequency ratios and gains) starting at `start`.
+// Adds a tone with a few partials (frequency ratios and gains) starting at `start`. The upper
+// partials die away faster than the fundamental. Sines advance by rotation and the decay by a
+// factor per sample, which keeps the long pads of the music cheap.
 void Tone(Buffer& out, double start, double frequency, double gain, double attack, double decay,
           std::initializer_list<std::pair<double, double>> partials)
 {
+    struct Partial {
+        double c, s, x = 1, y = 0, g, fade = 1, fadeStep;
+    };
+    std::vector<Partial> ps;
+    for (const auto& [ratio, g] : partials) {
+        const double w = 2 * kPi * frequency * ratio / kRate;
+        ps.push_back(
+            {std::cos(w), std::sin(w), 1, 0, g, 1, ratio > 1.5 ? std::exp(-1.0 / (decay * 0.4 * kRate)) : 1.0});
+    }
+    const double decayStep = std::exp(-1.0 / (decay * kRate));
     const auto first = static_cast<std::size_t>(start * kRate);
+    const auto attackSamples = static_cast<std::size_t>(attack * kRate);
+    double env = 0;
     for (std::size_t i = first; i < out.size(); ++i) {
-        const double t = static_cast<double>(i - first) / kRate;
-        const double env = Envelope(t, attack, decay);
-        if (t > attack && env < 1e-4)
+        const std::size_t n = i - first;
+        if (n < attackSamples)
+            env = static_cast<double>(n) / static_cast<double>(attackSamples);
+        else if (n == attackSamples)
+            env = 1;
+        else if ((env *= decayStep) < 2e-4)
             break;
         double v = 0;
-        for (const auto& [ratio, g] : partials)
-            v += g * std::sin(2 * kPi * frequency * ratio * t) * (ratio > 1.5 ? std::exp(-t / (decay * 0.4)) : 1.0);
+        for (Partial& p : ps) {
+            v += p.g * p.y * p.fade;
+            const double x = p.x * p.c - p.y * p.s;
+            p.y = p.x * p.s + p.y * p.c;
+            p.x = x;
+            p.fade *= p.fadeStep;
+        }
         out[i] += static_cast<float>(gain * env * v);
     }
 }

@@ -52,6 +52,28 @@ void BasicRegistry::clear_factory_tables()
 {
     factories_read.clear();
     names_written.clear();
+    last_name.clear();
+    last_name_index = 0;
+}
+
+std::uint32_t BasicRegistry::written_name_index(const std::string& name)
+{
+    if (last_name_index != 0 && name == last_name)
+        return last_name_index;
+    const auto it = names_written.find(name);
+    if (it == names_written.end())
+        return 0;
+    last_name = name;
+    last_name_index = it->second;
+    return it->second;
+}
+
+void BasicRegistry::note_name_written(const std::string& name)
+{
+    const auto index = static_cast<std::uint32_t>(names_written.size() + 1);
+    names_written.emplace(name, index);
+    last_name = name;
+    last_name_index = index;
 }
 
 void BasicRegistry::hold_use(PtrRefs* block)
@@ -181,9 +203,8 @@ const FactoryRecord* BasicRegistry::read_named_factory(IStream& is, std::uint32_
 
 bool Registry2::write_factory(OStream& os, const std::string& name)
 {
-    auto it = names_written.find(name);
-    if (it != names_written.end()) {
-        os.write_u32(it->second);
+    if (const std::uint32_t index = written_name_index(name)) {
+        os.write_u32(index);
         if (os.failed()) {
             log_io_error << "Failed to write factory id." << std::endl;
             return false;
@@ -201,7 +222,7 @@ bool Registry2::write_factory(OStream& os, const std::string& name)
         log_io_error << "Failed to write factory name." << std::endl;
         return false;
     }
-    names_written.emplace(name, static_cast<std::uint32_t>(names_written.size() + 1));
+    note_name_written(name);
     return true;
 }
 
@@ -226,9 +247,8 @@ const FactoryRecord* Registry2::read_factory(IStream& is, bool report_missing)
 
 bool Registry1::write_factory(OStream& os, const std::string& name)
 {
-    auto it = names_written.find(name);
-    if (it != names_written.end()) {
-        if (!os.write_u32(0) || !os.write_u32(it->second)) {
+    if (const std::uint32_t index = written_name_index(name)) {
+        if (!os.write_u32(0) || !os.write_u32(index)) {
             log_io_error << "Failed to write factory id." << std::endl;
             return false;
         }
@@ -245,7 +265,7 @@ bool Registry1::write_factory(OStream& os, const std::string& name)
         log_io_error << "Failed to write factory name." << std::endl;
         return false;
     }
-    names_written.emplace(name, static_cast<std::uint32_t>(names_written.size() + 1));
+    note_name_written(name);
     return true;
 }
 

@@ -101,9 +101,16 @@ protected:
 
     LoadedTable<LoadedEntry> loaded;
     std::deque<FactoryRecord> factories_read;
+    // The index of a factory name written before, or 0; the last name found is kept, since
+    // objects of one factory tend to follow each other.
+    std::uint32_t written_name_index(const std::string& name);
+    void note_name_written(const std::string& name);
+
     std::unordered_map<const void*, std::uint32_t> written_objects;
     std::unordered_map<const void*, std::uint32_t> written_blobs;
     std::unordered_map<std::string, std::uint32_t> names_written;
+    std::string last_name;
+    std::uint32_t last_name_index = 0;
     std::deque<PtrRefs*> held_blocks;
     std::deque<PtrRefs*> held_uses;
     std::uint32_t next_key = 2;

@@ -95,8 +95,14 @@ void WrenPropertyHolder::set_text(const std::string& key, const std::string& tex
 {
     if (!set())
         return;
-    get_value(key, text);
-    set()->find_property(key)->set_value(text);
+    take_over_property(name(), key, common_);
+    if (const auto property = set()->find_property(key)) {
+        property->set_value(text);
+        return;
+    }
+    // A new property set by the editor is an edit too (set_value tells only of changed ones).
+    PropertyHolder::get_value(key, text);
+    static_cast<WrenPropertyManager*>(manager())->mark_edited();
 }
 
 // ---- RectanglePropertyHolder ----

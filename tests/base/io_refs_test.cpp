@@ -462,6 +462,20 @@ TEST(FactoryRecords, NamesAreWrittenOnceThenByIndex)
     const std::string expected =
         u32le(2) + record("class refs_test::Leaf") + u32le(4) + u32le(5) + u32le(3) + u32le(1) + u32le(4) + u32le(5);
     EXPECT_EQ(buf.str(), expected);
+
+    // Two classes taking turns each keep their own index.
+    Leaf l3, l4;
+    Skewed s1, s2;
+    std::stringbuf mixed;
+    {
+        OStream os(&mixed);
+        for (const Object* o : std::initializer_list<const Object*>{&l3, &s1, &l4, &s2})
+            os.save_object(o);
+    }
+    const std::string skewedBody = u32le(8) + u32le(1) + u32le(2);
+    EXPECT_EQ(mixed.str(), u32le(2) + record("class refs_test::Leaf") + u32le(4) + u32le(5) + u32le(3) +
+                               record("class refs_test::Skewed") + skewedBody + u32le(4) + u32le(1) + u32le(4) +
+                               u32le(5) + u32le(5) + u32le(2) + skewedBody);
 }
 
 TEST(FactoryRecords, LegacyStreamsReadWithoutLengths)

@@ -47,6 +47,9 @@ TEST_F(GameData, EverySoundDecodes) { EXPECT_EQ(gd::join(gd::check_sounds()), ""
 
 TEST_F(GameData, TheTextsSkinsAndManifestAgree) { EXPECT_EQ(gd::join(gd::check_texts()), ""); }
 
+// The groups load through the resource manager in the game's order, and the skins read them.
+TEST_F(GameData, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }
+
 // Paths are found through the platform's case-insensitive resolution whatever the spelling.
 TEST_F(GameData, PathsAreFoundWhateverTheirCaseAndSeparators)
 {

@@ -1,6 +1,7 @@
 #include "support/game_data.h"
 
 #include "framework/fonts/font_test_support.h"
+#include "framework/resources/resource_test_support.h"
 #include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/pak/pak_interface.h"
@@ -9,6 +10,10 @@
 #include "framework/text/xml_parser.h"
 #include "platform/text.h"
 #include "support/test_paths.h"
+#include "wren/property_manager.h"
+#include "wren/resource_manager.h"
+#include "wren/skin.h"
+#include "wren/skin_settings.h"
 #include "wren/xml_attributes_file.h"
 
 #include <memory>
@@ -73,11 +78,41 @@ std::string Get(const std::map<std::string, std::string>& map, const std::string
 }
 
 // Two integers separated by ";" and nothing else, as the skin reads a position or a size.
+bool ReadPair(const std::string& text, int& a, int& b)
+{
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%d ;%d%c", &a, &b, &rest) == 2;
+}
+
 bool IsPair(const std::string& text)
 {
     int a = 0, b = 0;
-    char rest = 0;
-    return std::sscanf(text.c_str(), "%d ;%d%c", &a, &b, &rest) == 2;
+    return ReadPair(text, a, b);
+}
+
+// Every control of a screen that has a size (its own, or its button look's) lies inside the
+// screen's rectangle of w x h.
+void CheckInside(const std::map<std::string, std::string>& skin, const std::string& root, int w, int h,
+                 std::vector<std::string>& problems)
+{
+    const std::string prefix = root + "/";
+    for (auto it = skin.lower_bound(prefix); it != skin.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+         ++it) {
+        const std::string& key = it->first;
+        const std::size_t at = key.rfind("/@position");
+        if (at == std::string::npos || at + 10 != key.size() || key.find('/', prefix.size()) != at)
+            continue;
+        const std::string node = key.substr(0, at);
+        std::string size = Get(skin, node + "/@dimensions");
+        if (size.empty() && skin.count(node + "/@type"))
+            size = Get(skin, "menu/buttons/" + Get(skin, node + "/@type") + "/@dimensions");
+        int x = 0, y = 0, cw = 0, ch = 0;
+        if (!ReadPair(size, cw, ch) || !ReadPair(it->second, x, y))
+            continue;
+        if (x < 0 || y < 0 || x + cw > w || y + ch > h)
+            problems.push_back(node + " at " + it->second + " of " + size + " leaves its screen of " +
+                               std::to_string(w) + ";" + std::to_string(h));
+    }
 }
 
 struct Pixels {
@@ -382,6 +417,10 @@ std::vector<std::string> check_texts()
             problems.push_back(std::string("resources.xml has no ") + kind + " " + id);
     };
 
+    // The reader decodes only the entities it knows and leaves a bare "&" for the others.
+    for (const auto& [id, text] : texts)
+        if (text.find('&') != std::string::npos)
+            problems.push_back("en.xml: " + id + " holds an entity the reader does not know: " + text);
     need_text("menu/window_name");
     need_text("menu/main/@publisher_text");
     need_text("menu/new-player/text");
@@ -420,6 +459,26 @@ std::vector<std::string> check_texts()
             need_resource("Font", value);
         if ((attribute == "position" || attribute == "dimensions" || attribute == "offset") && !IsPair(value))
             problems.push_back(key + " is not two integers: " + value);
+    }
+
+    // Screens inside the screen, controls inside their screens, a dialog's controls inside the
+    // frame of its type.
+    CheckInside(skin, "menu", 800, 600, problems);
+    CheckInside(skin, "menu/dialogs", 800, 600, problems);
+    for (const auto& [key, value] : skin) {
+        const std::size_t at = key.rfind("/@dimensions");
+        if (at == std::string::npos || at + 12 != key.size() || key.compare(0, 13, "menu/buttons/") == 0)
+            continue;
+        int w = 0, h = 0;
+        if (ReadPair(value, w, h))
+            CheckInside(skin, key.substr(0, at), w, h, problems);
+    }
+    for (const auto& [key, value] : skin) {
+        const std::size_t at = key.rfind("/@type");
+        int w = 0, h = 0;
+        if (at != std::string::npos && at + 6 == key.size() && !skin.count(key.substr(0, at) + "/@text_path") &&
+            ReadPair(Get(skin, "menu/dialogs/" + value + "/@dimensions"), w, h))
+            CheckInside(skin, key.substr(0, at), w, h, problems);
     }
 
     // The screens' roots: placed and sized, with a background picture.
@@ -492,6 +551,83 @@ std::vector<std::string> check_texts()
     need(common, "menu/main/version/@color", "common_skin.xml");
     for (const char* cursor : kCursors)
         need(skin, std::string("menu/cursors/") + cursor + "/@offset", "skin_en.xml");
+    return problems;
+}
+
+std::vector<std::string> check_startup()
+{
+    namespace w = ravel::wren;
+    std::vector<std::string> problems;
+    auto fail = [&](const std::string& text) { problems.push_back(text); };
+    restest::LoadingApp app;
+    w::ResourceManager resources(&app);
+    // Property files as the game loads them; their own files are elsewhere, so nothing is written.
+    TempDir user;
+    w::WrenPropertyManager common, variant;
+    if (!variant.load_with_fallback(user.file("properties_en.xml"), kDataFolder + "properties_en.xml"))
+        fail("properties_en.xml does not load");
+    if (!common.load_with_fallback(user.file("properties.xml"), kDataFolder + "properties.xml"))
+        fail("properties.xml does not load");
+    w::set_property_manager(&common);
+    w::set_variant_property_manager(&variant);
+
+    w::set_skin_file(kDataFolder + "skin_en.xml");
+    w::set_skin_data_folder(kDataFolder);
+    w::set_language("en");
+    w::set_language_file(kDataFolder + "en.xml");
+    w::set_resources_file(kDataFolder + "resources.xml");
+    w::set_screen_size(800, 600);
+    try {
+        w::create_skin(&resources);
+        w::skin()->load_resources("Init");
+        w::set_common_skin_file(kDataFolder + "common_skin.xml");
+        w::create_common_skin(&resources);
+
+        const std::uint32_t total = resources.start_loading("Common");
+        while (resources.load_next()) {
+        }
+        if (total == 0 || resources.loaded_count() != total || !resources.IsGroupLoaded("Common"))
+            fail("Common loaded " + std::to_string(resources.loaded_count()) + " of " + std::to_string(total));
+
+        w::Skin& skin = *w::skin();
+        w::Skin& common_skin = *w::common_skin();
+        if (skin.text("menu/buttons/play") != L"Play" || skin.text("menu/window_name") != L"Gloam")
+            fail("the string table's texts do not reach the skin");
+        if (skin.text_with("menu/main/welcome", {{L"%name%", L"Mira"}}) != L"Welcome, Mira!")
+            fail("the welcome text does not take the player's name");
+        const auto look = skin.dimensions("menu/buttons/main");
+        if (look.width != 240 || look.height != 50)
+            fail("the main button look is not 240 x 50");
+        for (const char* node : {"menu/main/welcome/font", "menu/best-results/name/font", "menu/best-results/time/font",
+                                 "menu/confirm-remove-player/name/font", "menu/new-player/text"})
+            if (skin.font_by_path(node) == nullptr)
+                fail(std::string("no font by path at ") + node);
+        for (const char* id : {"menu/main/background", "menu/main/publisher", "menu/dialogs/small/background",
+                               "menu/options-screen/full-screen/checked-active"})
+            if (skin.find_image(id) == nullptr)
+                fail(std::string("no picture ") + id + " after loading");
+        for (const char* cursor : kCursors)
+            if (!skin.image_by_path(std::string("data/gui/cursors/") + cursor, true))
+                fail(std::string("the cursor ") + cursor + " does not load by path");
+        if (!skin.image_by_path("data//logo//splash2", true))
+            fail("the logo does not load by path");
+        if (common_skin.find_font("menu/main/version/font") == nullptr)
+            fail("the common skin finds no version font");
+        if (common_skin.position("menu/main/version").y != 584)
+            fail("the common skin has no version position");
+        if (common_skin.string_value("menu/main", "playlist") != "Data/Music/playlist.txt")
+            fail("the main menu has no playlist");
+        if (skin.path("menu/options-screen/measuring-sound") != kDataFolder + "Sound/Gui/measure.ogg")
+            fail("the measuring sound's path is " + skin.path("menu/options-screen/measuring-sound"));
+    } catch (const std::exception& e) {
+        fail(std::string("start-up failed: ") + e.what() + " (" + resources.GetErrorText() + ")");
+    }
+    w::destroy_skins();
+    // The common skin lives on until it is replaced: one without resources outlives this manager.
+    w::set_common_skin_file("");
+    w::create_common_skin(nullptr);
+    w::set_property_manager(nullptr);
+    w::set_variant_property_manager(nullptr);
     return problems;
 }
 

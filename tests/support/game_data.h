@@ -44,6 +44,10 @@ std::vector<std::string> check_images();
 std::vector<std::string> check_fonts();
 std::vector<std::string> check_sounds();
 std::vector<std::string> check_texts();
+// The start-up as the game does it: the property files, the main skin over the adapter's resource
+// manager with the group "Init", the common skin, then "Common" loaded one resource per call as
+// the loading screen does; then reads through the skins that the screens make.
+std::vector<std::string> check_startup();
 
 // Lines joined for a failure message.
 std::string join(const std::vector<std::string>& lines);

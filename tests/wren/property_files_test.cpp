@@ -269,6 +269,11 @@ TEST(PropertyHolders, RectanglesKeepTheirPropertiesAndReplaceEmptySizes)
     EXPECT_EQ(rect.origin(), Point(7, 8));
     EXPECT_EQ(rect.dimensions(), Size(30, 40));
     EXPECT_TRUE(managers.common.edited());
+    // A property the editor sets for the first time is an edit too.
+    WrenPropertyHolder plain("editor/plain", false);
+    plain.set_text("text", "new");
+    EXPECT_TRUE(managers.variant.edited());
+    EXPECT_EQ(plain.get_value("text", ""), "new");
     // A second holder of the same set finds the stored values, not its defaults.
     RectanglePropertyHolder again("editor/area", Point(0, 0), Size(10, 10), true);
     EXPECT_EQ(again.dimensions(), Size(30, 40));

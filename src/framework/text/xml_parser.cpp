@@ -3,7 +3,9 @@
 #include "framework/pak/pak_interface.h"
 #include "platform/text.h"
 
+#include <algorithm>
 #include <cwctype>
+#include <string_view>
 
 namespace Wren {
 
@@ -21,11 +23,28 @@ bool IsSlash(const std::wstring& s) { return s.size() == 1 && s[0] == L'/'; }
 
 bool IsCommentStart(const std::wstring& s) { return s.size() == 3 && s[0] == L'!' && s[1] == L'-' && s[2] == L'-'; }
 
-// Entity decoding in place; texts without "&" (nearly all) are left untouched.
+// Entity decoding in place; texts without "&" (nearly all) are left untouched. The texts are
+// short: a plain loop costs less than the library's search.
 void DecodeInPlace(std::wstring& text)
 {
-    if (text.find(L'&') != std::wstring::npos)
-        text = DecodeXmlEntities(text);
+    for (const wchar_t c : text)
+        if (c == L'&') {
+            text = DecodeXmlEntities(text);
+            return;
+        }
+}
+
+// A tag name that reads back as itself after "</": no character the reader treats specially
+// there, none it decodes and no line break.
+bool ReadsBackPlainly(std::wstring_view name)
+{
+    if (name.empty())
+        return false;
+    for (const wchar_t c : name)
+        if (c <= 0x20 || c >= 0x7F || c == L'<' || c == L'>' || c == L'"' || c == L'/' || c == L'?' || c == L'=' ||
+            c == L'&')
+            return false;
+    return true;
 }
 
 } // namespace
@@ -211,9 +230,17 @@ bool XMLParser::AddAttribute(XMLElement* element, const std::wstring& name, cons
 
 bool XMLParser::StoreAttribute(XMLElement& e, const std::wstring& name, const std::wstring& value)
 {
+    bool inserted = false;
+    PutAttribute(e, name, value, inserted);
+    return inserted;
+}
+
+XMLElement::AttributeMap::iterator XMLParser::PutAttribute(XMLElement& e, const std::wstring& name,
+                                                           const std::wstring& value, bool& inserted)
+{
     auto& map = e.mAttributes;
     auto it = map.lower_bound(name);
-    const bool inserted = it == map.end() || it->first != name;
+    inserted = it == map.end() || it->first != name;
     if (!inserted) {
         it->second = value;
     } else if (!mSpareNodes.empty()) {
@@ -227,7 +254,7 @@ bool XMLParser::StoreAttribute(XMLElement& e, const std::wstring& name, const st
     }
     if (!IsSlash(name))
         e.mAttributeOrder.push_back(&*it);
-    return inserted;
+    return it;
 }
 
 void XMLParser::AppendRun(std::wstring& out, bool inQuote)
@@ -275,6 +302,21 @@ bool XMLParser::NextElement(XMLElement* element)
         e.mAttributeOrder.clear();
         e.mInstruction.clear();
 
+        // The "</name>" put back after a self-closing tag (or anything else that spells the end
+        // of the innermost open tag) ends that tag at once, as reading it would.
+        const std::size_t lastSlash = mSection.rfind(L'/');
+        const std::wstring_view open =
+            std::wstring_view(mSection).substr(lastSlash == std::wstring::npos ? 0 : lastSlash + 1);
+        if (mBufferedText.size() == open.size() + 3 && mBufferedText.back() == L'<' && mBufferedText.front() == L'>' &&
+            mBufferedText[mBufferedText.size() - 2] == L'/' && ReadsBackPlainly(open) &&
+            std::equal(open.begin(), open.end(), mBufferedText.rbegin() + 2)) {
+            mBufferedText.clear();
+            e.mType = XMLElement::TYPE_END;
+            e.mValue.assign(open.data(), open.size());
+            mSection.resize(lastSlash == std::wstring::npos ? 0 : lastSlash);
+            return true;
+        }
+
         bool inQuote = false;
         bool pendingSpace = false;
         bool quoteClosed = false;
@@ -282,10 +324,8 @@ bool XMLParser::NextElement(XMLElement* element)
         bool inValue = false;
         std::wstring& attrName = mAttrName;
         std::wstring& attrValue = mAttrValue;
-        std::wstring& lastAttrName = mLastAttrName; // the attribute committed at the tag's end
         attrName.clear();
         attrValue.clear();
-        lastAttrName.clear();
 
         auto commit = [&] {
             DecodeInPlace(attrName);
@@ -293,7 +333,6 @@ bool XMLParser::NextElement(XMLElement* element)
             StoreAttribute(e, attrName, attrValue);
             attrName.clear();
             attrValue.clear();
-            lastAttrName.clear();
         };
 
         for (;;) {
@@ -363,19 +402,20 @@ bool XMLParser::NextElement(XMLElement* element)
                             selfClosing = true;
                         } else {
                             if (!attrName.empty()) {
+                                // The last attribute; a value ending in "/" closes the tag
+                                // (the rest of the value is decoded once more).
                                 DecodeInPlace(attrName);
                                 DecodeInPlace(attrValue);
-                                lastAttrName = attrName;
-                                StoreAttribute(e, attrName, attrValue);
+                                bool inserted = false;
+                                const auto it = PutAttribute(e, attrName, attrValue, inserted);
                                 attrName.clear();
                                 attrValue.clear();
-                            }
-                            if (!lastAttrName.empty()) {
-                                mScratch = e.mAttributes[lastAttrName];
-                                if (!mScratch.empty() && mScratch.back() == L'/') {
-                                    mScratch.pop_back();
+                                if (!it->second.empty() && it->second.back() == L'/') {
+                                    mScratch.assign(it->second, 0, it->second.size() - 1);
                                     DecodeInPlace(mScratch);
-                                    StoreAttribute(e, lastAttrName, mScratch);
+                                    it->second = mScratch;
+                                    if (!IsSlash(it->first))
+                                        e.mAttributeOrder.push_back(&*it);
                                     selfClosing = true;
                                 }
                             } else if (!e.mValue.empty() && e.mValue.back() == L'/') {

@@ -91,13 +91,14 @@ private:
     void AppendRun(std::wstring& out, bool inQuote);
     // AddAttribute, reusing a node of an earlier element when there is one.
     bool StoreAttribute(XMLElement& e, const std::wstring& name, const std::wstring& value);
+    XMLElement::AttributeMap::iterator PutAttribute(XMLElement& e, const std::wstring& name, const std::wstring& value,
+                                                    bool& inserted);
 
     PakReader mReader;
     bool mBytesAreChars = false; // the character reader gives a byte below 0x80 as itself
     // Scratch texts and spare attribute nodes kept from item to item.
     std::wstring mAttrName;
     std::wstring mAttrValue;
-    std::wstring mLastAttrName;
     std::wstring mScratch;
     std::vector<XMLElement::AttributeMap::node_type> mSpareNodes;
 };

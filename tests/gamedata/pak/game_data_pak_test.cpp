@@ -47,6 +47,9 @@ TEST_F(GameDataPak, EverySoundDecodes) { EXPECT_EQ(gd::join(gd::check_sounds()),
 
 TEST_F(GameDataPak, TheTextsSkinsAndManifestAgree) { EXPECT_EQ(gd::join(gd::check_texts()), ""); }
 
+// The groups load through the resource manager in the game's order, and the skins read them.
+TEST_F(GameDataPak, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }
+
 // Every file of the loose Data folder is in the archive with the same bytes, carriage returns
 // included (the raw read keeps them).
 TEST_F(GameDataPak, TheArchiveHoldsEveryFileOfTheDataFolder)
