@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/graphics/d3d/texture_data.h"
 #include "framework/graphics/image_app_link.h"
 #include "framework/graphics/native_display.h"
 
@@ -271,6 +272,8 @@ void MemoryImage::FreeTextureData()
 {
     if (ImageAppLink* link = GetImageAppLink())
         link->ReleaseImageFromDisplay(mApp, this);
+    // Without a renderer to take them, the textures go with the image's own record.
+    mTextureData.reset();
 }
 
 void MemoryImage::FreeExtraBuffers()
@@ -396,12 +399,11 @@ std::uint32_t* MemoryImage::GetBits()
         const NativeDisplay& d = AppDisplay();
         for (std::size_t i = 0; i < count; ++i)
             mBits[i] = FromNative(mNativeAlphaData[i], d);
-    }
-    // GLOAM_NOT_YET_BUILT (hardware renderer): bringing the pixels back from the textures
-    // (TextureData::RestoreImageBits). No image has textures before the renderer exists, so the
-    // pixels start at 0 and there is no place to reach yet.
-    else {
+    } else {
+        // The textures may hold the only copy (purged bits); else the pixels start at 0.
         std::fill(mBits.get(), mBits.get() + count, 0u);
+        if (mTextureData)
+            mTextureData->RestoreImageBits(this);
     }
     return mBits.get();
 }

@@ -11,7 +11,7 @@
 namespace Wren {
 
 class NativeDisplay;
-class TextureData; // the image's Direct3D textures (kept by the 3-D renderer)
+class TextureData; // the image's hardware textures (framework/graphics/d3d/texture_data.h)
 
 // Texture options from an image's resource attributes.
 enum TextureFlag : std::uint32_t {
@@ -34,7 +34,7 @@ class MemoryImage : public Image {
 public:
     std::unique_ptr<std::uint32_t[]> mBits; // mWidth x mHeight + 1 words (end marker last)
     std::int32_t mBitsChangedCount = 0;
-    TextureData* mTextureData = nullptr;
+    std::unique_ptr<TextureData> mTextureData; // made by the renderer on the first draw
     std::uint32_t mTextureFlags = 0;
     std::unique_ptr<std::uint32_t[]> mPalette;       // 256 words
     std::unique_ptr<std::uint8_t[]> mPaletteIndices; // mWidth x mHeight
