@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/app/app_base.h"
+#include "framework/app/cursor_kinds.h"
 #include "framework/app/loop_clock.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "platform/cursor.h"
@@ -58,18 +59,19 @@ bool OpenHand(int x, int y)
 cur::Cursor* ForKind(const WrenAppBase& app, std::int32_t kind)
 {
     switch (kind) {
-    case 1: return app.mHandCursor != nullptr ? app.mHandCursor : cur::system(cur::System::hand);
-    case 2: return app.mDraggingCursor != nullptr ? app.mDraggingCursor : cur::system(cur::System::hand);
-    case 3: return cur::system(cur::System::ibeam);
-    case 4: return cur::system(cur::System::no);
-    case 5: return cur::system(cur::System::size_all);
-    case 6: return cur::system(cur::System::size_nesw);
-    case 7: return cur::system(cur::System::size_ns);
-    case 8: return cur::system(cur::System::size_nwse);
-    case 9: return cur::system(cur::System::size_we);
-    case 10: return cur::system(cur::System::wait);
-    case 11:
-    case 12: return nullptr;
+    case cursor_kind::hand: return app.mHandCursor != nullptr ? app.mHandCursor : cur::system(cur::System::hand);
+    case cursor_kind::dragging:
+        return app.mDraggingCursor != nullptr ? app.mDraggingCursor : cur::system(cur::System::hand);
+    case cursor_kind::text_beam: return cur::system(cur::System::ibeam);
+    case cursor_kind::no: return cur::system(cur::System::no);
+    case cursor_kind::size_all: return cur::system(cur::System::size_all);
+    case cursor_kind::size_nesw: return cur::system(cur::System::size_nesw);
+    case cursor_kind::size_ns: return cur::system(cur::System::size_ns);
+    case cursor_kind::size_nwse: return cur::system(cur::System::size_nwse);
+    case cursor_kind::size_we: return cur::system(cur::System::size_we);
+    case cursor_kind::wait: return cur::system(cur::System::wait);
+    case cursor_kind::none:
+    case cursor_kind::custom: return nullptr;
     default: return cur::system(cur::System::arrow);
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/app/app_base.h"
+#include "framework/app/cursor_kinds.h"
 #include "framework/graphics/fonts/font.h"
 #include "framework/graphics/fonts/sys_font.h"
 #include "framework/graphics/graphics.h"
@@ -13,8 +14,6 @@ namespace Wren {
 
 namespace {
 
-constexpr int kArrowCursor = 0;
-constexpr int kDraggingCursor = 2;
 // How far a dialog can be pulled past an edge of the manager's area.
 constexpr int kDragSlack = 8;
 constexpr int kFooterGap = 8;
@@ -129,7 +128,7 @@ void Dialog::MouseDown(int x, int y, int, int clickCount)
 {
     if (clickCount != 1)
         return;
-    SetAppCursorKind(kDraggingCursor);
+    SetAppCursorKind(cursor_kind::dragging);
     mDragging = true;
     mDragX = x;
     mDragY = y;
@@ -139,7 +138,7 @@ void Dialog::MouseUp(int, int, int, int)
 {
     if (!mDragging)
         return;
-    SetAppCursorKind(kArrowCursor);
+    SetAppCursorKind(cursor_kind::arrow);
     mDragging = false;
 }
 

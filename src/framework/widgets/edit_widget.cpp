@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "framework/app/app_base.h"
+#include "framework/app/cursor_kinds.h"
 #include "framework/graphics/fonts/font.h"
 #include "framework/graphics/fonts/sys_font.h"
 #include "framework/graphics/graphics.h"
@@ -15,8 +16,6 @@ namespace Wren {
 namespace {
 
 constexpr int kMargin = 4;
-constexpr int kArrowCursor = 0;
-constexpr int kTextCursor = 3;
 
 // Keys (window-message numbering) and the characters of the Control keys.
 enum Key : int {
@@ -132,9 +131,9 @@ void EditWidget::KeyPressed(int keyCode)
     Widget::KeyPressed(keyCode);
 }
 
-void EditWidget::MouseEnter() { SetAppCursorKind(kTextCursor); }
+void EditWidget::MouseEnter() { SetAppCursorKind(cursor_kind::text_beam); }
 
-void EditWidget::MouseLeave() { SetAppCursorKind(kArrowCursor); }
+void EditWidget::MouseLeave() { SetAppCursorKind(cursor_kind::arrow); }
 
 void EditWidget::MouseDown(int x, int y, int, int clickCount)
 {

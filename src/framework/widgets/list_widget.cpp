@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "framework/app/cursor_kinds.h"
 #include "framework/graphics/fonts/font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/widgets/scrollbar_widget.h"
@@ -14,8 +15,6 @@ namespace {
 
 constexpr int kMargin = 4;
 constexpr int kWheelLines = 5;
-constexpr int kArrowCursor = 0;
-constexpr int kHandCursor = 1;
 
 constexpr int kListColors[][3] = {
     {255, 255, 255}, {255, 255, 255}, {0, 0, 0}, {0, 192, 0}, {0, 0, 128}, {255, 255, 255},
@@ -111,7 +110,7 @@ void ListWidget::MouseLeave()
             member.mListener->ListHighlightChanged(member.mId, old, -1);
         member.FlagDirty();
     });
-    SetAppCursorKind(kArrowCursor);
+    SetAppCursorKind(cursor_kind::arrow);
 }
 
 void ListWidget::MouseMove(int, int y)
@@ -127,7 +126,7 @@ void ListWidget::MouseMove(int, int y)
     if (line == mHighlightLine)
         return;
     SetHighlight(line);
-    SetAppCursorKind(mHighlightLine != -1 && mHandOverLines ? kHandCursor : kArrowCursor);
+    SetAppCursorKind(mHighlightLine != -1 && mHandOverLines ? cursor_kind::hand : cursor_kind::arrow);
 }
 
 void ListWidget::MouseDown(int, int, int, int clickCount)

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 
+#include "framework/app/cursor_kinds.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
 
 namespace Wren {
 
 namespace {
-
-constexpr int kArrowCursor = 0;
-constexpr int kDraggingCursor = 2;
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -45,15 +43,15 @@ void Slider::SetValue(double value)
 void Slider::MouseLeave()
 {
     if (!mDragging)
-        SetAppCursorKind(kArrowCursor);
+        SetAppCursorKind(cursor_kind::arrow);
 }
 
-void Slider::MouseMove(int x, int y) { SetAppCursorKind(IsOnThumb(x, y) ? kDraggingCursor : kArrowCursor); }
+void Slider::MouseMove(int x, int y) { SetAppCursorKind(IsOnThumb(x, y) ? cursor_kind::dragging : cursor_kind::arrow); }
 
 void Slider::MouseDownWithCount(int x, int y, int)
 {
     if (IsOnThumb(x, y)) {
-        SetAppCursorKind(kDraggingCursor);
+        SetAppCursorKind(cursor_kind::dragging);
         if (mHorizontal)
             mDragOffsetX = x - ThumbStart();
         else
@@ -70,7 +68,7 @@ void Slider::MouseDownWithCount(int x, int y, int)
 void Slider::MouseUpAt(int, int)
 {
     mDragging = false;
-    SetAppCursorKind(kArrowCursor);
+    SetAppCursorKind(cursor_kind::arrow);
     mListener->SliderValueChanged(mId, mValue);
 }
 

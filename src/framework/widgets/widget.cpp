@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "framework/app/app_base.h"
+#include "framework/app/cursor_kinds.h"
 #include "framework/graphics/fonts/font.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/image.h"
@@ -106,7 +107,7 @@ void Widget::SetAppCursorKind(int kind)
         mManager->mApp->SetCursorKind(kind);
 }
 
-void Widget::ShowHandCursor(bool show) { SetAppCursorKind(show ? 1 : 0); }
+void Widget::ShowHandCursor(bool show) { SetAppCursorKind(show ? cursor_kind::hand : cursor_kind::arrow); }
 
 void Widget::ResizeToRect(const Rect& rect) { Resize(rect.mX, rect.mY, rect.mWidth, rect.mHeight); }
 

@@ -92,8 +92,7 @@ public:
     Widget* mTabPrev = nullptr;
     Widget* mTabNext = nullptr;
 
-    // Sets the application's cursor kind (0 arrow, 1 hand, 2 dragging hand,
-    // 3 text beam); nothing while the widget has no manager with an application.
+    // Sets the application's cursor kind (framework/app/cursor_kinds.h); nothing while the widget has no manager with an application.
     void SetAppCursorKind(int kind);
 };
 
