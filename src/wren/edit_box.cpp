@@ -36,16 +36,7 @@ EditBox::EditBox(Wren::WidgetContainer* parent, const std::string& name)
         if (Wren::Font* font = s->find_font(name + "/font"))
             SetEditFont(font, nullptr);
         m_->background = s->find_image(name);
-        const Wren::Color clear(0, 0, 0, 0);
-        SetColorAt(0, clear);
-        SetColorAt(1, clear);
-        if (m_->background == nullptr) {
-            take_skin_color(*s, *this, 0, name + "/background");
-            take_skin_color(*s, *this, 1, name + "/border");
-        }
-        take_skin_color(*s, *this, 2, name + "/text");
-        take_skin_color(*s, *this, 3, name + "/hilite");
-        take_skin_color(*s, *this, 4, name + "/hilite_text");
+        take_skin_colors(*s, *this, name, m_->background != nullptr, {"/text", "/hilite", "/hilite_text"});
     }
     join_parent(*this, parent);
 }

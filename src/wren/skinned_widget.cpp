@@ -33,4 +33,19 @@ void take_skin_color(Skin& skin, Wren::Widget& widget, int row, const std::strin
         widget.SetColorAt(row, skin.color(node));
 }
 
+void take_skin_colors(Skin& skin, Wren::Widget& widget, const std::string& name, bool has_background_image,
+                      std::initializer_list<const char*> later_rows)
+{
+    const Wren::Color clear(0, 0, 0, 0);
+    widget.SetColorAt(0, clear);
+    widget.SetColorAt(1, clear);
+    if (!has_background_image) {
+        take_skin_color(skin, widget, 0, name + "/background");
+        take_skin_color(skin, widget, 1, name + "/border");
+    }
+    int row = 2;
+    for (const char* suffix : later_rows)
+        take_skin_color(skin, widget, row++, name + suffix);
+}
+
 } // namespace ravel::wren

@@ -3,6 +3,7 @@
 // from skin nodes that have a "color" attribute.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 namespace Wren {
@@ -22,5 +23,10 @@ void join_parent(Wren::Widget& widget, Wren::WidgetContainer* parent);
 void leave_parent(Wren::Widget& widget);
 // The colour row from the node, only when the node has "color".
 void take_skin_color(Skin& skin, Wren::Widget& widget, int row, const std::string& node);
+// The colour table of a skinned field or list: rows 0 (background) and 1 (outline) transparent,
+// or, without a background image, from "<name>/background" and "<name>/border"; the rows from 2
+// on from "<name>" followed by each suffix in turn.
+void take_skin_colors(Skin& skin, Wren::Widget& widget, const std::string& name, bool has_background_image,
+                      std::initializer_list<const char*> later_rows);
 
 } // namespace ravel::wren
