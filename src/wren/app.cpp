@@ -196,8 +196,11 @@ void App::Init()
     WrenAppBase::Init();
     d.root = create_screen_system();
     d.editor->start(*this, use_visual_holders.value());
-    d.property_manager.load(d.properties_path);
-    d.variant_property_manager.load(d.variant_properties_path);
+    // The user's copies (where the property editor writes) win over the installed files.
+    for (auto [manager, path] : {std::pair{&d.property_manager, &d.properties_path},
+                                 std::pair{&d.variant_property_manager, &d.variant_properties_path}})
+        if (!path->empty())
+            manager->load_with_fallback(PathManager::user_path(*path), *path);
 }
 
 void App::MainLoop() { WrenAppBase::MainLoop(); }
@@ -259,6 +262,9 @@ std::intptr_t App::window_proc(Wren::WindowHandle window, std::uint32_t message,
     if (message == ev::WM_CLOSE && wParam == 0 && !app->on_close_request())
         return 0;
     const std::intptr_t result = d.saved_window_proc(window, message, wParam, lParam);
+    // A hover reaches the screens at once (tooltips), never through the queue.
+    if (message == ev::WM_MOUSEHOVER && d.root != nullptr && !d.editor->takes_input())
+        d.root->post_message(message, wParam, lParam);
     if (message == ev::WM_KEYDOWN && wParam == ev::KeyF9)
         d.editor->on_f9(*app);
     else if (message == ev::WM_KEYDOWN && wParam == 'H' && app->mCtrlDown)

@@ -183,6 +183,27 @@ TEST_F(AppTest, TheLoopHandsTheMainWindowsMessagesToTheInstalledProcedure)
     EXPECT_EQ(app.impl().queue.front().message, msg::WM_KEYDOWN);
 }
 
+TEST_F(AppTest, AHoverReachesTheScreensAtOnceAndAPressOnlyAtTheNextStep)
+{
+    struct Hovered : Control {
+        int hovers = 0;
+        std::shared_ptr<Control> tooltip() override
+        {
+            ++hovers;
+            return {};
+        }
+    } hovered;
+    hovered.set_dimensions({100, 100});
+    app.mWidgetManager->AddChild(&hovered.widget());
+    send(msg::WM_MOUSEHOVER, 0, 0);
+    EXPECT_EQ(hovered.hovers, 1);
+    EXPECT_TRUE(app.impl().queue.empty());
+    send(msg::WM_LBUTTONDOWN, 0, 0);
+    EXPECT_TRUE(app.screens->messages.empty());
+    tick_at(33);
+    EXPECT_EQ(app.screens->messages, std::vector<std::uint32_t>{msg::WM_LBUTTONDOWN});
+}
+
 TEST_F(AppTest, ACloseWithoutWParamIsRefusedWhenTheApplicationSaysNo)
 {
     app.may_close = false;
