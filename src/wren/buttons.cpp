@@ -97,11 +97,16 @@ EventResult BasicButton::process_event(events::Event& event)
         // reuses the button finds it settled.
         m_->selected = false;
         on_deselected();
-        if (hit_test(cursor->cursor_position())) {
-            on_clicked();
-            if (m_->click_handler)
-                m_->click_handler();
-        }
+        if (!hit_test(cursor->cursor_position()))
+            return EventResult(true);
+        // A handler may destroy the button (a screen closing): nothing of it is touched after
+        // that, and the handler runs from a copy of its own.
+        const ravel::VitalityHandle<Control> alive(this);
+        on_clicked();
+        if (!alive.alive())
+            return EventResult(true);
+        if (const std::function<void()> handler = m_->click_handler)
+            handler();
         return EventResult(true);
     }
     return EventResult();
@@ -426,8 +431,8 @@ void ImageCheckButton::set_checked(bool checked)
         return;
     m_->checked = checked;
     choose_image();
-    if (m_->checked_handler)
-        m_->checked_handler(checked);
+    if (const std::function<void(bool)> handler = m_->checked_handler)
+        handler(checked);
 }
 
 void ImageCheckButton::connect_checked(std::function<void(bool)> handler) { m_->checked_handler = std::move(handler); }

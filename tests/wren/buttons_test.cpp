@@ -117,6 +117,20 @@ TEST_F(Buttons, EventsTakenByAnotherControlDoNotPressOrHoverButAReleaseEndsThePr
     EXPECT_TRUE(send<SelectPressEvent>(ok, {5, 5}));
     EXPECT_TRUE(send<SelectReleaseEvent>(ok, {5, 5}, &other));
     EXPECT_EQ(clicks, 1);
+    // A click handler may destroy its button.
+    auto doomed = std::make_unique<ImageCheckButton>(&screen, "menu/ok");
+    doomed->set_click_handler([&] { doomed.reset(); });
+    send<SelectPressEvent>(*doomed, {5, 5});
+    EXPECT_TRUE(send<SelectReleaseEvent>(*doomed, {5, 5}));
+    EXPECT_EQ(doomed, nullptr);
+    auto unchecked = std::make_unique<ImageCheckButton>(&screen, "menu/ok");
+    unchecked->connect_checked([&](bool) { unchecked.reset(); });
+    unchecked->set_click_handler([&] { ++clicks; });
+    send<SelectPressEvent>(*unchecked, {5, 5});
+    send<SelectReleaseEvent>(*unchecked, {5, 5});
+    EXPECT_EQ(unchecked, nullptr);
+    EXPECT_EQ(clicks, 1);
+
     // A second press before any release deselects.
     EXPECT_TRUE(send<SelectPressEvent>(ok, {5, 5}));
     EXPECT_TRUE(send<SelectPressEvent>(ok, {5, 5}));
