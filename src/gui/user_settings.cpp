@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "gui/app_options.h"
+#include "wren/app_options.h"
 #include "wren/config_file.h"
 
 namespace ravel::gloam {
@@ -54,8 +54,8 @@ GameSettings::GameSettings(gui::ScreenSystem* screen_system)
                              snapshot_setting("screen/@custom_cursors", true, false),
                              snapshot_setting("sound/@volume", 50, 0), snapshot_setting("music/@volume", 50, 0)})
 {
-    set_sound_volume_percent(snapshot_->sound_volume);
-    set_music_volume_percent(snapshot_->music_volume);
+    ravel::wren::set_sound_volume_percent(snapshot_->sound_volume);
+    ravel::wren::set_music_volume_percent(snapshot_->music_volume);
 }
 
 GameSettings::~GameSettings() = default;
@@ -72,13 +72,13 @@ int GameSettings::music_volume() const { return snapshot_->music_volume; }
 void GameSettings::set_sound_volume(int percent)
 {
     snapshot_->sound_volume = percent;
-    set_sound_volume_percent(percent);
+    ravel::wren::set_sound_volume_percent(percent);
 }
 
 void GameSettings::set_music_volume(int percent)
 {
     snapshot_->music_volume = percent;
-    set_music_volume_percent(percent);
+    ravel::wren::set_music_volume_percent(percent);
 }
 
 void GameSettings::apply()
@@ -88,8 +88,8 @@ void GameSettings::apply()
     if (!switch_mode)
         switch_mode = read_setting("screen/@acceleration_3d", false) != s.acceleration_3d;
     if (switch_mode)
-        switch_screen_mode(!s.full_screen, s.acceleration_3d);
-    ravel::gloam::set_custom_cursors(s.custom_cursors);
+        ravel::wren::switch_screen_mode(!s.full_screen, s.acceleration_3d);
+    ravel::wren::set_custom_cursors(s.custom_cursors);
 
     ravel::wren::ConfigFile& store = ravel::wren::user_config();
     store.set<bool>("screen/@full_screen", s.full_screen);
