@@ -205,8 +205,18 @@ void on_platform_crash(const platform::debug::CrashInfo& crash)
 CrashFilter install_exception_filter(CrashFilter filter)
 {
     CrashFilter previous = g_filter.exchange(filter);
-    platform::debug::install_crash_handler(&on_platform_crash);
+    // A handler placed in front of this one (the framework's, which calls run_exception_filter) stays
+    // in front whatever the order of the static initialisers: installing here must not silence it.
+    const platform::debug::CrashCallback front = platform::debug::install_crash_handler(&on_platform_crash);
+    if (front != nullptr && front != &on_platform_crash)
+        platform::debug::install_crash_handler(front);
     return previous;
+}
+
+void run_exception_filter(const CrashReportInfo& info)
+{
+    if (CrashFilter filter = g_filter.load())
+        filter(info);
 }
 
 void unhandled_exception_filter(const CrashReportInfo& info) { write_crash_report(info); }

@@ -31,5 +31,8 @@ struct CrashReportInfo;
 using CrashFilter = void (*)(const CrashReportInfo&);
 CrashFilter install_exception_filter(CrashFilter filter);
 void unhandled_exception_filter(const CrashReportInfo& info);
+// Runs the installed filter on `info` (a crash handler placed in front of this one calls it, so that
+// one crash reaches both in a fixed order).
+void run_exception_filter(const CrashReportInfo& info);
 
 } // namespace ravel

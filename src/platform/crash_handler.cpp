@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <time.h>
 #include <sys/syscall.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -74,7 +75,10 @@ const char* signal_label(int sig)
     }
 }
 
-__attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc)
+CpuRegisters g_registers;
+
+__attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc,
+                                      std::uintptr_t fault_address = 0)
 {
     CrashCallback cb = g_callback.load();
     if (!cb)
@@ -99,6 +103,9 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     info.description = description;
     info.frames = frames + first;
     info.frame_count = n - first;
+    info.fault_address = fault_address;
+    info.thread_id = static_cast<long>(::syscall(SYS_gettid));
+    info.registers = &g_registers;
     cb(info);
 }
 
@@ -119,12 +126,25 @@ void on_signal(int sig, siginfo_t* info, void* context)
     g_crash_thread.store(me);
     std::uintptr_t pc = 0;
 #if defined(__x86_64__)
-    if (context)
-        pc = static_cast<std::uintptr_t>(static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP]);
+    if (context) {
+        const greg_t* r = static_cast<ucontext_t*>(context)->uc_mcontext.gregs;
+        pc = static_cast<std::uintptr_t>(r[REG_RIP]);
+        CpuRegisters& g = g_registers;
+        g.valid = true;
+        g.rax = r[REG_RAX], g.rbx = r[REG_RBX], g.rcx = r[REG_RCX], g.rdx = r[REG_RDX];
+        g.rsi = r[REG_RSI], g.rdi = r[REG_RDI], g.rbp = r[REG_RBP], g.rsp = r[REG_RSP];
+        g.r8 = r[REG_R8], g.r9 = r[REG_R9], g.r10 = r[REG_R10], g.r11 = r[REG_R11];
+        g.r12 = r[REG_R12], g.r13 = r[REG_R13], g.r14 = r[REG_R14], g.r15 = r[REG_R15];
+        g.rip = r[REG_RIP], g.eflags = r[REG_EFL];
+        // CSGSFS holds cs, gs and fs in its low three 16-bit parts.
+        const auto segments = static_cast<std::uint64_t>(r[REG_CSGSFS]);
+        g.cs = static_cast<std::uint16_t>(segments), g.gs = static_cast<std::uint16_t>(segments >> 16);
+        g.fs = static_cast<std::uint16_t>(segments >> 32);
+    }
 #else
     (void)context;
 #endif
-    report(sig, signal_label(sig), pc);
+    report(sig, signal_label(sig), pc, info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0);
     die_by(sig, info);
 }
 
@@ -186,6 +206,20 @@ CrashCallback install_crash_handler(CrashCallback callback)
         g_previous_terminate = std::set_terminate(&on_terminate);
     }
     return previous;
+}
+
+std::string system_description()
+{
+    struct utsname names {};
+    if (::uname(&names) != 0)
+        return {};
+    return std::string(names.sysname) + " " + names.release + " " + names.version + " " + names.machine;
+}
+
+void crash_now()
+{
+    ::raise(SIGSEGV);
+    ::_exit(128 + SIGSEGV); // when the signal is ignored
 }
 
 } // namespace platform::debug

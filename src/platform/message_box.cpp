@@ -108,7 +108,7 @@ Answer show(const Request& request)
     SDL_MessageBoxButtonData data[3]{};
     for (int i = 0; i < count; ++i) {
         data[i].buttonid = i;
-        data[i].text = set[i].text;
+        data[i].text = i < static_cast<int>(request.labels.size()) ? request.labels[i].c_str() : set[i].text;
         data[i].flags = 0;
         if (i == request.default_button)
             data[i].flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform::message_box {
 
@@ -14,6 +15,9 @@ struct Request {
     std::string caption;
     Buttons buttons = Buttons::ok;
     int default_button = 0; // index of the focused button
+    // The buttons' texts in place of the standard ones ("Send Report", "Close Now"), in order; the
+    // answers stay those of `buttons`. Empty: the standard texts.
+    std::vector<std::string> labels;
 };
 
 // Shows the box and waits for the answer. Without a display the text goes to the standard error

@@ -1,6 +1,7 @@
 // Construction, shut-down and destruction of the application object, and the
 // default bodies of its hooks.
 #include "framework/app/app_base.h"
+#include "framework/debug/crash_handler.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/debug_overlays.h"
 #include "framework/graphics/display/dd_image.h"
@@ -36,6 +37,7 @@ std::uint32_t WrenAppBase::CurrentThreadId()
 
 WrenAppBase::WrenAppBase()
 {
+    CrashHandler::Install();
     // Listener bases, strings, containers and the demo stream are made by the
     // member initialisers.
 

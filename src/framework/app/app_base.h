@@ -395,6 +395,8 @@ public:
     WindowHandle mMainWindow = nullptr;
     WindowHandle mCompanionWindow = nullptr;
     bool mScreenSaverMode = false;
+    // "-crash": the first update crashes, to exercise the crash handler.
+    bool mCrashOnUpdate = false;
     std::list<QueuedMessage> mMessageQueue;
     bool mSystemDialogShown = false;
     bool mPageFlipping = true;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "framework/app/app_base.h"
+#include "platform/crash_handler.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/screen_saver_state.h"
@@ -332,6 +333,8 @@ bool WrenAppBase::UpdateIfDue()
 void WrenAppBase::UpdateOnce()
 {
     ++mUpdateCount;
+    if (mCrashOnUpdate)
+        platform::debug::crash_now();
     // The widget manager's update pass.
     if (!mMinimized && mInputTarget->UpdateStep())
         ++mChangedUpdateCount;

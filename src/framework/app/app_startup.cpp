@@ -315,7 +315,7 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         if (!IsAbsoluteDemoPath(mDemo.path))
             mDemo.path = GetAppDataFolder() + mDemo.path;
     } else if (name == "-crash") {
-        GLOAM_NOT_YET_BUILT("exercising the crash handler (the option is ignored)", "crash handler");
+        mCrashOnUpdate = true;
     } else if (name == "-screensaver") {
         mScreenSaverMode = true;
     } else if (name == "-changedir") {
