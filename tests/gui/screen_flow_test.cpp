@@ -90,3 +90,30 @@ TEST_F(ScreenFlowTest, AKeptScreenIsDeletedByTheUpdateThatClosesItNotAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScreenFlowTest, WithoutAutomaticClosingTheLoadingScreenWaitsForContinue)
+{
+    ravel::wren::app_config().set<bool>("loading_screen/@close_auto", false);
+    ravel::wren::app_config().changed();
+    LoadingScreen* loading = nullptr;
+    for (int i = 0; i < 10 && !loading; ++i) {
+        screens->update();
+        loading = dynamic_cast<LoadingScreen*>(screens->top_screen());
+    }
+    ASSERT_NE(loading, nullptr);
+    for (int i = 0; i < 5; ++i)
+        screens->update();
+    EXPECT_TRUE(loading->done());
+    EXPECT_TRUE(loading->continue_shown());
+    EXPECT_EQ(screens->top_screen(), loading);
+    loading->press_continue();
+    screens->update();
+    screens->update();
+    EXPECT_NE(dynamic_cast<MainMenuScreen*>(screens->top_screen()), nullptr);
+    ravel::wren::app_config().set<bool>("loading_screen/@close_auto", true);
+    ravel::wren::app_config().changed();
+}
+
+} // namespace
