@@ -214,6 +214,10 @@ public:
     std::int32_t InitDisplay();
     void UpdateRefreshRate();
     void Set3DAccelerated(bool on, bool reinitialise);
+    // At destruction: a 3-D choice changed in this session is kept (asking
+    // when the capability test doubted the device), and a session whose
+    // renderer could not draw asks whether to keep 3-D on.
+    void AskAboutHardwareAcceleration();
     // Ends the process through the C library's exit with the code.
     [[noreturn]] void ExitWithDisplayRestored(int exitCode);
 
