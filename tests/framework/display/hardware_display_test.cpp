@@ -112,6 +112,33 @@ TEST_F(HardwareDisplayTest, TheRendererDrawsTheSamePictureAsSoftware)
     EXPECT_EQ(hardware[100 * kWidth + 140], 0x0000FFu);
 }
 
+TEST_F(HardwareDisplayTest, CoverageSpansPolygonsAndClearsReachTheRenderer)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+    DDInterface& display = Make(kWidth, kHeight, true);
+    display.mUse3D = true;
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+    DDImage* screen = display.GetScreenImage();
+    screen->FillRect(Wren::Rect(0, 0, kWidth, kHeight), Color(255, 255, 255), Wren::DRAWMODE_NORMAL);
+    // A text-like coverage: full, half and none along one span.
+    const Wren::Span span{5, 10, 3};
+    const std::uint8_t coverage[3] = {255, 127, 0};
+    screen->FillSpansWithCoverage(&span, 1, Color(255, 0, 0), Wren::DRAWMODE_NORMAL, coverage, 10, 5, 3, 1);
+    const Wren::Point triangle[3] = {{40, 40}, {60, 40}, {40, 60}};
+    EXPECT_TRUE(screen->FillPolygon(triangle, 3, Wren::Rect(0, 0, kWidth, kHeight), Color(0, 0, 255),
+                                    Wren::DRAWMODE_NORMAL, 0, 0, false));
+    screen->ClearRect(Wren::Rect(100, 100, 10, 10));
+    ASSERT_TRUE(display.Redraw(nullptr)) << display.mLastError;
+    const std::vector<std::uint32_t> frame = Composed(display);
+    EXPECT_EQ(frame[5 * kWidth + 10], 0xFF0000u);
+    EXPECT_NEAR(static_cast<int>(frame[5 * kWidth + 11] >> 8 & 0xFF), 128, 3); // half red over white
+    EXPECT_EQ(frame[5 * kWidth + 12], 0xFFFFFFu);
+    EXPECT_EQ(frame[42 * kWidth + 42], 0x0000FFu);
+    EXPECT_EQ(frame[58 * kWidth + 58], 0xFFFFFFu);
+    EXPECT_EQ(frame[105 * kWidth + 105], 0x000000u);
+    EXPECT_EQ(frame[99 * kWidth + 105], 0xFFFFFFu);
+}
+
 TEST_F(HardwareDisplayTest, ARendererErrorDropsTheDisplayToSoftwareAtTheNextRedraw)
 {
     displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));

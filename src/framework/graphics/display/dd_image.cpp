@@ -123,6 +123,17 @@ bool DDImage::FillPolygon(const Point* points, int count, const Rect& clip, cons
     return true;
 }
 
+void DDImage::ClearRect(const Rect& rect)
+{
+    if (!IsScreen3D()) {
+        MemoryImage::ClearRect(rect);
+        return;
+    }
+    const Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (!r.IsEmpty())
+        Renderer().FillRect(r, Color::Black, DRAWMODE_NORMAL);
+}
+
 void DDImage::CoverageThroughRenderer(const Span* spans, int count, const Color& color, const std::uint8_t* coverage,
                                       int coverX, int coverY, int coverWidth, int coverHeight)
 {

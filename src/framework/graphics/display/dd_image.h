@@ -34,6 +34,8 @@ public:
     bool IsScreen3D() const override;
     bool FillPolygon(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx, int ty,
                      bool unused) override;
+    // On the 3-D screen image (which has no alpha) a cleared area is black.
+    void ClearRect(const Rect& rect) override;
     // An image with transparent or translucent pixels draws into its bits; an
     // opaque one on its surface in the screen's format (made when needed), after
     // which the surface holds the only copy. A draw that draws nothing (an
