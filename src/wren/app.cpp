@@ -17,6 +17,8 @@
 #include "wren/gui/screen_system.h"
 #include "wren/path_manager.h"
 #include "wren/resource_manager.h"
+#include "wren/sound_by_path.h"
+#include "wren/visual_editor_hooks.h"
 #include "wren/window_messages.h"
 
 namespace ravel::wren {
@@ -64,7 +66,7 @@ bool save_with_folders(ConfigFile& store, const std::string& path)
 
 // ---- The private part ----
 
-App_Impl_::App_Impl_(App* owner_) : owner(owner_), editor(std::make_unique<AppEditorHooks>())
+App_Impl_::App_Impl_(App* owner_) : owner(owner_), editor(std::make_unique<VisualEditorHooks>())
 {
     // The main thread runs on the first processor only.
     platform::thread::pin_current_thread(0);
@@ -177,6 +179,8 @@ App::~App()
         impl_->saved_window_proc = nullptr;
     }
     impl_->editor->stop(*this);
+    // Sounds played by path hold instances of the sound manager, which goes with the base part.
+    release_all_sounds();
     // The widgets belong to the controls that made them: they leave the tree here and their owners
     // delete them.
     if (mWidgetManager != nullptr)
@@ -196,8 +200,11 @@ void App::Init()
     WrenAppBase::Init();
     d.root = create_screen_system();
     d.editor->start(*this, use_visual_holders.value());
-    d.property_manager.load(d.properties_path);
-    d.variant_property_manager.load(d.variant_properties_path);
+    // The user's copies (where the property editor writes) win over the installed files.
+    for (auto [manager, path] : {std::pair{&d.property_manager, &d.properties_path},
+                                 std::pair{&d.variant_property_manager, &d.variant_properties_path}})
+        if (!path->empty())
+            manager->load_with_fallback(PathManager::user_path(*path), *path);
 }
 
 void App::MainLoop() { WrenAppBase::MainLoop(); }
@@ -259,6 +266,9 @@ std::intptr_t App::window_proc(Wren::WindowHandle window, std::uint32_t message,
     if (message == ev::WM_CLOSE && wParam == 0 && !app->on_close_request())
         return 0;
     const std::intptr_t result = d.saved_window_proc(window, message, wParam, lParam);
+    // A hover reaches the screens at once (tooltips), never through the queue.
+    if (message == ev::WM_MOUSEHOVER && d.root != nullptr && !d.editor->takes_input())
+        d.root->post_message(message, wParam, lParam);
     if (message == ev::WM_KEYDOWN && wParam == ev::KeyF9)
         d.editor->on_f9(*app);
     else if (message == ev::WM_KEYDOWN && wParam == 'H' && app->mCtrlDown)

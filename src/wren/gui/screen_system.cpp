@@ -4,11 +4,14 @@
 #include <set>
 #include <vector>
 
+#include "base/log.h"
+#include "base/text_conversion.h"
 #include "framework/app/app_base.h"
 #include "framework/app/cursor_kinds.h"
 #include "framework/widgets/widget_manager.h"
 #include "wren/control_impl.h"
 #include "wren/gui/basic_screen.h"
+#include "wren/tooltip.h"
 #include "wren/vitality.h"
 #include "wren/window_messages.h"
 
@@ -99,12 +102,15 @@ struct ScreenSystem::Impl_ {
             close_tooltip();
     }
 
+    // The first pass walks the live child lists: accepts_event only answers, it changes no tree.
     void collect(Control* control)
     {
         if (!control->is_enabled() || !control->is_visible())
             return;
-        for (Control* child : controls_topmost_first(control->widget().mChildren))
-            collect(child);
+        const std::list<Wren::Widget*>& children = control->widget().mChildren;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (Control* child = control_of(*it))
+                collect(child);
         if (control->accepts_event(*current_event).value())
             receivers.emplace_back(control);
     }
@@ -146,6 +152,7 @@ struct ScreenSystem::Impl_ {
             return;
         case ev::WM_KEYUP:
         case ev::WM_SYSKEYUP: deliver<KeyReleaseEvent>(static_cast<std::int32_t>(m.wparam)); return;
+        case ev::WM_MOUSEHOVER: owner->hover(remap(m.lparam)); return;
         case ev::WM_CHAR:
         case ev::WM_SYSCHAR:
             deliver<CharEvent>(message_character(m.wparam), static_cast<std::uint8_t>(message_repeat(m.lparam)));
@@ -304,19 +311,6 @@ int ScreenSystem::modal_screens() const { return static_cast<int>(impl_->modal_s
 
 Control* ScreenSystem::tooltip() const { return impl_->tooltip.get(); }
 
-ravel::math::Point2i tooltip_place(int width, int height, int x, int y, int window_width)
-{
-    int left = x - width / 2;
-    if (left < 0)
-        left = 0;
-    if (left + width > window_width)
-        left = window_width - width;
-    int top = y - height + 2;
-    if (top < 0)
-        top = 0;
-    return {left, top};
-}
-
 void ScreenSystem::show_tooltip(const std::shared_ptr<Control>& tooltip, int x, int y)
 {
     Impl_& d = *impl_;
@@ -327,11 +321,11 @@ void ScreenSystem::show_tooltip(const std::shared_ptr<Control>& tooltip, int x, 
         d.widget_manager->ClosePopupWidget();
         d.widget_manager->OpenPopupWidget(&tooltip->widget());
     }
-    const int window_width = d.app() != nullptr ? d.app()->mScreenWidth : 0;
-    const auto size = tooltip->dimensions();
-    const Point place = tooltip_place(size.width, size.height, x, y, window_width);
-    // Every tooltip stands 5 pixels above its placement (its bubble's tail).
-    tooltip->set_position({place.x, place.y - 5});
+    auto* placed = dynamic_cast<Tooltip*>(tooltip.get());
+    const Point offset = placed != nullptr ? placed->placement_offset() : Point();
+    tooltip->set_position(tooltip_place(tooltip->dimensions(), offset, x, y, application_width()));
+    if (auto* text = dynamic_cast<TextTooltip*>(tooltip.get()))
+        log_info << "Place " << narrow(text->text()) << " , x = " << x << ", y = " << y << std::endl;
 }
 
 std::shared_ptr<Control> ScreenSystem::tooltip_at(const ravel::math::Point2i& point) const

@@ -9,7 +9,8 @@
 // - post_message turns one window message into one or two events and dispatches each in two
 //   passes: every enabled, visible control of the top-level widgets, topmost and deepest first, is
 //   asked accepts_event; then each taker still alive gets process_event in that order, and the first
-//   that reports it handled becomes the event's receiver.
+//   that reports it handled becomes the event's receiver. accepts_event only answers: it must not
+//   add, remove or destroy controls (process_event may).
 // - Input never reaches a stack that has requests queued: a message that arrives while a push or
 //   pop is queued (or while earlier ones wait) is kept, and the kept messages are delivered in
 //   arrival order as soon as the requests are applied; a message whose first event queued a request
@@ -69,8 +70,8 @@ public:
 
     // The tooltip shown now; null when none.
     Control* tooltip() const;
-    // Opens the tooltip as the popup widget, placed above the point: centred on x and kept inside
-    // the window's width, its bottom 2 pixels below y and its top not above 0.
+    // Opens the tooltip as the popup widget, placed over the point (tooltip_place of wren/tooltip.h,
+    // with the tooltip's placement offset); a text tooltip's placement is logged.
     void show_tooltip(const std::shared_ptr<Control>& tooltip, int x, int y);
     // The tooltip of the control under the point on the top screen or above it; null when none.
     std::shared_ptr<Control> tooltip_at(const ravel::math::Point2i& point) const;
@@ -91,10 +92,5 @@ private:
     struct Impl_;
     std::unique_ptr<Impl_> impl_;
 };
-
-// Where a tooltip of size (width, height) asked for at (x, y) stands in a window `window_width`
-// wide, before its placement offset: centred on x, kept inside [0, window_width), its bottom 2
-// pixels below y, its top not above 0.
-ravel::math::Point2i tooltip_place(int width, int height, int x, int y, int window_width);
 
 } // namespace ravel::wren

@@ -14,6 +14,8 @@
 #include "wren/gui/basic_screen.h"
 #include "wren/gui/screen_system.h"
 #include "wren/skin_settings.h"
+#include "wren/tooltip.h"
+#include "support/process_log.h"
 #include "wren/window_messages.h"
 
 namespace {
@@ -240,39 +242,49 @@ TEST_F(ScreenSystemTest, TheCursorCountsHidesAndShows)
     EXPECT_EQ(app.GetCursorKind(), 2);
 }
 
-TEST(TooltipPlacement, CentredOnThePointAndKeptInsideTheWindow)
-{
-    const struct {
-        int x, y, left, top;
-    } cases[] = {
-        {30, 100, 0, 62},    // would start left of the window
-        {630, 100, 540, 62}, // would end right of it (window 640 wide)
-        {300, 100, 250, 62},
-        {300, 10, 250, 0}, // would start above it
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(tooltip_place(100, 40, c.x, c.y, 640), Point(c.left, c.top)) << c.x << "," << c.y;
-}
-
 TEST_F(ScreenSystemTest, AHoverOpensTheTooltipOfTheControlUnderThePointAndAMoveOffItClosesIt)
 {
+    auto content = std::make_shared<Control>();
+    content->set_dimensions(Size(100, 20));
     struct WithTip : Control {
-        std::shared_ptr<Control> tip = std::make_shared<Control>();
+        std::shared_ptr<Tooltip> tip = std::make_shared<Tooltip>("");
         std::shared_ptr<Control> tooltip() override { return tip; }
     } owner;
+    owner.tip->set_content(content);
     owner.set_dimensions(Size(200, 200));
-    owner.tip->set_dimensions(Size(100, 20));
     add_top(owner);
     app.mScreenWidth = 640;
-    screens.hover(Point(30, 150));
+    screens.post_message(msg::WM_MOUSEHOVER, 0, at(30, 150));
     ASSERT_EQ(screens.tooltip(), owner.tip.get());
     EXPECT_EQ(manager.mPopupWidget, &owner.tip->widget());
-    EXPECT_EQ(owner.tip->position(), Point(0, 150 - 20 + 2 - 5));
+    EXPECT_EQ(owner.tip->position(), Point(0, 150 - 20 + 2 - 5)) << "kept inside the window, raised by 5";
     screens.post_message(msg::WM_MOUSEMOVE, 0, at(40, 130)); // on the tooltip: kept
+    screens.post_message(msg::WM_MOUSEHOVER, 0, at(40, 130));
     EXPECT_EQ(screens.tooltip(), owner.tip.get());
     screens.post_message(msg::WM_MOUSEMOVE, 0, at(300, 300));
     EXPECT_EQ(screens.tooltip(), nullptr);
     EXPECT_EQ(manager.mPopupWidget, nullptr);
+
+    // Only the top screen and what lies above it count: a control under a screen's root does not.
+    PlainScreen screen(&screens);
+    screens.push_screen(&screen);
+    screens.update();
+    screen.control().set_dimensions(Size(640, 480));
+    screens.post_message(msg::WM_MOUSEHOVER, 0, at(30, 150));
+    EXPECT_EQ(screens.tooltip(), nullptr);
+}
+
+TEST_F(ScreenSystemTest, ATextTooltipsPlacementIsLogged)
+{
+    struct WithTip : Control {
+        std::shared_ptr<TextTooltip> tip = std::make_shared<TextTooltip>("", L"Hint");
+        std::shared_ptr<Control> tooltip() override { return tip; }
+    } owner;
+    owner.set_dimensions(Size(200, 200));
+    add_top(owner);
+    testsupport::ProcessLogTail tail;
+    screens.post_message(msg::WM_MOUSEHOVER, 0, at(50, 60));
+    EXPECT_NE(tail.text().find("Place Hint , x = 50, y = 60"), std::string::npos) << tail.text();
 }
 
 } // namespace
