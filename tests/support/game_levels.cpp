@@ -1,0 +1,266 @@
+#include "support/game_levels.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include <boost/make_shared.hpp>
+
+#include "core/campaign.h"
+#include "core/catalogue_creator.h"
+#include "core/mask_data.h"
+#include "core/objs_data_reader.h"
+#include "core/xml_attribute_source.h"
+#include "framework/graphics/imagelib/image_lib.h"
+#include "framework/graphics/memory_image.h"
+#include "logic/game.h"
+#include "logic/level_desc.h"
+#include "support/game_data.h"
+#include "support/rect_shape.h"
+
+namespace testsupport::gamedata {
+
+namespace {
+
+using namespace ravel::gloam::logic;
+namespace core = ravel::gloam::core;
+
+// Pictures through the pack layer, each decoded once.
+class PackPictures : public core::PictureSource {
+public:
+    core::ImagePtr image_by_path(const std::string& path, bool) override
+    {
+        auto& slot = cache_[path];
+        if (!slot) {
+            std::unique_ptr<ImageLib::Image> decoded(ImageLib::LoadImageFile(path, true));
+            if (!decoded || decoded->width <= 0 || decoded->height <= 0)
+                return {};
+            slot.reset(new Wren::MemoryImage);
+            slot->Create(decoded->width, decoded->height);
+            std::copy(decoded->bits, decoded->bits + decoded->width * decoded->height, slot->GetBits());
+            slot->MarkBitsChanged();
+        }
+        return slot;
+    }
+
+private:
+    std::map<std::string, core::ImagePtr> cache_;
+};
+
+// The catalogue of the data with its masks and pictures.
+struct Catalogue {
+    PackPictures pictures;
+    core::ObjsDataReader reader{&pictures};
+};
+
+// The object's picture as the view lays it: its size, with the junction point on the object's
+// position.
+class PictureShape : public testsupport::RectShape {
+public:
+    PictureShape(const MaterialObj* obj, const Game* game, Vector2f size, Vector2f junction)
+        : RectShape(obj, game, size), junction_(junction)
+    {}
+    RectF rect() const override
+    {
+        RectF r = RectShape::rect();
+        if (r.right <= r.left)
+            return r;
+        return RectF{r.left - junction_.x, r.top - junction_.y, r.right - junction_.x, r.bottom - junction_.y};
+    }
+
+private:
+    Vector2f junction_;
+};
+
+// A creator as the game view's: the level's own descriptions go through the catalogue reader,
+// every object's shape is its picture, and the view's part of an unlock or a mini-game is done
+// at once (the unlock shown, the mini-game won).
+class PlayingCreator : public core::CatalogueCreator {
+public:
+    PlayingCreator(Catalogue& catalogue, std::string level, Game& game)
+        : CatalogueCreator(catalogue.reader, std::move(level)), catalogue_(catalogue), game_(game)
+    {}
+
+    Vector2f mouse;
+    std::vector<int> actions;
+
+    GameActionFunction game_action_function() override
+    {
+        return [this](const boost::shared_ptr<GameAction>& a) { actions.push_back(a->kind); };
+    }
+    MousePositionFunction mouse_position_function() override
+    {
+        return [this] { return mouse; };
+    }
+    ObjShapeFunction obj_shape_function() override
+    {
+        return [this](MaterialObj* obj) -> boost::shared_ptr<Shape> {
+            const auto presentation = catalogue_.reader.manager().presentation(obj->presentation_name());
+            const core::ImagePtr picture = catalogue_.reader.presentation_image(obj->presentation_name(), false);
+            if (!presentation || !picture)
+                return {};
+            const Vector2f size(static_cast<float>(picture->GetWidth()),
+                                static_cast<float>(picture->GetHeight() / std::max(1, presentation->num_rows)));
+            return boost::make_shared<PictureShape>(obj, &game_, size, presentation->junction_point);
+        };
+    }
+
+private:
+    Catalogue& catalogue_;
+    Game& game_;
+};
+
+std::string TitleOf(const MaterialObj* obj)
+{
+    std::string title;
+    object_title(obj, title);
+    return title;
+}
+
+// In the differences mode: an object that stands in one picture only.
+MaterialObj* NextDifference(Game& game)
+{
+    std::vector<MaterialObj*> objects;
+    for (const auto& obj : game.objects())
+        if (auto* m = dynamic_cast<MaterialObj*>(obj.get());
+            m && !dynamic_cast<DynamicObj*>(m) && m->shape && !game.taken().count(m))
+            objects.push_back(m);
+    for (MaterialObj* m : objects) {
+        bool twin = false;
+        for (const MaterialObj* o : objects)
+            twin = twin || (o != m && o->name == m->name && o->params.plane == m->params.plane &&
+                            o->params.position == m->params.position && o->params.window != m->params.window);
+        if (!twin)
+            return m;
+    }
+    return nullptr;
+}
+
+// The object to click next: while an object of a pair is selected, an unselected task object of
+// the same title; otherwise any task object that is shown and visible.
+MaterialObj* NextTarget(Game& game)
+{
+    const auto& tasks = game.tasks_list();
+    if (!tasks)
+        return nullptr;
+    if (game.play_mode() == search_differences)
+        return NextDifference(game);
+    const auto selected = game.pairs_search().selected().lock();
+    const std::string selected_title = selected ? TitleOf(selected.get()) : std::string();
+    for (const auto& obj : game.objects()) {
+        auto* m = dynamic_cast<MaterialObj*>(obj.get());
+        if (!m || !m->params.visible || !m->shape || game.taken().count(m) || m == selected.get())
+            continue;
+        if (!tasks->is_task_object(m))
+            continue;
+        if (!selected_title.empty() && TitleOf(m) != selected_title)
+            continue;
+        return m;
+    }
+    return nullptr;
+}
+
+void SetUpReading() { core::install_level_description_opener(); }
+
+} // namespace
+
+std::vector<std::string> check_catalogue()
+{
+    std::vector<std::string> problems;
+    SetUpReading();
+    Catalogue catalogue;
+    try {
+        catalogue.reader.read_all(true);
+    } catch (const std::exception& e) {
+        return {std::string("the catalogue does not read: ") + e.what()};
+    }
+    const auto& data = *catalogue.reader.data();
+    if (data.objs.size() < 20)
+        problems.push_back("the catalogue has only " + std::to_string(data.objs.size()) + " descriptions");
+    const auto strings = read_skin_file("Data/en.xml");
+    for (const auto& [file, presentation] : data.presentations) {
+        if (!catalogue.reader.presentation_image(file, true))
+            problems.push_back("presentation picture does not decode: " + file);
+        if (!presentation->title_key.empty() && !strings.count(presentation->title_key))
+            problems.push_back("title not in the string table: " + presentation->title_key + " (" + file + ")");
+    }
+    for (const auto& [file, shadow] : data.shadows)
+        if (!catalogue.reader.shadow_image(file, true))
+            problems.push_back("shadow picture does not decode: " + file);
+    for (const auto& [name, mask] : catalogue.reader.masks()) {
+        if (!mask->image || mask->crop_width <= 0 || mask->crop_height <= 0)
+            problems.push_back("mask without a picture: " + name);
+        if (!data.objs.count(name) || !data.presentations.count(name))
+            problems.push_back("mask not in the catalogue: " + name);
+    }
+    return problems;
+}
+
+std::vector<std::string> check_level_won(const std::string& level)
+{
+    SetUpReading();
+    Catalogue catalogue;
+    Game game;
+    PlayingCreator creator(catalogue, level, game);
+    try {
+        catalogue.reader.read_all(true);
+        game.random().seed(7);
+        game.create(creator);
+    } catch (const std::exception& e) {
+        return {level + ": does not load: " + e.what()};
+    }
+    if (!game.tasks_list() || game.tasks_list()->task_count() == 0)
+        return {level + ": no tasks"};
+    for (int frame = 0; frame < 2000; ++frame) {
+        game.update(0.1f);
+        // The task panel asks for new entries as found ones leave it, and tops the set up as it draws.
+        if (game.tasks_list()->shown().empty())
+            game.tasks_list()->request_refill();
+        game.tasks_list()->shown_tasks();
+        if (game.mission()->state == Mission::complete)
+            return {};
+        if (game.mission()->state == Mission::failed)
+            return {level + ": lost"};
+        MaterialObj* target = NextTarget(game);
+        if (!target)
+            continue;
+        RectF r = target->shape->rect();
+        // A scrolling scene is scrolled until the object is on the screen.
+        const float centre = (r.left + r.right) / 2, screen = 800.0f;
+        if (centre < 0 || centre >= screen) {
+            game.scroll_planes(centre - screen / 2);
+            game.update(0.0f);
+            r = target->shape->rect();
+        }
+        creator.mouse = Vector2f((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        game.on_click();
+    }
+    return {level + ": not won; " + std::to_string(game.tasks_list()->remaining_count()) + " of " +
+            std::to_string(game.tasks_list()->task_count()) + " tasks left"};
+}
+
+std::vector<std::string> check_campaign_levels()
+{
+    std::vector<std::string> problems;
+    std::unique_ptr<core::Campaign> campaign;
+    try {
+        campaign = std::make_unique<core::Campaign>();
+    } catch (const std::exception& e) {
+        return {std::string("campaign.xml does not read: ") + e.what()};
+    }
+    std::set<std::string> levels;
+    for (unsigned c = 0; c < campaign->num_chapters(); ++c)
+        for (unsigned g = 0; g < campaign->chapter(c).num_groups(); ++g)
+            for (const auto& level : campaign->chapter(c).group(g).levels)
+                for (const auto& action : level.actions)
+                    if (action.kind == core::LevelActionDescriptor::game)
+                        levels.insert(static_cast<core::LevelActionData_Game&>(*action.data).level_path());
+    if (levels.size() < 5)
+        problems.push_back("the campaign names only " + std::to_string(levels.size()) + " game levels");
+    for (const std::string& level : levels)
+        for (std::string& p : check_level_won(level))
+            problems.push_back(std::move(p));
+    return problems;
+}
+
+} // namespace testsupport::gamedata

@@ -1,0 +1,25 @@
+#pragma once
+// Checks of the game's own catalogue, levels and campaign, read through the framework's pack
+// layer with the current folder as the game's current folder (the loose <build>/data, or the
+// archive main.pak with an empty folder), with the readers and the logic the game uses.
+//
+// Each check answers the problems it found, one line each; an empty list means the data passed.
+#include <string>
+#include <vector>
+
+namespace testsupport::gamedata {
+
+// The catalogue reads with its masks (`ObjsDataReader::read_all(true)`); every description's
+// presentation picture and every shadow decodes; every mask has its picture and stands in the
+// catalogue; every title key is a string of the string table.
+std::vector<std::string> check_catalogue();
+
+// "campaign.xml" reads; every level a game action names loads and is won by the logic alone:
+// each task object is clicked where its picture stands (the picture's size placed at its junction
+// point) through `logic::Game::on_click`, frame after frame, until the mission is complete.
+std::vector<std::string> check_campaign_levels();
+
+// The level (a path without extension, as the campaign gives it) played so; empty when it was won.
+std::vector<std::string> check_level_won(const std::string& level);
+
+} // namespace testsupport::gamedata
