@@ -207,6 +207,7 @@ void ScreenSystem::apply_pop()
 void ScreenSystem::update()
 {
     auto& sys = *impl_;
+    const bool applying = !sys.queue.empty();
     while (!sys.queue.empty()) {
         sys.applying.swap(sys.queue);
         sys.queue.clear();
@@ -226,6 +227,8 @@ void ScreenSystem::update()
         }
         sys.applying.clear();
     }
+    if (applying)
+        on_requests_applied();
     requests_pending_ = !sys.queue.empty();
     on_calculating();
     for (std::size_t i = 0; i < sys.stack.size(); ++i) {

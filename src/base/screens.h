@@ -55,8 +55,9 @@ public:
     void push_modal_screen(Screen* screen);
     void pop_screen();
 
-    // Applies the queued requests, then on_calculating, then on_calculate of
-    // every active screen from bottom to top.
+    // Applies the queued requests (then on_requests_applied when there were
+    // any), then on_calculating, then on_calculate of every active screen
+    // from bottom to top.
     void update();
 
     // The last stack entry (null when the stack is empty or the top was destroyed).
@@ -76,6 +77,9 @@ protected:
     // The leaving screen is still the top when this is called.
     virtual void on_screen_popped() {}
     virtual void on_calculating() {}
+    // The queued requests were applied; requests queued by this hook wait
+    // for the next update.
+    virtual void on_requests_applied() {}
     virtual void on_unused() {}
 
 private:

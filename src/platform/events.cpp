@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -24,6 +25,13 @@ struct Timer {
     std::uint32_t due = 0;
 };
 
+// A pointer resting in a window, for WM_MOUSEHOVER.
+struct HoverTrack {
+    int x = 0, y = 0;           // where the pointer is
+    int rest_x = 0, rest_y = 0; // centre of the square it may wander in
+    std::uint32_t since = 0;    // when the rest began (hover clock)
+};
+
 struct State {
     std::mutex mutex;
     // Wakes a waiting thread: a posted message, a new timer, an event pushed.
@@ -33,6 +41,10 @@ struct State {
     std::vector<Message> posted;
     std::map<std::pair<window::Handle, std::uint32_t>, Timer> timers;
     std::map<std::string, std::uint32_t, std::less<>> registered;
+    // Windows with the pointer in them; a window leaves the map when the
+    // pointer leaves it.
+    std::map<window::Handle, HoverTrack> hover;
+    std::atomic<TickSource> hover_clock{nullptr};
     // What the translation has seen of buttons and modifiers.
     std::uint32_t buttons = 0; // MK_LBUTTON | MK_RBUTTON | MK_MBUTTON
     bool left_alt = false;
@@ -167,6 +179,36 @@ SDL_Keycode us_keycode(SDL_Scancode sc)
     return SDL_SCANCODE_TO_KEYCODE(sc);
 }
 
+std::uint32_t hover_now(const State& s)
+{
+    const TickSource source = s.hover_clock.load();
+    return source != nullptr ? source() : clock::tick_count();
+}
+
+// The pointer moved to (x, y) in the window: a move out of the rest square
+// starts a new rest there.
+void note_pointer(State& s, window::Handle w, int x, int y)
+{
+    const std::uint32_t now = hover_now(s);
+    std::lock_guard<std::mutex> hold(s.mutex);
+    auto [it, added] = s.hover.try_emplace(w);
+    HoverTrack& t = it->second;
+    t.x = x;
+    t.y = y;
+    const int half = kHoverSize / 2;
+    if (added || std::abs(x - t.rest_x) > half || std::abs(y - t.rest_y) > half) {
+        t.rest_x = x;
+        t.rest_y = y;
+        t.since = now;
+    }
+}
+
+void note_pointer_left(State& s, window::Handle w)
+{
+    std::lock_guard<std::mutex> hold(s.mutex);
+    s.hover.erase(w);
+}
+
 window::Handle handle_of(Uint32 window_id)
 {
     Window* w = window::detail::from_id(window_id);
@@ -253,6 +295,10 @@ void translate(State& s, const SDL_Event& e, Emit&& emit)
         }
         case SDL_WINDOWEVENT_MOVED: emit(w, WM_MOVE, 0, make_point_lparam(e.window.data1, e.window.data2)); break;
         case SDL_WINDOWEVENT_EXPOSED: emit(w, WM_PAINT, 0, 0); break;
+        case SDL_WINDOWEVENT_LEAVE:
+            note_pointer_left(s, w);
+            emit(w, WM_MOUSELEAVE, 0, 0);
+            break;
         default: break;
         }
         break;
@@ -261,6 +307,7 @@ void translate(State& s, const SDL_Event& e, Emit&& emit)
         window::Handle w = handle_of(e.motion.windowID);
         if (w == nullptr || e.motion.which == SDL_TOUCH_MOUSEID)
             break;
+        note_pointer(s, w, e.motion.x, e.motion.y);
         emit(w, WM_MOUSEMOVE, pointer_mask(s), make_point_lparam(e.motion.x, e.motion.y));
         break;
     }
@@ -433,11 +480,21 @@ int pump(const Sink& sink, const std::atomic<bool>* stop)
         }
     }
 
-    // Due timers, one message each.
+    // Due hovers, then due timers, one message each. A hover arms its
+    // tracking again as it is taken.
     const std::uint32_t now = clock::tick_count();
+    const std::uint32_t hover_time = hover_now(s);
     std::vector<Message> due;
     {
         std::lock_guard<std::mutex> hold(s.mutex);
+        for (auto& [w, t] : s.hover) {
+            if (hover_time - t.since >= kHoverTimeMs) {
+                due.push_back(Message{w, WM_MOUSEHOVER, pointer_mask(s), make_point_lparam(t.x, t.y)});
+                t.rest_x = t.x;
+                t.rest_y = t.y;
+                t.since = hover_time;
+            }
+        }
         for (auto& [key, timer] : s.timers) {
             if (static_cast<std::int32_t>(now - timer.due) >= 0) {
                 due.push_back(Message{key.first, WM_TIMER, key.second, 0});
@@ -516,6 +573,13 @@ bool wait(std::uint32_t timeout_ms, WaitFor what)
                     return true;
                 limit = std::min(limit, static_cast<std::uint32_t>(left));
             }
+            const std::uint32_t hover_time = hover_now(s);
+            for (const auto& entry : s.hover) {
+                const std::uint32_t rested = hover_time - entry.second.since;
+                if (rested >= kHoverTimeMs)
+                    return true;
+                limit = std::min(limit, kHoverTimeMs - rested);
+            }
         }
         if (elapsed >= timeout_ms)
             return false;
@@ -580,7 +644,10 @@ void forget_window(window::Handle window)
         else
             ++it;
     }
+    s.hover.erase(window);
 }
+
+void set_hover_clock(TickSource source) { state().hover_clock.store(source); }
 
 // ---- Synthetic input ----
 
@@ -698,6 +765,7 @@ void push_window_change(window::Handle window, WindowChange change, int x, int y
         e.window.data1 = x;
         e.window.data2 = y;
         break;
+    case WindowChange::pointer_left: e.window.event = SDL_WINDOWEVENT_LEAVE; break;
     }
     push(e);
 }

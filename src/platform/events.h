@@ -18,6 +18,14 @@
 //   session) gives WM_CLOSE; focus changes give WM_ACTIVATEAPP (1 gained, 0
 //   lost); minimising, maximising and restoring give WM_SIZE; moving gives
 //   WM_MOVE; a window that must be drawn again gives WM_PAINT.
+// - a pointer that rests gives WM_MOUSEHOVER (wParam the button and modifier
+//   mask, lParam its position): once it has stayed for kHoverTimeMs inside the
+//   kHoverSize x kHoverSize square centred where it came to rest. The tracking
+//   is armed again at each delivery, so a pointer resting on gives one more
+//   every kHoverTimeMs; a move out of the square starts a new rest. The pointer
+//   leaving the window gives WM_MOUSELEAVE and stops the tracking until it moves
+//   in the window again. A hover falling due wakes a wait for anything, as a
+//   timer does; a wait for input leaves it to the pump after the wait.
 #pragma once
 
 #include <atomic>
@@ -67,6 +75,8 @@ inline constexpr std::uint32_t WM_MBUTTONDOWN = 0x0207;
 inline constexpr std::uint32_t WM_MBUTTONUP = 0x0208;
 inline constexpr std::uint32_t WM_MBUTTONDBLCLK = 0x0209;
 inline constexpr std::uint32_t WM_MOUSEWHEEL = 0x020A;
+inline constexpr std::uint32_t WM_MOUSEHOVER = 0x02A1;
+inline constexpr std::uint32_t WM_MOUSELEAVE = 0x02A3;
 // First number handed out by register_message.
 inline constexpr std::uint32_t WM_REGISTERED_FIRST = 0xC000;
 
@@ -87,6 +97,10 @@ inline constexpr std::uint32_t MK_SHIFT = 0x04;
 inline constexpr std::uint32_t MK_CONTROL = 0x08;
 inline constexpr std::uint32_t MK_MBUTTON = 0x10;
 inline constexpr int WHEEL_DELTA = 120;
+// Hover tracking: the rest time and the side of the square the pointer may
+// wander in meanwhile.
+inline constexpr std::uint32_t kHoverTimeMs = 400;
+inline constexpr int kHoverSize = 4;
 
 // ---- Virtual-key codes (letters and digits are their upper-case ASCII codes) ----
 inline constexpr std::uint32_t VK_BACK = 0x08;
@@ -194,6 +208,11 @@ void kill_timer(window::Handle window, std::uint32_t id);
 // Drops the window's posted messages and timers (destroy() does this).
 void forget_window(window::Handle window);
 
+// The millisecond clock of hover tracking; null puts back the system's
+// (clock::tick_count). Tests put their own to step time by hand.
+using TickSource = std::uint32_t (*)();
+void set_hover_clock(TickSource source);
+
 // ---- Synthetic input ----
 // Puts events into the system's event queue, as the system itself would, so
 // that they go through the same translation. For scripted runs and tests.
@@ -206,7 +225,17 @@ void push_wheel(window::Handle window, int notches);
 void push_key(window::Handle window, std::uint32_t vk, bool down, bool alt = false, bool control = false,
               bool shift = false);
 void push_text(window::Handle window, std::string_view utf8);
-enum class WindowChange { close, focus_gained, focus_lost, minimized, maximized, restored, exposed, moved };
+enum class WindowChange {
+    close,
+    focus_gained,
+    focus_lost,
+    minimized,
+    maximized,
+    restored,
+    exposed,
+    moved,
+    pointer_left,
+};
 void push_window_change(window::Handle window, WindowChange change, int x = 0, int y = 0);
 // The end of the session (every window is asked to close).
 void push_quit();

@@ -113,10 +113,15 @@ struct RectCopy {
     std::uint32_t color = 0;
 };
 
-bool as_rect_copy(const Texture& texture, Primitive primitive, const Vertex* v, int count, RectCopy& out)
+bool as_rect_copy(const Texture& texture, Primitive primitive, const Vertex* strip, int count, RectCopy& out)
 {
     if (primitive != Primitive::strip || count != 4)
         return false;
+    // Either strip order of a rectangle: top-left, top-right, bottom-left,
+    // bottom-right, or top-left, bottom-left, top-right, bottom-right.
+    Vertex v[4] = {strip[0], strip[1], strip[2], strip[3]};
+    if (v[0].x == v[1].x && v[0].y != v[1].y)
+        std::swap(v[1], v[2]);
     if (v[0].y != v[1].y || v[2].y != v[3].y || v[0].x != v[2].x || v[1].x != v[3].x || v[0].u != v[2].u ||
         v[1].u != v[3].u || v[0].v != v[1].v || v[2].v != v[3].v)
         return false;
@@ -347,6 +352,29 @@ bool draw(Device* device, Texture* texture, Primitive primitive, const Vertex* v
     }
     if (SDL_RenderGeometry(device->renderer, texture != nullptr ? texture->sdl : nullptr, sdl.data(), count,
                            indices.data(), static_cast<int>(indices.size())) != 0)
+        return fail(device, "DrawPrimitive");
+    return true;
+}
+
+bool draw_lines(Device* device, const Vertex* vertices, int count)
+{
+    if (device == nullptr)
+        return false;
+    if (vertices == nullptr || count < 2)
+        return true;
+    const SDL_Color c = sdl_color(vertices[0].color);
+    std::vector<SDL_FPoint> points(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        points[i] = SDL_FPoint{vertices[i].x, vertices[i].y};
+    if (SDL_SetRenderDrawBlendMode(device->renderer, device->blend) != 0 ||
+        SDL_SetRenderDrawColor(device->renderer, c.r, c.g, c.b, c.a) != 0)
+        return fail(device, "SetRenderState");
+    // Lines that all stay in one pixel are that pixel (SDL draws nothing for them).
+    const bool one_pixel = std::all_of(points.begin(), points.end(), [&](const SDL_FPoint& p) {
+        return std::floor(p.x) == std::floor(points[0].x) && std::floor(p.y) == std::floor(points[0].y);
+    });
+    if ((one_pixel ? SDL_RenderDrawPointF(device->renderer, points[0].x, points[0].y)
+                   : SDL_RenderDrawLinesF(device->renderer, points.data(), count)) != 0)
         return fail(device, "DrawPrimitive");
     return true;
 }

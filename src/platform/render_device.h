@@ -111,6 +111,10 @@ void set_linear_filter(Device* device, bool linear);
 // `texture` is not null (else plain colours). Fewer than three vertices draw
 // nothing and succeed.
 bool draw(Device* device, Texture* texture, Primitive primitive, const Vertex* vertices, int count);
+// Connected lines through `count` points in the first vertex's colour,
+// untextured; a point's pixel is the one whose centre is nearest below-left
+// (whole numbers are pixel centres). Both ends are drawn.
+bool draw_lines(Device* device, const Vertex* vertices, int count);
 // Fills the whole output (or target) with 0xAARRGGBB, ignoring the draw mode.
 bool clear(Device* device, std::uint32_t argb);
 // Shows what was drawn (window devices); nothing for an off-screen device.

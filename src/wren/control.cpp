@@ -87,6 +87,10 @@ Control::Control(Control* parent, const std::string& name) : Control(name)
 Control::~Control()
 {
     remove_from_parent();
+    // A top-level control (a screen's root, a popup) leaves the widget manager too: the manager
+    // must not keep a destroyed widget.
+    if (impl_->mParent != nullptr)
+        impl_->mParent->RemoveChild(impl_.get());
     // Child controls outlive this one only outside any tree.
     while (!impl_->mChildren.empty()) {
         Wren::Widget* child = impl_->mChildren.back();

@@ -8,7 +8,8 @@
 //   one) and, unless the skin marks it "multi_instances", publishes them as the editable properties
 //   "position" and "dimensions" of its name; an edit moves or resizes it.
 // - Building with a parent adds the control on top of the parent's children and calls the
-//   parent's on_children_changed once. Destruction leaves the parent first.
+//   parent's on_children_changed once. Destruction leaves the parent first (a parent control or,
+//   for a top-level control, the widget manager).
 // - Every control is a VitalityInformer: a VitalityHandle<Control> taken before the control is
 //   destroyed reports it dead afterwards, so dispatch never touches a destroyed control.
 // - Hooks and handlers have empty defaults. Main thread only.

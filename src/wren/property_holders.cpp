@@ -1,9 +1,9 @@
 #include "wren/property_holders.h"
 
-#include "base/not_yet_built.h"
 #include "wren/control.h"
 #include "wren/int_list.h"
 #include "wren/property_manager.h"
+#include "wren/visual_holders_manager.h"
 
 namespace ravel::wren {
 
@@ -17,11 +17,6 @@ public:
 private:
     std::function<void(const std::string&)> apply_;
 };
-
-void register_with_editor()
-{
-    GLOAM_NOT_YET_BUILT("registering a rectangle holder with the visual property editor", "visual property editor");
-}
 
 } // namespace
 
@@ -105,13 +100,17 @@ void WrenPropertyHolder::set_text(const std::string& key, const std::string& tex
     static_cast<WrenPropertyManager*>(manager())->mark_edited();
 }
 
+// ---- RectanglePropertyHolderBase ----
+
+RectanglePropertyHolderBase::~RectanglePropertyHolderBase() { unregister_visual_holder(this); }
+
 // ---- RectanglePropertyHolder ----
 
 RectanglePropertyHolder::RectanglePropertyHolder(const std::string& set_name, const Point& default_position,
                                                  const Size& default_size, bool common)
     : RectanglePropertyHolderBase(set_name, common)
 {
-    register_with_editor();
+    register_visual_holder(this);
     Size size = default_size;
     if (size.width <= 0)
         size.width = 50;
@@ -134,7 +133,7 @@ void RectanglePropertyHolder::set_dimensions(const Size& size) { set_text("dimen
 ControlPropertyHolder::ControlPropertyHolder(Control* control, const std::string& set_name)
     : RectanglePropertyHolderBase(set_name, false), control_(control)
 {
-    register_with_editor();
+    register_visual_holder(this);
 }
 
 Point ControlPropertyHolder::position() { return get_point("position", Point()); }

@@ -48,10 +48,13 @@ private:
     bool common_;
 };
 
-// A holder that describes a rectangle for the visual property editor.
+// A holder that describes a rectangle for the visual property editor. The concrete holders
+// register with the installed editor when built (wren/visual_holders_manager.h); every one leaves
+// it when destroyed.
 class RectanglePropertyHolderBase : public WrenPropertyHolder {
 public:
     using WrenPropertyHolder::WrenPropertyHolder;
+    ~RectanglePropertyHolderBase() override;
 
     virtual Point position() = 0;
     virtual Size dimensions() = 0;

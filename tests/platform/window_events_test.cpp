@@ -252,6 +252,64 @@ TEST_F(WindowEventsTest, TimersDeliverOneMessageWhenDueAndStopWhenKilled)
     EXPECT_TRUE(Collect().empty());
 }
 
+// The hover clock of the tests below, stepped by hand.
+std::uint32_t gHoverNow = 1000;
+std::uint32_t HoverNow() { return gHoverNow; }
+
+TEST_F(WindowEventsTest, ARestingPointerHoversAndLeavingTheWindowSaysSo)
+{
+    set_hover_clock(HoverNow);
+    auto hovers = [&] {
+        std::vector<Message> out;
+        for (const Message& m : Collect())
+            if (m.message == WM_MOUSEHOVER)
+                out.push_back(m);
+        return out;
+    };
+    push_pointer_motion(window, 50, 60);
+    Collect();
+    gHoverNow += kHoverTimeMs - 1;
+    EXPECT_TRUE(hovers().empty()); // not rested long enough
+    // Wandering inside the square keeps the rest going; the hover gives where the pointer is now.
+    push_pointer_motion(window, 52, 58);
+    gHoverNow += 1;
+    auto got = hovers();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].lparam, make_point_lparam(52, 58));
+    EXPECT_EQ(got[0].wparam, 0u);
+    // Armed again by the delivery: another rest of the full time gives one more.
+    gHoverNow += kHoverTimeMs - 1;
+    EXPECT_TRUE(hovers().empty());
+    gHoverNow += 1;
+    EXPECT_EQ(hovers().size(), 1u);
+    // A move out of the square starts a new rest.
+    gHoverNow += 300;
+    push_pointer_motion(window, 55, 58);
+    Collect();
+    gHoverNow += 300;
+    EXPECT_TRUE(hovers().empty());
+    gHoverNow += 100;
+    EXPECT_EQ(hovers().size(), 1u);
+    // A hover falling due ends a wait for anything, not a wait for input.
+    gHoverNow += kHoverTimeMs;
+    EXPECT_FALSE(wait(0u, WaitFor::input));
+    EXPECT_TRUE(wait(0u));
+    Collect();
+    // Leaving the window says so and stops the tracking until the pointer comes back.
+    push_window_change(window, WindowChange::pointer_left);
+    got = Collect();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].message, WM_MOUSELEAVE);
+    gHoverNow += 10 * kHoverTimeMs;
+    EXPECT_TRUE(hovers().empty());
+    EXPECT_FALSE(wait(0u));
+    push_pointer_motion(window, 5, 5);
+    Collect();
+    gHoverNow += kHoverTimeMs;
+    EXPECT_EQ(hovers().size(), 1u);
+    set_hover_clock(nullptr);
+}
+
 // How many times the calling thread has gone to sleep so far (its voluntary
 // context switches); -1 where the system does not say.
 long SleepsOfThisThread()

@@ -272,6 +272,16 @@ public:
     // The window procedure of the main and the companion window.
     static std::intptr_t WindowProc(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
                                     std::int32_t lParam);
+    // The main window's procedure: what the loop hands the main window's messages to. WindowProc
+    // unless a derived application put its own in front of it (forwarding to the one it
+    // replaced). Other windows' messages always go to WindowProc.
+    using WindowProcedure = std::intptr_t (*)(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                              std::int32_t lParam);
+    WindowProcedure GetMainWindowProcedure() const { return mMainWindowProcedure; }
+    // Installs the main window's procedure (null puts WindowProc back); the one it replaces.
+    WindowProcedure SetMainWindowProcedure(WindowProcedure procedure);
+    // Hands a message to the procedure of its window.
+    std::intptr_t SendToWindow(WindowHandle window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam);
     // Dispatches queued messages (one only, or all); true when messages remain.
     bool ProcessQueuedMessages(bool oneOnly);
     void SetFocusState();
@@ -457,6 +467,7 @@ public:
     std::unique_ptr<DebugOverlays> mDebugOverlays;
 
 private:
+    WindowProcedure mMainWindowProcedure = &WindowProc;
     // Destruction steps that need the loading thread to have finished.
     void DeleteOwnedObjects();
     // Removes every registered dialog from the manager and deletes it (app_dialogs.cpp).

@@ -113,7 +113,7 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
     if (mLoopPhase == 0) {
         // The message phase: every waiting window message goes through the window procedure.
         platform::events::pump(
-            [](const platform::events::Message& m) { WindowProc(m.window, m.message, m.wparam, m.lparam); },
+            [this](const platform::events::Message& m) { SendToWindow(m.window, m.message, m.wparam, m.lparam); },
             &mShutdown);
         // A second instance's notice reaches the main window as the
         // registered message (a few times a second at most).
@@ -122,7 +122,7 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
             if (now - gLastNoticeCheck >= 250) {
                 gLastNoticeCheck = now;
                 if (platform::instance_lock::take_notice(mInstanceMutex))
-                    WindowProc(mMainWindow, mNotifyMessage, 0, 0);
+                    SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
             }
         }
         if (mDemo.playing)

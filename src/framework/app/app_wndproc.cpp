@@ -79,6 +79,21 @@ std::intptr_t WrenAppBase::WindowProc(WindowHandle window, std::uint32_t message
     return bound->HandleWindowMessage(window, message, wParam, lParam);
 }
 
+WrenAppBase::WindowProcedure WrenAppBase::SetMainWindowProcedure(WindowProcedure procedure)
+{
+    const WindowProcedure previous = mMainWindowProcedure;
+    mMainWindowProcedure = procedure != nullptr ? procedure : &WindowProc;
+    return previous;
+}
+
+std::intptr_t WrenAppBase::SendToWindow(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
+                                        std::int32_t lParam)
+{
+    if (window != nullptr && window == mMainWindow)
+        return mMainWindowProcedure(window, message, wParam, lParam);
+    return WindowProc(window, message, wParam, lParam);
+}
+
 std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
                                                std::int32_t lParam)
 {

@@ -21,10 +21,14 @@
 #include <vector>
 
 #include "framework/graphics/d3d/texture_limits.h"
+#include "framework/graphics/image.h"
+#include "framework/graphics/matrix.h"
+#include "framework/graphics/rect.h"
 #include "platform/render_device.h"
 
 namespace Wren {
 
+class D3DInterface;
 class MemoryImage;
 
 struct TexturePiece {
@@ -35,6 +39,16 @@ struct TexturePiece {
 
 class TextureData {
 public:
+    TextureData() = default;
+    // Tells the renderer that made the set (if any) to forget the image.
+    ~TextureData();
+    TextureData(const TextureData&) = delete;
+    TextureData& operator=(const TextureData&) = delete;
+    // The new set takes the renderer's link; the old one forgets it.
+    TextureData(TextureData&& other) noexcept;
+
+    D3DInterface* mRenderer = nullptr; // the renderer that keeps the image in its list
+    MemoryImage* mImage = nullptr;
     std::vector<TexturePiece> mPieces; // row by row
     int mWidth = 0;                    // the image's size at the last fill
     int mHeight = 0;
@@ -61,7 +75,35 @@ public:
     // leaving the image's pixels as they were, when the image has no buffer, the
     // set does not match the image's pixels or a texture cannot be read.
     bool RestoreImageBits(MemoryImage* image);
+
+    // The piece holding image pixel (x, y): its texture, and the span from
+    // there (at most width x height, cut where the texture ends) with its
+    // texture coordinates.
+    platform::render::Texture* GetPieceTexture(int x, int y, int& width, int& height, float& leftU, float& topV,
+                                               float& rightU, float& bottomV);
+
+    // The draws of the renderer's image draws, one quad per piece part (or the
+    // triangles clipped to each piece). Failed device calls go to the
+    // renderer's CheckResult; the draw goes on with the next piece.
+    void Draw(D3DInterface& renderer, float x, float y, const Rect& srcRect, std::uint32_t color);
+    void DrawTransformed(D3DInterface& renderer, const Matrix3& matrix, const Rect& srcRect, std::uint32_t color,
+                         const Rect* clip, float x, float y, bool center);
+    void DrawTriangles(D3DInterface& renderer, const TexturedVertex* triangles, int count, std::uint32_t color,
+                       float tx, float ty);
 };
+
+// Polygon clipping of device vertices (x, y, u, v and the colour interpolate).
+using VertexList = std::vector<platform::render::Vertex>;
+enum VertexComponent { ComponentX, ComponentY, ComponentU, ComponentV };
+// Keeps the part with component >= value, or <= value.
+void ClipPolygonKeepAtLeast(VertexComponent component, float value, const VertexList& in, VertexList& out);
+void ClipPolygonKeepAtMost(VertexComponent component, float value, const VertexList& in, VertexList& out);
+// To 0 <= u <= 1 and 0 <= v <= 1, in place.
+void ClipPolygonToUnitSquare(VertexList& vertices);
+// To the pixels of `clip` (vertex space: pixel centres on whole numbers, so the
+// pixels' outer edges lie half a pixel outside); the rest is drawn as a fan.
+void DrawTexturedPolygonClipped(D3DInterface& renderer, platform::render::Texture* texture, const Rect& clip,
+                                const VertexList& vertices, const char* operation);
 
 // Copies the part of the image from (x, y) that fits into the texture
 // (width x height texels), converted to `format`, repeating the last copied

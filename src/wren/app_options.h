@@ -1,0 +1,21 @@
+// The user's settings applied to the framework's application: volumes, the screen mode, the
+// cursors, and what the display says about 3-D acceleration. Without an application object the
+// setters do nothing and the questions answer false. Main thread only.
+#pragma once
+
+namespace ravel::wren {
+
+// Volumes in percent of full (50 -> 0.5).
+void set_sound_volume_percent(int percent);
+void set_music_volume_percent(int percent);
+// The framework's mode switch, not forced: the same windowed mode again changes only the 3-D
+// choice.
+void switch_screen_mode(bool windowed, bool accelerated);
+// Image cursors on or off.
+void set_custom_cursors(bool on);
+// The framework's 3-D test recommends acceleration (false while no test exists).
+bool is_3d_recommended();
+// The display runs with 3-D acceleration.
+bool is_3d_accelerated();
+
+} // namespace ravel::wren
