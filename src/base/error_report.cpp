@@ -212,11 +212,16 @@ CrashFilter install_exception_filter(CrashFilter filter)
 void unhandled_exception_filter(const CrashReportInfo& info) { write_crash_report(info); }
 
 namespace detail {
-// Made by a static initialiser of the log (every program that logs has it).
+// Made by a static initialiser of the log (every program that logs has it). A fuzzing build leaves
+// fatal signals to the fuzzer, which prints the fault and saves the input that caused it.
 bool install_default_exception_filter()
 {
+#if defined(GLOAM_FUZZING)
+    return false;
+#else
     install_exception_filter(&unhandled_exception_filter);
     return true;
+#endif
 }
 } // namespace detail
 

@@ -17,6 +17,7 @@
 #include "wren/gui/screen_system.h"
 #include "wren/path_manager.h"
 #include "wren/resource_manager.h"
+#include "wren/visual_editor_hooks.h"
 #include "wren/window_messages.h"
 
 namespace ravel::wren {
@@ -64,7 +65,7 @@ bool save_with_folders(ConfigFile& store, const std::string& path)
 
 // ---- The private part ----
 
-App_Impl_::App_Impl_(App* owner_) : owner(owner_), editor(std::make_unique<AppEditorHooks>())
+App_Impl_::App_Impl_(App* owner_) : owner(owner_), editor(std::make_unique<VisualEditorHooks>())
 {
     // The main thread runs on the first processor only.
     platform::thread::pin_current_thread(0);

@@ -18,7 +18,8 @@
 //   rest of a longer stall is dropped. Each step hands the queued messages to the root and then
 //   updates its screen stack. A tick in which is_finished answers true shuts the framework down.
 // - The on-screen property editor plugs in through AppEditorHooks (F9, Ctrl+H, and whether input is
-//   kept from the screens); the default hooks do nothing.
+//   kept from the screens); the application starts with the editor's own (wren/visual_editor_hooks.h),
+//   and set_editor_hooks(nullptr) puts hooks that do nothing in their place.
 // - Main thread only.
 #pragma once
 

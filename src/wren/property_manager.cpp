@@ -38,6 +38,28 @@ std::string name_of(const Wren::XMLParser& parser, const std::wstring& name)
     return narrow_parsed_text(parser, name);
 }
 
+// The path of an element: its name at the top level, else the parent's path, "/" and the name. A
+// name holding "/" (which the reader lets through) adds one piece per part, and every piece ending
+// in "." is numbered, as it is when written as an element of its own: the sets read come back as
+// the same sets after a save.
+std::string element_path(const std::string* parent, const std::string& name, std::map<std::string, int>& counters)
+{
+    std::string path;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = name.find('/', start);
+        const std::string piece = name.substr(start, slash == std::string::npos ? slash : slash - start);
+        if (start == 0)
+            path = parent ? *parent + "/" + piece : piece;
+        else
+            path += "/" + piece;
+        path = XmlAttributesFile::number_path(path, counters);
+        if (slash == std::string::npos)
+            return path;
+        start = slash + 1;
+    }
+}
+
 struct SetNode {
     const props::Properties* set = nullptr;
     std::map<std::string, SetNode> children;
@@ -154,10 +176,9 @@ bool WrenPropertyManager::load_file(const std::string& file_name)
                                   << max_depth << " levels; the rest is not read\n";
                 break;
             }
-            const std::string name = name_of(parser, item.mValue);
-            const std::string path =
-                XmlAttributesFile::number_path(paths.empty() ? name : paths.back() + "/" + name, counters);
-            paths.push_back(path);
+            paths.push_back(
+                element_path(paths.empty() ? nullptr : &paths.back(), name_of(parser, item.mValue), counters));
+            const std::string& path = paths.back();
             if (!item.mAttributes.empty()) {
                 PropertiesPtr set(new props::Properties(this, path));
                 for (const auto* attribute : item.mAttributeOrder)

@@ -20,7 +20,8 @@
 //
 // Elements are named by the whole piece of the set name, so "item.3" and "x.y" come back as the
 // same sets. Reading numbers the elements whose path ends in "." per path, in document order
-// ("a/item." gives a/item.1, a/item.2, ...). A piece or property name that cannot be an XML name
+// ("a/item." gives a/item.1, a/item.2, ...); an element name holding "/" (the reader lets it
+// through) is one piece per part, each numbered the same way, so that a save writes the same sets. A piece or property name that cannot be an XML name
 // (blanks, quotes, "<", ">", "=", "&", "/") is left out of the file. Values are written with
 // '&', '<', '>' and both quotes as entities, and read byte for byte (wren/xml_file_text.h).
 //

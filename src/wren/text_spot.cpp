@@ -145,60 +145,90 @@ void TextSpot::draw_spot(Wren::Graphics& graphics)
     }
 }
 
-// ---- StringSpot ----
+// ---- TextLineSpot ----
 
-StringSpot::StringSpot() = default;
-StringSpot::~StringSpot() = default;
+TextLineSpot::TextLineSpot() = default;
+TextLineSpot::~TextLineSpot() = default;
 
-void StringSpot::measure()
+void TextLineSpot::measure()
 {
     if (font_ != nullptr && !text_.empty()) {
-        text_width_ = font_->GetStringWidth(text_) + 20;
-        text_height_ = font_->GetHeight();
+        width_ = font_->GetStringWidth(text_) + 20;
+        height_ = font_->GetHeight();
     } else {
-        text_width_ = text_height_ = 0;
+        width_ = height_ = 0;
     }
 }
 
-void StringSpot::set_text(const std::wstring& text)
+void TextLineSpot::set_text(const std::wstring& text)
 {
     if (text == text_)
         return;
     text_ = text;
-    measure();
-    image_.reset();
+    drop_line_image();
 }
 
-void StringSpot::set_font(Wren::Font* font)
+void TextLineSpot::set_font(Wren::Font* font)
 {
     if (font == font_)
         return;
     font_ = font;
-    measure();
-    image_.reset();
+    drop_line_image();
 }
 
-void StringSpot::set_color(const Wren::Color& color)
+void TextLineSpot::set_color(const Wren::Color& color)
 {
     color_ = color;
     image_.reset();
 }
 
-void StringSpot::draw_spot(Wren::Graphics& graphics)
+void TextLineSpot::drop_line_image()
+{
+    measure();
+    image_.reset();
+}
+
+Wren::MemoryImage* TextLineSpot::line_image()
 {
     if (text_.empty() || font_ == nullptr)
-        return;
+        return nullptr;
     if (!image_) {
         image_ = std::make_unique<Wren::MemoryImage>();
-        image_->Create(text_width_, text_height_);
+        image_->Create(width_, height_);
         Wren::Graphics into(image_.get());
         font_->DrawString(&into, 10, font_->GetAscent(), text_, color_,
                           Wren::Rect(0, 0, font_->GetStringWidth(text_), font_->GetHeight()));
     }
+    return image_.get();
+}
+
+// ---- StringSpot and OrientedString ----
+
+void StringSpot::draw_spot(Wren::Graphics& graphics)
+{
+    Wren::MemoryImage* image = line_image();
+    if (image == nullptr)
+        return;
     // The text starts 10 pixels into the image and is text width - 20 wide.
-    const int x = centered_ ? left() - 10 - (text_width_ - 20) / 2 : left();
-    graphics.DrawImagePart(image_.get(), x, top(),
-                           Wren::Rect(0, 0, std::min(width(), image_->GetWidth()), image_->GetHeight()));
+    const int x = centered_ ? left() - 10 - (line_size().width - 20) / 2 : left();
+    graphics.DrawImagePart(image, x, top(), Wren::Rect(0, 0, std::min(width(), image->GetWidth()), image->GetHeight()));
+}
+
+void OrientedString::set_angle(float radians)
+{
+    if (radians == angle_)
+        return;
+    angle_ = radians;
+    drop_line_image();
+}
+
+void OrientedString::draw_spot(Wren::Graphics& graphics)
+{
+    Wren::MemoryImage* image = line_image();
+    if (image == nullptr)
+        return;
+    const Wren::Rect part(0, 0, std::min(width(), image->GetWidth()), image->GetHeight());
+    graphics.DrawImageRotatedAboutCentre(image, left(), top(), angle_, &part);
 }
 
 } // namespace ravel::wren

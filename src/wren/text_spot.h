@@ -1,5 +1,6 @@
 // Text spots: wide multi-line text with word wrapping, per-line centring and a partial reveal for
-// typing effects (TextSpot); one line rendered once into a cached image (StringSpot).
+// typing effects (TextSpot); one line rendered once into a cached image, drawn straight
+// (StringSpot) or rotated (OrientedString).
 //
 // Contract:
 // - TextSpot lays its text out lazily (dropped by a new text, font or spot size): lines break at a
@@ -8,9 +9,13 @@
 //   ends at is dropped.
 // - Drawing a TextSpot draws the first `revealed` characters in the colour, the next `fading`
 //   ones with the colour's alpha times the fading alpha (truncated), nothing after them.
-// - StringSpot measures the text as the font's width + 20 by the font height, renders it once at
-//   x = 10 into an image of that size and draws up to the spot's width of it. Centred, the image is
-//   placed so that the text's horizontal centre is on the spot's position.
+// - A one-line text spot (TextLineSpot) measures as the font's width + 20 by the font height and is
+//   rendered once, at x = 10, into an image of that size; a new text, font or colour drops the
+//   image and the next drawing renders it again.
+// - StringSpot draws up to the spot's width of that image at the spot's top-left. Centred, the
+//   image is placed so that the text's horizontal centre is on the spot's position.
+// - OrientedString draws the same part of its image at the spot's top-left, rotated by its angle
+//   (radians) about the part's centre; a new angle drops the image too.
 // - Spots without font or text draw nothing. Fonts are not owned.
 #pragma once
 
@@ -70,19 +75,26 @@ private:
     std::vector<std::wstring> lines_;
 };
 
-class StringSpot : public BasicSpot {
+// The spots of one line of text, rendered into an image when first drawn.
+class TextLineSpot : public BasicSpot {
 public:
-    StringSpot();
-    ~StringSpot() override;
+    ~TextLineSpot() override;
+    TextLineSpot(const TextLineSpot&) = delete;
+    TextLineSpot& operator=(const TextLineSpot&) = delete;
 
-    void draw_spot(Wren::Graphics& graphics) override;
+    // A different text or font is measured again and drops the image; so does any colour.
     void set_text(const std::wstring& text);
     const std::wstring& text() const { return text_; }
     void set_font(Wren::Font* font);
     void set_color(const Wren::Color& color);
-    // The text's horizontal centre on the spot's position instead of its left edge there.
-    void set_centered(bool centered) { centered_ = centered; }
-    Size text_dimensions() const { return {text_width_, text_height_}; }
+
+protected:
+    TextLineSpot();
+    // Text width + 20 by the font height; (0, 0) without a font or text.
+    Size line_size() const { return {width_, height_}; }
+    // The rendered line; null without a font or text.
+    Wren::MemoryImage* line_image();
+    void drop_line_image();
 
 private:
     void measure();
@@ -91,9 +103,30 @@ private:
     Wren::Font* font_ = nullptr;
     Wren::Color color_;
     std::unique_ptr<Wren::MemoryImage> image_;
-    int text_width_ = 0;
-    int text_height_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+class StringSpot : public TextLineSpot {
+public:
+    void draw_spot(Wren::Graphics& graphics) override;
+    // The text's horizontal centre on the spot's position instead of its left edge there.
+    void set_centered(bool centered) { centered_ = centered; }
+    Size text_dimensions() const { return line_size(); }
+
+private:
     bool centered_ = false;
+};
+
+class OrientedString : public TextLineSpot {
+public:
+    void draw_spot(Wren::Graphics& graphics) override;
+    void set_angle(float radians);
+    float angle() const { return angle_; }
+    Size size() const { return line_size(); }
+
+private:
+    float angle_ = 0.0f;
 };
 
 } // namespace ravel::wren

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <vector>
 
+#include "framework/app/app_base.h"
+#include "framework/app/app_test_support.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/rasteriser/span_filler.h"
 #include "support/files.h"
 #include "support/fuzz_seeds.h"
 #include "support/temp_dir.h"
@@ -194,6 +199,60 @@ TEST_F(TenFrames, LoopingTimingAndClones)
     EXPECT_EQ(copy->frame_time(), 100);
     EXPECT_FALSE(copy->is_playing());
     EXPECT_EQ(copy->dimensions(), spot.dimensions());
+}
+
+// A turned frame goes through the transformed drawing only when the application draws in 3-D;
+// the plain path places the frame unturned. One 8 x 2 frame at (10, 10), a quarter turn: turned, it
+// is a column 2 wide and 8 high about the frame's centre (14, 11).
+TEST(AnimationSpot, ATurnedFrameIsTransformedOnlyIn3D)
+{
+    apptest::PrivateFolders folders;
+    Wren::WrenAppBase app;
+    Wren::InitTriangleSpanTable(); // the game's start-up fills the software rasteriser's table
+    const auto image = strip(8, 2, 1, 1);
+    AnimationSpot spot;
+    spot.set_image(image.get());
+    spot.set_duration(1.0f);
+    spot.set_position({10, 10});
+    spot.set_angle(std::numbers::pi_v<float> / 2);
+    spot.play();
+    const auto drawn = [&spot] {
+        Wren::MemoryImage target;
+        target.Create(30, 30);
+        std::fill_n(target.GetBits(), 30 * 30, 0u);
+        Wren::Graphics g(&target);
+        spot.draw(g);
+        std::vector<bool> lit(30 * 30);
+        for (int i = 0; i < 30 * 30; ++i)
+            lit[i] = target.GetBits()[i] != 0;
+        return lit;
+    };
+    const auto at = [](const std::vector<bool>& pixels, int x, int y) { return pixels[y * 30 + x]; };
+
+    const std::vector<bool> plain = drawn();
+    EXPECT_TRUE(at(plain, 10, 10));
+    EXPECT_TRUE(at(plain, 17, 11));
+    EXPECT_FALSE(at(plain, 14, 8));
+    EXPECT_FALSE(at(plain, 14, 14));
+
+    app.mDisplay = std::make_unique<Wren::DDInterface>(&app);
+    app.mDisplay->mUse3D = true;
+    const std::vector<bool> turned = drawn();
+    EXPECT_TRUE(at(turned, 14, 8));
+    EXPECT_TRUE(at(turned, 14, 14));
+    EXPECT_FALSE(at(turned, 10, 10));
+    EXPECT_FALSE(at(turned, 17, 11));
+
+    // Doubled, the transformed frame spans 6 .. 21 about the same centre (the plain path's rounding
+    // gives 7 .. 22).
+    spot.set_angle(0.0f);
+    spot.set_scale(2.0f);
+    const std::vector<bool> doubled = drawn();
+    EXPECT_TRUE(at(doubled, 6, 11));
+    EXPECT_TRUE(at(doubled, 21, 11));
+    EXPECT_FALSE(at(doubled, 22, 11));
+    EXPECT_FALSE(at(doubled, 14, 14));
+    app.mDisplay.reset();
 }
 
 } // namespace

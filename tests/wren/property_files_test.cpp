@@ -108,6 +108,29 @@ TEST(PropertyFile, NumberedAndDottedSetsComeBackTheSame)
     EXPECT_EQ(content_of(back), content_of(twelve));
 }
 
+// The reader lets "/" into an element name (its end tag then never matches: the file stops there);
+// each part is a piece of the set's name, numbered like an element of its own, so the sets read
+// are the sets a save writes.
+TEST(PropertyFile, ASlashInAnElementNameGivesSetsThatComeBackTheSame)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("p.xml");
+    const std::pair<const char*, Content> cases[] = {
+        {"<./v\nt>", {{".1/v", {{"t", ""}}}}},
+        {"<a>\n<item. x=\"1\"/>\n<item./c. y=\"2\">", {{"a/item.1", {{"x", "1"}}}, {"a/item.2/c.1", {{"y", "2"}}}}},
+    };
+    for (const auto& [file, expected] : cases) {
+        write_file(path, file);
+        WrenPropertyManager first;
+        ASSERT_TRUE(first.load(path)) << file;
+        EXPECT_EQ(content_of(first), expected) << file;
+        ASSERT_TRUE(first.write(path)) << file;
+        WrenPropertyManager second;
+        ASSERT_TRUE(second.load(path)) << file;
+        EXPECT_EQ(content_of(second), expected) << file;
+    }
+}
+
 TEST(PropertyFile, ValuesAndNamesReadBackByteForByte)
 {
     testsupport::TempDir dir;

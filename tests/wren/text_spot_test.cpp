@@ -1,6 +1,9 @@
-// Text spots: layout, the partial reveal with fading, and the cached one-line string.
+// Text spots: layout, the partial reveal with fading, and the cached one-line string, straight and
+// rotated.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,49 @@ TEST(StringSpot, MeasuresRendersOnceAndCentres)
         EXPECT_GT(blue(first + 29), 250u) << centered;
         EXPECT_EQ(blue(first + 30), 0u) << centered;
     }
+}
+
+// A quarter turn about the centre of the drawn part stands the line on end: "abc" (30 pixels
+// drawn 10 into a 50 x 10 image) becomes a column 10 wide and about 30 high through that centre.
+TEST(OrientedString, DrawsItsLineRotatedAboutItsCentre)
+{
+    BoxFont font;
+    OrientedString spot;
+    spot.set_font(&font);
+    spot.set_text(L"abc");
+    EXPECT_EQ(spot.size(), (BasicSpot::Size{50, 10}));
+    spot.set_dimensions(spot.size());
+    spot.set_position({20, 20});
+    spot.set_color(Wren::Color(0, 0, 255, 255));
+    const auto drawn = [&spot] {
+        Wren::MemoryImage target = blank(100, 100);
+        Wren::Graphics g(&target);
+        spot.draw(g);
+        std::vector<bool> blue(100 * 100);
+        for (int i = 0; i < 100 * 100; ++i)
+            blue[i] = (target.GetBits()[i] & 0xFFu) > 128;
+        return blue;
+    };
+    const auto at = [](const std::vector<bool>& pixels, int x, int y) { return pixels[y * 100 + x]; };
+
+    const std::vector<bool> straight = drawn();
+    EXPECT_TRUE(at(straight, 31, 25));
+    EXPECT_TRUE(at(straight, 58, 25));
+    EXPECT_FALSE(at(straight, 45, 12));
+    EXPECT_FALSE(at(straight, 45, 37));
+
+    spot.set_angle(std::numbers::pi_v<float> / 2);
+    const std::vector<bool> turned = drawn();
+    EXPECT_TRUE(at(turned, 45, 12));
+    EXPECT_TRUE(at(turned, 45, 25));
+    EXPECT_TRUE(at(turned, 45, 37));
+    EXPECT_FALSE(at(turned, 31, 25));
+    EXPECT_FALSE(at(turned, 58, 25));
+
+    spot.set_text(L"");
+    EXPECT_EQ(spot.size(), (BasicSpot::Size{0, 0}));
+    const std::vector<bool> empty = drawn();
+    EXPECT_EQ(std::count(empty.begin(), empty.end(), true), 0);
 }
 
 } // namespace

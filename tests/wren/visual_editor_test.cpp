@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/memory_image.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
 #include "support/files.h"
@@ -234,6 +236,36 @@ TEST_F(Overlay, AHolderThatGoesAwayTakesItsMovesWithIt)
     editor.reset();
     EXPECT_TRUE(widgets.mChildren.empty());
     EXPECT_EQ(visual_holders_manager(), nullptr);
+}
+
+TEST_F(Overlay, TheHoveredRectangleIsFramedRedAndASelectedOneBlueEvenWhenInactive)
+{
+    Box hovered("a", Point(10, 10), Size(50, 40));
+    Box selected("b", Point(100, 100), Size(20, 20));
+    selected.active = false;
+    use_property_window();
+    selection = {selected.set()};
+    editor->show();
+    widgets.HandleMouseMove(30, 30);
+
+    Wren::MemoryImage target;
+    const std::vector<std::uint32_t> black(200 * 200, 0xFF000000u);
+    target.SetBits(black.data(), 200, 200);
+    Wren::Graphics g(&target);
+    g.SetColor(Wren::Color(1, 2, 3));
+    editor->overlay().Draw(&g);
+    auto at = [&](int x, int y) { return target.GetBits()[y * 200 + x]; };
+    // The frame covers the rectangle's edge pixels exactly; the inside is lightly filled.
+    EXPECT_EQ(at(10, 10), 0xFFFF0000u);
+    EXPECT_EQ(at(59, 49), 0xFFFF0000u);
+    EXPECT_EQ(at(60, 50), 0xFF000000u);
+    const std::uint32_t inside = at(30, 30);
+    EXPECT_EQ(inside & 0xFF, (inside >> 8) & 0xFF);
+    EXPECT_GT(inside & 0xFF, 50u);
+    EXPECT_LT(inside & 0xFF, 100u);
+    EXPECT_EQ(at(100, 100), 0xFF0000FFu);
+    EXPECT_EQ(at(119, 119), 0xFF0000FFu);
+    EXPECT_EQ(g.GetColor(), Wren::Color(1, 2, 3)); // the context's colour is given back
 }
 
 TEST(PropertyWindow, WithoutTheLibraryNothingIsShownOrSelected)

@@ -157,8 +157,7 @@ WrenAppBase::~WrenAppBase()
     // The windows are gone: the window procedure has nothing left to reach.
     gAppForWindows = nullptr;
 
-    if (mDemo.recording)
-        GLOAM_NOT_YET_BUILT("writing the recorded demo file", "demo recording");
+    WriteDemoFile();
     // The single-instance lock; the window system started by start-up.
     if (mInstanceMutex != nullptr) {
         platform::instance_lock::release(mInstanceMutex);

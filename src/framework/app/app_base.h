@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "framework/demo/demo_state.h"
+#include "framework/net/http_transfer.h"
 #include "framework/graphics/image.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/ratio.h"
@@ -47,6 +48,8 @@ class MemoryImage;
 class MusicInterface;
 class ResourceManager;
 class SoundManager;
+class Buffer;
+struct DemoEvent;
 class Widget;
 class WidgetManager;
 
@@ -296,9 +299,60 @@ public:
     bool RegistryRead(const std::string& valueName, std::uint32_t& type, void* data, std::uint32_t& byteCount,
                       RegistryRoot root = RegistryRoot::CurrentUser);
     bool RegistryReadBool(const std::string& valueName, bool& value);
+    // A string value read and written without the demo stream (the playback controls' own
+    // setting); the read takes at most `maxBytes` and stops at a terminator.
+    bool SettingsWriteDirect(const std::string& valueName, const std::string& text);
+    bool SettingsReadDirect(const std::string& valueName, std::string& text, std::size_t maxBytes);
     void RegistryErase(const std::wstring& valueName);
     std::wstring GetStringOr(const std::string& id, const std::wstring& defaultText);
     void SetString(const std::string& id, const std::wstring& text);
+
+    // ---- Demo recording and playback (app_demo.cpp) ----
+    // Recording writes a record of every input message the loop takes and of every value taken
+    // from outside the program; playback replays them at the same update counts (see
+    // framework/demo/demo_records.h for the records, framework/demo/demo_file.h for the file).
+    // Records are written and read only once start-up reached the demo file (mDemo.started).
+    void WriteDemoTimeDelta();
+    // Reads the pending record header if needed; true when the record is due now.
+    bool ReadDemoRecordHeader();
+    // Playback: replays every input record due now. A record that a sync operation takes (a
+    // settings value, a file, an HTTP result, a synchronised value) stops the replay until its
+    // consumer takes it.
+    void ReplayDemoRecords();
+    // Passes a value through the stream: while recording it is written, during playback it is
+    // replaced by the recorded one; otherwise it is left as it is.
+    void DemoSyncBuffer(Buffer& buffer);
+    void DemoSyncString(std::string& text);
+    void DemoSyncByte(bool& value);
+    // Reads a whole file (through the archive) into `out`, through the stream unless bypassed.
+    bool ReadBufferFromFile(const std::string& path, Buffer& out, bool bypassDemo);
+    // Recording: writes the demo file (a file that cannot be written is skipped silently).
+    void WriteDemoFile();
+    // Playback: loads the demo file (seed, markers, length, stream); false with the error text.
+    bool ReadDemoFile(std::string& error);
+    // The numbered demo files of the data folder (framework/demo/demo_file.h).
+    std::int32_t NumberDemoFiles(const std::string& prefix, std::int32_t keep, bool deleteOldest);
+    // The crash handler's entry: saves a demo being recorded right now, ended by a filler record
+    // at the current update count, then turns recording and playback off. True when a file was
+    // written. Callable once from any thread once the main thread no longer records.
+    bool SaveDemoNow();
+    // What the HTTP client plays back from and records to (HTTPTransfer::SetDemo).
+    HTTPTransferDemo& GetHttpDemo() { return mHttpDemo; }
+
+    // ---- Demo playback controls (app_demo_controls.cpp) ----
+    // A character typed during playback: speed, jumps, pause, single step, sound, the dialogs.
+    void HandlePlaybackKey(std::uint32_t character);
+    // The loop's fast running towards mJumpTarget or the end of the demo. True when the frame
+    // ends here.
+    bool CatchUpDemo(double stepsPerFrame);
+    // The "Marker List" and "Jump To Time" dialogs; the dialog's result.
+    std::int32_t ShowDemoMarkerList();
+    std::int32_t ShowDemoJumpDialog();
+    // Applies a time typed in the jump dialog ("h:m:s", "m:s" or seconds, measured back from the
+    // end of the demo) and keeps it as the setting "DemoJumpTime".
+    void ApplyDemoJumpTime(const std::string& text);
+    // Mutes or restores music and effects.
+    void ToggleSoundForPlayback();
 
     // ---- Fields, in declared order ----
 
@@ -465,6 +519,25 @@ public:
     std::set<std::pair<std::string, std::string>> mSharedImagesLoading;
     // The debug overlays' fonts, images and measurement, made on first use.
     std::unique_ptr<DebugOverlays> mDebugOverlays;
+    // The HTTP client's link to the demo stream.
+    class DemoHttpLink final : public HTTPTransferDemo {
+    public:
+        explicit DemoHttpLink(WrenAppBase& app) : mApp(app) {}
+        bool IsPlaying() const override;
+        bool ReadResult(std::int32_t id, std::int32_t& result, std::string& content) override;
+        void WriteResult(std::int32_t id, std::int32_t result, const std::string& content) override;
+
+    private:
+        WrenAppBase& mApp;
+    };
+    DemoHttpLink mHttpDemo{*this};
+    // A playback dialog is open: the replay holds, and real input reaches the widgets.
+    bool mDemoDialogOpen = false;
+    // The playback dialog asked for by a key ('J' or 'L', 0 for none), opened by the loop's next
+    // message phase rather than inside the window procedure.
+    std::int32_t mDemoDialogRequest = 0;
+    // Playback: the time of the last redraw of fast running.
+    std::uint32_t mLastCatchUpDraw = 0;
 
 private:
     WindowProcedure mMainWindowProcedure = &WindowProc;
@@ -481,6 +554,29 @@ private:
     std::intptr_t HandleWindowMessage(WindowHandle window, std::uint32_t message, std::uint32_t wParam,
                                       std::int32_t lParam);
     void DispatchQueuedMessage(const QueuedMessage& message);
+    // A change of the minimised state (mute, redraw), and the consequences of a change of
+    // activation (focus state, redraw, a handed-over URL); from the queue and from a replay.
+    void ApplyMinimised(bool minimised);
+    void ApplyActivation();
+    // The further update steps a frame owes (refresh-locked timing), each after the replay of
+    // due records, then the smooth update.
+    void RunOwedUpdates(double stepsPerFrame);
+    // Takes the pending record (its header read if needed); the second form also reads its
+    // leading success bit.
+    void TakeDemoRecord();
+    bool TakeDemoOkRecord();
+    // A pointer message's position on the logical screen.
+    void MessagePoint(const QueuedMessage& message, int& x, int& y) const;
+    // The record of a queued message (recording).
+    void RecordQueuedMessage(const QueuedMessage& message);
+    // A record may be written now: recording, past the demo file's place in start-up, not
+    // shutting down.
+    bool DemoRecordsWritten() const;
+    // A sync record is taken from the stream now: playing back, past the demo file's place in
+    // start-up, not closing.
+    bool DemoRecordsRead() const;
+    // Acts on a replayed input record.
+    void ApplyDemoEvent(const DemoEvent& event);
     void HandleTimerMessage();
 };
 

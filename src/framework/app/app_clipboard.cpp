@@ -1,5 +1,4 @@
 // Clipboard text. The framework's narrow text is UTF-8, as the clipboard's.
-#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "platform/clipboard.h"
 
@@ -17,11 +16,9 @@ std::string WrenAppBase::GetClipboardText()
     std::string text;
     if (!mDemo.playing)
         text = platform::clipboard::text();
-    // The whole text is returned. Only a demo stream keeps it in its 16-bit
-    // length form, which the demo's own synchronisation applies.
-    if (mDemo.recording || mDemo.playing)
-        GLOAM_NOT_YET_BUILT("passing the clipboard text through the demo stream (it passes unchanged)",
-                            "demo recording and playback");
+    // A playback gets the recorded text. Outside recording and playback the whole text is
+    // returned; the stream keeps at most 32767 bytes of it.
+    DemoSyncString(text);
     return text;
 }
 

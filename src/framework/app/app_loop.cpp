@@ -5,11 +5,11 @@
 #include <cmath>
 #include <thread>
 
-#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/screen_saver_state.h"
+#include "framework/demo/demo_records.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
 #include "framework/text/helpers.h"
@@ -125,8 +125,16 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
                     SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
             }
         }
-        if (mDemo.playing)
-            GLOAM_NOT_YET_BUILT("replaying the due demo records", "demo playback");
+        // A playback dialog asked for by a key opens here, outside the window procedure.
+        if (mDemoDialogRequest != 0 && !mDemoDialogOpen && !mShutdown) {
+            const std::int32_t request = mDemoDialogRequest;
+            mDemoDialogRequest = 0;
+            if (request == 'J')
+                ShowDemoJumpDialog();
+            else
+                ShowDemoMarkerList();
+        }
+        ReplayDemoRecords();
         ProcessQueuedMessages(true);
         if (mMessageQueue.empty())
             mLoopPhase = 1;
@@ -170,8 +178,9 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
     const double period = mSmoothUpdates ? 1000.0 / mRefreshRate / mSpeed : mFrameTime / mSpeed;
     const double stepsPerFrame = mSmoothUpdates ? 1000.0 / (mRefreshRate * mFrameTime) : 1.0;
 
-    if (mDemo.playing && (mJumpTarget != 0 || mRunToEnd))
-        GLOAM_NOT_YET_BUILT("catching up towards a jump target or the end of the demo", "demo playback controls");
+    // Playback running ahead to a jump target or to the end of the demo.
+    if (mDemo.playing && CatchUpDemo(stepsPerFrame))
+        return true;
 
     // Paused: nothing advances. The frame ends here, so that the next step
     // reads messages (one may end the pause), after waiting for one of them
@@ -222,20 +231,8 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
     } else if (mLoopPhase == 2) {
         // The smooth phase: the fractional updates that refresh-locked
         // timing owes, then the smooth update of the frame.
-        mUpdateFraction += stepsPerFrame - 1.0;
         mLoopPhase = 3;
-        ProcessDeferredDeletes();
-        while (mUpdateFraction >= 1.0) {
-            if (mDemo.playing)
-                GLOAM_NOT_YET_BUILT("replaying the due demo records", "demo playback");
-            ++mUpdatesWithoutDraw;
-            if (!UpdateIfDue())
-                break;
-            ProcessDeferredDeletes();
-            mUpdateFraction -= 1.0;
-        }
-        UpdateSmooth(static_cast<float>(stepsPerFrame));
-        ProcessDeferredDeletes();
+        RunOwedUpdates(stepsPerFrame);
         mTimeBank -= period;
         if (locked)
             mTimeBank = std::max(mTimeBank - 0.2, 0.0);
@@ -277,6 +274,22 @@ bool WrenAppBase::ProcessFrame(bool allowSleep)
     return true;
 }
 
+void WrenAppBase::RunOwedUpdates(double stepsPerFrame)
+{
+    mUpdateFraction += stepsPerFrame - 1.0;
+    ProcessDeferredDeletes();
+    while (mUpdateFraction >= 1.0) {
+        ReplayDemoRecords();
+        ++mUpdatesWithoutDraw;
+        if (!UpdateIfDue())
+            break;
+        ProcessDeferredDeletes();
+        mUpdateFraction -= 1.0;
+    }
+    UpdateSmooth(static_cast<float>(stepsPerFrame));
+    ProcessDeferredDeletes();
+}
+
 void WrenAppBase::AccumulateTime()
 {
     const std::uint32_t t = LoopTime();
@@ -293,16 +306,24 @@ bool WrenAppBase::UpdateIfDue()
     // A blanked screen stands still.
     if (detail::ScreenSaver().blank)
         return false;
-    if (mDemo.playing)
-        GLOAM_NOT_YET_BUILT("the playback gates: the loading-done record and the next record's update",
-                            "demo playback");
-    // The end of loading is noticed here, on the main thread, between updates.
-    if (!mDemo.playing && mLoadingThreadDone && !mLoaded) {
+    // The end of loading is noticed here, on the main thread, between updates. A playback takes
+    // it when the recording did, once its own loading has finished too.
+    const bool playing = mDemo.playing && mDemo.started;
+    if (mLoadingThreadDone && !mLoaded && (!playing || mDemo.loadingDone)) {
         mLoaded = true;
         mLoadingBoost = false;
         LoadingCompleted();
-        if (mDemo.recording)
-            GLOAM_NOT_YET_BUILT("the loading-done demo record", "demo recording");
+        if (DemoRecordsWritten())
+            WriteDemoEvent(mDemo, mUpdateCount, kDemoLoadingDone);
+    }
+    if (playing) {
+        // Loading ends at the recorded update, and no update passes a record not yet replayed.
+        if (mLoaded != mDemo.loadingDone || mDemoDialogOpen)
+            return false;
+        if (mDemo.headerPending && !DemoStreamAtEnd(mDemo))
+            ReadDemoRecordHeader();
+        if (mUpdateCount == mDemo.dueUpdate)
+            return false;
     }
     UpdateOnce();
     return true;

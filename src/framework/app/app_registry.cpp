@@ -2,11 +2,12 @@
 // registry's terms: a key of values), the string table, the product version
 // and opening web addresses.
 #include <cstring>
+#include <optional>
 
-#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/paths.h"
+#include "framework/demo/demo_records.h"
 #include "framework/text/helpers.h"
 #include "platform/settings_store.h"
 #include "platform/url.h"
@@ -32,6 +33,40 @@ void SplitValueName(const std::string& valueName, std::string& subKey, std::stri
 std::string StoreFile(const std::string& registryKey)
 {
     return platform::settings::file_for_key(RemoveTrailingSlash(registryKey));
+}
+
+// The write's own outcome is the result: a value that did not reach the file is reported as a
+// failure.
+bool StoreWrite(const std::string& registryKey, const std::string& valueName, std::uint32_t type, const void* data,
+                std::uint32_t byteCount)
+{
+    const std::string file = StoreFile(registryKey);
+    if (file.empty())
+        return false;
+    platform::settings::Store store(file);
+    if (!store.load())
+        return false; // an unreadable file is left as it is
+    std::string subKey, name;
+    SplitValueName(valueName, subKey, name);
+    platform::settings::Value value;
+    value.type = type;
+    if (byteCount > 0 && data != nullptr)
+        value.data.assign(static_cast<const char*>(data), byteCount);
+    store.set(subKey, name, std::move(value));
+    return store.save();
+}
+
+std::optional<platform::settings::Value> StoreRead(const std::string& registryKey, const std::string& valueName)
+{
+    const std::string file = StoreFile(registryKey);
+    if (file.empty())
+        return std::nullopt;
+    platform::settings::Store store(file);
+    if (!store.load())
+        return std::nullopt;
+    std::string subKey, name;
+    SplitValueName(valueName, subKey, name);
+    return store.get(subKey, name);
 }
 
 bool ReadDword(WrenAppBase& app, const char* name, std::uint32_t& value)
@@ -64,26 +99,15 @@ bool WrenAppBase::RegistryWrite(const std::string& valueName, std::uint32_t type
     // Without a key there is nowhere to write.
     if (mRegistryKey.empty())
         return false;
-    if (mDemo.playing)
-        GLOAM_NOT_YET_BUILT("answering a settings write from the demo's record", "demo playback");
-    // The write's own outcome is the result: a value that did not reach
-    // the file is reported as a failure.
-    const std::string file = StoreFile(mRegistryKey);
-    if (file.empty())
-        return false;
-    platform::settings::Store store(file);
-    if (!store.load())
-        return false; // an unreadable file is left as it is
-    std::string subKey, name;
-    SplitValueName(valueName, subKey, name);
-    platform::settings::Value value;
-    value.type = type;
-    if (byteCount > 0 && data != nullptr)
-        value.data.assign(static_cast<const char*>(data), byteCount);
-    store.set(subKey, name, std::move(value));
-    const bool ok = store.save();
-    if (mDemo.recording)
-        GLOAM_NOT_YET_BUILT("the settings-write demo record", "demo recording");
+    // A playback writes nothing: the recorded outcome is the result.
+    if (mDemo.playing && mDemo.started) {
+        return !DemoRecordsRead() || TakeDemoOkRecord();
+    }
+    const bool ok = StoreWrite(mRegistryKey, valueName, type, data, byteCount);
+    if (DemoRecordsWritten()) {
+        WriteDemoEvent(mDemo, mUpdateCount, kDemoRegistryWrite);
+        mDemo.stream.WriteBits(ok ? 1 : 0, 1);
+    }
     return ok;
 }
 
@@ -98,26 +122,58 @@ bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type
     // Without a key there is nothing to read.
     if (mRegistryKey.empty())
         return false;
-    if (mDemo.playing)
-        GLOAM_NOT_YET_BUILT("answering a settings read from the demo's record", "demo playback");
-    const std::string file = StoreFile(mRegistryKey);
-    if (file.empty())
-        return false;
-    platform::settings::Store store(file);
-    if (!store.load())
-        return false;
-    std::string subKey, name;
-    SplitValueName(valueName, subKey, name);
-    const auto value = store.get(subKey, name);
+    // A playback reads the recorded value, not the settings file.
+    if (mDemo.playing && mDemo.started) {
+        if (!DemoRecordsRead() || !TakeDemoOkRecord())
+            return false;
+        const auto recordedType = static_cast<std::uint32_t>(mDemo.stream.ReadInt32());
+        const std::string bytes = ReadDemoSizedBytes(mDemo);
+        // A recorded value larger than the caller's buffer is taken from the stream but not
+        // written: the read fails, as a live one would.
+        if (bytes.size() > byteCount)
+            return false;
+        type = recordedType;
+        if (!bytes.empty())
+            std::memcpy(data, bytes.data(), bytes.size());
+        byteCount = static_cast<std::uint32_t>(bytes.size());
+        return true;
+    }
+    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName);
     // A value larger than the caller's buffer is not read.
-    if (!value || value->data.size() > byteCount)
+    const bool ok = value && value->data.size() <= byteCount;
+    if (ok) {
+        type = value->type;
+        if (!value->data.empty())
+            std::memcpy(data, value->data.data(), value->data.size());
+        byteCount = static_cast<std::uint32_t>(value->data.size());
+    }
+    if (DemoRecordsWritten()) {
+        WriteDemoEvent(mDemo, mUpdateCount, kDemoRegistryRead);
+        mDemo.stream.WriteBits(ok ? 1 : 0, 1);
+        if (ok) {
+            mDemo.stream.WriteInt32(static_cast<std::int32_t>(type));
+            mDemo.stream.WriteInt32(static_cast<std::int32_t>(byteCount));
+            mDemo.stream.WriteBytes(static_cast<const std::uint8_t*>(data), static_cast<std::int32_t>(byteCount));
+        }
+    }
+    return ok;
+}
+
+bool WrenAppBase::SettingsWriteDirect(const std::string& valueName, const std::string& text)
+{
+    // The terminator is stored with the text, as the system's string values keep it.
+    return !mRegistryKey.empty() &&
+           StoreWrite(mRegistryKey, valueName, REG_SZ, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+}
+
+bool WrenAppBase::SettingsReadDirect(const std::string& valueName, std::string& text, std::size_t maxBytes)
+{
+    if (mRegistryKey.empty())
         return false;
-    type = value->type;
-    if (!value->data.empty())
-        std::memcpy(data, value->data.data(), value->data.size());
-    byteCount = static_cast<std::uint32_t>(value->data.size());
-    if (mDemo.recording)
-        GLOAM_NOT_YET_BUILT("the settings-read demo record", "demo recording");
+    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName);
+    if (!value || value->data.size() > maxBytes)
+        return false;
+    text = value->data.substr(0, value->data.find('\0'));
     return true;
 }
 

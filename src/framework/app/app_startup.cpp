@@ -11,6 +11,8 @@
 #include "framework/app/loop_clock.h"
 #include "framework/app/mersenne_twister.h"
 #include "framework/app/startup.h"
+#include "framework/demo/demo_file.h"
+#include "framework/demo/demo_records.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/music/music_interface.h"
@@ -152,8 +154,16 @@ void WrenAppBase::Init()
     SeedRandom(mRandomSeed);
 
     // On failure the demo reader's text ends the run.
-    if (mDemo.playing)
-        GLOAM_NOT_YET_BUILT("reading the demo file to play back", "demo playback");
+    if (mDemo.playing) {
+        std::string error;
+        if (!ReadDemoFile(error)) {
+            mDemo.playing = false;
+            ShowFatalErrorA(error);
+            ExitWithDisplayRestored(0);
+        }
+    }
+    // From here on records are written or replayed: both runs take the same values from here.
+    mDemo.started = true;
 
     // The window system and the companion window.
     if (!mVideoStarted) {
@@ -188,8 +198,14 @@ void WrenAppBase::Init()
 
     CreateMainWindow();
 
-    if (mDemo.playing)
-        GLOAM_NOT_YET_BUILT("the demo's first display-mode record", "demo playback");
+    // The recorded run's screen mode and refresh rate.
+    if (mDemo.playing) {
+        TakeDemoRecord();
+        mWindowed = mDemo.stream.ReadBool();
+        const std::int32_t rate = mDemo.stream.ReadBits(8, false);
+        if (rate > 0)
+            mRefreshRate = rate;
+    }
 
     // The sound manager: silent when no sound is wanted.
     mSoundManager = CreateSoundManager(mNoSound, mUseFMod);
@@ -278,16 +294,17 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
         std::int32_t keep = 0;
         if (!ParseInt(value, keep) || keep <= 0)
             keep = 5;
-        (void)keep;
-        GLOAM_NOT_YET_BUILT("choosing the numbered demo file to record (the number is dropped)", "demo recording");
+        // The next number in the data folder, where the older ones are looked for too.
+        const std::int32_t highest = NumberDemoFiles(mDemo.prefix, keep, true);
+        mDemo.path = NumberedDemoPath(GetAppDataFolder(), mDemo.prefix, highest + 1);
         mDemo.recording = true;
         mDemo.playing = false;
     } else if (name == "-playnum") {
         std::int32_t back = 0;
         if (!ParseInt(value, back) || back < 1)
             back = 1;
-        (void)back;
-        GLOAM_NOT_YET_BUILT("choosing the numbered demo file to play (the number is dropped)", "demo playback");
+        const std::int32_t highest = NumberDemoFiles(mDemo.prefix, 0, false);
+        mDemo.path = NumberedDemoPath(GetAppDataFolder(), mDemo.prefix, highest - (back - 1));
         mDemo.recording = false;
         mDemo.playing = true;
     } else if (name == "-record") {
@@ -476,8 +493,11 @@ void WrenAppBase::UpdateRefreshRate()
 {
     if (mDisplay != nullptr)
         mRefreshRate = mDisplay->mRefreshRate;
-    if (mDemo.recording)
-        GLOAM_NOT_YET_BUILT("the display-mode demo record", "demo recording");
+    if (DemoRecordsWritten()) {
+        WriteDemoEvent(mDemo, mUpdateCount, kDemoDisplayMode);
+        mDemo.stream.WriteBool(mWindowed);
+        mDemo.stream.WriteBits(mRefreshRate & 0xFF, 8);
+    }
 }
 
 void WrenAppBase::SwitchScreenMode(bool windowed, bool is3D, bool force)

@@ -9,6 +9,7 @@
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/screen_saver_state.h"
+#include "framework/demo/demo_records.h"
 #include "framework/text/helpers.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/debug.h"
@@ -177,10 +178,11 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
         if (keyDown && PreviewKeyDown(static_cast<int>(wParam), mCtrlDown, mAltDown))
             return 0;
     }
-    // During playback the user's keys steer the playback, not the game.
-    if (mDemo.playing) {
+    // During playback the user's keys steer the playback, not the game (a playback dialog takes
+    // them as they are).
+    if (mDemo.playing && !mDemoDialogOpen) {
         if (message == WM_CHAR) {
-            GLOAM_NOT_YET_BUILT("the playback keys (the key is dropped)", "demo playback controls");
+            HandlePlaybackKey(wParam);
         } else if (message == WM_KEYDOWN) {
             HandleDebugKey(static_cast<int>(wParam));
         }
@@ -228,9 +230,8 @@ bool WrenAppBase::ProcessQueuedMessages(bool oneOnly)
     while (!mMessageQueue.empty()) {
         const QueuedMessage message = mMessageQueue.front();
         mMessageQueue.pop_front();
-        if (mDemo.recording)
-            GLOAM_NOT_YET_BUILT("the message's demo record", "demo recording");
-        if (!mDemo.playing)
+        RecordQueuedMessage(message);
+        if (!mDemo.playing || mDemoDialogOpen)
             DispatchQueuedMessage(message);
         if (message.mMessage == WM_CLOSE && (message.mWindow == mMainWindow || message.mWindow == mCompanionWindow)) {
             mDemo.closing = true;
@@ -259,17 +260,7 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     case WM_SIZE: {
         const bool minimised = m.mWParam == SIZE_MINIMIZED;
         if (m.mWindow == mMainWindow && !mShutdown) {
-            if (minimised != mMinimized) {
-                mMinimized = minimised;
-                if (minimised) {
-                    if (mMuteOnDeactivate)
-                        PushMute(true);
-                } else {
-                    if (mMuteOnDeactivate)
-                        PopMute(true);
-                    target->FlagTreeDirty();
-                }
-            }
+            ApplyMinimised(minimised);
             SetFocusState();
         }
         if (m.mWParam == SIZE_MAXIMIZED)
@@ -282,13 +273,8 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         target->FlagTreeDirty();
         return;
     case WM_ACTIVATEAPP:
-        if (m.mWindow == mMainWindow && !mHidden && !mShutdown) {
-            SetFocusState();
-            if (mActive && !mWindowed)
-                target->FlagTreeDirty();
-            if (mUrlPending && !mActive)
-                UrlOpenSucceeded(mPendingUrl);
-        }
+        if (m.mWindow == mMainWindow && !mHidden && !mShutdown)
+            ApplyActivation();
         return;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN: {
@@ -330,16 +316,13 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     }
 
     if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP && !mHidden) {
-        int x = point_x(m.mLParam);
-        int y = point_y(m.mLParam);
-        // From the window to the logical screen (identity until the display exists).
-        if (mWidgetManager != nullptr)
-            mWidgetManager->RemapMousePoint(x, y);
+        int x = 0, y = 0;
+        MessagePoint(m, x, y);
         mLastInputTime = mLastTimerTick;
         target->HandleMouseMove(x, y);
         if (!mMouseInWindow) {
-            if (mDemo.recording)
-                GLOAM_NOT_YET_BUILT("the pointer-entered demo record", "demo recording");
+            if (DemoRecordsWritten())
+                WriteDemoEvent(mDemo, mUpdateCount, kDemoMouseEntered);
             mMouseInWindow = true;
             ApplyCursor();
         }
@@ -383,6 +366,15 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     }
 }
 
+void WrenAppBase::MessagePoint(const QueuedMessage& m, int& x, int& y) const
+{
+    x = point_x(m.mLParam);
+    y = point_y(m.mLParam);
+    // From the window to the logical screen (identity until the display exists).
+    if (mWidgetManager != nullptr)
+        mWidgetManager->RemapMousePoint(x, y);
+}
+
 void WrenAppBase::HandleTimerMessage()
 {
     // A gap in the ticks starts a new run of them.
@@ -411,13 +403,42 @@ void WrenAppBase::HandleTimerMessage()
     }
     const bool inside = win::pointer_over(mMainWindow) && x >= 0 && y >= 0 && x < width && y < height;
     if (inside != mMouseInWindow) {
-        if (mDemo.recording)
-            GLOAM_NOT_YET_BUILT("the pointer-entered / pointer-left demo record", "demo recording");
-        if (!inside)
-            mInputTarget->HandleMouseLeftWindow(x, y);
+        if (DemoRecordsWritten())
+            WriteDemoEvent(mDemo, mUpdateCount, inside ? kDemoMouseEntered : kDemoMouseLeft);
+        // The pointer leaves from where the widgets last saw it (on the logical screen), which a
+        // replay knows as well.
+        if (!inside) {
+            int lastX = 0, lastY = 0;
+            mInputTarget->GetLastMousePosition(lastX, lastY);
+            mInputTarget->HandleMouseLeftWindow(lastX, lastY);
+        }
         mMouseInWindow = inside;
         ApplyCursor();
     }
+}
+
+void WrenAppBase::ApplyMinimised(bool minimised)
+{
+    if (minimised == mMinimized)
+        return;
+    mMinimized = minimised;
+    if (minimised) {
+        if (mMuteOnDeactivate)
+            PushMute(true);
+    } else {
+        if (mMuteOnDeactivate)
+            PopMute(true);
+        mInputTarget->FlagTreeDirty();
+    }
+}
+
+void WrenAppBase::ApplyActivation()
+{
+    SetFocusState();
+    if (mActive && !mWindowed)
+        mInputTarget->FlagTreeDirty();
+    if (mUrlPending && !mActive)
+        UrlOpenSucceeded(mPendingUrl);
 }
 
 void WrenAppBase::SetFocusState()

@@ -32,6 +32,8 @@ public:
     std::int32_t GetWritePosition() const { return mWritePos; }
 
     void RewindRead() { mReadPos = 0; }
+    // Puts the read position back to one read before (clamped to the data).
+    void SetReadPosition(std::int32_t bit) { mReadPos = bit < 0 ? 0 : (bit > mBitLength ? mBitLength : bit); }
     bool IsReadAtEnd() const { return mReadPos >= mBitLength; }
 
     void WriteByte(std::uint8_t value);

@@ -63,7 +63,7 @@ void WriteDemoMousePosition(DemoState& demo, std::int32_t updateCount, std::int3
         WriteDemoHeader(demo, updateCount, false, kDemoMouseMoveTo);
         demo.stream.WriteBits(x & 0xFFF, 12);
         demo.stream.WriteBits(y & 0xFFF, 12);
-    } else if (dx != 0 || dy != 0) {
+    } else {
         WriteDemoHeader(demo, updateCount, true, kDemoShortMove);
         demo.stream.WriteBits(dx, 6);
         demo.stream.WriteBits(dy, 6);

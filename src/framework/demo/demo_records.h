@@ -54,8 +54,9 @@ bool IsDemoSyncCommand(std::int32_t command);
 void WriteDemoTimeDelta(DemoState& demo, std::int32_t updateCount);
 // A whole header: delta, form and command.
 void WriteDemoHeader(DemoState& demo, std::int32_t updateCount, bool shortForm, std::int32_t command);
-// A pointer position: a short relative move when both axes moved by at most 31 and something
-// moved, else an absolute move (positions are kept within what 12 bits replay, see
+// A pointer position: a short relative move when both axes moved by at most 31 (a move of 0
+// too: every pointer message reaches the widgets as a move, and its replay must as well), else an
+// absolute move (positions are kept within what 12 bits replay, see
 // DemoCoordinate). `centreX`, `centreY` are the middle of the logical screen.
 void WriteDemoMousePosition(DemoState& demo, std::int32_t updateCount, std::int32_t x, std::int32_t y,
                             std::int32_t centreX, std::int32_t centreY);

@@ -17,6 +17,7 @@ struct DemoState {
     bool recording = false;
     bool playing = false;
     bool closing = false; // a close of the application's window was taken from the queue
+    bool started = false; // start-up reached the demo file: records are written and read from now on
     std::string prefix;   // the default file name without its extension
     std::string path;     // the demo file (relative paths are put in the data folder)
     Buffer stream;

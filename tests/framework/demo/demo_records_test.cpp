@@ -61,9 +61,9 @@ TEST(DemoRecordsTest, PointerMovesTakeTheShortFormUpTo31AndReplayWhereTheyWere)
     const struct {
         std::int32_t x, y;
         bool shortForm; // of the record written
-        bool written;
+        bool written;   // (a move of 0 is written too)
     } moves[] = {
-        {31, -31, true, true}, {63, -31, false, true}, {63, 1, false, true},   {63, 1, false, false},
+        {31, -31, true, true}, {63, -31, false, true}, {63, 1, false, true},   {63, 1, true, true},
         {-5, 1, false, true},  {-4, 0, true, true},    {2400, 1, false, true},
     };
     for (const auto& m : moves)

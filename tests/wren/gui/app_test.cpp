@@ -20,7 +20,9 @@
 #include "wren/control_impl.h"
 #include "wren/gui/screen_system.h"
 #include "wren/path_manager.h"
+#include "wren/property_window.h"
 #include "wren/resource_manager.h"
+#include "wren/visual_editor_hooks.h"
 #include "wren/window_messages.h"
 
 namespace {
@@ -241,6 +243,41 @@ TEST_F(AppTest, EditorHooksGetF9AndCtrlHAndCanKeepInputFromTheScreens)
     hooks.taking = true;
     send(msg::WM_LBUTTONDOWN, 0, 0);
     EXPECT_EQ(app.impl().queue.size(), 5u);
+}
+
+TEST_F(AppTest, TheEditorTakesCtrlHOnlyWhenTheSettingInstallsItAndF9OnlyWithDebugKeys)
+{
+    auto* hooks = dynamic_cast<VisualEditorHooks*>(&app.editor_hooks());
+    ASSERT_NE(hooks, nullptr); // the application's own editor
+    auto ctrl_h = [&] {
+        send(msg::WM_KEYDOWN, msg::VK_CONTROL, 0);
+        send(msg::WM_KEYDOWN, 'H', 0);
+        send(msg::WM_KEYUP, msg::VK_CONTROL, 0);
+    };
+    hooks->start(app, false);
+    ctrl_h();
+    EXPECT_FALSE(visual_holders_active());
+
+    hooks->start(app, true);
+    ctrl_h();
+    EXPECT_TRUE(visual_holders_active());
+    EXPECT_TRUE(app.mWidgetManager->HasChild(&hooks->editor().manager().overlay()));
+    const std::size_t queued = app.impl().queue.size();
+    send(msg::WM_LBUTTONDOWN, 0, 0); // the overlay's, not the screens'
+    EXPECT_EQ(app.impl().queue.size(), queued);
+    ctrl_h();
+    EXPECT_FALSE(visual_holders_active());
+
+    property_window().set_loader(nullptr); // a fresh window: not loaded yet
+    app.mDebugKeys = false;
+    send(msg::WM_KEYDOWN, msg::KeyF9, 0);
+    EXPECT_FALSE(property_window().load_attempted());
+    app.mDebugKeys = true;
+    send(msg::WM_KEYDOWN, msg::KeyF9, 0);
+    EXPECT_TRUE(property_window().load_attempted()); // and nothing to show in this build
+    EXPECT_FALSE(property_window().is_shown());
+    hooks->stop(app);
+    EXPECT_EQ(visual_holders_manager(), nullptr);
 }
 
 TEST(AppTimer, PausedTimersHoldAndRestartReadsTheGivenCount)
