@@ -32,7 +32,7 @@ inline const std::vector<Object>& objects()
         {"horseshoe", 56, 58, "metal"},     {"anchor", 58, 70, "metal sea"},
         {"mushroom", 54, 58, "nature"},     {"leaf", 58, 58, "nature"},
         {"starfish", 62, 60, "nature sea"}, {"scroll", 74, 40, "paper"},
-        {"match", 60, 22, "", true},        {"brass_key", 72, 34, "", true},
+        {"match", 60, 22, "fire", true},    {"brass_key", 72, 34, "", true},
     };
     return list;
 }
@@ -53,11 +53,18 @@ struct Surface {
     int step = 96;
 };
 
+// A place (numbered in surface order) that holds a given object, as the designer put it there.
+struct Fixed {
+    int place;
+    const char* name;
+};
+
 struct Level {
     const char* name;  // file name under the levels folder, without extension
     int width, height; // size of the scene picture (plane 0)
     std::vector<Surface> surfaces;
     int copies = 1; // 2 for the differences level: the places are in both pictures
+    std::vector<Fixed> fixed = {};
 };
 
 inline const std::vector<Level>& levels()
@@ -68,8 +75,18 @@ inline const std::vector<Level>& levels()
         {"garden", 1600, 600, {{90, 700, 548, 0, 100}, {820, 1180, 430}, {1280, 1540, 548, 0, 90}, {300, 540, 360}}},
         {"attic", 800, 600, {{80, 360, 250}, {80, 360, 392}, {470, 740, 330}, {60, 760, 560, 0, 100}}},
         {"twins", 400, 600, {{60, 340, 220, 0, 140}, {60, 340, 380, 0, 140}, {60, 340, 540, 0, 140}}, 2},
-        {"cellar", 800, 600, {{90, 330, 250}, {90, 330, 400}, {480, 740, 380}, {80, 760, 560, 0, 110}}},
-        {"hall", 800, 600, {{80, 330, 240}, {80, 330, 380}, {460, 700, 300}, {80, 740, 565, 0, 110}}},
+        {"cellar",
+         800,
+         600,
+         {{90, 330, 250}, {90, 330, 400}, {480, 740, 380}, {80, 520, 560, 0, 110}},
+         1,
+         {{7, "match"}}},
+        {"hall",
+         800,
+         600,
+         {{80, 330, 240}, {80, 330, 380}, {460, 700, 300}, {80, 420, 565, 0, 110}},
+         1,
+         {{4, "brass_key"}}},
         {"chapel", 800, 600, {{100, 340, 330}, {470, 720, 330}, {80, 740, 555, 0, 100}}},
     };
     return list;

@@ -633,6 +633,11 @@ void WriteCatalogue()
             << "\" junction_point=\"" << o.w / 2 << ";" << o.h - 2 << "\"" << KeysAttributes(o.keys) << "/>\n";
         xml << "  </obj" << i - 1 << ">\n";
     }
+    // The candle flame that light sources show when lit: a presentation of its own.
+    xml << "  <obj" << i << ">\n    <name value=\"candle_fire\"/>\n    <group value=\"Lights\"/>\n"
+        << "    <presentation file_name=\"candle_fire.png\" takeable=\"false\" num_rows=\"4\" "
+           "junction_point=\"12;28\" lighting_center=\"12;18\"/>\n  </obj"
+        << i << ">\n";
     xml << "</objects>\n";
     WriteText("Data/Logic/Objects/Static.xml", xml.str());
     WriteText("Data/Logic/Objects/Animated.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n</objects>\n");
@@ -869,6 +874,153 @@ void DrawScenes()
                 [&level](cairo_t* cr) { Scene(cr, level); });
 }
 
+// ---- The level's own objects, lights and ghosts ---------------------------------------------
+
+// A chest with a brass lock: closed, or open with its lid up and a glow inside.
+void Chest(cairo_t* cr, bool open)
+{
+    const Rgb wood = Hex(0x8a5228), dark = Hex(0x4a2a12);
+    if (open) {
+        Polygon(cr, {{14, 40}, {126, 40}, {134, 4}, {6, 4}});
+        Shade(cr, 6, 4, 134, 40, Mix(wood, Hex(0x000000), 0.3), dark, 2);
+        cairo_rectangle(cr, 12, 44, 116, 12);
+        SetColor(cr, Hex(0x1a0f06));
+        cairo_fill(cr);
+        Glow(cr, 70, 50, 60, kAmber, 0.5);
+    } else {
+        cairo_move_to(cr, 10, 56);
+        cairo_curve_to(cr, 10, 22, 130, 22, 130, 56);
+        cairo_close_path(cr);
+        Shade(cr, 10, 22, 130, 56, Mix(wood, Hex(0xffffff), 0.15), dark, 2);
+        for (double x : {34.0, 106.0})
+            Line(cr, x, 29, x, 56, kBrassDark, 5);
+    }
+    RoundedRect(cr, 10, 56, 120, 56, 4);
+    Shade(cr, 10, 56, 130, 112, wood, dark, 2);
+    for (double y : {70.0, 90.0})
+        Line(cr, 14, y, 126, y, Mix(wood, Hex(0x000000), 0.45), 1.2, 0.8);
+    for (double x : {34.0, 106.0}) {
+        cairo_rectangle(cr, x - 4, 56, 8, 56);
+        Shade(cr, x - 4, 56, x + 4, 112, kBrass, kBrassDark, 1.2);
+    }
+    RoundedRect(cr, 60, open ? 56 : 48, 20, 24, 3);
+    Shade(cr, 60, 48, 80, 80, Hex(0xffe08a), kBrassDark, 1.4);
+    if (!open) {
+        cairo_arc(cr, 70, 60, 3, 0, 2 * kPi);
+        Polygon(cr, {{68, 61}, {72, 61}, {73, 70}, {67, 70}});
+        SetColor(cr, Hex(0x2a1a08));
+        cairo_fill(cr);
+    }
+}
+
+// A tall iron candlestick with an unlit candle; the flame is the fire presentation.
+void Candlestick(cairo_t* cr)
+{
+    RoundedRect(cr, 17, 10, 14, 50, 3);
+    Shade(cr, 17, 10, 31, 60, Hex(0xfffaf0), Hex(0xd0c2a2));
+    Line(cr, 24, 4, 24, 11, kOutline, 1.6);
+    Ellipse(cr, 24, 62, 14, 4);
+    Shade(cr, 10, 58, 38, 66, Hex(0x6a6a72), Hex(0x2a2a30), 1.4);
+    cairo_move_to(cr, 21, 64);
+    cairo_line_to(cr, 27, 64);
+    cairo_line_to(cr, 29, 112);
+    cairo_line_to(cr, 19, 112);
+    cairo_close_path(cr);
+    Shade(cr, 19, 64, 29, 112, Hex(0x5a5a62), Hex(0x1e1e24), 1.4);
+    Ellipse(cr, 24, 86, 7, 4);
+    Shade(cr, 17, 82, 31, 90, Hex(0x6a6a72), Hex(0x2a2a30), 1.2);
+    Ellipse(cr, 24, 116, 22, 6);
+    Shade(cr, 2, 110, 46, 122, Hex(0x6a6a72), Hex(0x1e1e24), 1.6);
+}
+
+// The candle's flame in four flickering frames.
+void Flame(cairo_t* cr, int frame)
+{
+    const double sway = std::sin(frame * kPi / 2) * 2.5, tall = 22 + (frame % 2) * 3;
+    Glow(cr, 12, 20, 12, kAmber, 0.7);
+    cairo_move_to(cr, 12 + sway, 28 - tall);
+    cairo_curve_to(cr, 20, 14, 18, 26, 12, 28);
+    cairo_curve_to(cr, 6, 26, 4, 14, 12 + sway, 28 - tall);
+    FillVertical(cr, 28 - tall, 28, {{0, Hex(0xfff6c8)}, {0.55, kAmber}, {1, kAmberDeep}});
+    cairo_new_path(cr);
+    Ellipse(cr, 12, 23, 2.5, 4);
+    SetColor(cr, Hex(0x6a8cff), 0.6);
+    cairo_fill(cr);
+}
+
+// A light picture: white at the centre fading to black at the rim (added in 3-D mode, cut into
+// the alpha in software mode).
+void Light(cairo_t* cr, int size, const Rgb& tint)
+{
+    cairo_rectangle(cr, 0, 0, size, size);
+    SetColor(cr, Hex(0x000000));
+    cairo_fill(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(size / 2.0, size / 2.0, 0, size / 2.0, size / 2.0, size / 2.0);
+    AddStop(p, 0, Hex(0xffffff));
+    AddStop(p, 0.45, tint);
+    AddStop(p, 1, Hex(0x000000));
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
+
+// A darkening: multiplied onto the scene in 3-D mode (a deep blue night), or laid over it with
+// alpha in software mode.
+void Darkening(cairo_t* cr, bool software)
+{
+    cairo_rectangle(cr, 0, 0, 800, 600);
+    if (software)
+        SetColor(cr, Hex(0x05070f), 0.86);
+    else
+        SetColor(cr, Hex(0x1c2238));
+    cairo_fill(cr);
+}
+
+// A ghost: a pale sheet with hollow eyes and a wavy hem.
+void Ghost(cairo_t* cr, double w, double h)
+{
+    cairo_move_to(cr, w * 0.1, h * 0.9);
+    cairo_curve_to(cr, w * 0.05, h * 0.3, w * 0.25, h * 0.03, w * 0.5, h * 0.03);
+    cairo_curve_to(cr, w * 0.75, h * 0.03, w * 0.95, h * 0.3, w * 0.9, h * 0.9);
+    for (int i = 4; i > 0; --i) {
+        const double x1 = w * (0.1 + 0.2 * (i - 1)), xm = (x1 + w * (0.1 + 0.2 * i)) / 2;
+        cairo_curve_to(cr, xm + w * 0.05, h * (i % 2 ? 0.8 : 1.0), xm - w * 0.05, h * (i % 2 ? 0.8 : 1.0), x1, h * 0.9);
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    AddStop(p, 0, Hex(0xf4f8ff), 0.95);
+    AddStop(p, 1, Hex(0xa8c0e8), 0.55);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColor(cr, Hex(0x5a6a9a), 0.6);
+    cairo_set_line_width(cr, std::max(1.0, w / 40));
+    cairo_stroke(cr);
+    for (double ex : {0.38, 0.62}) {
+        Ellipse(cr, w * ex, h * 0.33, w * 0.07, h * 0.09);
+        SetColor(cr, Hex(0x1a2040), 0.85);
+        cairo_fill(cr);
+    }
+    Ellipse(cr, w * 0.5, h * 0.52, w * 0.06, h * 0.07);
+    SetColor(cr, Hex(0x1a2040), 0.7);
+    cairo_fill(cr);
+}
+
+void DrawLevelThings()
+{
+    Picture(kObjects + "chest_closed.png", 140, 114, [](cairo_t* cr) { Chest(cr, false); });
+    Picture(kObjects + "chest_open.png", 140, 114, [](cairo_t* cr) { Chest(cr, true); });
+    Picture(kObjects + "candlestick.png", 48, 124, Candlestick);
+    Strip(kObjects + "candle_fire.png", 24, 30, 4, [](cairo_t* cr, int frame, double) { Flame(cr, frame); });
+    const std::string images = "Data/Gui/Images/";
+    Picture(images + "light_candle.png", 320, 320, [](cairo_t* cr) { Light(cr, 320, Hex(0xffc070)); });
+    Picture(images + "LightSource.png", 200, 200, [](cairo_t* cr) { Light(cr, 200, Hex(0xd0d8ff)); });
+    Picture(images + "darkening_cellar.png", 800, 600, [](cairo_t* cr) { Darkening(cr, false); });
+    Picture(images + "darkening_software.png", 800, 600, [](cairo_t* cr) { Darkening(cr, true); });
+    Picture(images + "ghost_small.png", 28, 34, [](cairo_t* cr) { Ghost(cr, 28, 34); });
+    Picture(images + "ghost_big.png", 220, 260, [](cairo_t* cr) { Ghost(cr, 220, 260); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -880,6 +1032,7 @@ int main(int argc, char** argv)
     gRoot = argv[1];
     DrawObjects();
     DrawScenes();
+    DrawLevelThings();
     WriteCatalogue();
     std::vector<Preview> previews;
     for (const gl::Level& level : gl::levels())

@@ -41,6 +41,8 @@ std::vector<Place> Places(const gl::Level& level)
             place.shadow_name = "round.png";
             places.push_back(place);
         }
+    for (const gl::Fixed& fixed : level.fixed)
+        places.at(static_cast<std::size_t>(fixed.place)).obj_name = fixed.name;
     return places;
 }
 

@@ -86,8 +86,16 @@ public:
 
     GameActionFunction game_action_function() override
     {
-        return [this](const boost::shared_ptr<GameAction>& a) { actions.push_back(a->kind); };
+        return [this](const boost::shared_ptr<GameAction>& a) {
+            actions.push_back(a->kind);
+            if (auto* unlock = a->data_as<GameActionDynObjUnlock>(); unlock && unlock->on_done)
+                pending.push_back(unlock->on_done);
+            if (auto* run = a->data_as<GameActionRunMiniGame>(); run && run->on_done)
+                pending.push_back([done = run->on_done] { done(true); });
+        };
     }
+    // What the view finishes later: the unlocking shown, the mini-game won.
+    std::vector<boost::function<void()>> pending;
     MousePositionFunction mouse_position_function() override
     {
         return [this] { return mouse; };
@@ -136,13 +144,40 @@ MaterialObj* NextDifference(Game& game)
     return nullptr;
 }
 
-// The object to click next: while an object of a pair is selected, an unselected task object of
-// the same title; otherwise any task object that is shown and visible.
+// An item lying in the level, or an unlit light source that a carried object can light.
+MaterialObj* NextItemOrLight(Game& game)
+{
+    for (const auto& obj : game.objects()) {
+        auto* m = dynamic_cast<MaterialObj*>(obj.get());
+        if (!m || !m->shape || game.taken().count(m))
+            continue;
+        const auto data = m->obj_data();
+        if (data && data->item && m->params.visible)
+            return m;
+        const auto presentation = m->presentation();
+        if (presentation && presentation->light_source && !m->lit) {
+            const std::string& key = presentation->light_source->turn_on_obj_key;
+            if (key.empty() || game.carried().any_accepts(key, game.objs_data()))
+                return m;
+        }
+    }
+    return nullptr;
+}
+
+// The object to click next: items and lights first; while an object of a pair is selected, an
+// unselected task object of the same title; otherwise any task object that is shown and visible;
+// with every task done, the object of the necessary action.
 MaterialObj* NextTarget(Game& game)
 {
     const auto& tasks = game.tasks_list();
     if (!tasks)
         return nullptr;
+    if (MaterialObj* m = NextItemOrLight(game))
+        return m;
+    if (tasks->remaining_count() == 0 && !tasks->necessary_action().dyn_obj_id.empty()) {
+        const auto dyn = game.find_dynamic_obj(tasks->necessary_action().dyn_obj_id).lock();
+        return dyn && dyn->active && dyn->shape ? dyn.get() : nullptr;
+    }
     if (game.play_mode() == search_differences)
         return NextDifference(game);
     const auto selected = game.pairs_search().selected().lock();
@@ -234,6 +269,8 @@ std::vector<std::string> check_level_won(const std::string& level)
         }
         creator.mouse = Vector2f((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         game.on_click();
+        for (auto& done : std::exchange(creator.pending, {}))
+            done();
     }
     return {level + ": not won; " + std::to_string(game.tasks_list()->remaining_count()) + " of " +
             std::to_string(game.tasks_list()->task_count()) + " tasks left"};
