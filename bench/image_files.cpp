@@ -1,5 +1,6 @@
 // Decoding cost of our PNG and JPEG readers against libpng's simplified API and TurboJPEG on the
-// same files, in the same run. Prints the ratio ours / theirs for each format.
+// same files, in the same run. Prints the ratio ours / theirs for each format (medians of the
+// repetitions).
 #include <benchmark/benchmark.h>
 #include <png.h>
 #include <turbojpeg.h>
@@ -7,13 +8,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
-#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "framework/graphics/imagelib/image_lib.h"
+#include "ratio_reporter.h"
 
 namespace {
 
@@ -104,36 +104,11 @@ BENCHMARK(BM_LibpngSimplified)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OursJpeg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TurboJpeg)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        auto ratio = [&](const char* a, const char* b) {
-            if (times_.count(a) && times_.count(b) && times_[b] > 0)
-                std::cout << a << " / " << b << ": " << times_[a] / times_[b] << "\n";
-        };
-        ratio("BM_OursPng", "BM_LibpngSimplified");
-        ratio("BM_OursJpeg", "BM_TurboJpeg");
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return benchratio::RunAndPrintRatios(argc, argv, "PNG and JPEG decoding time ratios, 512 x 512 pictures",
+                                         {{"PNG / libpng simplified", "BM_OursPng", "BM_LibpngSimplified"},
+                                          {"JPEG / TurboJPEG", "BM_OursJpeg", "BM_TurboJpeg"}});
 }

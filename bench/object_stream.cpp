@@ -1,10 +1,12 @@
 // Saving and loading 100,000 small tracked objects: the object streams against
 // boost::archive::binary_oarchive / binary_iarchive doing the same work (every item
-// shared, so both track identities), in memory, in the same run. Prints the ratios.
+// shared, so both track identities), in memory, in the same run. Prints the ratios (medians of the
+// repetitions).
 #include "base/factory.h"
 #include "base/io_refs.h"
 #include "base/io_stream.h"
 #include "base/mem_buf.h"
+#include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,8 +17,6 @@
 #include <boost/serialization/vector.hpp>
 #include <boost/shared_ptr.hpp>
 
-#include <cstdio>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -187,34 +187,11 @@ BENCHMARK(BM_BoostArchiveSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ObjectStreamLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BoostArchiveLoad)->Unit(benchmark::kMillisecond);
 
-// Keeps the time per iteration of every run so that main can print the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* ours, const char* theirs) {
-        auto a = reporter.times.find(ours);
-        auto b = reporter.times.find(theirs);
-        if (a != reporter.times.end() && b != reporter.times.end() && b->second > 0)
-            std::printf("%s / %s = %.2f (below 1: the object stream is faster)\n", ours, theirs, a->second / b->second);
-    };
-    ratio("BM_ObjectStreamSave", "BM_BoostArchiveSave");
-    ratio("BM_ObjectStreamLoad", "BM_BoostArchiveLoad");
-    benchmark::Shutdown();
-    return 0;
+    return benchratio::RunAndPrintRatios(argc, argv, "Object stream / Boost binary archive time ratios, 100,000 items",
+                                         {{"save", "BM_ObjectStreamSave", "BM_BoostArchiveSave"},
+                                          {"load", "BM_ObjectStreamLoad", "BM_BoostArchiveLoad"}});
 }

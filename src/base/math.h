@@ -127,6 +127,38 @@ struct Dimensions2 {
     friend constexpr bool operator!=(const Dimensions2& a, const Dimensions2& b) { return !(a == b); }
 };
 
+// An integer rectangle by its edges; right and bottom lie one past the last column and row, so
+// the single pixel (x, y) is (x, y, x + 1, y + 1).
+struct Rect {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+
+    constexpr bool empty() const { return right - left <= 0 || bottom - top <= 0; }
+
+    // Moves each edge outwards to cover the other rectangle too. The rectangle itself is never
+    // taken as empty: an all-zero one keeps the corner (0, 0). Returns itself.
+    constexpr Rect& unite(const Rect& other)
+    {
+        if (other.left < left)
+            left = other.left;
+        if (other.top < top)
+            top = other.top;
+        if (other.right > right)
+            right = other.right;
+        if (other.bottom > bottom)
+            bottom = other.bottom;
+        return *this;
+    }
+
+    friend constexpr bool operator==(const Rect& a, const Rect& b)
+    {
+        return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    }
+    friend constexpr bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
+};
+
 template <class T>
 struct Vector3 {
     T x{};
@@ -223,6 +255,7 @@ using Point3f = Point3<float>;
 static_assert(sizeof(Vector2i) == 8 && sizeof(Vector2f) == 8);
 static_assert(sizeof(Point2i) == 8 && sizeof(Point2f) == 8);
 static_assert(sizeof(Dimensions2i) == 8 && sizeof(Dimensions2f) == 8);
+static_assert(sizeof(Rect) == 16);
 static_assert(sizeof(Vector3i) == 12 && sizeof(Vector3f) == 12);
 static_assert(sizeof(Point3i) == 12 && sizeof(Point3f) == 12);
 static_assert(std::is_trivially_copyable_v<Vector2f> && std::is_trivially_copyable_v<Point3f>);

@@ -289,14 +289,11 @@ void MaskData::paint(std::int32_t x, std::int32_t y, std::uint8_t value, std::in
         return;
     logic::PresentationData::DirtyRect& r = it->second->dirty_rect;
     const std::int32_t l = static_cast<std::int32_t>(lx), t = static_cast<std::int32_t>(ly);
-    if (!r.empty()) {
-        r.left = std::min(r.left, l);
-        r.top = std::min(r.top, t);
-        r.right = std::max(r.right, l + 1);
-        r.bottom = std::max(r.bottom, t + 1);
-    } else {
-        r = {l, t, l + 1, t + 1};
-    }
+    const ravel::math::Rect pixel{l, t, l + 1, t + 1};
+    if (!r.empty())
+        r.unite(pixel);
+    else
+        r = pixel;
 }
 
 ImagePtr create_contour(Wren::MemoryImage* src, std::int32_t threshold, const Wren::Color& color, std::uint32_t width)

@@ -45,14 +45,8 @@ public:
         bool turn_off_available = false;
     };
 
-    // Left, top, right, bottom; empty when right - left <= 0 or bottom - top <= 0.
-    struct DirtyRect {
-        std::int32_t left = 0;
-        std::int32_t top = 0;
-        std::int32_t right = 0;
-        std::int32_t bottom = 0;
-        bool empty() const { return right - left <= 0 || bottom - top <= 0; }
-    };
+    // The area changed since it was last drawn.
+    using DirtyRect = ravel::math::Rect;
 
     std::string file_name;
     std::string title_key;

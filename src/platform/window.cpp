@@ -171,6 +171,20 @@ void set_title(Handle window, const std::string& title_utf8)
         SDL_SetWindowTitle(sdl, title_utf8.c_str());
 }
 
+bool set_icon(Handle window, const std::uint32_t* argb, int width, int height)
+{
+    SDL_Window* sdl = sdl_of(window);
+    if (sdl == nullptr || argb == nullptr || width <= 0 || height <= 0)
+        return false;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr)
+        return false;
+    SDL_SetWindowIcon(sdl, surface);
+    SDL_FreeSurface(surface);
+    return true;
+}
+
 std::string title(Handle window)
 {
     SDL_Window* sdl = sdl_of(window);

@@ -61,6 +61,10 @@ void* user_data(Handle window);
 
 void set_title(Handle window, const std::string& title_utf8);
 std::string title(Handle window);
+// Gives the window the icon of `width` x `height` pixels in 0xAARRGGBB, row by row, without
+// re-creating the window (the pixels are copied). False for an invisible window, a null or empty
+// picture, or when the system refuses it.
+bool set_icon(Handle window, const std::uint32_t* argb, int width, int height);
 void show(Handle window);
 void hide(Handle window);
 bool is_shown(Handle window);

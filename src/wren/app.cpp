@@ -17,6 +17,7 @@
 #include "wren/gui/screen_system.h"
 #include "wren/path_manager.h"
 #include "wren/resource_manager.h"
+#include "wren/sound_by_path.h"
 #include "wren/visual_editor_hooks.h"
 #include "wren/window_messages.h"
 
@@ -178,6 +179,8 @@ App::~App()
         impl_->saved_window_proc = nullptr;
     }
     impl_->editor->stop(*this);
+    // Sounds played by path hold instances of the sound manager, which goes with the base part.
+    release_all_sounds();
     // The widgets belong to the controls that made them: they leave the tree here and their owners
     // delete them.
     if (mWidgetManager != nullptr)

@@ -1,7 +1,6 @@
 #include "wren/table_layout.h"
 
 #include <algorithm>
-#include <cwchar>
 
 #include "base/text_conversion.h"
 #include "wren/int_list.h"
@@ -10,8 +9,6 @@
 namespace ravel::wren {
 
 namespace {
-
-int number(const std::wstring& text) { return static_cast<int>(std::wcstol(text.c_str(), nullptr, 10)); }
 
 void read_format(const xml::Node& node, TableLayout::Cell& cell)
 {
@@ -37,9 +34,9 @@ void read_format(const xml::Node& node, TableLayout::Cell& cell)
                                                   {"padding_bottom", &cell.pad_bottom}};
     for (const auto& [name, field] : sides)
         if (const auto v = node.find_attribute(name))
-            *field = number(*v);
+            *field = xml::text_to_int(*v);
     if (const auto v = node.find_attribute("padding"))
-        cell.pad_left = cell.pad_right = cell.pad_top = cell.pad_bottom = number(*v);
+        cell.pad_left = cell.pad_right = cell.pad_top = cell.pad_bottom = xml::text_to_int(*v);
 }
 
 } // namespace

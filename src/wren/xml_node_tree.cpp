@@ -1,6 +1,8 @@
 #include "wren/xml_node_tree.h"
 
 #include <algorithm>
+#include <climits>
+#include <cwchar>
 
 #include "base/text_conversion.h"
 #include "framework/text/xml_parser.h"
@@ -14,6 +16,12 @@ std::optional<std::wstring> Node::find_attribute(const std::string& attribute) c
     if (it == attributes.end())
         return std::nullopt;
     return it->second;
+}
+
+int text_to_int(const std::wstring& text)
+{
+    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
 }
 
 XmlNodeReader::XmlNodeReader(const std::string& path)

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <boost/shared_ptr.hpp>
@@ -28,6 +29,16 @@ public:
     // The value of the attribute of that name, or nothing.
     std::optional<std::wstring> find_attribute(const std::string& attribute) const;
 };
+
+// The integer at the start of a wide text as the C library reads it: blanks skipped, an optional
+// sign, then decimal digits up to the first other character; 0 when no number starts the text.
+// Values beyond the 32-bit range give the nearest end of the range.
+int text_to_int(const std::wstring& text);
+// The same for the value of an attribute entry of a node.
+inline int value_to_int(const std::pair<const std::string, std::wstring>& attribute)
+{
+    return text_to_int(attribute.second);
+}
 
 // The top-level elements of one file, in document order.
 class XmlNodeReader {

@@ -6,6 +6,7 @@
 #include "logic/config.h"
 #include "logic/game_action.h"
 #include "session_test_support.h"
+#include "support/session_folder.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -25,33 +26,11 @@ namespace {
 // A data folder with a one-level campaign, the levels folder configured to it.
 class SessionTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        coretest::write_file(dir.file("campaign.xml"),
-                             "<campaign><chapter0 background=\"b\"><group0 num_tips=\"2\" num_fouls=\"3\">"
-                             "<level0 level_button_id=\"l\"><action0 type=\"game\" fname=\"f\"/></level0>"
-                             "</group0></chapter0></campaign>");
-        const std::string folder = dir.str();
-        previous =
-            ravel::gloam::logic::config::set_source([folder](const std::string& key) -> std::optional<std::string> {
-                if (key == "levels/@dir")
-                    return folder;
-                return std::nullopt;
-            });
-        set_app_data_path(dir.str() + "/");
-        set_user_config(&config);
-        profiles.load(dir.file("saves\\profiles.dat"));
-    }
-    void TearDown() override
-    {
-        ravel::gloam::logic::config::set_source(previous);
-        set_app_data_path("");
-        set_user_config(nullptr);
-    }
+    void SetUp() override { profiles.load(dir.file("saves\\profiles.dat")); }
 
-    testsupport::TempDir dir;
-    ravel::gloam::logic::config::Source previous;
-    MemoryUserConfig config;
+    testsupport::SessionFolder env;
+    testsupport::TempDir& dir = env.dir;
+    MemoryUserConfig& config = env.config;
     Profiles profiles;
 };
 

@@ -69,7 +69,15 @@ TEST_F(WindowEventsTest, WindowKeepsItsTitleSizeAndUserData)
     EXPECT_EQ(win::user_data(window), &marker);
     win::clear(window); // must not fail without a display
 
+    // The icon changes in place: the same window keeps its title and size.
+    const std::uint32_t icon[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0x00000000u};
+    EXPECT_TRUE(win::set_icon(window, icon, 2, 2));
+    EXPECT_EQ(win::title(window), "Test Окно");
+    EXPECT_FALSE(win::set_icon(window, icon, 0, 2));
+    EXPECT_FALSE(win::set_icon(window, nullptr, 2, 2));
+
     win::Handle invisible = win::create_invisible();
+    EXPECT_FALSE(win::set_icon(invisible, icon, 2, 2));
     EXPECT_TRUE(win::is_invisible(invisible));
     win::set_user_data(invisible, &marker);
     EXPECT_EQ(win::user_data(invisible), &marker);

@@ -285,4 +285,36 @@ TEST_F(Buttons, ALookWithoutAFontIsReportedAndDrawsNoCaption)
     EXPECT_EQ(log.count("!m->current->font, base = menu/bare"), 1u);
 }
 
+TEST_F(Buttons, ImageButtonsDrawTheirStateImageAndTheDisabledOneWhenDisabled)
+{
+    make_skin("<push dimensions=\"4;4\"/>\n<check dimensions=\"4;4\"/>\n");
+    add_image("menu/push/normal", 2, 2, 0xFFFF0000u); // stretched over the 4 x 4 button
+    add_image("menu/push/selected", 2, 2, 0xFF00FF00u);
+    add_image("menu/push/disabled", 2, 2, 0xFF0000FFu);
+    add_image("menu/check/normal", 2, 2, 0xFFFF0000u); // drawn unscaled
+    add_image("menu/check/checked-normal", 2, 2, 0xFF00FF00u);
+    add_image("menu/check/disabled", 2, 2, 0xFF0000FFu);
+    ImagePushButton push(&screen, "menu/push");
+    ImageCheckButton check(&screen, "menu/check");
+    const auto pixel_after_drawing = [](Control& c, int x, int y) {
+        Wren::MemoryImage canvas;
+        canvas.Create(4, 4);
+        Wren::Graphics g(&canvas);
+        c.draw(g);
+        return canvas.GetBits()[y * 4 + x] & 0x00808080u; // which colour, whatever the blending's rounding
+    };
+    EXPECT_EQ(pixel_after_drawing(push, 3, 3), 0x00800000u);
+    send<SelectPressEvent>(push, {1, 1});
+    EXPECT_EQ(pixel_after_drawing(push, 3, 3), 0x00008000u);
+    push.disable();
+    EXPECT_EQ(pixel_after_drawing(push, 3, 3), 0x00000080u);
+
+    EXPECT_EQ(pixel_after_drawing(check, 1, 1), 0x00800000u);
+    EXPECT_EQ(pixel_after_drawing(check, 3, 3), 0u);
+    check.set_checked(true);
+    EXPECT_EQ(pixel_after_drawing(check, 1, 1), 0x00008000u);
+    check.disable();
+    EXPECT_EQ(pixel_after_drawing(check, 1, 1), 0x00000080u);
+}
+
 } // namespace

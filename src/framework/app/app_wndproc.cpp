@@ -9,6 +9,7 @@
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/screen_saver_state.h"
+#include "framework/debug/section_profiler.h"
 #include "framework/demo/demo_records.h"
 #include "framework/text/helpers.h"
 #include "framework/widgets/widget_manager.h"
@@ -507,8 +508,16 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
             GLOAM_NOT_YET_BUILT("re-reading the marked live values", "live tuning");
         return false;
     case VK_F2:
-        GLOAM_NOT_YET_BUILT("starting / stopping the section profiler and its report", "debug overlays");
-        restartClock();
+        // Starts a profiling period, or ends it and shows its report; the
+        // frame clock restarts either way so the box's wait is not caught up.
+        if (IsProfilerRunning()) {
+            GetSectionProfiler().Stop();
+            ShowMessageBoxA(GetSectionProfiler().BuildReport(), "Perf Results", 0);
+            restartClock();
+        } else {
+            restartClock();
+            GetSectionProfiler().Reset(false);
+        }
         return false;
     case VK_F3:
         if (shift) {

@@ -26,6 +26,14 @@ public:
     Color(std::int32_t red, std::int32_t green, std::int32_t blue, std::int32_t alpha)
         : mRed(red), mGreen(green), mBlue(blue), mAlpha(alpha)
     {}
+    // Packed 0xAARRGGBB with the alpha byte taken as it is (0 stays transparent). A named
+    // function, not an int constructor: beside Color(std::uint32_t) an int overload would change
+    // what every integer literal means.
+    static Color FromArgbExact(std::uint32_t argb)
+    {
+        return Color(static_cast<std::int32_t>((argb >> 16) & 0xFF), static_cast<std::int32_t>((argb >> 8) & 0xFF),
+                     static_cast<std::int32_t>(argb & 0xFF), static_cast<std::int32_t>(argb >> 24));
+    }
     // The colour made opaque.
     Color(const Color& other, bool opaque);
     Color(const Color&) = default;

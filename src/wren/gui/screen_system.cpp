@@ -102,12 +102,15 @@ struct ScreenSystem::Impl_ {
             close_tooltip();
     }
 
+    // The first pass walks the live child lists: accepts_event only answers, it changes no tree.
     void collect(Control* control)
     {
         if (!control->is_enabled() || !control->is_visible())
             return;
-        for (Control* child : controls_topmost_first(control->widget().mChildren))
-            collect(child);
+        const std::list<Wren::Widget*>& children = control->widget().mChildren;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            if (Control* child = control_of(*it))
+                collect(child);
         if (control->accepts_event(*current_event).value())
             receivers.emplace_back(control);
     }

@@ -9,7 +9,8 @@
 // - post_message turns one window message into one or two events and dispatches each in two
 //   passes: every enabled, visible control of the top-level widgets, topmost and deepest first, is
 //   asked accepts_event; then each taker still alive gets process_event in that order, and the first
-//   that reports it handled becomes the event's receiver.
+//   that reports it handled becomes the event's receiver. accepts_event only answers: it must not
+//   add, remove or destroy controls (process_event may).
 // - Input never reaches a stack that has requests queued: a message that arrives while a push or
 //   pop is queued (or while earlier ones wait) is kept, and the kept messages are delivered in
 //   arrival order as soon as the requests are applied; a message whose first event queued a request

@@ -1,0 +1,48 @@
+// The statistics file "saves\stats.dat" of the save folder: the object-stream header, the file's
+// version byte (0), then the session's statistics as the session writes them.
+//
+// Reading checks the version byte and the stream's state after the session has read (the
+// session stops silently at a failure): a file with another version, or one that ends early or
+// cannot be read, is damaged. A damaged file is set aside as "<file>.damaged" (see
+// base/save_file.h) and the session's statistics go back to what they were before the read, so a
+// partly read file is never taken for the whole. A damaged file that could not be set aside is
+// not overwritten by the next save.
+//
+// Saving goes through the durable save: the old file stays until a whole new one replaces it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace ravel::gloam::core {
+class Session;
+}
+
+namespace ravel::gloam {
+
+class StatsFile {
+public:
+    static constexpr std::uint8_t version = 0;
+
+    enum class Outcome { missing, loaded, damaged };
+
+    explicit StatsFile(std::string path) : path_(std::move(path)) {}
+
+    const std::string& path() const { return path_; }
+
+    // Reads the file into the session's statistics (see the file comment).
+    Outcome load(core::Session& session);
+    // Writes the session's statistics; false when the file could not be written (the old file
+    // then stays) or a damaged file is still in the way.
+    bool save(const core::Session& session);
+
+    // Where the last load set a damaged file aside; empty when it did not.
+    const std::string& damaged_path() const { return damaged_path_; }
+
+private:
+    std::string path_;
+    std::string damaged_path_;
+    bool damaged_in_place_ = false;
+};
+
+} // namespace ravel::gloam
