@@ -1021,6 +1021,221 @@ void DrawLevelThings()
     Picture(images + "ghost_big.png", 220, 260, [](cairo_t* cr) { Ghost(cr, 220, 260); });
 }
 
+// ---- The campaign: maps, level buttons, comics, the scenario picture and the talkers --------
+
+// A parchment map of one chapter: aged paper, a winding dotted path, a compass and a title.
+void ChapterMap(cairo_t* cr, int chapter)
+{
+    cairo_rectangle(cr, 0, 0, 800, 600);
+    cairo_pattern_t* p = cairo_pattern_create_radial(400, 300, 100, 400, 300, 560);
+    AddStop(p, 0, Hex(0xf1e3c2));
+    AddStop(p, 1, Hex(0xb89a66));
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    Random rnd(static_cast<std::uint32_t>(40 + chapter));
+    for (int i = 0; i < 60; ++i) {
+        Ellipse(cr, rnd.Range(0, 800), rnd.Range(0, 600), rnd.Range(4, 30), rnd.Range(3, 18));
+        SetColor(cr, Hex(0x8a6a3a), rnd.Range(0.03, 0.08));
+        cairo_fill(cr);
+    }
+    // The path the level buttons stand on.
+    cairo_move_to(cr, 90, 500);
+    cairo_curve_to(cr, 250, 380, 200, 200, 400, 240);
+    cairo_curve_to(cr, 600, 280, 560, 460, 720, 380);
+    const double dash[] = {10, 8};
+    cairo_set_dash(cr, dash, 2, 0);
+    SetColor(cr, Hex(0x7a4a22), 0.7);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    // A compass rose.
+    cairo_save(cr);
+    cairo_translate(cr, 700, 110);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * kPi / 4, r = i % 2 ? 26 : 48;
+        Polygon(cr, {{0, 0},
+                     {std::cos(a - 0.18) * 14, std::sin(a - 0.18) * 14},
+                     {std::cos(a) * r, std::sin(a) * r},
+                     {std::cos(a + 0.18) * 14, std::sin(a + 0.18) * 14}});
+        SetColor(cr, i % 2 ? kBronze : kInk, 0.8);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // Drawings on the map: the house, or the grounds with trees.
+    SetColor(cr, kInk, 0.55);
+    cairo_set_line_width(cr, 2);
+    if (chapter == 0) {
+        Polygon(cr, {{300, 420}, {300, 340}, {360, 290}, {420, 340}, {420, 420}});
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 350, 380, 20, 40);
+        cairo_stroke(cr);
+    } else {
+        for (int i = 0; i < 7; ++i) {
+            const double x = 120 + i * 90, y = 110 + (i % 3) * 30;
+            cairo_arc(cr, x, y, 18, 0, 2 * kPi);
+            cairo_move_to(cr, x, y + 18);
+            cairo_line_to(cr, x, y + 36);
+            cairo_stroke(cr);
+        }
+    }
+    UseFont(cr, "DejaVu Serif", 34, true, true);
+    CentredText(cr, chapter == 0 ? "The House at Dusk" : "The Moonlit Grounds", 360, 70, kInk, 0.85);
+}
+
+// A level's button: a medallion with the level's scene inside a bronze rim; the active look
+// has a warm glow and a brighter rim.
+void LevelButton(cairo_t* cr, const gl::Level& level, bool active)
+{
+    constexpr double kSize = 96, kR = 40;
+    if (active)
+        Glow(cr, kSize / 2, kSize / 2, kSize / 2, kAmber, 0.7);
+    cairo_save(cr);
+    cairo_arc(cr, kSize / 2, kSize / 2, kR, 0, 2 * kPi);
+    cairo_clip(cr);
+    if (cairo_surface_t* scene = WrittenPicture(kObjects + "scene_" + level.name + ".png")) {
+        const double scale = 2 * kR / level.height * 1.2;
+        cairo_translate(cr, kSize / 2 - level.width * scale / 2 + (level.width > 800 ? 150 * scale : 0),
+                        kSize / 2 - level.height * scale / 2);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, scene, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    cairo_arc(cr, kSize / 2, kSize / 2, kR, 0, 2 * kPi);
+    SetColor(cr, active ? kGold : kBronze);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    cairo_arc(cr, kSize / 2, kSize / 2, kR + 3, 0, 2 * kPi);
+    SetColor(cr, kInk, 0.8);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// A comic picture: a framed moment of the story.
+void ComicPicture(cairo_t* cr, int w, int h, int scene)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    if (scene == 0) { // the house on the hill under the moon
+        Sky(cr, w, h, 71, w * 0.75, h * 0.28);
+        Hill(cr, w, h, {h * 0.75, h * 0.62, h * 0.58, h * 0.64, h * 0.7}, kHill1, kHill3, h * 0.5);
+        Polygon(cr, {{w * 0.35, h * 0.62},
+                     {w * 0.35, h * 0.42},
+                     {w * 0.47, h * 0.3},
+                     {w * 0.59, h * 0.42},
+                     {w * 0.59, h * 0.62}});
+        SetColor(cr, kSilhouette);
+        cairo_fill(cr);
+        cairo_rectangle(cr, w * 0.44, h * 0.46, w * 0.06, h * 0.07);
+        SetColor(cr, kAmber);
+        cairo_fill(cr);
+        Glow(cr, w * 0.47, h * 0.5, w * 0.12, kAmber, 0.4);
+    } else if (scene == 1) { // a letter on a table by candlelight
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, {{0, Hex(0x3a2a1e)}, {1, Hex(0x1a120c)}});
+        cairo_new_path(cr);
+        Glow(cr, w * 0.25, h * 0.3, w * 0.5, kAmber, 0.35);
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.55, h * 0.58);
+        cairo_rotate(cr, -0.12);
+        RoundedRect(cr, -w * 0.28, -h * 0.26, w * 0.56, h * 0.52, 3);
+        Shade(cr, -w * 0.28, -h * 0.26, w * 0.28, h * 0.26, kParchment, kParchmentDark, 1.5);
+        for (int i = 0; i < 5; ++i)
+            Line(cr, -w * 0.22, -h * 0.14 + i * h * 0.07, w * (0.18 - (i % 2) * 0.06), -h * 0.14 + i * h * 0.07, kInk,
+                 1.2, 0.7);
+        cairo_arc(cr, w * 0.16, h * 0.16, 10, 0, 2 * kPi);
+        SetColor(cr, Hex(0xa8232a));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.16, h * 0.3);
+        cairo_scale(cr, 0.9, 0.9);
+        DrawCandle(cr);
+        cairo_restore(cr);
+    } else { // the old key in a hand-drawn glow
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, {{0, kNightMid}, {1, kNightTop}});
+        cairo_new_path(cr);
+        Glow(cr, w / 2.0, h / 2.0, w * 0.45, kGold, 0.5);
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0 - 72, h / 2.0 - 34);
+        cairo_scale(cr, 2, 2);
+        DrawKey(cr, Hex(0xffe08a), kBrassDark);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
+    SetColor(cr, Hex(0x101014));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// A talker: a head-and-shoulders portrait in an oval frame.
+void Talker(cairo_t* cr, const std::string& who)
+{
+    constexpr double w = 160, h = 200;
+    Ellipse(cr, w / 2, h / 2, w / 2 - 6, h / 2 - 6);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    FillVertical(cr, 0, h, {{0, who == "keeper" ? Hex(0x4a5a3a) : Hex(0x3a4a72)}, {1, kNightTop}});
+    cairo_new_path(cr);
+    const Rgb coat = who == "keeper" ? Hex(0x5a3a22) : Hex(0x7a2a4a);
+    const Rgb hair = who == "keeper" ? Hex(0xb8b8b8) : Hex(0x5a2e14);
+    Ellipse(cr, w / 2, h + 10, 62, 70);
+    Shade(cr, w / 2 - 62, h - 60, w / 2 + 62, h + 80, Mix(coat, Hex(0xffffff), 0.2), coat);
+    RoundedRect(cr, w / 2 - 10, 110, 20, 26, 6);
+    Shade(cr, w / 2 - 10, 110, w / 2 + 10, 136, Hex(0xf2c9a4), Hex(0xc98f6a), 1);
+    Ellipse(cr, w / 2, 86, 34, 40);
+    Shade(cr, w / 2 - 34, 46, w / 2 + 34, 126, Hex(0xf7d6b4), Hex(0xd39a72));
+    cairo_move_to(cr, w / 2 - 36, 90);
+    cairo_curve_to(cr, w / 2 - 40, 40, w / 2 + 40, 40, w / 2 + 36, 90);
+    cairo_curve_to(cr, w / 2 + 20, 60, w / 2 - 20, 60, w / 2 - 36, 90);
+    Shade(cr, w / 2 - 40, 40, w / 2 + 40, 90, Mix(hair, Hex(0xffffff), 0.15), hair, 1.2);
+    for (double ex : {-12.0, 12.0}) {
+        Ellipse(cr, w / 2 + ex, 88, 3.5, 4.5);
+        SetColor(cr, kInk);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, w / 2, 104, 9, 0.2 * kPi, 0.8 * kPi);
+    SetColor(cr, Hex(0x8a3a2a));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    if (who == "keeper") {
+        cairo_move_to(cr, w / 2 - 14, 108);
+        cairo_curve_to(cr, w / 2 - 8, 134, w / 2 + 8, 134, w / 2 + 14, 108);
+        SetColor(cr, Hex(0xd8d8d8));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    Ellipse(cr, w / 2, h / 2, w / 2 - 6, h / 2 - 6);
+    SetColor(cr, kBronzeLight);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+}
+
+void DrawCampaign()
+{
+    const std::string gui = "Data/Gui/";
+    for (int chapter = 0; chapter < 2; ++chapter)
+        Picture(gui + "Backgrounds/campaign_chapter" + std::to_string(chapter) + ".png", 800, 600,
+                [chapter](cairo_t* cr) { ChapterMap(cr, chapter); });
+    for (const gl::Level& level : gl::levels())
+        for (bool active : {false, true})
+            Picture(gui + "Buttons/Levels/" + level.name + (active ? "-normal-active.png" : "-normal.png"), 96, 96,
+                    [&level, active](cairo_t* cr) { LevelButton(cr, level, active); });
+    for (int i = 0; i < 3; ++i)
+        Picture(gui + "Comics/start/image" + std::to_string(i) + ".png", 300, 220,
+                [i](cairo_t* cr) { ComicPicture(cr, 300, 220, i); });
+    for (int i = 0; i < 2; ++i)
+        Picture(gui + "Comics/finale/image" + std::to_string(i) + ".png", 300, 220,
+                [i](cairo_t* cr) { ComicPicture(cr, 300, 220, 2 - i * 2); });
+    Picture(gui + "Scenario/letter.png", 420, 300, [](cairo_t* cr) { ComicPicture(cr, 420, 300, 1); });
+    for (const char* who : {"mira", "keeper"})
+        Picture(gui + "Talkers/" + who + ".png", 160, 200, [who](cairo_t* cr) { Talker(cr, who); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -1033,6 +1248,7 @@ int main(int argc, char** argv)
     DrawObjects();
     DrawScenes();
     DrawLevelThings();
+    DrawCampaign();
     WriteCatalogue();
     std::vector<Preview> previews;
     for (const gl::Level& level : gl::levels())

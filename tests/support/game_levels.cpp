@@ -276,6 +276,21 @@ std::vector<std::string> check_level_won(const std::string& level)
             std::to_string(game.tasks_list()->task_count()) + " tasks left"};
 }
 
+std::vector<std::string> check_level_loads(const std::string& level)
+{
+    SetUpReading();
+    Catalogue catalogue;
+    Game game;
+    PlayingCreator creator(catalogue, level, game);
+    try {
+        catalogue.reader.read_all(true);
+        game.create(creator);
+    } catch (const std::exception& e) {
+        return {level + ": does not load: " + e.what()};
+    }
+    return {};
+}
+
 std::vector<std::string> check_campaign_levels()
 {
     std::vector<std::string> problems;
@@ -285,18 +300,137 @@ std::vector<std::string> check_campaign_levels()
     } catch (const std::exception& e) {
         return {std::string("campaign.xml does not read: ") + e.what()};
     }
-    std::set<std::string> levels;
+    std::set<std::string> levels, backgrounds;
     for (unsigned c = 0; c < campaign->num_chapters(); ++c)
         for (unsigned g = 0; g < campaign->chapter(c).num_groups(); ++g)
             for (const auto& level : campaign->chapter(c).group(g).levels)
-                for (const auto& action : level.actions)
+                for (const auto& action : level.actions) {
                     if (action.kind == core::LevelActionDescriptor::game)
                         levels.insert(static_cast<core::LevelActionData_Game&>(*action.data).level_path());
+                    if (action.kind == core::LevelActionDescriptor::dialog)
+                        backgrounds.insert(static_cast<core::LevelActionData_Dialog&>(*action.data).dialog_path());
+                }
     if (levels.size() < 5)
         problems.push_back("the campaign names only " + std::to_string(levels.size()) + " game levels");
     for (const std::string& level : levels)
         for (std::string& p : check_level_won(level))
             problems.push_back(std::move(p));
+    for (const std::string& level : backgrounds)
+        for (std::string& p : check_level_loads(level))
+            problems.push_back(std::move(p));
+    return problems;
+}
+
+std::vector<std::string> check_campaign_story()
+{
+    std::vector<std::string> problems;
+    std::unique_ptr<core::Campaign> campaign;
+    try {
+        campaign = std::make_unique<core::Campaign>();
+    } catch (const std::exception& e) {
+        return {std::string("campaign.xml does not read: ") + e.what()};
+    }
+    const auto dialogs = read_skin_file(core::levels_folder() + "/dialogs.xml");
+    const auto strings = read_skin_file("Data/en.xml");
+    const auto common = read_skin_file("Data/common_skin.xml");
+    const auto skin = read_skin_file("Data/skin_en.xml");
+    auto sub_quest = [&](const std::string& id) {
+        return dialogs.count("quests/q/sub_quests/" + id + "/@header") != 0;
+    };
+    std::set<int> kinds;
+    std::set<std::string> mini_games;
+    bool gated = false;
+    if (campaign->num_chapters() < 2)
+        problems.push_back("fewer than two chapters");
+    for (unsigned c = 0; c < campaign->num_chapters(); ++c) {
+        const auto& chapter = campaign->chapter(static_cast<int>(c));
+        if (find("Data/Gui/Backgrounds/" + chapter.background).empty())
+            problems.push_back("no background picture: " + chapter.background);
+        for (unsigned g = 0; g < chapter.num_groups(); ++g) {
+            const auto& group = chapter.group(static_cast<int>(g));
+            for (const std::string& choice : group.choices) {
+                gated = true;
+                const std::size_t dash = choice.rfind('-');
+                if (dash == std::string::npos || !sub_quest(choice.substr(0, dash)))
+                    problems.push_back("a choice names no dialog answer: " + choice);
+            }
+            for (std::size_t k = 0; k < group.levels.size(); ++k) {
+                const auto& level = group.levels[k];
+                const std::string button = "Data/Gui/Buttons/Levels/" + level.level_button_id;
+                if (find(button + "-normal").empty() || find(button + "-normal-active").empty())
+                    problems.push_back("no level button pictures: " + button);
+                bool placed = false;
+                for (int n = 0;; ++n) {
+                    const std::string node = "menu/campaign/level-button/chapter" + std::to_string(c) + "/button" +
+                                             std::to_string(n) + "/@id";
+                    if (!skin.count(node))
+                        break;
+                    placed = placed || skin.at(node) == level.level_button_id;
+                }
+                if (!placed)
+                    problems.push_back("no level button on the map for " + level.level_button_id);
+                for (const auto& action : level.actions) {
+                    kinds.insert(action.kind);
+                    switch (action.kind) {
+                    case core::LevelActionDescriptor::dialog: {
+                        const auto& d = static_cast<core::LevelActionData_Dialog&>(*action.data);
+                        if (!sub_quest(d.id))
+                            problems.push_back("no dialog " + d.id + " in dialogs.xml");
+                        for (std::uint32_t need : d.need_for_open)
+                            if (need >= k)
+                                problems.push_back("dialog " + d.id + " waits for a level that comes after it");
+                        break;
+                    }
+                    case core::LevelActionDescriptor::scenario_action: {
+                        const auto& s = static_cast<core::LevelActionData_ScenarioAction&>(*action.data);
+                        if (!sub_quest(s.id) || !dialogs.count("quests/q/sub_quests/" + s.id + "/dialog/phrase/@text"))
+                            problems.push_back("scenario " + s.id + " has no dialog starting with a phrase");
+                        if (find(s.image).empty())
+                            problems.push_back("no scenario picture: " + s.image);
+                        break;
+                    }
+                    case core::LevelActionDescriptor::mini_game: {
+                        const auto& m = static_cast<core::LevelActionData_MiniGame&>(*action.data);
+                        if (!mini_games.insert(m.mini_game_type).second)
+                            problems.push_back("mini-game played twice: " + m.mini_game_type);
+                        break;
+                    }
+                    case core::LevelActionDescriptor::comics: {
+                        const auto& comics = static_cast<core::LevelActionData_Comics&>(*action.data);
+                        int fragments = 0;
+                        for (; !find(comics.images_folder + "/image" + std::to_string(fragments)).empty();
+                             ++fragments) {
+                            const std::string node =
+                                comics.fragments_skin_path + "/fragment" + std::to_string(fragments);
+                            if (!common.count(node + "/@position") || !common.count(node + "/@dimensions"))
+                                problems.push_back("no place on the page for " + node);
+                            if (!strings.count(comics.fragments_skin_path + "/@text" + std::to_string(fragments)))
+                                problems.push_back("no text for " + node);
+                        }
+                        if (fragments == 0)
+                            problems.push_back("comics without pictures: " + comics.images_folder);
+                        break;
+                    }
+                    default: break;
+                    }
+                }
+            }
+        }
+    }
+    if (kinds.size() != 5)
+        problems.push_back("not every level action kind is used");
+    if (mini_games != std::set<std::string>{"gears", "pipe", "puzzle", "tumble"})
+        problems.push_back("not every mini-game is played");
+    if (!gated)
+        problems.push_back("no group is gated by a choice");
+    // Every talker of the dialogs has its picture.
+    std::vector<std::string> manifest_problems;
+    std::set<std::string> resources;
+    for (const Record& r : manifest_records(manifest_problems))
+        resources.insert(r.id);
+    for (const auto& [key, value] : dialogs)
+        if (key.ends_with("/@talker") && !resources.count("root/quests/talkers/" + value))
+            problems.push_back("no talker picture for " + value);
     return problems;
 }
 

@@ -54,6 +54,9 @@ TEST_F(GameDataPak, TheCatalogueReadsWithItsMasks) { EXPECT_EQ(gd::join(gd::chec
 // Every level of the campaign loads and the logic alone wins it, clicking the task objects.
 TEST_F(GameDataPak, EveryCampaignLevelLoadsAndIsWon) { EXPECT_EQ(gd::join(gd::check_campaign_levels()), ""); }
 
+// The chapters, groups, actions, dialogs, comics and level buttons fit together.
+TEST_F(GameDataPak, TheCampaignStoryHoldsTogether) { EXPECT_EQ(gd::join(gd::check_campaign_story()), ""); }
+
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameDataPak, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }
 
