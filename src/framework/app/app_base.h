@@ -217,6 +217,10 @@ public:
     std::int32_t InitDisplay();
     void UpdateRefreshRate();
     void Set3DAccelerated(bool on, bool reinitialise);
+    // At destruction: a 3-D choice changed in this session is kept (asking
+    // when the capability test doubted the device), and a session whose
+    // renderer could not draw asks whether to keep 3-D on.
+    void AskAboutHardwareAcceleration();
     // Ends the process through the C library's exit with the code.
     [[noreturn]] void ExitWithDisplayRestored(int exitCode);
 
@@ -353,6 +357,8 @@ public:
     void ApplyDemoJumpTime(const std::string& text);
     // Mutes or restores music and effects.
     void ToggleSoundForPlayback();
+    // Shows a playback dialog (owned by the application from here) and waits for its result.
+    std::int32_t RunPlaybackDialog(Dialog* dialog, int width, int height);
 
     // ---- Fields, in declared order ----
 
@@ -573,7 +579,7 @@ private:
     // shutting down.
     bool DemoRecordsWritten() const;
     // A sync record is taken from the stream now: playing back, past the demo file's place in
-    // start-up, not closing.
+    // start-up, neither closing nor shutting down (a recording writes nothing then either).
     bool DemoRecordsRead() const;
     // Acts on a replayed input record.
     void ApplyDemoEvent(const DemoEvent& event);
