@@ -14,6 +14,7 @@
 #include "wren/gui/screen_system.h"
 #include "wren/skin_settings.h"
 #include "wren/window_messages.h"
+#include "../skinned_fixture.h"
 
 namespace {
 
@@ -196,6 +197,39 @@ TEST_F(ScreensTest, TheScreenImageDrawsTheRootControlEvenWhenHidden)
     EXPECT_EQ(image->GetBits()[0], 0xFFFF0000u);
     EXPECT_EQ(image->GetBits()[7], 0u);
     EXPECT_FALSE(screen.control().is_visible());
+}
+
+} // namespace
+
+namespace {
+
+using ScreenSkins = wrentest::SkinnedWidgets;
+
+TEST_F(ScreenSkins, TheRootControlTakesItsBackgroundFromTheSkinAndItsSizeWhenTheNodeHasNone)
+{
+    set_screen_size(64, 48);
+    make_skin("<bare/>\n<sized dimensions=\"8;6\"/>\n");
+    add_image("menu/bare/background", 30, 20, 0xFF112233u);
+    add_image("menu/sized/background", 30, 20, 0xFF445566u);
+    ScreenSystem screens(nullptr);
+    BasicScreen bare(&screens, "menu/bare");
+    BasicScreen sized(&screens, "menu/sized");
+    EXPECT_EQ(bare.dimensions(), Control::Size(30, 20));
+    EXPECT_EQ(sized.dimensions(), Control::Size(8, 6));
+
+    // Drawn unscaled when the sizes agree, stretched over the control otherwise.
+    for (BasicScreen* screen : {&bare, &sized}) {
+        const auto image = create_screen_image(*screen);
+        ASSERT_EQ(image->GetWidth(), screen->dimensions().width);
+        const std::uint32_t* bits = image->GetBits();
+        const std::size_t last = static_cast<std::size_t>(image->GetWidth() * image->GetHeight()) - 1;
+        // The framework's blend may lose a little of each channel: compared within a few steps.
+        const std::uint32_t want = screen == &bare ? 0xFF112233u : 0xFF445566u;
+        for (const std::size_t at : {std::size_t{0}, last})
+            for (int shift = 0; shift < 32; shift += 8)
+                EXPECT_NEAR(static_cast<int>((bits[at] >> shift) & 0xFF), static_cast<int>((want >> shift) & 0xFF), 6)
+                    << screen->name() << " pixel " << at << " channel " << shift / 8;
+    }
 }
 
 } // namespace
