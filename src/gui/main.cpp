@@ -1,24 +1,46 @@
-// Entry point of the game. The game's screens are not assembled yet: until they are, the program
-// runs the framework's plain application object, whose window (of the application's default size
-// and title) stays open until it is closed.
-#include <cstdio>
+// The program's entry: checks the installation ("play.url" in the current folder), runs the game's
+// application and afterwards opens the installation's web address.
+//
+// The start folder is kept: the game's data lie in the folder the program is started in (./run.sh
+// starts the binary, built elsewhere, in the data folder), so the program's own folder is not made
+// current. "fscommand\wgame.exe" is never run.
+#include <exception>
 #include <memory>
+#include <string>
+#include <typeinfo>
 
-#include "framework/app/app_base.h"
+#include "base/error_report.h"
+#include "base/file.h"
+#include "base/log.h"
+#include "base/profile.h"
 #include "framework/app/command_line.h"
+#include "gui/game_app.h"
+#include "gui/web_shortcut.h"
+#include "platform/message_box.h"
 
 int main(int argc, char** argv)
 {
     Wren::SetProcessCommandLine(Wren::BuildCommandLine(argc, argv));
-    std::printf("Gloam 1.008: the game's screens are not assembled yet; showing the framework's empty window "
-                "until it is closed.\n");
-    std::fflush(stdout);
-
-    const auto app = std::make_unique<Wren::WrenAppBase>();
-    // The game's own application object will set this with the rest of its identity; until then
-    // the product name at least keeps the game's single-instance lock its own.
-    app->mProductName = "Gloam";
-    app->Init();
-    app->RunMainLoop();
+    {
+        ravel::ProfileScope whole_run("Main");
+        if (!ravel::file_exists("play.url")) {
+            platform::message_box::show(
+                {"Some files are corrupt. The game may not run. \n\nPlease reinstall the game", "Error"});
+            return 0;
+        }
+        try {
+            auto app = std::make_unique<ravel::gloam::GameApp>();
+            app->Init();
+            app->apply_window_identity();
+            app->RunMainLoop();
+        } catch (const std::exception& e) {
+            ravel::report_exception(e);
+            return -1;
+        }
+        ravel::gloam::open_web_shortcut("play.url");
+        if (ravel::file_exists("fscommand\\wgame.exe"))
+            ravel::log_info.entry() << "Skipped: fscommand\\wgame.exe is not run\n";
+    }
+    ravel::profile_write_report(1.0f);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace platform::debug {
 
@@ -90,5 +91,38 @@ std::string handle_path(int handle)
 }
 
 int process_id() { return static_cast<int>(::getpid()); }
+
+std::vector<MemoryRange> program_image_ranges()
+{
+    std::vector<MemoryRange> runs;
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return runs;
+    self[length] = 0;
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    if (!maps)
+        return runs;
+    char line[8192];
+    while (std::fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0;
+        char perms[8] = {};
+        int path_at = 0;
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %*s %n", &from, &to, perms, &path_at) < 3 || path_at <= 0)
+            continue;
+        std::string path = line + path_at;
+        while (!path.empty() && (path.back() == '\n' || path.back() == ' '))
+            path.pop_back();
+        if (perms[0] != 'r' || path != self || to <= from)
+            continue;
+        const auto* start = reinterpret_cast<const unsigned char*>(from);
+        if (!runs.empty() && runs.back().start + runs.back().size == start)
+            runs.back().size += to - from;
+        else
+            runs.push_back({start, static_cast<std::size_t>(to - from)});
+    }
+    std::fclose(maps);
+    return runs;
+}
 
 } // namespace platform::debug

@@ -3,8 +3,10 @@
 // platform/stack_trace.h, the crash handler in platform/crash_handler.h.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 namespace platform::debug {
 
@@ -25,5 +27,14 @@ std::string handle_path(int handle);
 
 // The process's id.
 int process_id();
+
+// A range of the process's memory.
+struct MemoryRange {
+    const unsigned char* start = nullptr;
+    std::size_t size = 0;
+};
+// The readable memory mapped from the program's own file, adjacent mappings merged into runs,
+// in address order. Empty when the process's map cannot be read.
+std::vector<MemoryRange> program_image_ranges();
 
 } // namespace platform::debug

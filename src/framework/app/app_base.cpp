@@ -7,6 +7,7 @@
 #include "framework/graphics/fonts/sys_font.h"
 
 #include "base/not_yet_built.h"
+#include "framework/graphics/d3d/d3d_tester.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/memory_image.h"
@@ -105,6 +106,7 @@ void WrenAppBase::Shutdown()
         return;
     mExitLoop = true;
     mShutdown = true;
+    WakeCursorThread();
     PreShutdown();
     // Playback changed the volumes; give them back their saved values.
     if (mDemo.playing) {
@@ -133,18 +135,65 @@ void WrenAppBase::WaitForLoadingThread()
         platform::thread::sleep_ms(20);
 }
 
+namespace {
+
+constexpr int kYesNoQuestion = 0x4 | 0x20; // yes and no buttons, a question mark
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
+
+} // namespace
+
+void WrenAppBase::AskAboutHardwareAcceleration()
+{
+    if (mDisplay == nullptr)
+        return;
+    const std::wstring caption = WidenString(mCaptionPrefix) + L" " +
+                                 GetStringOr("HARDWARE_ACCEL_CONFIRMATION", L"Hardware Acceleration Confirmation");
+    auto writeChoice = [this](bool on) {
+        const std::uint32_t value = on ? 1 : 0;
+        RegistryWrite("Is3D", REG_DWORD, &value, 4);
+    };
+    if (mChanged3D) {
+        bool stored = false;
+        const bool known = RegistryReadBool("Is3D", stored);
+        const D3DTester* tester = mDisplay->mTester.get();
+        const bool doubtful = tester == nullptr || !tester->mFailureReason.empty() || !tester->mWarning.empty();
+        if (!known && doubtful) {
+            if (mDisplay->mUse3D) {
+                const int answer = ShowMessageBoxW(
+                    GetStringOr("HARDWARE_ACCEL_SWITCHED_ON",
+                                L"Hardware Acceleration was switched on during this session.\r\nIf this resulted in "
+                                L"slower performance, it should be switched off.\r\nWould you like to keep Hardware "
+                                L"Acceleration switched on?"),
+                    caption, kYesNoQuestion);
+                mDisplay->mUse3D = answer == kAnswerYes;
+                if (mDisplay->mUse3D)
+                    writeChoice(true);
+                return;
+            }
+        } else {
+            writeChoice(mDisplay->mUse3D);
+        }
+    }
+    if (gD3DRenderTargetFailed && !mScreenSaverMode) {
+        const int answer = ShowMessageBoxW(
+            GetStringOr("HARDWARE_ACCEL_NOT_WORKING",
+                        L"Hardware Acceleration may not have been working correctly during this session.\r\nIf you "
+                        L"noticed graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you "
+                        L"like to keep Hardware Acceleration switched on?"),
+            caption, kYesNoQuestion);
+        if (answer == kAnswerNo)
+            writeChoice(false);
+    }
+}
+
 WrenAppBase::~WrenAppBase()
 {
     // The class's own shut-down, not an override's: the derived part of the
     // object is already gone.
     WrenAppBase::Shutdown();
 
-    // The two hardware-acceleration questions ("Is3D") need the display's 3-D
-    // flag and capability tester, the 3-D renderer's scene-start flag, the
-    // registry and the message boxes; mChanged3D cannot become true before
-    // the display exists.
-    if (mChanged3D)
-        GLOAM_NOT_YET_BUILT("the hardware-acceleration questions at exit", "display");
+    AskAboutHardwareAcceleration();
 
     // The loading thread creates images and surfaces and loads sounds through
     // the managers and the display: it must have finished before any of them

@@ -16,10 +16,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -217,6 +219,10 @@ public:
     std::int32_t InitDisplay();
     void UpdateRefreshRate();
     void Set3DAccelerated(bool on, bool reinitialise);
+    // At destruction: a 3-D choice changed in this session is kept (asking
+    // when the capability test doubted the device), and a session whose
+    // renderer could not draw asks whether to keep 3-D on.
+    void AskAboutHardwareAcceleration();
     // Ends the process through the C library's exit with the code.
     [[noreturn]] void ExitWithDisplayRestored(int exitCode);
 
@@ -224,8 +230,11 @@ public:
     void SetCursorKind(std::int32_t kind);
     std::int32_t GetCursorKind() const { return mCursorKind; }
     void SetCustomCursorsEnabled(bool on);
-    // The cursor thread's body: keeps the display's software cursor under the pointer until shut-down.
+    // The cursor thread's body: keeps the display's software cursor under the pointer until shut-down,
+    // looking every 10 ms while there is one; without one it sleeps until woken.
     void CursorThreadLoop();
+    // Wakes the cursor thread: a software cursor was set, or shut-down began.
+    void WakeCursorThread();
     // The two hand cursors of start-up, and their destruction with the application.
     void CreateHandCursors();
     void DestroyHandCursors();
@@ -353,6 +362,8 @@ public:
     void ApplyDemoJumpTime(const std::string& text);
     // Mutes or restores music and effects.
     void ToggleSoundForPlayback();
+    // Shows a playback dialog (owned by the application from here) and waits for its result.
+    std::int32_t RunPlaybackDialog(Dialog* dialog, int width, int height);
 
     // ---- Fields, in declared order ----
 
@@ -463,6 +474,8 @@ public:
     bool mLoadingBoost = false;
     std::atomic<bool> mShutdownRequested{false};
     std::atomic<bool> mCursorThreadRunning{false};
+    std::mutex mCursorWakeLock;
+    std::condition_variable mCursorWake;
     bool mCustomCursors = false;
     std::atomic<bool> mCursorImageChanged{false};
     bool mLastRunClean = true;
@@ -573,7 +586,7 @@ private:
     // shutting down.
     bool DemoRecordsWritten() const;
     // A sync record is taken from the stream now: playing back, past the demo file's place in
-    // start-up, not closing.
+    // start-up, neither closing nor shutting down (a recording writes nothing then either).
     bool DemoRecordsRead() const;
     // Acts on a replayed input record.
     void ApplyDemoEvent(const DemoEvent& event);

@@ -32,7 +32,7 @@ bool SaveRecording(const WrenAppBase& app)
 
 bool WrenAppBase::DemoRecordsWritten() const { return mDemo.recording && mDemo.started && !mShutdown; }
 
-bool WrenAppBase::DemoRecordsRead() const { return mDemo.playing && mDemo.started && !mDemo.closing; }
+bool WrenAppBase::DemoRecordsRead() const { return mDemo.playing && mDemo.started && !mDemo.closing && !mShutdown; }
 
 void WrenAppBase::WriteDemoTimeDelta() { Wren::WriteDemoTimeDelta(mDemo, mUpdateCount); }
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
+#include "framework/app/demo_dialogs.h"
 #include "framework/app/loop_clock.h"
 #include "framework/sound/sound_manager.h"
 
@@ -120,16 +120,29 @@ void WrenAppBase::ApplyDemoJumpTime(const std::string& text)
     mJumpTarget = BeforeTheEnd(mDemo.length, (TypedSeconds(text) + 1) * 1000, mFrameTime);
 }
 
-std::int32_t WrenAppBase::ShowDemoMarkerList()
-{
-    GLOAM_NOT_YET_BUILT("the marker list dialog", "demo playback controls");
-    return -1;
-}
+std::int32_t WrenAppBase::ShowDemoMarkerList() { return RunPlaybackDialog(new DemoMarkerDialog(*this), 420, 360); }
 
 std::int32_t WrenAppBase::ShowDemoJumpDialog()
 {
-    GLOAM_NOT_YET_BUILT("the jump to time dialog", "demo playback controls");
-    return -1;
+    // The last time typed, kept beside the demo stream.
+    std::string typed;
+    SettingsReadDirect("DemoJumpTime", typed, 1000);
+    return RunPlaybackDialog(new DemoJumpDialog(*this, typed), 420, 170);
+}
+
+std::int32_t WrenAppBase::RunPlaybackDialog(Dialog* dialog, int width, int height)
+{
+    // The replay holds and the user's own input reaches the dialog until it ends.
+    const bool wasOpen = mDemoDialogOpen;
+    mDemoDialogOpen = true;
+    dialog->Resize((mScreenWidth - width) / 2, (mScreenHeight - height) / 2, width, height);
+    AddDialogWithId(dialog->mId, dialog);
+    const std::int32_t result = dialog->WaitForResult(true);
+    mDemoDialogOpen = wasOpen;
+    // The time the dialog was open is not owed to the replay.
+    mTimeBank = 0;
+    mLastTime = LoopTime();
+    return result;
 }
 
 void WrenAppBase::ToggleSoundForPlayback()

@@ -22,6 +22,7 @@
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/text/helpers.h"
+#include "framework/graphics/d3d/texture_data.h"
 #include "platform/fs.h"
 #include "platform/thread.h"
 
@@ -37,7 +38,8 @@ ImageMemoryUse MeasureImageMemory(const MemoryImage& image)
         use.mPalettized = n + 1024;
     if (const auto* surfaceImage = dynamic_cast<const DDImage*>(&image); surfaceImage && surfaceImage->GetSurface())
         use.mSurface = 4 * n;
-    // Texture records belong to the hardware renderer; this platform makes none (mTexture stays 0).
+    if (image.mTextureData != nullptr)
+        use.mTexture = image.mTextureData->mTexMemSize;
     if (image.mNativeAlphaData != nullptr)
         use.mNativeAlpha = image.mPalette != nullptr ? 1024 : 4 * n;
     if (image.mRLAlphaData != nullptr)

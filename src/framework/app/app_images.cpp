@@ -9,6 +9,7 @@
 
 #include "framework/app/app_base.h"
 #include "framework/app/app_internal.h"
+#include "framework/graphics/d3d/d3d_tester.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/graphics.h"
@@ -165,7 +166,7 @@ bool WrenAppBase::Is3DAccelerated() { return mDisplay != nullptr && mDisplay->mU
 
 bool WrenAppBase::Is3DRecommended()
 {
-    return false; // no capability tester without the 3-D renderer
+    return mDisplay != nullptr && mDisplay->mTester != nullptr && mDisplay->mTester->mFailureReason.empty();
 }
 
 void WrenAppBase::SetVideoMemoryDrawing(bool on)

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "base/not_yet_built.h"
+#include "framework/graphics/d3d/texture_data.h"
 #include "framework/app/app_base.h"
 #include "framework/app/debug_overlays.h"
 #include "framework/app/high_res_timer.h"
@@ -168,8 +169,7 @@ constexpr TextureFormat kTextureFormats[] = {{1, "A8R8G8B8"}, {2, "A4R4G4B4"}, {
 
 void WrenAppBase::ShowVideoStats()
 {
-    // This platform has no video memory of its own to ask about, and textures exist only with the
-    // hardware renderer: their figures stay 0.
+    // This platform has no video memory of its own to ask about: its figures stay 0.
     const std::int64_t totalVideo = 0;
     const std::int64_t freeVideo = 0;
     std::int64_t textureBytes = 0;
@@ -181,11 +181,16 @@ void WrenAppBase::ShowVideoStats()
         imageCount = mMemoryImages.size();
         for (MemoryImage* image : mMemoryImages)
             if (image->mTextureData != nullptr) {
-                GLOAM_NOT_YET_BUILT("the texture memory of an image", "hardware renderer");
-                textureBytes += MeasureImageMemory(*image).mTexture;
+                const std::int64_t bytes = MeasureImageMemory(*image).mTexture;
+                textureBytes += bytes;
+                for (std::size_t i = 0; i < std::size(kTextureFormats); ++i)
+                    if (kTextureFormats[i].code == image->mTextureData->mFormat) {
+                        ++formatCount[i];
+                        formatBytes[i] += bytes;
+                    }
             }
     }
-    // The 3-D verdict of the display's capability test: none has run on this platform.
+    // The 3-D verdict of the display's capability test.
     const char* verdict = Is3DRecommended() ? "Recommended" : "Unsupported";
 
     std::string text =

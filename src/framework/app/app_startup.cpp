@@ -409,14 +409,12 @@ void WrenAppBase::CreateMainWindow()
                 mAutoDetect3D = false;
                 mTest3DWanted = true;
             }
-            if (is3D) {
+            if (is3D)
                 mTest3DWanted = true;
-                GLOAM_NOT_YET_BUILT("the stored 3-D choice (the display stays 2-D)", "hardware renderer");
-            }
+            mDisplay->mUse3D = is3D;
         }
     }
     const std::int32_t code = InitDisplay();
-    // (No capability tester without the 3-D renderer: nothing to ask again.)
     // The outcome: a colour depth the window cannot have goes full screen, a
     // full screen that cannot be had goes windowed, a failed 3-D set-up goes
     // 2-D; any other failure ends the run.
@@ -530,17 +528,16 @@ void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
 {
     if (mDisplay == nullptr || mDisplay->mUse3D == on)
         return;
-    // The 3-D renderer is not part of this display: a request for 3-D ends in
-    // 2-D, as a failed 3-D set-up does.
-    if (on) {
-        GLOAM_NOT_YET_BUILT("switching to 3-D (the display stays 2-D)", "hardware renderer");
-        return;
-    }
     mChanged3D = true;
-    mDisplay->mUse3D = false;
+    mDisplay->mUse3D = on;
     if (!reinitialise)
         return;
     const std::int32_t code = InitDisplay();
+    // 3-D that cannot be had ends in 2-D.
+    if (on && code != RESULT_OK) {
+        Set3DAccelerated(false, true);
+        return;
+    }
     if (code != RESULT_OK) {
         ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
                         WidenString(std::string(GetDisplayResultName(code)) + " " + mDisplay->mLastError));

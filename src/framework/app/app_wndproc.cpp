@@ -3,12 +3,14 @@
 // behaviour.
 #include <algorithm>
 
+#include "base/log.h"
 #include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/app/app_internal.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/screen_saver_state.h"
+#include "framework/debug/live_values.h"
 #include "framework/debug/section_profiler.h"
 #include "framework/demo/demo_records.h"
 #include "framework/text/helpers.h"
@@ -504,8 +506,15 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
     case 'R':
         // With Alt: re-reading the marked live values, the confirmation sound
         // on success, else the key states are cleared.
-        if (alt)
-            GLOAM_NOT_YET_BUILT("re-reading the marked live values", "live tuning");
+        // The values are re-read into their holders only (the compiled code
+        // keeps its constants). The system's confirmation sound has no
+        // counterpart here: success goes to the log.
+        if (alt) {
+            if (ReparseModVals())
+                ravel::log_info << "Live values re-read" << std::endl;
+            else
+                target->ClearKeyStates();
+        }
         return false;
     case VK_F2:
         // Starts a profiling period, or ends it and shows its report; the

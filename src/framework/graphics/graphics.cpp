@@ -24,10 +24,8 @@ Graphics::Graphics(Image* target)
 {
     mTarget = target ? target : &NullTarget();
     mClip = Rect(0, 0, mTarget->mWidth, mTarget->mHeight);
-    // Drawing onto the display's 3-D drawing surface (a Wren::DDImage in 3-D mode) goes through
-    // the hardware renderer. GLOAM_NOT_YET_BUILT (hardware renderer): no surface is in 3-D mode
-    // before the renderer exists, so every context draws in software.
-    mOnScreen3D = false;
+    // Drawing onto the display's 3-D screen image goes through the hardware renderer.
+    mOnScreen3D = mTarget->IsScreen3D();
 }
 
 Graphics::Graphics(const Graphics& other) : GraphicsState(other) {}
@@ -279,8 +277,7 @@ void Graphics::DrawImageTransformedAtFloat(Image* image, Transform2D& t, const R
         return;
     const float hw = s.mWidth * 0.5f;
     const float hh = s.mHeight * 0.5f;
-    // The float form onto the 3-D drawing surface would take the matrix path here; that surface
-    // belongs to the Direct3D renderer (mOnScreen3D stays false in this build).
+    // The float form onto the 3-D screen image takes the matrix path (the renderer draws it whole).
     if (t.mComplex || (useFloat && mOnScreen3D)) {
         DrawImageMatrix(image, t.GetMatrix(), s, x, y);
         return;

@@ -87,6 +87,9 @@ public:
 
     // Virtual operations, in the framework's order.
     virtual ~Image();
+    // Whether draws onto this image go through the hardware renderer (the
+    // display's screen image while it draws in 3-D).
+    virtual bool IsScreen3D() const { return false; }
     virtual bool FillPolygon(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx,
                              int ty, bool unused);
     virtual void FillRect(const Rect& rect, const Color& color, int drawMode);

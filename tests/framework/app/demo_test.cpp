@@ -12,10 +12,13 @@
 #include "framework/app/app_base.h"
 #include "framework/app/app_data.h"
 #include "framework/app/command_line.h"
+#include "framework/app/demo_dialogs.h"
 #include "framework/app/input_target.h"
 #include "framework/demo/demo_file.h"
 #include "framework/demo/demo_records.h"
 #include "framework/net/http_transfer.h"
+#include "framework/widgets/edit_widget.h"
+#include "framework/widgets/list_widget.h"
 #include "logic/random.h"
 #include "platform/clipboard.h"
 #include "platform/events.h"
@@ -619,6 +622,63 @@ TEST(DemoControlsTest, TheSoundKeyMutesAndRestoresBothVolumes)
     app.ToggleSoundForPlayback();
     EXPECT_EQ(app.mMusicVolume, 0.5);
     EXPECT_EQ(app.mSfxVolume, 0.25);
+}
+
+TEST(DemoControlsTest, TheMarkerListShowsTheMarkersAheadAndJumpsToOne)
+{
+    WrenAppBase app;
+    app.mDemo.playing = true;
+    app.mDemo.length = 10000;
+    app.mUpdateCount = 100;
+    app.mDemo.markers = {{"Intro", 120}, {"Past", 5}, {"Now", 100}, {"Boss", 9000}};
+    DemoMarkerDialog dialog(app);
+    ASSERT_EQ(dialog.List().GetLineCount(), 2);
+    EXPECT_EQ(dialog.List().GetLineText(0), L"Intro (00:01:38)");
+    EXPECT_EQ(dialog.List().GetLineText(1), L"Boss (00:00:10)");
+    EXPECT_EQ(DemoMarkerLine("Long", 3723000), L"Long (01:02:03)");
+
+    dialog.ListClicked(100, 1, 1); // a single click only selects
+    EXPECT_EQ(app.mJumpTarget, 0);
+    dialog.ListClicked(100, 1, 2);
+    EXPECT_EQ(app.mJumpTarget, 9000);
+    EXPECT_EQ(dialog.GetResult(), Dialog::kYesButton);
+
+    app.mUpdateCount = 9000;
+    DemoMarkerDialog late(app);
+    EXPECT_EQ(late.List().GetLineCount(), 0);
+}
+
+TEST(DemoControlsTest, TheJumpDialogShowsTheKeptTimeAndAppliesTheTypedOne)
+{
+    apptest::PrivateFolders folders;
+    WrenAppBase app;
+    app.mRegistryKey = "DemoJump";
+    ASSERT_TRUE(app.SettingsWriteDirect("DemoJumpTime", "2:00"));
+    app.mDemo.playing = true;
+    app.mDemo.started = true;
+    app.mDemo.length = 10000;
+    std::string kept;
+    ASSERT_TRUE(app.SettingsReadDirect("DemoJumpTime", kept, 1000));
+    {
+        DemoJumpDialog dialog(app, kept);
+        EXPECT_EQ(dialog.Edit().mText, L"2:00");
+        EXPECT_EQ(dialog.Edit().mAnchor, 0);
+        EXPECT_EQ(dialog.Edit().mCursor, 4);
+        // Cancel changes nothing; OK applies the field's text.
+        dialog.Edit().SetText(L"1:30", true);
+        dialog.ButtonReleased(Dialog::kNoButton);
+        EXPECT_EQ(app.mJumpTarget, 0);
+        dialog.ButtonReleased(Dialog::kYesButton);
+        EXPECT_EQ(app.mJumpTarget, 900);
+        EXPECT_EQ(dialog.GetResult(), Dialog::kYesButton);
+    }
+    ASSERT_TRUE(app.SettingsReadDirect("DemoJumpTime", kept, 1000));
+    EXPECT_EQ(kept, "1:30");
+    // Return in the field does what OK does.
+    DemoJumpDialog again(app, kept);
+    again.Edit().SetText(L"8", true);
+    again.EditTextEntered(100, L"8");
+    EXPECT_EQ(app.mJumpTarget, 10000 - 900);
 }
 
 } // namespace

@@ -40,13 +40,18 @@ class MemoryImage;
 // it can and after every successful present. Read when the application closes.
 extern bool gD3DRenderTargetFailed;
 
-// What the renderer asks of the application. The default object: never
-// minimised, the runtime error goes nowhere.
+// What the renderer and the capability test ask of the application. The
+// default object: never minimised, no settings store (nothing is cached and the
+// runtime error goes nowhere).
 class D3DHost {
 public:
     virtual ~D3DHost() = default;
     virtual bool IsMinimized() { return false; }
     virtual void WriteRuntimeError(const std::string&) {}
+    // Values of the application's settings store ("Test3D\Version", ...).
+    virtual bool HasSettings() { return false; }
+    virtual bool ReadSetting(const std::string&, std::uint32_t&, std::string&) { return false; }
+    virtual bool WriteSetting(const std::string&, std::uint32_t, const std::string&) { return false; }
 };
 
 class D3DInterface {

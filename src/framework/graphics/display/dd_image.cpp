@@ -84,7 +84,9 @@ void DDImage::FinishSurfaceDraw(bool drew)
 void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
 {
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("fills on the 3-D screen image", "hardware renderer");
+        const Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+        if (!r.IsEmpty())
+            Renderer().FillRect(r, color, drawMode);
         return;
     }
     UpdateTransparencyFlags();
@@ -103,6 +105,62 @@ void DDImage::FillRect(const Rect& rect, const Color& color, int drawMode)
     FinishSurfaceDraw(drew);
 }
 
+bool DDImage::FillPolygon(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx,
+                          int ty, bool unused)
+{
+    if (!IsScreen3D())
+        return MemoryImage::FillPolygon(points, count, clip, color, drawMode, tx, ty, unused);
+    if (points == nullptr || count < 3)
+        return false;
+    std::vector<int> xy;
+    xy.reserve(static_cast<std::size_t>(count) * 2);
+    for (int i = 0; i < count; ++i) {
+        xy.push_back(points[i].mX);
+        xy.push_back(points[i].mY);
+    }
+    const Rect inside = clip.Intersection(Rect(0, 0, mWidth, mHeight));
+    Renderer().FillPolygon(xy.data(), count, &inside, color, drawMode, tx, ty);
+    return true;
+}
+
+void DDImage::ClearRect(const Rect& rect)
+{
+    if (!IsScreen3D()) {
+        MemoryImage::ClearRect(rect);
+        return;
+    }
+    const Rect r = rect.Intersection(Rect(0, 0, mWidth, mHeight));
+    if (!r.IsEmpty())
+        Renderer().FillRect(r, Color::Black, DRAWMODE_NORMAL);
+}
+
+void DDImage::CoverageThroughRenderer(const Span* spans, int count, const Color& color, const std::uint8_t* coverage,
+                                      int coverX, int coverY, int coverWidth, int coverHeight)
+{
+    if (coverWidth <= 0 || coverHeight <= 0)
+        return;
+    MemoryImage covered(mApp);
+    covered.Create(coverWidth, coverHeight);
+    std::uint32_t* bits = covered.GetBits();
+    const std::uint32_t rgb = static_cast<std::uint32_t>(color.ToInt()) & 0xFFFFFF;
+    const std::uint32_t alpha = static_cast<std::uint32_t>(color.mAlpha) & 0xFF;
+    for (int s = 0; s < count; ++s) {
+        const int cy = spans[s].mY - coverY;
+        if (cy < 0 || cy >= coverHeight)
+            continue;
+        for (int j = 0; j < spans[s].mWidth; ++j) {
+            const int cx = spans[s].mX + j - coverX;
+            if (cx < 0 || cx >= coverWidth)
+                continue;
+            const std::size_t at = static_cast<std::size_t>(cy) * coverWidth + cx;
+            bits[at] = ((alpha * (coverage[at] + 1u)) >> 8) << 24 | rgb;
+        }
+    }
+    covered.MarkBitsChanged();
+    Renderer().Blit(&covered, static_cast<float>(coverX), static_cast<float>(coverY),
+                    Rect(0, 0, coverWidth, coverHeight), Color::White, DRAWMODE_NORMAL, false);
+}
+
 void DDImage::DrawLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
     DispatchLine(x1, y1, x2, y2, color, drawMode, false);
@@ -117,7 +175,7 @@ void DDImage::DispatchLine(double x1, double y1, double x2, double y2, const Col
                            bool antiAliased)
 {
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("lines on the 3-D screen image", "hardware renderer");
+        Renderer().DrawLine(x1, y1, x2, y2, color, drawMode);
         return;
     }
     auto memoryLine = [&] {
@@ -168,7 +226,7 @@ void DDImage::FillSpansWithCoverage(const Span* spans, int count, const Color& c
     if (count <= 0 || spans == nullptr || coverage == nullptr)
         return;
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("coverage spans on the 3-D screen image", "hardware renderer");
+        CoverageThroughRenderer(spans, count, color, coverage, coverX, coverY, coverWidth, coverHeight);
         return;
     }
     UpdateTransparencyFlags();
@@ -196,7 +254,8 @@ void DDImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Color& c
         src->mDrawnOnce = true;
     UpdateTransparencyFlags();
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("blits on the 3-D screen image", "hardware renderer");
+        Renderer().Blit(dynamic_cast<MemoryImage*>(src), static_cast<float>(clipped.mX), static_cast<float>(clipped.mY),
+                        moved, color, drawMode, false);
         return;
     }
     if (!DrawsOnSurface()) {
@@ -221,7 +280,8 @@ void DDImage::BlitMirrored(Image* src, int x, int y, const Rect& srcRect, const 
 {
     UpdateTransparencyFlags();
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("mirrored blits on the 3-D screen image", "hardware renderer");
+        Renderer().BlitMirrored(dynamic_cast<MemoryImage*>(src), static_cast<float>(x), static_cast<float>(y), srcRect,
+                                color, drawMode, false);
         return;
     }
     if (dynamic_cast<MemoryImage*>(src) == nullptr || (drawMode != DRAWMODE_NORMAL && drawMode != DRAWMODE_ADDITIVE))
@@ -240,7 +300,16 @@ void DDImage::BlitAtFloat(Image* src, float x, float y, const Rect& srcRect, con
     if (src != nullptr)
         src->mDrawnOnce = true;
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("blits at fractional positions on the 3-D screen image", "hardware renderer");
+        // Wholly inside the clip: the plain draw, filtered; crossing it: the clipped one.
+        const double left = std::max<double>(x, clip.mX);
+        const double top = std::max<double>(y, clip.mY);
+        const double right = std::min<double>(static_cast<double>(x) + srcRect.mWidth, clip.mX + clip.mWidth);
+        const double bottom = std::min<double>(static_cast<double>(y) + srcRect.mHeight, clip.mY + clip.mHeight);
+        auto* source = dynamic_cast<MemoryImage*>(src);
+        if (right - left == srcRect.mWidth && bottom - top == srcRect.mHeight)
+            Renderer().Blit(source, x, y, srcRect, color, drawMode, true);
+        else if (right > left && bottom > top)
+            Renderer().BlitClipped(source, x, y, srcRect, clip, color, drawMode);
         return;
     }
     BlitRotated(src, x, y, srcRect, clip, color, drawMode, 0.0, 0.0f, 0.0f);
@@ -278,7 +347,8 @@ void DDImage::BlitTransformed(Image* src, float x, float y, const Matrix3& matri
     if (src != nullptr)
         src->mDrawnOnce = true;
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("transformed blits on the 3-D screen image", "hardware renderer");
+        Renderer().BlitTransformed(dynamic_cast<MemoryImage*>(src), &clip, color, drawMode, srcRect, matrix,
+                                   linearFilter, x, y, true);
         return;
     }
     auto* source = dynamic_cast<MemoryImage*>(src);
@@ -303,7 +373,8 @@ void DDImage::BlitTexturedTriangles(Image* texture, const TexturedVertex* vertic
     if (texture != nullptr)
         texture->mDrawnOnce = true;
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("textured triangles on the 3-D screen image", "hardware renderer");
+        Renderer().BlitTexturedTriangles(vertices, triangleCount, color, drawMode, dynamic_cast<MemoryImage*>(texture),
+                                         tx, ty, linearFilter);
         return;
     }
     auto* source = dynamic_cast<MemoryImage*>(texture);

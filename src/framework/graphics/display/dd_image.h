@@ -29,6 +29,13 @@ public:
     ~DDImage() override;
 
     // ---- Drawing ----
+    // The display's screen image while the display draws in 3-D: every draw
+    // onto it goes to the hardware renderer.
+    bool IsScreen3D() const override;
+    bool FillPolygon(const Point* points, int count, const Rect& clip, const Color& color, int drawMode, int tx, int ty,
+                     bool unused) override;
+    // On the 3-D screen image (which has no alpha) a cleared area is black.
+    void ClearRect(const Rect& rect) override;
     // An image with transparent or translucent pixels draws into its bits; an
     // opaque one on its surface in the screen's format (made when needed), after
     // which the surface holds the only copy. A draw that draws nothing (an
@@ -124,12 +131,14 @@ public:
     platform::display::Locked mLockDesc;
 
 private:
-    // The display's composing surface while it draws in 3-D (the renderer's target).
-    bool IsScreen3D() const;
+    D3DInterface& Renderer() const { return *mDisplay->mD3D; }
     // Whether a draw goes to the surface (opaque image) rather than into the bits.
     bool DrawsOnSurface();
     void DispatchLine(double x1, double y1, double x2, double y2, const Color& color, int drawMode, bool antiAliased);
     // The coverage fill on the locked surface.
+    // The coverage fill in 3-D: the covered pixels as an image, drawn by the renderer.
+    void CoverageThroughRenderer(const Span* spans, int count, const Color& color, const std::uint8_t* coverage,
+                                 int coverX, int coverY, int coverWidth, int coverHeight);
     void CoverageFill(const Span* spans, int count, const Color& color, const std::uint8_t* coverage, int coverX,
                       int coverY, int coverWidth, int coverHeight);
     // The nearest-sample stretch of the source window into `clipped`, on the surface or, for an

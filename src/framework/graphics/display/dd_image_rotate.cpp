@@ -236,13 +236,14 @@ void DDImage::BlitRotated(Image* src, float x, float y, const Rect& srcRect, con
 {
     if (src != nullptr)
         src->mDrawnOnce = true;
+    if (IsScreen3D()) {
+        Renderer().BlitRotated(dynamic_cast<MemoryImage*>(src), x, y, clip, color, drawMode, angle, centerX, centerY,
+                               srcRect);
+        return;
+    }
     if (mInVideoMemory)
         return;
     UpdateTransparencyFlags();
-    if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("rotated draws on the 3-D screen image", "hardware renderer");
-        return;
-    }
     // Never outside this image, whatever clip the caller passes.
     const Rect inside = clip.Intersection(Rect(0, 0, mWidth, mHeight));
     if (!DrawsOnSurface()) {

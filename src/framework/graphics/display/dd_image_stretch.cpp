@@ -146,7 +146,7 @@ bool WindowInsideSource(const DoubleRect& w, const MemoryImage& source)
 
 bool DDImage::IsScreen3D() const
 {
-    return mDisplay != nullptr && mDisplay->mUse3D && mSurface != nullptr && mSurface == mDisplay->mDrawSurface.get();
+    return mDisplay != nullptr && mDisplay->mUse3D && mDisplay->mD3D->IsReady() && this == mDisplay->GetScreenImage();
 }
 
 // The 16.16 steps of the nearest-sample loops.
@@ -240,7 +240,7 @@ void DDImage::BlitStretched(Image* src, const Rect& destRect, const Rect& srcRec
     auto* source = dynamic_cast<MemoryImage*>(src);
     UpdateTransparencyFlags();
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("stretched draws on the 3-D screen image", "hardware renderer");
+        Renderer().BlitStretched(source, destRect, srcRect, clip, color, drawMode, fastStretch, false);
         return;
     }
     // Never outside this image, whatever clip the caller passes.
@@ -289,14 +289,14 @@ void DDImage::BlitStretched(Image* src, const Rect& destRect, const Rect& srcRec
 }
 
 void DDImage::BlitStretchedMirrored(Image* src, const Rect& destRect, const Rect& srcRect, const Rect& clip,
-                                    const Color& color, int drawMode, bool)
+                                    const Color& color, int drawMode, bool fastStretch)
 {
     if (src != nullptr)
         src->mDrawnOnce = true;
     auto* source = dynamic_cast<MemoryImage*>(src);
     UpdateTransparencyFlags();
     if (IsScreen3D()) {
-        GLOAM_NOT_YET_BUILT("mirrored stretched draws on the 3-D screen image", "hardware renderer");
+        Renderer().BlitStretched(source, destRect, srcRect, clip, color, drawMode, fastStretch, true);
         return;
     }
     const Rect inside = clip.Intersection(Rect(0, 0, mWidth, mHeight));

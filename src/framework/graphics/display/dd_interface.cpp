@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "base/not_yet_built.h"
+#include "framework/graphics/d3d/d3d_tester.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dx_error_names.h"
 #include "framework/text/helpers.h"
@@ -33,9 +33,42 @@ namespace {
 
 pd::Rect ToPlatform(const Rect& r) { return pd::Rect{r.mX, r.mY, r.mWidth, r.mHeight}; }
 
+// The application as the renderer and the capability test see it.
+class AppD3DHost : public D3DHost {
+public:
+    explicit AppD3DHost(WrenAppBase* app) : mApp(app) {}
+    bool IsMinimized() override { return mApp->mMinimized; }
+    void WriteRuntimeError(const std::string& text) override
+    {
+        mApp->RegistryWrite("Test3D\\RuntimeError", REG_SZ, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+    }
+    bool HasSettings() override { return !mApp->mRegistryKey.empty(); }
+    bool ReadSetting(const std::string& name, std::uint32_t& type, std::string& data) override
+    {
+        std::string buffer(4096, '\0');
+        auto size = static_cast<std::uint32_t>(buffer.size());
+        if (!mApp->RegistryRead(name, type, buffer.data(), size))
+            return false;
+        data = buffer.substr(0, size);
+        return true;
+    }
+    bool WriteSetting(const std::string& name, std::uint32_t type, const std::string& data) override
+    {
+        return mApp->RegistryWrite(name, type, data.data(), static_cast<std::uint32_t>(data.size()));
+    }
+
+private:
+    WrenAppBase* mApp;
+};
+
 } // namespace
 
-DDInterface::DDInterface(WrenAppBase* app) : mApp(app) {}
+DDInterface::DDInterface(WrenAppBase* app)
+    : mApp(app), mD3DHost(std::make_unique<AppD3DHost>(app)), mD3D(std::make_unique<D3DInterface>())
+{
+    mD3D->mHost = mD3DHost.get();
+    mD3D->mImagesLock = &mDisplayLock;
+}
 
 DDInterface::~DDInterface()
 {
@@ -87,6 +120,10 @@ std::int32_t DDInterface::Init(WindowHandle window, bool windowed)
     mWindowed = windowed;
     mCursorDrawn = false;
     Trace(L"Application requests %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
+
+    // The capability test, once per display, before the surfaces.
+    if (Run3DTest(window) && mTester->mNewResult)
+        mApp->D3DTestPerformed();
 
     // The device: without a desktop there is nothing to present on.
     if (!haveDesktop || mWidth <= 0 || mHeight <= 0) {
@@ -210,7 +247,12 @@ std::int32_t DDInterface::Init(WindowHandle window, bool windowed)
         return RESULT_DD_CREATE_FAIL;
     }
 
-    // The 3-D renderer's set-up belongs to the renderer; mUse3D stays false.
+    // The renderer draws on the window's device, into a target of the draw-buffer size.
+    if (mUse3D && !mD3D->Init(platform::render::DevicePtr(platform::render::open_window_device(window)), mWidth,
+                              mHeight, windowed)) {
+        mLastError = "3D init error: " + mD3D->mLastError;
+        return RESULT_3D_FAIL;
+    }
     mInitialised = true;
     return RESULT_OK;
 }
@@ -284,21 +326,34 @@ void DDInterface::SetDrawInVideoMemory(bool on)
     mScreenImage->ForceTransparencyFlags(false, false);
 }
 
-void DDInterface::ReleaseImageTexture(MemoryImage*)
-{
-    // Textures exist only with the hardware renderer: without it there is none to release.
-}
+void DDInterface::ReleaseImageTexture(MemoryImage* image) { mD3D->RemoveImage(image); }
 
-bool DDInterface::Run3DTest(WindowHandle)
+bool DDInterface::Run3DTest(WindowHandle window)
 {
-    GLOAM_NOT_YET_BUILT("the 3-D capability test (answers no)", "hardware renderer");
-    return false;
+    if (mTester || (!mApp->mTest3DWanted && !mApp->mAutoDetect3D))
+        return false;
+    mTester = std::make_unique<D3DTester>(*mD3DHost, static_cast<std::uint32_t>(mApp->mMinVideoMemory3D),
+                                          static_cast<std::uint32_t>(mApp->mRecVideoMemory3D));
+    {
+        // The window's own device is the one under test; it is closed again
+        // before the display opens its own.
+        platform::render::DevicePtr device(platform::render::open_window_device(window));
+        mTester->TestD3D(device.get());
+    }
+    const bool failed = !mTester->mFailureReason.empty();
+    if (mApp->mAutoDetect3D && !failed && mTester->mWarning.empty())
+        mUse3D = true;
+    if (failed || (mTester->mNewResult && !mTester->mWarning.empty()))
+        mUse3D = false;
+    return true;
 }
 
 void DDInterface::Cleanup()
 {
     CriticalSectionLock hold(mDisplayLock);
     mInitialised = false;
+    // The renderer's textures and target live on the presenter's device: they go first.
+    mD3D->Cleanup();
     mOldCursorImage.reset();
     mNewCursorImage.reset();
     mOldCursorArea.reset();
@@ -345,10 +400,15 @@ void DDInterface::UnregisterImage(DDImage* image)
 
 bool DDInterface::SetCursorImage(MemoryImage* image)
 {
-    CriticalSectionLock hold(mDisplayLock);
-    if (image == mCursorImage)
-        return false;
-    mCursorImage = image;
+    {
+        CriticalSectionLock hold(mDisplayLock);
+        if (image == mCursorImage)
+            return false;
+        mCursorImage = image;
+    }
+    // The cursor thread sleeps while there is no software cursor to follow.
+    if (image != nullptr && mApp != nullptr)
+        mApp->WakeCursorThread();
     return true;
 }
 
@@ -417,9 +477,21 @@ bool DDInterface::Redraw(const Rect* dirty)
     if (!mInitialised)
         return false;
     mInRedraw = true;
-    if (mScreenImage)
-        mScreenImage->WriteBitsToSurface();
     Surface* composed = mDrawInVideoMemory ? mSecondarySurface.get() : mDrawSurface.get();
+    if (mUse3D && mD3D->IsReady()) {
+        // A renderer error during the frame: the display drops to 2-D and the
+        // application sets it up again.
+        if (!mD3D->mLastError.empty()) {
+            mInRedraw = false;
+            mUse3D = false;
+            mLastError = "3D runtime error: " + mD3D->mLastError;
+            return false;
+        }
+        mD3D->EndScene();
+        CopyRendererFrame(composed);
+    } else if (mScreenImage) {
+        mScreenImage->WriteBitsToSurface();
+    }
     Rect area(0, 0, mWidth, mHeight);
     if (dirty != nullptr)
         area = dirty->Intersection(area);
@@ -432,7 +504,27 @@ bool DDInterface::Redraw(const Rect* dirty)
     const bool shown = pd::present(mPresenter.get(), mPrimarySurface.get(), pd::Rect{0, 0, mWidth, mHeight},
                                    ToPlatform(mPresentationRect));
     mInRedraw = false;
+    if (shown)
+        gD3DRenderTargetFailed = false;
     return !CheckResult(shown ? DD_OK : DDERR_SURFACELOST, mWindowed ? "Redraw Windowed" : "Redraw FullScreen Blt");
+}
+
+void DDInterface::CopyRendererFrame(Surface* target)
+{
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> frame;
+    pd::Locked locked;
+    if (target == nullptr || !mD3D->ReadFrame(width, height, frame) || !pd::lock(target, locked))
+        return;
+    const int rows = std::min(height, mHeight);
+    const int columns = std::min(width, mWidth);
+    for (int y = 0; y < rows; ++y) {
+        auto* row = static_cast<std::uint8_t*>(locked.pixels) + static_cast<std::ptrdiff_t>(y) * locked.pitch;
+        const std::uint32_t* from = frame.data() + static_cast<std::size_t>(y) * width;
+        for (int x = 0; x < columns; ++x)
+            pd::write_pixel(row, x, mBitCount, ToScreen(from[x]));
+    }
+    pd::unlock(target);
 }
 
 } // namespace Wren

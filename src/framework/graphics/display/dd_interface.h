@@ -14,9 +14,13 @@
 // operation takes the display lock (recursive); the application object takes it
 // too around its image tables.
 //
-// The Direct3D renderer and its capability test belong to the 3-D renderer's
-// work: mUse3D stays false here and the 3-D branches are marked where they
-// would run.
+// With mUse3D the display draws through the hardware renderer (mD3D): every
+// draw onto the screen image goes to the renderer, which draws into a target
+// texture on the window's device; each redraw reads that picture back into the
+// composing surface and presents it as in 2-D (so the software cursor works
+// alike). A renderer error recorded during a frame drops the display to 2-D
+// at the next redraw, which then answers false so that the application sets
+// the display up again.
 #pragma once
 
 #include <array>
@@ -29,6 +33,7 @@
 
 #include "framework/app/app_base.h"
 #include "framework/app/critical_section.h"
+#include "framework/graphics/d3d/d3d_interface.h"
 #include "framework/graphics/native_display.h"
 #include "framework/graphics/ratio.h"
 #include "framework/graphics/rect.h"
@@ -36,6 +41,7 @@
 
 namespace Wren {
 
+class D3DTester;
 class DDImage;
 class MemoryImage;
 class WrenAppBase;
@@ -89,7 +95,7 @@ public:
     std::int32_t Init(WindowHandle window, bool windowed);
     // Chooses where frames are composed and rebuilds the screen image.
     void SetDrawInVideoMemory(bool on);
-    // Drops the image's textures (none without the 3-D renderer).
+    // Drops the image's textures (the renderer's texture set).
     void ReleaseImageTexture(MemoryImage* image);
     // Releases every surface and the screen image; initialised becomes false.
     void Cleanup();
@@ -116,7 +122,9 @@ public:
     // not initialised or the present failed (see mLastError).
     bool Redraw(const Rect* dirty);
 
-    // 3-D capability test: belongs to the 3-D renderer; never runs here.
+    // Runs the 3-D capability test once per display when the application asks
+    // for a test or for automatic 3-D, and sets or clears mUse3D from its
+    // outcome; true when it ran now.
     bool Run3DTest(WindowHandle window);
 
     // Conversion of 32-bit ARGB to the screen format with the tables, and the
@@ -127,6 +135,9 @@ public:
     // ---- Fields ----
     WrenAppBase* mApp = nullptr; // not owned
     bool mUse3D = false;
+    std::unique_ptr<D3DHost> mD3DHost;  // the application seen by the renderer
+    std::unique_ptr<D3DInterface> mD3D; // always present; set up by Init with mUse3D
+    std::unique_ptr<D3DTester> mTester; // made by the first capability test
     CriticalSection mDisplayLock;
     std::atomic<bool> mInRedraw{false};              // a present runs; the cursor does not move meanwhile
     platform::display::PresenterPtr mPresenter;      // the device: renderer and streaming texture
@@ -184,6 +195,8 @@ private:
     Rect CursorBox(int x, int y) const;
     void SaveAndDrawCursor(Surface* target);
     void RestoreCursor(Surface* target);
+    // The renderer's picture into the surface, in the screen's format.
+    void CopyRendererFrame(Surface* target);
 };
 
 } // namespace Wren

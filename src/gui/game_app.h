@@ -1,0 +1,80 @@
+// The game's application: the adapter's application (wren/app.h) named "Gloam" by "Vantorisk",
+// with the save folder under the publisher's name, the player profiles, the data folder, the
+// language's property files, skins and string table, the resources, the game's root screen system,
+// the statistics file, the background music and the game's own mouse cursor.
+//
+// Contract:
+// - The constructor places the save folder ("\Vantorisk\Gloam\" + publisher + "\") and loads
+//   "saves\profiles.dat" from it; a damaged profiles file is set aside and the player is told once.
+// - Init: the adapter's start-up (configuration, window, root screen system), the screen mode from
+//   the user settings, the data folder ("data/@path"), the property files, the skins (group
+//   "Init"), the object catalogue, the cursors, volumes and music, and the rasteriser's selector
+//   table. A missing "campaign.xml" or skin file ends it with an exception.
+// - The core's seams (skin, user configuration, logic configuration, level description opener,
+//   framework cursor) are installed before the root screen system makes the session.
+// - The program ends when the player confirmed leaving, or when the root was started and its
+//   stack is empty with no request queued.
+// - The destructor saves the statistics, then deletes the root and the skins.
+// - Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "wren/app.h"
+
+namespace ravel::gloam {
+
+namespace core {
+class Profiles;
+}
+namespace gui {
+class ScreenSystem;
+}
+
+// "Data/publisher.xml"'s "path/@folder" and "Data/language_id.xml"'s "language/@lang"; each read
+// again while it is empty (a missing file or attribute leaves it empty).
+std::string publisher_folder();
+std::string language_id();
+
+class GameApp : public ravel::wren::App {
+public:
+    GameApp();
+    ~GameApp() override;
+
+    void Init() override;
+    void GotFocus() override;
+    void LostFocus() override;
+    void Redraw(const Wren::Rect* rect) override;
+    bool RunUntilUpdate() override;
+
+    bool is_finished() override;
+    ravel::wren::ScreenSystem* create_screen_system() override;
+    bool on_close_request() override;
+
+    // The window's icon ("icon.png" of the data folder, set in place) and its title (the skin's
+    // "menu/window_name"); after Init.
+    void apply_window_identity();
+
+    void set_idle_sleep(bool on);
+    // The player confirmed leaving.
+    void quit();
+    // Switches the background playlist; an unchanged path only changes the order.
+    void play_music(const std::string& path, bool random);
+    // Loads and enables the game's cursors (the loading screen calls it when all is loaded).
+    void init_cursors();
+
+    void load_stats();
+    void save_stats();
+    std::string stats_path() const;
+    void load_properties();
+
+    gui::ScreenSystem* game_root() const;
+    core::Profiles& profiles();
+
+private:
+    struct Members;
+    std::unique_ptr<Members> m_;
+};
+
+} // namespace ravel::gloam

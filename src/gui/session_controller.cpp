@@ -1,0 +1,133 @@
+#include "gui/session_controller.h"
+
+#include "base/log.h"
+#include "core/session.h"
+#include "gui/logo_loading_screens.h"
+#include "gui/main_menu_screen.h"
+#include "gui/screen_system.h"
+
+namespace ravel::gloam::gui {
+
+namespace {
+
+ravel::LogChannel controller_log("Quill.SessionController", ravel::log_kind_info, 0);
+ravel::LogChannel single_controller_log("Quill.SingleSessionController", ravel::log_kind_info, 0);
+
+} // namespace
+
+class SessionControllerBase_Impl_ {
+public:
+    SessionControllerBase_Impl_(ravel::screens::ScreenSystem* stack, core::Profiles& profiles)
+        : stack(stack), profiles(&profiles)
+    {}
+    virtual ~SessionControllerBase_Impl_()
+    {
+        live.clear();
+        main_menu.reset();
+        loading.reset();
+    }
+
+    ravel::screens::ScreenSystem* stack;
+    core::Profiles* profiles;
+    core::Session* session = nullptr;
+    // The slot screens, in slot order.
+    std::unique_ptr<LoadingScreen> loading;
+    std::unique_ptr<MainMenuScreen> main_menu;
+    std::list<std::shared_ptr<BasicScreen>> live;
+};
+
+class SingleSessionController::Impl_ : public SessionControllerBase_Impl_ {
+public:
+    Impl_(ravel::screens::ScreenSystem* stack, core::Profiles& profiles)
+        : SessionControllerBase_Impl_(stack, profiles), single(profiles)
+    {
+        session = &single;
+    }
+    ~Impl_() override
+    {
+        // The screens go before the session they show.
+        live.clear();
+        main_menu.reset();
+        loading.reset();
+    }
+    core::SingleSession single;
+};
+
+SessionControllerBase::SessionControllerBase(SessionControllerBase_Impl_* impl) : impl_(impl) {}
+
+SessionControllerBase::~SessionControllerBase() { delete impl_; }
+
+ravel::screens::ScreenSystem& SessionControllerBase::stack() { return *impl_->stack; }
+
+namespace {
+
+ScreenSystem* game_screens(ravel::screens::ScreenSystem* stack) { return dynamic_cast<ScreenSystem*>(stack); }
+
+// Replaces the slot's screen by a new one; the old one is deleted first, leaving the stack.
+template <class T, class... Args>
+T* refill(std::unique_ptr<T>& slot, ravel::screens::ScreenSystem* stack, Args&&... args)
+{
+    auto fresh = std::make_unique<T>(game_screens(stack), std::forward<Args>(args)...);
+    slot = std::move(fresh);
+    return slot.get();
+}
+
+} // namespace
+
+LoadingScreen* SessionControllerBase::loading_screen(const std::string& skin_root, int unused)
+{
+    return refill(impl_->loading, impl_->stack, skin_root, unused);
+}
+
+MainMenuScreen* SessionControllerBase::main_menu_screen() { return refill(impl_->main_menu, impl_->stack); }
+
+void SessionControllerBase::push_screen_kept(const std::shared_ptr<BasicScreen>& screen)
+{
+    impl_->live.push_back(screen);
+    impl_->stack->push_screen(screen.get());
+}
+
+void SessionControllerBase::push_modal_screen_kept(const std::shared_ptr<BasicScreen>& screen)
+{
+    impl_->live.push_back(screen);
+    impl_->stack->push_modal_screen(screen.get());
+}
+
+const std::list<std::shared_ptr<BasicScreen>>& SessionControllerBase::live_screens() const { return impl_->live; }
+
+core::Session& SessionControllerBase::session() { return *impl_->session; }
+
+void SessionControllerBase::drop_finished_screens(std::int64_t /*step_us*/)
+{
+    on_calculate();
+    for (auto it = impl_->live.begin(); it != impl_->live.end();) {
+        if (*it && (*it)->finished())
+            it = impl_->live.erase(it);
+        else
+            ++it;
+    }
+    // The session's own step does nothing.
+}
+
+void SessionControllerBase::drop_all_screens() { impl_->live.clear(); }
+
+SingleSessionController::SingleSessionController(ravel::screens::ScreenSystem* stack, core::Profiles& profiles)
+    : SessionControllerBase(new Impl_(stack, profiles))
+{}
+
+SingleSessionController::~SingleSessionController() = default;
+
+void SingleSessionController::start()
+{
+    ScreenSystem* screens = game_screens(impl_->stack);
+    create_logo_screen(screens, [this] {
+        LoadingScreen* loading = loading_screen("menu/loading", 0);
+        loading->set_on_complete([this] {
+            delete_logo_screen();
+            impl_->stack->push_screen(main_menu_screen());
+        });
+        impl_->stack->push_screen(loading);
+    });
+}
+
+} // namespace ravel::gloam::gui

@@ -1,0 +1,78 @@
+// Session controllers: they make the game's screens and keep them alive, and serve one game
+// session.
+//
+// Contract:
+// - A getter makes a new screen of its kind on the screen system, deletes the one it made before
+//   (a screen still on the stack leaves it in its destructor) and returns the new one, unpushed.
+// - push_screen_kept / push_modal_screen_kept keep a screen in the live list and queue its push; a
+//   live screen is deleted by the sweep (drop_finished_screens) after it finished, never at once.
+// - Screens never delete themselves: a closed screen sets its finished flag (gui::BasicScreen).
+// - SingleSessionController owns a core::SingleSession (which reads "campaign.xml" when it is made
+//   and raises when it cannot) and starts the program's sequence: the logo, then the start-up
+//   loading screen, then, once both have ended, the main menu (the logo screen is deleted then).
+// - Destruction deletes the live screens first, then the slot screens in reverse order.
+// - Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+namespace ravel::screens {
+class ScreenSystem;
+}
+
+namespace ravel::gloam::core {
+class Profiles;
+class Session;
+} // namespace ravel::gloam::core
+
+namespace ravel::gloam::gui {
+
+class BasicScreen;
+class LoadingScreen;
+class MainMenuScreen;
+class SessionControllerBase_Impl_;
+
+class SessionControllerBase {
+public:
+    virtual ~SessionControllerBase();
+    SessionControllerBase(const SessionControllerBase&) = delete;
+    SessionControllerBase& operator=(const SessionControllerBase&) = delete;
+
+    // Pushes the first screen (once, at the first update of the screen system).
+    virtual void start() {}
+    // The per-frame step, before the sweep.
+    virtual void on_calculate() {}
+
+    LoadingScreen* loading_screen(const std::string& skin_root, int unused);
+    MainMenuScreen* main_menu_screen();
+
+    void push_screen_kept(const std::shared_ptr<BasicScreen>& screen);
+    void push_modal_screen_kept(const std::shared_ptr<BasicScreen>& screen);
+    const std::list<std::shared_ptr<BasicScreen>>& live_screens() const;
+    core::Session& session();
+
+    // Deletes the live screens that finished (in the list's order), then gives the session its
+    // step.
+    void drop_finished_screens(std::int64_t step_us);
+    void drop_all_screens();
+
+protected:
+    explicit SessionControllerBase(SessionControllerBase_Impl_* impl);
+    ravel::screens::ScreenSystem& stack();
+    SessionControllerBase_Impl_* impl_;
+};
+
+class SingleSessionController : public SessionControllerBase {
+public:
+    SingleSessionController(ravel::screens::ScreenSystem* stack, core::Profiles& profiles);
+    ~SingleSessionController() override;
+    void start() override;
+
+private:
+    class Impl_;
+};
+
+} // namespace ravel::gloam::gui

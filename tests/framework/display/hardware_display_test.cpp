@@ -1,0 +1,190 @@
+// The display drawing through the hardware renderer (SDL's software renderer
+// under the dummy video driver): the same picture as in software, the fall
+// back to software after a renderer error, and the cached capability test.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "display_fixture.h"
+#include "framework/graphics/d3d/d3d_tester.h"
+#include "framework/graphics/display/dd_image.h"
+#include "framework/graphics/graphics.h"
+
+namespace {
+
+using Wren::Color;
+using Wren::DDImage;
+using Wren::DDInterface;
+using Wren::Graphics;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+class HardwareDisplayTest : public displaytest::DisplayFixture {
+protected:
+    void SetUp() override
+    {
+        DisplayFixture::SetUp();
+        app->mRegistryKey = "GloamHardwareTest";
+    }
+
+    // A background and rotated, half-transparent sprites, drawn as the game does.
+    static void DrawScene(DDInterface& display)
+    {
+        DDImage* screen = display.GetScreenImage();
+        Graphics g(screen);
+        EXPECT_EQ(g.mOnScreen3D, display.mUse3D);
+        DDImage background(&display);
+        std::vector<std::uint32_t> pixels(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                pixels[y * kWidth + x] = 0xFF000000u | static_cast<std::uint32_t>(x * 255 / kWidth) << 16 |
+                                         static_cast<std::uint32_t>(y * 2) << 8 | 0x40;
+        background.SetBits(pixels.data(), kWidth, kHeight);
+        g.DrawImage(&background, 0, 0);
+
+        DDImage sprite(&display);
+        std::vector<std::uint32_t> spritePixels(24 * 24, 0x80E0E020);
+        sprite.SetBits(spritePixels.data(), 24, 24);
+        for (int i = 0; i < 8; ++i)
+            g.DrawImageRotated(&sprite, 10 + 17 * i, 20 + 9 * i, 0.4 * i, 12, 12);
+        g.SetColor(Color(0, 0, 255));
+        g.FillRect(130, 90, 20, 20);
+    }
+
+    // The composed frame, 0x00RRGGBB.
+    static std::vector<std::uint32_t> Composed(DDInterface& display)
+    {
+        std::vector<std::uint32_t> out;
+        displaytest::pd::Locked locked;
+        if (!displaytest::pd::lock(display.mDrawSurface.get(), locked))
+            return out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                out.push_back(display.FromScreen(displaytest::pd::read_pixel(
+                                  static_cast<const std::uint8_t*>(locked.pixels) + y * locked.pitch, x, 32)) &
+                              0xFFFFFF);
+        displaytest::pd::unlock(display.mDrawSurface.get());
+        return out;
+    }
+};
+
+TEST_F(HardwareDisplayTest, TheRendererDrawsTheSamePictureAsSoftware)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+    DDInterface& display = Make(kWidth, kHeight, true);
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+    ASSERT_FALSE(display.GetScreenImage()->IsScreen3D());
+    DrawScene(display);
+    ASSERT_TRUE(display.Redraw(nullptr));
+    const std::vector<std::uint32_t> software = Composed(display);
+
+    display.mUse3D = true;
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+    ASSERT_TRUE(display.GetScreenImage()->IsScreen3D());
+    DrawScene(display);
+    ASSERT_TRUE(display.Redraw(nullptr)) << display.mLastError;
+    const std::vector<std::uint32_t> hardware = Composed(display);
+
+    ASSERT_EQ(software.size(), hardware.size());
+    // The software rotation leaves a sprite's outermost pixels (nearly) undrawn
+    // where the renderer covers them whole; everywhere else the pictures agree.
+    int far = 0;
+    long total = 0;
+    for (std::size_t i = 0; i < software.size(); ++i) {
+        int worst = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            worst = std::max(worst, std::abs(static_cast<int>((software[i] >> shift) & 0xFF) -
+                                             static_cast<int>((hardware[i] >> shift) & 0xFF)));
+        far += worst > 24;
+        total += worst;
+    }
+    EXPECT_LT(far, static_cast<int>(software.size() / 25)) << "pixels far apart";
+    EXPECT_LT(total / static_cast<long>(software.size()), 6) << "mean difference";
+    for (auto [x, y] : {std::pair{20, 25}, {5, 5}, {150, 10}, {60, 100}}) {
+        const std::uint32_t a = software[y * kWidth + x], b = hardware[y * kWidth + x];
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(static_cast<int>((a >> shift) & 0xFF), static_cast<int>((b >> shift) & 0xFF), 8)
+                << x << "," << y;
+    }
+    EXPECT_EQ(hardware[100 * kWidth + 140], 0x0000FFu);
+}
+
+TEST_F(HardwareDisplayTest, CoverageSpansPolygonsAndClearsReachTheRenderer)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+    DDInterface& display = Make(kWidth, kHeight, true);
+    display.mUse3D = true;
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+    DDImage* screen = display.GetScreenImage();
+    screen->FillRect(Wren::Rect(0, 0, kWidth, kHeight), Color(255, 255, 255), Wren::DRAWMODE_NORMAL);
+    // A text-like coverage: full, half and none along one span.
+    const Wren::Span span{5, 10, 3};
+    const std::uint8_t coverage[3] = {255, 127, 0};
+    screen->FillSpansWithCoverage(&span, 1, Color(255, 0, 0), Wren::DRAWMODE_NORMAL, coverage, 10, 5, 3, 1);
+    const Wren::Point triangle[3] = {{40, 40}, {60, 40}, {40, 60}};
+    EXPECT_TRUE(screen->FillPolygon(triangle, 3, Wren::Rect(0, 0, kWidth, kHeight), Color(0, 0, 255),
+                                    Wren::DRAWMODE_NORMAL, 0, 0, false));
+    screen->ClearRect(Wren::Rect(100, 100, 10, 10));
+    ASSERT_TRUE(display.Redraw(nullptr)) << display.mLastError;
+    const std::vector<std::uint32_t> frame = Composed(display);
+    EXPECT_EQ(frame[5 * kWidth + 10], 0xFF0000u);
+    EXPECT_NEAR(static_cast<int>(frame[5 * kWidth + 11] >> 8 & 0xFF), 128, 3); // half red over white
+    EXPECT_EQ(frame[5 * kWidth + 12], 0xFFFFFFu);
+    EXPECT_EQ(frame[42 * kWidth + 42], 0x0000FFu);
+    EXPECT_EQ(frame[58 * kWidth + 58], 0xFFFFFFu);
+    EXPECT_EQ(frame[105 * kWidth + 105], 0x000000u);
+    EXPECT_EQ(frame[99 * kWidth + 105], 0xFFFFFFu);
+}
+
+TEST_F(HardwareDisplayTest, ARendererErrorDropsTheDisplayToSoftwareAtTheNextRedraw)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+    DDInterface& display = Make(kWidth, kHeight, true);
+    display.mUse3D = true;
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+    DrawScene(display);
+    display.mD3D->CheckResult(false, "DrawPrimitive (Tri) 1"); // a failed draw call
+    EXPECT_FALSE(display.Redraw(nullptr));
+    EXPECT_FALSE(display.mUse3D);
+
+    std::uint32_t type = 0;
+    char text[256] = {};
+    std::uint32_t size = sizeof text;
+    ASSERT_TRUE(app->RegistryRead("Test3D\\RuntimeError", type, text, size));
+    EXPECT_EQ(std::string(text).rfind("DrawPrimitive (Tri) 1: ", 0), 0u) << text;
+
+    // The application sets the display up again: software drawing.
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK);
+    EXPECT_FALSE(display.GetScreenImage()->IsScreen3D());
+    DrawScene(display);
+    EXPECT_TRUE(display.Redraw(nullptr));
+}
+
+TEST_F(HardwareDisplayTest, ThePassedCapabilityTestTurns3DOnAndIsReadBackOnTheNextStart)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+    app->mAutoDetect3D = true;
+    DDInterface& first = Make(kWidth, kHeight, true);
+    ASSERT_EQ(first.Init(window, true), Wren::RESULT_OK) << first.mLastError;
+    ASSERT_NE(first.mTester, nullptr);
+    EXPECT_EQ(first.mTester->mFailureReason, "");
+    EXPECT_EQ(first.mTester->mRenderTestsRun, 5);
+    EXPECT_TRUE(first.mTester->mNewResult);
+    EXPECT_TRUE(first.mUse3D);
+    EXPECT_TRUE(app->Is3DRecommended());
+    EXPECT_TRUE(app->Is3DAccelerated());
+
+    // A second start: a new display reads the stored pass.
+    app->mDisplay = std::make_unique<DDInterface>(app.get());
+    DDInterface& second = *app->mDisplay;
+    ASSERT_EQ(second.Init(window, true), Wren::RESULT_OK) << second.mLastError;
+    ASSERT_NE(second.mTester, nullptr);
+    EXPECT_EQ(second.mTester->mRenderTestsRun, 0);
+    EXPECT_FALSE(second.mTester->mNewResult);
+    EXPECT_TRUE(second.mUse3D);
+}
+
+} // namespace
