@@ -106,6 +106,7 @@ void WrenAppBase::Shutdown()
         return;
     mExitLoop = true;
     mShutdown = true;
+    WakeCursorThread();
     PreShutdown();
     // Playback changed the volumes; give them back their saved values.
     if (mDemo.playing) {

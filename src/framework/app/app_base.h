@@ -16,10 +16,12 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -228,8 +230,11 @@ public:
     void SetCursorKind(std::int32_t kind);
     std::int32_t GetCursorKind() const { return mCursorKind; }
     void SetCustomCursorsEnabled(bool on);
-    // The cursor thread's body: keeps the display's software cursor under the pointer until shut-down.
+    // The cursor thread's body: keeps the display's software cursor under the pointer until shut-down,
+    // looking every 10 ms while there is one; without one it sleeps until woken.
     void CursorThreadLoop();
+    // Wakes the cursor thread: a software cursor was set, or shut-down began.
+    void WakeCursorThread();
     // The two hand cursors of start-up, and their destruction with the application.
     void CreateHandCursors();
     void DestroyHandCursors();
@@ -469,6 +474,8 @@ public:
     bool mLoadingBoost = false;
     std::atomic<bool> mShutdownRequested{false};
     std::atomic<bool> mCursorThreadRunning{false};
+    std::mutex mCursorWakeLock;
+    std::condition_variable mCursorWake;
     bool mCustomCursors = false;
     std::atomic<bool> mCursorImageChanged{false};
     bool mLastRunClean = true;

@@ -118,34 +118,49 @@ void WrenAppBase::ApplyCursor()
         mCursorImageChanged = true;
 }
 
+void WrenAppBase::WakeCursorThread()
+{
+    // Under the lock, so that the thread cannot miss it between its check and its wait.
+    std::lock_guard<std::mutex> hold(mCursorWakeLock);
+    mCursorWake.notify_all();
+}
+
 void WrenAppBase::CursorThreadLoop()
 {
     std::int32_t lastX = 0;
     std::int32_t lastY = 0;
+    const auto softwareCursor = [this] {
+        DDInterface* display = mDisplay.get();
+        return display != nullptr && display->mCursorImage.load() != nullptr;
+    };
     while (!mShutdown) {
         DDInterface* display = mDisplay.get();
-        // Only a software cursor needs following; the system cursor follows by itself.
-        if (display != nullptr && display->mCursorImage.load() != nullptr) {
-            int x = 0;
-            int y = 0;
-            if (mDemo.playing) {
-                x = mDemo.mouseX;
-                y = mDemo.mouseY;
+        // Only a software cursor needs following; the system cursor follows by itself. Without
+        // one the thread sleeps until a display sets one or shut-down begins (both wake it).
+        if (display == nullptr || display->mCursorImage.load() == nullptr) {
+            std::unique_lock<std::mutex> hold(mCursorWakeLock);
+            mCursorWake.wait(hold, [&] { return mShutdown || softwareCursor(); });
+            continue;
+        }
+        int x = 0;
+        int y = 0;
+        if (mDemo.playing) {
+            x = mDemo.mouseX;
+            y = mDemo.mouseY;
+        } else {
+            platform::window::pointer_position(mMainWindow, x, y);
+        }
+        const std::int32_t refX = mDrawCount > 0 ? display->mDrawnCursorX.load() : lastX;
+        const std::int32_t refY = mDrawCount > 0 ? display->mDrawnCursorY.load() : lastY;
+        if (x != refX || y != refY) {
+            const std::uint32_t period = static_cast<std::uint32_t>(1000 / display->mRefreshRate + 5);
+            if (static_cast<std::int32_t>(LoopTime() - mNextDrawTime) > static_cast<std::int32_t>(period)) {
+                display->SetCursorPosition(x, y);
+                lastX = x;
+                lastY = y;
             } else {
-                platform::window::pointer_position(mMainWindow, x, y);
-            }
-            const std::int32_t refX = mDrawCount > 0 ? display->mDrawnCursorX.load() : lastX;
-            const std::int32_t refY = mDrawCount > 0 ? display->mDrawnCursorY.load() : lastY;
-            if (x != refX || y != refY) {
-                const std::uint32_t period = static_cast<std::uint32_t>(1000 / display->mRefreshRate + 5);
-                if (static_cast<std::int32_t>(LoopTime() - mNextDrawTime) > static_cast<std::int32_t>(period)) {
-                    display->SetCursorPosition(x, y);
-                    lastX = x;
-                    lastY = y;
-                } else {
-                    display->mCursorX = x;
-                    display->mCursorY = y;
-                }
+                display->mCursorX = x;
+                display->mCursorY = y;
             }
         }
         platform::thread::sleep_ms(10);

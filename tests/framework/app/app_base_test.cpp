@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/imagelib/image_lib.h"
+#include "framework/graphics/memory_image.h"
 #include "framework/music/music_interface.h"
 
 namespace {
@@ -129,6 +131,58 @@ TEST(AppBaseTest, ShutdownWaitsForTheCursorThreadAndStopsTheMusic)
     EXPECT_FALSE(app.mCursorThreadRunning);
     EXPECT_EQ(stops, 1);
     cursor.join();
+}
+
+// With no software cursor the cursor thread sleeps until it is woken instead of looking every
+// 10 ms; a software cursor set on the display wakes it, and it follows that cursor until shut-down.
+TEST(AppBaseTest, TheCursorThreadSleepsUntilASoftwareCursorOrShutDownWakesIt)
+{
+    WrenAppBase app;
+    app.mDisplay = std::make_unique<DDInterface>(&app);
+    const auto start = [&app] {
+        app.mShutdown = false;
+        app.mCursorThreadRunning = true;
+        return std::thread([&app] { app.CursorThreadLoop(); });
+    };
+    // Ends within two seconds by itself (answering whether it did), else is woken to end.
+    const auto ended_by_itself = [&app](std::thread& cursor) {
+        for (int i = 0; i < 200 && app.mCursorThreadRunning; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const bool ended = !app.mCursorThreadRunning;
+        app.WakeCursorThread();
+        cursor.join();
+        return ended;
+    };
+
+    // Asleep: the shut-down flag alone is not seen until a wake (looking every 10 ms, the thread
+    // would have seen it and ended).
+    std::thread idle = start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    app.mShutdown = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(app.mCursorThreadRunning);
+    app.WakeCursorThread();
+    idle.join();
+    EXPECT_FALSE(app.mCursorThreadRunning);
+
+    // A software cursor wakes it; following, it looks again every 10 ms and so sees the flag.
+    MemoryImage cursorImage;
+    cursorImage.Create(4, 4);
+    std::thread following = start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(app.mDisplay->SetCursorImage(&cursorImage));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    app.mShutdown = true;
+    EXPECT_TRUE(ended_by_itself(following));
+    app.mDisplay->SetCursorImage(nullptr);
+
+    // Shut-down wakes a sleeping thread.
+    std::thread woken = start();
+    app.mShutdown = false;
+    app.Shutdown();
+    woken.join();
+    EXPECT_FALSE(app.mCursorThreadRunning);
+    app.mDisplay.reset();
 }
 
 TEST(AppBaseTest, ShutdownDuringPlaybackRestoresTheSavedVolumes)

@@ -400,10 +400,15 @@ void DDInterface::UnregisterImage(DDImage* image)
 
 bool DDInterface::SetCursorImage(MemoryImage* image)
 {
-    CriticalSectionLock hold(mDisplayLock);
-    if (image == mCursorImage)
-        return false;
-    mCursorImage = image;
+    {
+        CriticalSectionLock hold(mDisplayLock);
+        if (image == mCursorImage)
+            return false;
+        mCursorImage = image;
+    }
+    // The cursor thread sleeps while there is no software cursor to follow.
+    if (image != nullptr && mApp != nullptr)
+        mApp->WakeCursorThread();
     return true;
 }
 
