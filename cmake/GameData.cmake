@@ -2,6 +2,8 @@
 #   <build>/data             the committed text files of data/ and the generated pictures, sounds and fonts
 #   <build>/main.pak         <build>/data/Data packed by pakpack with the prefix "Data"
 #   <build>/contact_sheet.png every picture of artgen, labelled, for review
+#   <build>/contact_sheet_game.png every picture of gamegen (objects, scenes, ...), and each scene
+#                            with objects standing on its places
 # Each tool writes into the folder given on its command line, and the same run gives the same bytes.
 # The command lines are also written to <build>/game_data_commands.txt (with @OUT@ for the output
 # folder) so that a test can run them again and compare.
@@ -36,6 +38,15 @@ function(gloam_game_data)
   string(APPEND command_lines "sfxgen|@OUT@\n")
   list(APPEND all_stamps ${stamps}/art.stamp ${stamps}/sounds.stamp)
 
+  # The game's own pictures and catalogue, then the markings of the levels, which read the
+  # catalogue and the level descriptions.
+  add_custom_command(OUTPUT ${stamps}/game_art.stamp
+                     COMMAND gamegen ${out} ${PROJECT_BINARY_DIR}/contact_sheet_game.png
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/game_art.stamp
+                     DEPENDS gamegen VERBATIM)
+  string(APPEND command_lines "gamegen|@OUT@|@OUT@/contact_sheet_game.png\n")
+  list(APPEND all_stamps ${stamps}/game_art.stamp)
+
   # Fonts: one fontgen run per line of tools/fonts.txt.
   set(fonts_list ${PROJECT_SOURCE_DIR}/tools/fonts.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${fonts_list})
@@ -52,6 +63,13 @@ function(gloam_game_data)
     list(JOIN words "|" joined)
     string(APPEND command_lines "fontgen|${joined}|@OUT@/Data/Fonts|${name}\n")
   endforeach()
+
+  add_custom_command(OUTPUT ${stamps}/markings.stamp
+                     COMMAND levelmark ${out}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/markings.stamp
+                     DEPENDS levelmark ${stamps}/game_art.stamp ${text_outputs} VERBATIM)
+  string(APPEND command_lines "levelmark|@OUT@\n")
+  list(APPEND all_stamps ${stamps}/markings.stamp)
 
   # The archive of the data folder.
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/main.pak

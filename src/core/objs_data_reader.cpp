@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <sstream>
 
 #include "base/exception.h"
 #include "base/file.h"
@@ -16,6 +17,7 @@
 #include "core/mask_data.h"
 #include "core/xml_attribute_source.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/sound/sound_files.h"
 #include "logic/config.h"
 #include "logic/level_desc.h"
 #include "wren/config_attribute.h"
@@ -28,6 +30,7 @@ ravel::LogChannel log_catalogue("Core.ObjsDataReader", ravel::log_kind_info, 0);
 
 const char* const kMasksFile = "data/logic/objects/mask_data.dat";
 constexpr int kStreamMask = 13;
+constexpr std::size_t kMaxMasksFile = 256u << 20;
 
 bool to_bool(const logic::AttributeSource& file, const std::string& path)
 {
@@ -416,11 +419,16 @@ void ObjsDataReader::expand_masks()
 
 void ObjsDataReader::load_masks()
 {
-    if (!ravel::file_exists(masks_file_.c_str())) {
+    // Read whole through the pack layer, so that the game's archive may hold the file.
+    std::string bytes;
+    if (!Wren::ReadPakFileBytes(masks_file_, bytes, kMaxMasksFile)) {
         masks_.clear();
         return;
     }
-    ravel::io::IFStream in(masks_file_, 1, kStreamMask);
+    std::stringbuf buffer(bytes, std::ios::in | std::ios::binary);
+    ravel::io::IStream in(&buffer);
+    in.exceptions(kStreamMask);
+    in.read_header();
     load_masks(in);
 }
 

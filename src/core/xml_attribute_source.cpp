@@ -1,8 +1,13 @@
 #include "core/xml_attribute_source.h"
 
+#include "framework/sound/sound_files.h"
 #include "logic/level_desc.h"
 
 namespace ravel::gloam::core {
+
+namespace {
+constexpr std::size_t kMaxDataFile = 64u << 20;
+}
 
 void install_level_description_opener()
 {
@@ -12,6 +17,9 @@ void install_level_description_opener()
             return nullptr;
         return file;
     });
+    // Markings come through the pack layer too: the game's archive holds them.
+    logic::set_marking_reader(
+        [](const std::string& path, std::string& bytes) { return Wren::ReadPakFileBytes(path, bytes, kMaxDataFile); });
 }
 
 } // namespace ravel::gloam::core

@@ -25,7 +25,8 @@ private:
     wren::XmlAttributesFile file_;
 };
 
-// Makes the level description reader of the logic open its files as XML attribute files.
+// Makes the level description reader of the logic open its files as XML attribute files, and
+// its marking reader read them through the pack layer (the folder or the game's archive).
 // The application calls it once at start-up, before the first game is made.
 void install_level_description_opener();
 

@@ -6,11 +6,13 @@
 #include <cstring>
 #include <map>
 #include <numeric>
+#include <sstream>
 
 #include "base/exception.h"
 #include "base/file.h"
 #include "base/io_file_stream.h"
 #include "base/saturating.h"
+#include "base/whole_file.h"
 #include "base/save_file.h"
 #include "logic/choice_common.h"
 #include "logic/game.h"
@@ -77,6 +79,19 @@ Vector2f point_of(const std::string& text)
     return Vector2f(static_cast<float>(x), static_cast<float>(y));
 }
 
+MarkingReader& marking_reader()
+{
+    static MarkingReader reader;
+    return reader;
+}
+
+bool read_marking(const std::string& path, std::string& bytes)
+{
+    if (marking_reader())
+        return marking_reader()(path, bytes);
+    return ravel::file_exists(path.c_str()) && ravel::read_whole_file(path.c_str(), bytes);
+}
+
 } // namespace
 
 void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y)
@@ -84,6 +99,13 @@ void parse_point(const std::string& text, std::int32_t& x, std::int32_t& y)
     x = saturating_atoi(text.c_str());
     const std::size_t sep = text.find(';');
     y = sep == std::string::npos ? 0 : saturating_atoi(text.c_str() + sep + 1);
+}
+
+MarkingReader set_marking_reader(MarkingReader next)
+{
+    MarkingReader previous = std::move(marking_reader());
+    marking_reader() = std::move(next);
+    return previous;
 }
 
 DescriptionOpener set_description_opener(DescriptionOpener next)
@@ -258,9 +280,14 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, const At
     music_file_ = "data/music/" + base_name + ".txt";
     ambient_file_ = "data/sound/game/amb/" + base_name + ".xml";
 
-    const std::string marking = name_ + ".dat";
-    if (ravel::file_exists(marking.c_str())) {
-        ravel::io::IFStream in(marking, 1, kStreamMask);
+    // The marking is read whole through the installed reader, so that it is found in the game's
+    // archive as well as in the folder.
+    std::string bytes;
+    if (read_marking(name_ + ".dat", bytes)) {
+        std::stringbuf buffer(bytes, std::ios::in | std::ios::binary);
+        ravel::io::IStream in(&buffer);
+        in.exceptions(kStreamMask);
+        in.read_header();
         load_dat(in);
         if (check_places) {
             for (Place& place : places_)

@@ -36,6 +36,12 @@ DescriptionOpener set_description_opener(DescriptionOpener opener);
 // once per element). A creator's readers open their file here too.
 std::shared_ptr<const AttributeSource> open_description(const std::string& path);
 
+// Reads a whole marking file into `bytes`; false when there is none. Until one is installed the
+// host's file is read; the core installs one that also finds the file in the game's archives.
+using MarkingReader = std::function<bool(const std::string& path, std::string& bytes)>;
+// Installs the reader (an empty function restores the host's files); returns the previous one.
+MarkingReader set_marking_reader(MarkingReader reader);
+
 // Keeps the descriptions opened on this thread until the outermost scope ends. Scopes nest.
 class DescriptionCacheScope {
 public:

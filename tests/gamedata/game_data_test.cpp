@@ -10,6 +10,7 @@
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/game_data.h"
+#include "support/game_levels.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -47,6 +48,15 @@ TEST_F(GameData, EverySoundDecodes) { EXPECT_EQ(gd::join(gd::check_sounds()), ""
 
 TEST_F(GameData, TheTextsSkinsAndManifestAgree) { EXPECT_EQ(gd::join(gd::check_texts()), ""); }
 
+// The object catalogue reads with its masks, its pictures decode and its titles are strings.
+TEST_F(GameData, TheCatalogueReadsWithItsMasks) { EXPECT_EQ(gd::join(gd::check_catalogue()), ""); }
+
+// Every level of the campaign loads and the logic alone wins it, clicking the task objects.
+TEST_F(GameData, EveryCampaignLevelLoadsAndIsWon) { EXPECT_EQ(gd::join(gd::check_campaign_levels()), ""); }
+
+// The chapters, groups, actions, dialogs, comics and level buttons fit together.
+TEST_F(GameData, TheCampaignStoryHoldsTogether) { EXPECT_EQ(gd::join(gd::check_campaign_story()), ""); }
+
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameData, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }
 
@@ -66,6 +76,14 @@ TEST(GameDataTools, RunningTheToolsAgainGivesTheSameBytes)
     std::ifstream list(testsupport::binary_dir() + "/game_data_commands.txt");
     ASSERT_TRUE(list) << "build the target game_data first";
     testsupport::TempDir out;
+    // The hand-written text first, as the target copies it: the markings read the level descriptions.
+    const fs::path text = fs::path(testsupport::source_dir()) / "data";
+    for (const auto& entry : fs::recursive_directory_iterator(text))
+        if (entry.is_regular_file() && entry.path().filename() != "README.md") {
+            const fs::path to = out.path() / fs::relative(entry.path(), text);
+            fs::create_directories(to.parent_path());
+            fs::copy_file(entry.path(), to);
+        }
     std::string line;
     int commands = 0;
     while (std::getline(list, line)) {
@@ -92,26 +110,29 @@ TEST(GameDataTools, RunningTheToolsAgainGivesTheSameBytes)
         if (!entry.is_regular_file())
             continue;
         const fs::path rel = fs::relative(entry.path(), out.path());
-        const fs::path built =
-            rel == "contact_sheet.png" ? fs::path(testsupport::binary_dir()) / rel : fs::path(gd::data_folder()) / rel;
+        const bool sheet = !rel.has_parent_path() && rel.extension() == ".png";
+        const fs::path built = sheet ? fs::path(testsupport::binary_dir()) / rel : fs::path(gd::data_folder()) / rel;
         EXPECT_TRUE(testsupport::read_file(entry.path()) == testsupport::read_file(built)) << rel;
         ++compared;
     }
     EXPECT_GE(compared, 100);
 }
 
-// The contact sheet shows every picture: it is written, decodes, and is tall enough for them.
-TEST(GameDataTools, TheContactSheetIsWrittenToTheBuildFolder)
+// The contact sheets show every picture: they are written, decode, and are tall enough for them.
+TEST(GameDataTools, TheContactSheetsAreWrittenToTheBuildFolder)
 {
-    std::unique_ptr<ImageLib::Image> sheet(
-        ImageLib::LoadImageFile(testsupport::binary_dir() + "/contact_sheet.png", false));
-    ASSERT_TRUE(sheet);
+    int height = 0;
+    for (const char* name : {"/contact_sheet.png", "/contact_sheet_game.png"}) {
+        std::unique_ptr<ImageLib::Image> sheet(ImageLib::LoadImageFile(testsupport::binary_dir() + name, false));
+        ASSERT_TRUE(sheet) << name;
+        EXPECT_GE(sheet->width, 6 * 180) << name;
+        height += sheet->height;
+    }
     int pictures = 0;
     for (const auto& entry : fs::recursive_directory_iterator(gd::data_folder()))
         pictures += entry.path().extension() == ".png" && entry.path().parent_path().filename() != "Fonts";
     const int rows = (pictures + 5) / 6;
-    EXPECT_GE(sheet->width, 6 * 180);
-    EXPECT_GE(sheet->height, rows * 180);
+    EXPECT_GE(height, rows * 180);
 }
 
 } // namespace

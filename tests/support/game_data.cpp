@@ -454,8 +454,8 @@ std::vector<std::string> check_texts()
             need_text(node + "/@title");
             need_text(node + "/@text");
         }
-        // Fonts named by an "id" attribute.
-        if (attribute == "id")
+        // Fonts named by an "id" attribute (a level button's "id" is its level's).
+        if (attribute == "id" && node.rfind("menu/campaign/level-button/", 0) != 0)
             need_resource("Font", value);
         if ((attribute == "position" || attribute == "dimensions" || attribute == "offset") && !IsPair(value))
             problems.push_back(key + " is not two integers: " + value);

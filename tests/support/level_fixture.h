@@ -13,6 +13,7 @@
 #include <boost/make_shared.hpp>
 
 #include "base/io_stream.h"
+#include "core/catalogue_creator.h"
 #include "core/objs_data_reader.h"
 #include "core/picture_source.h"
 #include "core/xml_attribute_source.h"
@@ -112,9 +113,9 @@ public:
 // A creator that reads the level's own descriptions through the catalogue reader, asking for
 // the description file for every element as the view's creator does (the logic's description
 // cache parses it once per level load).
-class LevelCreator : public GameCreator {
+class LevelCreator : public core::CatalogueCreator {
 public:
-    LevelCreator(core::ObjsDataReader& reader, std::string level) : reader_(reader), level_(std::move(level)) {}
+    LevelCreator(core::ObjsDataReader& reader, std::string level) : CatalogueCreator(reader, std::move(level)) {}
 
     std::vector<int> action_kinds;
     int descriptions_opened = 0;
@@ -123,16 +124,6 @@ public:
     Vector2f shape_size;
     Vector2f mouse;
 
-    boost::shared_ptr<Mission> create_mission() override { return boost::make_shared<Mission>(); }
-    ObjectAddedFunction object_added_function() override
-    {
-        return [](const boost::weak_ptr<Obj>&) {};
-    }
-    ObjectRefreshFunction object_refresh_function() override
-    {
-        return [](int v) { return v; };
-    }
-    ObjectRemovedFunction object_removed_function() override { return {}; }
     GameActionFunction game_action_function() override
     {
         return [this](const boost::shared_ptr<GameAction>& a) { action_kinds.push_back(a->kind); };
@@ -151,40 +142,20 @@ public:
     }
     RereadDynPresentationFunction reread_dyn_presentation_function() override
     {
-        return [this](const std::string& name, const std::string& file, const std::string& path) {
+        auto read = CatalogueCreator::reread_dyn_presentation_function();
+        return [this, read](const std::string& name, const std::string& file, const std::string& path) {
             ++descriptions_opened;
-            const auto source = open_description(file);
-            if (!source)
-                return std::string();
-            return reader_.reread_dynamic_presentation(name, *source, path);
+            return read(name, file, path);
         };
     }
     ReadObjFunction read_dynamic_obj_function() override
     {
-        return [this](const std::string& file, const std::string& path) {
+        auto read = CatalogueCreator::read_dynamic_obj_function();
+        return [this, read](const std::string& file, const std::string& path) {
             ++descriptions_opened;
-            const auto source = open_description(file);
-            if (!source)
-                return std::string();
-            return reader_.read_dynamic_obj(*source, path);
+            return read(file, path);
         };
     }
-    ReadObjFunction read_static_obj_function() override
-    {
-        return [this](const std::string& file, const std::string& path) {
-            const auto source = open_description(file);
-            if (!source)
-                return std::string();
-            return reader_.read_static_obj(*source, path);
-        };
-    }
-    ObjsDataManager objs_data_manager() override { return reader_.manager(); }
-    PlayerState player_state() override { return PlayerState{0, 3, {}}; }
-    std::string level_file_name() override { return level_; }
-
-private:
-    core::ObjsDataReader& reader_;
-    std::string level_;
 };
 
 // One level's game with a catalogue reader and a creator of its own. The catalogue stays empty

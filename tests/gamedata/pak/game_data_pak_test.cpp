@@ -7,6 +7,7 @@
 #include "framework/pak/pak_interface.h"
 #include "support/files.h"
 #include "support/game_data.h"
+#include "support/game_levels.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -46,6 +47,15 @@ TEST_F(GameDataPak, EveryFontLoads) { EXPECT_EQ(gd::join(gd::check_fonts()), "")
 TEST_F(GameDataPak, EverySoundDecodes) { EXPECT_EQ(gd::join(gd::check_sounds()), ""); }
 
 TEST_F(GameDataPak, TheTextsSkinsAndManifestAgree) { EXPECT_EQ(gd::join(gd::check_texts()), ""); }
+
+// The object catalogue reads with its masks, its pictures decode and its titles are strings.
+TEST_F(GameDataPak, TheCatalogueReadsWithItsMasks) { EXPECT_EQ(gd::join(gd::check_catalogue()), ""); }
+
+// Every level of the campaign loads and the logic alone wins it, clicking the task objects.
+TEST_F(GameDataPak, EveryCampaignLevelLoadsAndIsWon) { EXPECT_EQ(gd::join(gd::check_campaign_levels()), ""); }
+
+// The chapters, groups, actions, dialogs, comics and level buttons fit together.
+TEST_F(GameDataPak, TheCampaignStoryHoldsTogether) { EXPECT_EQ(gd::join(gd::check_campaign_story()), ""); }
 
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameDataPak, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }

@@ -1,0 +1,437 @@
+#include "support/game_levels.h"
+
+#include <map>
+#include <memory>
+#include <set>
+
+#include <boost/make_shared.hpp>
+
+#include "core/campaign.h"
+#include "core/catalogue_creator.h"
+#include "core/mask_data.h"
+#include "core/objs_data_reader.h"
+#include "core/xml_attribute_source.h"
+#include "framework/graphics/imagelib/image_lib.h"
+#include "framework/graphics/memory_image.h"
+#include "logic/game.h"
+#include "logic/level_desc.h"
+#include "support/game_data.h"
+#include "support/rect_shape.h"
+
+namespace testsupport::gamedata {
+
+namespace {
+
+using namespace ravel::gloam::logic;
+namespace core = ravel::gloam::core;
+
+// Pictures through the pack layer, each decoded once.
+class PackPictures : public core::PictureSource {
+public:
+    core::ImagePtr image_by_path(const std::string& path, bool) override
+    {
+        auto& slot = cache_[path];
+        if (!slot) {
+            std::unique_ptr<ImageLib::Image> decoded(ImageLib::LoadImageFile(path, true));
+            if (!decoded || decoded->width <= 0 || decoded->height <= 0)
+                return {};
+            slot.reset(new Wren::MemoryImage);
+            slot->Create(decoded->width, decoded->height);
+            std::copy(decoded->bits, decoded->bits + decoded->width * decoded->height, slot->GetBits());
+            slot->MarkBitsChanged();
+        }
+        return slot;
+    }
+
+private:
+    std::map<std::string, core::ImagePtr> cache_;
+};
+
+// The catalogue of the data with its masks and pictures.
+struct Catalogue {
+    PackPictures pictures;
+    core::ObjsDataReader reader{&pictures};
+};
+
+// The object's picture as the view lays it: its size, with the junction point on the object's
+// position.
+class PictureShape : public testsupport::RectShape {
+public:
+    PictureShape(const MaterialObj* obj, const Game* game, Vector2f size, Vector2f junction)
+        : RectShape(obj, game, size), junction_(junction)
+    {}
+    RectF rect() const override
+    {
+        RectF r = RectShape::rect();
+        if (r.right <= r.left)
+            return r;
+        return RectF{r.left - junction_.x, r.top - junction_.y, r.right - junction_.x, r.bottom - junction_.y};
+    }
+
+private:
+    Vector2f junction_;
+};
+
+// A creator as the game view's: the level's own descriptions go through the catalogue reader,
+// every object's shape is its picture, and the view's part of an unlock or a mini-game is done
+// at once (the unlock shown, the mini-game won).
+class PlayingCreator : public core::CatalogueCreator {
+public:
+    PlayingCreator(Catalogue& catalogue, std::string level, Game& game)
+        : CatalogueCreator(catalogue.reader, std::move(level)), catalogue_(catalogue), game_(game)
+    {}
+
+    Vector2f mouse;
+    std::vector<int> actions;
+
+    GameActionFunction game_action_function() override
+    {
+        return [this](const boost::shared_ptr<GameAction>& a) {
+            actions.push_back(a->kind);
+            if (auto* unlock = a->data_as<GameActionDynObjUnlock>(); unlock && unlock->on_done)
+                pending.push_back(unlock->on_done);
+            if (auto* run = a->data_as<GameActionRunMiniGame>(); run && run->on_done)
+                pending.push_back([done = run->on_done] { done(true); });
+        };
+    }
+    // What the view finishes later: the unlocking shown, the mini-game won.
+    std::vector<boost::function<void()>> pending;
+    MousePositionFunction mouse_position_function() override
+    {
+        return [this] { return mouse; };
+    }
+    ObjShapeFunction obj_shape_function() override
+    {
+        return [this](MaterialObj* obj) -> boost::shared_ptr<Shape> {
+            const auto presentation = catalogue_.reader.manager().presentation(obj->presentation_name());
+            const core::ImagePtr picture = catalogue_.reader.presentation_image(obj->presentation_name(), false);
+            if (!presentation || !picture)
+                return {};
+            const Vector2f size(static_cast<float>(picture->GetWidth()),
+                                static_cast<float>(picture->GetHeight() / std::max(1, presentation->num_rows)));
+            return boost::make_shared<PictureShape>(obj, &game_, size, presentation->junction_point);
+        };
+    }
+
+private:
+    Catalogue& catalogue_;
+    Game& game_;
+};
+
+std::string TitleOf(const MaterialObj* obj)
+{
+    std::string title;
+    object_title(obj, title);
+    return title;
+}
+
+// In the differences mode: an object that stands in one picture only.
+MaterialObj* NextDifference(Game& game)
+{
+    std::vector<MaterialObj*> objects;
+    for (const auto& obj : game.objects())
+        if (auto* m = dynamic_cast<MaterialObj*>(obj.get());
+            m && !dynamic_cast<DynamicObj*>(m) && m->shape && !game.taken().count(m))
+            objects.push_back(m);
+    for (MaterialObj* m : objects) {
+        bool twin = false;
+        for (const MaterialObj* o : objects)
+            twin = twin || (o != m && o->name == m->name && o->params.plane == m->params.plane &&
+                            o->params.position == m->params.position && o->params.window != m->params.window);
+        if (!twin)
+            return m;
+    }
+    return nullptr;
+}
+
+// An item lying in the level, or an unlit light source that a carried object can light.
+MaterialObj* NextItemOrLight(Game& game)
+{
+    for (const auto& obj : game.objects()) {
+        auto* m = dynamic_cast<MaterialObj*>(obj.get());
+        if (!m || !m->shape || game.taken().count(m))
+            continue;
+        const auto data = m->obj_data();
+        if (data && data->item && m->params.visible)
+            return m;
+        const auto presentation = m->presentation();
+        if (presentation && presentation->light_source && !m->lit) {
+            const std::string& key = presentation->light_source->turn_on_obj_key;
+            if (key.empty() || game.carried().any_accepts(key, game.objs_data()))
+                return m;
+        }
+    }
+    return nullptr;
+}
+
+// The object to click next: items and lights first; while an object of a pair is selected, an
+// unselected task object of the same title; otherwise any task object that is shown and visible;
+// with every task done, the object of the necessary action.
+MaterialObj* NextTarget(Game& game)
+{
+    const auto& tasks = game.tasks_list();
+    if (!tasks)
+        return nullptr;
+    if (MaterialObj* m = NextItemOrLight(game))
+        return m;
+    if (tasks->remaining_count() == 0 && !tasks->necessary_action().dyn_obj_id.empty()) {
+        const auto dyn = game.find_dynamic_obj(tasks->necessary_action().dyn_obj_id).lock();
+        return dyn && dyn->active && dyn->shape ? dyn.get() : nullptr;
+    }
+    if (game.play_mode() == search_differences)
+        return NextDifference(game);
+    const auto selected = game.pairs_search().selected().lock();
+    const std::string selected_title = selected ? TitleOf(selected.get()) : std::string();
+    for (const auto& obj : game.objects()) {
+        auto* m = dynamic_cast<MaterialObj*>(obj.get());
+        if (!m || !m->params.visible || !m->shape || game.taken().count(m) || m == selected.get())
+            continue;
+        if (!tasks->is_task_object(m))
+            continue;
+        if (!selected_title.empty() && TitleOf(m) != selected_title)
+            continue;
+        return m;
+    }
+    return nullptr;
+}
+
+void SetUpReading() { core::install_level_description_opener(); }
+
+} // namespace
+
+std::vector<std::string> check_catalogue()
+{
+    std::vector<std::string> problems;
+    SetUpReading();
+    Catalogue catalogue;
+    try {
+        catalogue.reader.read_all(true);
+    } catch (const std::exception& e) {
+        return {std::string("the catalogue does not read: ") + e.what()};
+    }
+    const auto& data = *catalogue.reader.data();
+    if (data.objs.size() < 20)
+        problems.push_back("the catalogue has only " + std::to_string(data.objs.size()) + " descriptions");
+    const auto strings = read_skin_file("Data/en.xml");
+    for (const auto& [file, presentation] : data.presentations) {
+        if (!catalogue.reader.presentation_image(file, true))
+            problems.push_back("presentation picture does not decode: " + file);
+        if (!presentation->title_key.empty() && !strings.count(presentation->title_key))
+            problems.push_back("title not in the string table: " + presentation->title_key + " (" + file + ")");
+    }
+    for (const auto& [file, shadow] : data.shadows)
+        if (!catalogue.reader.shadow_image(file, true))
+            problems.push_back("shadow picture does not decode: " + file);
+    for (const auto& [name, mask] : catalogue.reader.masks()) {
+        if (!mask->image || mask->crop_width <= 0 || mask->crop_height <= 0)
+            problems.push_back("mask without a picture: " + name);
+        if (!data.objs.count(name) || !data.presentations.count(name))
+            problems.push_back("mask not in the catalogue: " + name);
+    }
+    return problems;
+}
+
+std::vector<std::string> check_level_won(const std::string& level)
+{
+    SetUpReading();
+    Catalogue catalogue;
+    Game game;
+    PlayingCreator creator(catalogue, level, game);
+    try {
+        catalogue.reader.read_all(true);
+        game.random().seed(7);
+        game.create(creator);
+    } catch (const std::exception& e) {
+        return {level + ": does not load: " + e.what()};
+    }
+    if (!game.tasks_list() || game.tasks_list()->task_count() == 0)
+        return {level + ": no tasks"};
+    for (int frame = 0; frame < 2000; ++frame) {
+        game.update(0.1f);
+        // The task panel asks for new entries as found ones leave it, and tops the set up as it draws.
+        if (game.tasks_list()->shown().empty())
+            game.tasks_list()->request_refill();
+        game.tasks_list()->shown_tasks();
+        if (game.mission()->state == Mission::complete)
+            return {};
+        if (game.mission()->state == Mission::failed)
+            return {level + ": lost"};
+        MaterialObj* target = NextTarget(game);
+        if (!target)
+            continue;
+        RectF r = target->shape->rect();
+        // A scrolling scene is scrolled until the object is on the screen.
+        const float centre = (r.left + r.right) / 2, screen = 800.0f;
+        if (centre < 0 || centre >= screen) {
+            game.scroll_planes(centre - screen / 2);
+            game.update(0.0f);
+            r = target->shape->rect();
+        }
+        creator.mouse = Vector2f((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        game.on_click();
+        for (auto& done : std::exchange(creator.pending, {}))
+            done();
+    }
+    return {level + ": not won; " + std::to_string(game.tasks_list()->remaining_count()) + " of " +
+            std::to_string(game.tasks_list()->task_count()) + " tasks left"};
+}
+
+std::vector<std::string> check_level_loads(const std::string& level)
+{
+    SetUpReading();
+    Catalogue catalogue;
+    Game game;
+    PlayingCreator creator(catalogue, level, game);
+    try {
+        catalogue.reader.read_all(true);
+        game.create(creator);
+    } catch (const std::exception& e) {
+        return {level + ": does not load: " + e.what()};
+    }
+    return {};
+}
+
+std::vector<std::string> check_campaign_levels()
+{
+    std::vector<std::string> problems;
+    std::unique_ptr<core::Campaign> campaign;
+    try {
+        campaign = std::make_unique<core::Campaign>();
+    } catch (const std::exception& e) {
+        return {std::string("campaign.xml does not read: ") + e.what()};
+    }
+    std::set<std::string> levels, backgrounds;
+    for (unsigned c = 0; c < campaign->num_chapters(); ++c)
+        for (unsigned g = 0; g < campaign->chapter(c).num_groups(); ++g)
+            for (const auto& level : campaign->chapter(c).group(g).levels)
+                for (const auto& action : level.actions) {
+                    if (action.kind == core::LevelActionDescriptor::game)
+                        levels.insert(static_cast<core::LevelActionData_Game&>(*action.data).level_path());
+                    if (action.kind == core::LevelActionDescriptor::dialog)
+                        backgrounds.insert(static_cast<core::LevelActionData_Dialog&>(*action.data).dialog_path());
+                }
+    if (levels.size() < 5)
+        problems.push_back("the campaign names only " + std::to_string(levels.size()) + " game levels");
+    for (const std::string& level : levels)
+        for (std::string& p : check_level_won(level))
+            problems.push_back(std::move(p));
+    for (const std::string& level : backgrounds)
+        for (std::string& p : check_level_loads(level))
+            problems.push_back(std::move(p));
+    return problems;
+}
+
+std::vector<std::string> check_campaign_story()
+{
+    std::vector<std::string> problems;
+    std::unique_ptr<core::Campaign> campaign;
+    try {
+        campaign = std::make_unique<core::Campaign>();
+    } catch (const std::exception& e) {
+        return {std::string("campaign.xml does not read: ") + e.what()};
+    }
+    const auto dialogs = read_skin_file(core::levels_folder() + "/dialogs.xml");
+    const auto strings = read_skin_file("Data/en.xml");
+    const auto common = read_skin_file("Data/common_skin.xml");
+    const auto skin = read_skin_file("Data/skin_en.xml");
+    auto sub_quest = [&](const std::string& id) {
+        return dialogs.count("quests/q/sub_quests/" + id + "/@header") != 0;
+    };
+    std::set<int> kinds;
+    std::set<std::string> mini_games;
+    bool gated = false;
+    if (campaign->num_chapters() < 2)
+        problems.push_back("fewer than two chapters");
+    for (unsigned c = 0; c < campaign->num_chapters(); ++c) {
+        const auto& chapter = campaign->chapter(static_cast<int>(c));
+        if (find("Data/Gui/Backgrounds/" + chapter.background).empty())
+            problems.push_back("no background picture: " + chapter.background);
+        for (unsigned g = 0; g < chapter.num_groups(); ++g) {
+            const auto& group = chapter.group(static_cast<int>(g));
+            for (const std::string& choice : group.choices) {
+                gated = true;
+                const std::size_t dash = choice.rfind('-');
+                if (dash == std::string::npos || !sub_quest(choice.substr(0, dash)))
+                    problems.push_back("a choice names no dialog answer: " + choice);
+            }
+            for (std::size_t k = 0; k < group.levels.size(); ++k) {
+                const auto& level = group.levels[k];
+                const std::string button = "Data/Gui/Buttons/Levels/" + level.level_button_id;
+                if (find(button + "-normal").empty() || find(button + "-normal-active").empty())
+                    problems.push_back("no level button pictures: " + button);
+                bool placed = false;
+                for (int n = 0;; ++n) {
+                    const std::string node = "menu/campaign/level-button/chapter" + std::to_string(c) + "/button" +
+                                             std::to_string(n) + "/@id";
+                    if (!skin.count(node))
+                        break;
+                    placed = placed || skin.at(node) == level.level_button_id;
+                }
+                if (!placed)
+                    problems.push_back("no level button on the map for " + level.level_button_id);
+                for (const auto& action : level.actions) {
+                    kinds.insert(action.kind);
+                    switch (action.kind) {
+                    case core::LevelActionDescriptor::dialog: {
+                        const auto& d = static_cast<core::LevelActionData_Dialog&>(*action.data);
+                        if (!sub_quest(d.id))
+                            problems.push_back("no dialog " + d.id + " in dialogs.xml");
+                        for (std::uint32_t need : d.need_for_open)
+                            if (need >= k)
+                                problems.push_back("dialog " + d.id + " waits for a level that comes after it");
+                        break;
+                    }
+                    case core::LevelActionDescriptor::scenario_action: {
+                        const auto& s = static_cast<core::LevelActionData_ScenarioAction&>(*action.data);
+                        if (!sub_quest(s.id) || !dialogs.count("quests/q/sub_quests/" + s.id + "/dialog/phrase/@text"))
+                            problems.push_back("scenario " + s.id + " has no dialog starting with a phrase");
+                        if (find(s.image).empty())
+                            problems.push_back("no scenario picture: " + s.image);
+                        break;
+                    }
+                    case core::LevelActionDescriptor::mini_game: {
+                        const auto& m = static_cast<core::LevelActionData_MiniGame&>(*action.data);
+                        if (!mini_games.insert(m.mini_game_type).second)
+                            problems.push_back("mini-game played twice: " + m.mini_game_type);
+                        break;
+                    }
+                    case core::LevelActionDescriptor::comics: {
+                        const auto& comics = static_cast<core::LevelActionData_Comics&>(*action.data);
+                        int fragments = 0;
+                        for (; !find(comics.images_folder + "/image" + std::to_string(fragments)).empty();
+                             ++fragments) {
+                            const std::string node =
+                                comics.fragments_skin_path + "/fragment" + std::to_string(fragments);
+                            if (!common.count(node + "/@position") || !common.count(node + "/@dimensions"))
+                                problems.push_back("no place on the page for " + node);
+                            if (!strings.count(comics.fragments_skin_path + "/@text" + std::to_string(fragments)))
+                                problems.push_back("no text for " + node);
+                        }
+                        if (fragments == 0)
+                            problems.push_back("comics without pictures: " + comics.images_folder);
+                        break;
+                    }
+                    default: break;
+                    }
+                }
+            }
+        }
+    }
+    if (kinds.size() != 5)
+        problems.push_back("not every level action kind is used");
+    if (mini_games != std::set<std::string>{"gears", "pipe", "puzzle", "tumble"})
+        problems.push_back("not every mini-game is played");
+    if (!gated)
+        problems.push_back("no group is gated by a choice");
+    // Every talker of the dialogs has its picture.
+    std::vector<std::string> manifest_problems;
+    std::set<std::string> resources;
+    for (const Record& r : manifest_records(manifest_problems))
+        resources.insert(r.id);
+    for (const auto& [key, value] : dialogs)
+        if (key.ends_with("/@talker") && !resources.count("root/quests/talkers/" + value))
+            problems.push_back("no talker picture for " + value);
+    return problems;
+}
+
+} // namespace testsupport::gamedata

@@ -1,0 +1,35 @@
+#pragma once
+// Checks of the game's own catalogue, levels and campaign, read through the framework's pack
+// layer with the current folder as the game's current folder (the loose <build>/data, or the
+// archive main.pak with an empty folder), with the readers and the logic the game uses.
+//
+// Each check answers the problems it found, one line each; an empty list means the data passed.
+#include <string>
+#include <vector>
+
+namespace testsupport::gamedata {
+
+// The catalogue reads with its masks (`ObjsDataReader::read_all(true)`); every description's
+// presentation picture and every shadow decodes; every mask has its picture and stands in the
+// catalogue; every title key is a string of the string table.
+std::vector<std::string> check_catalogue();
+
+// "campaign.xml" reads; every level a dialog shows behind it loads, and every level a game action
+// names loads and is won by the logic alone:
+// each task object is clicked where its picture stands (the picture's size placed at its junction
+// point) through `logic::Game::on_click`, frame after frame, until the mission is complete.
+std::vector<std::string> check_campaign_levels();
+
+// The story around the levels: two chapters with their maps; every level action kind; each
+// mini-game once; a group gated by a dialog answer; every level's button pictures and its place on
+// the map; the dialogs and scenario actions in "dialogs.xml" with their talkers' pictures; the
+// comics' pictures with their places on the page and their texts.
+std::vector<std::string> check_campaign_story();
+
+// The level (a path without extension, as the campaign gives it) loads.
+std::vector<std::string> check_level_loads(const std::string& level);
+
+// The level (a path without extension, as the campaign gives it) played so; empty when it was won.
+std::vector<std::string> check_level_won(const std::string& level);
+
+} // namespace testsupport::gamedata

@@ -1,0 +1,1267 @@
+// tool-uses: cairo
+// gamegen: draws the pictures of the game itself in vector form with Cairo (the catalogue's
+// objects and their shadows, the scenes of the levels, the level pictures of the view), writes the
+// object catalogue, and a contact sheet that shows every picture with its path and each scene
+// with objects standing on its places.
+//
+//   gamegen OUTPUT_FOLDER CONTACT_SHEET.png
+//
+// The pictures go to OUTPUT_FOLDER/Data/Gui/Objects/..., the catalogue to
+// OUTPUT_FOLDER/Data/Logic/Objects/. Every run writes the same bytes.
+#include "art_kit.h"
+#include "game_layout.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace artkit;
+namespace gl = gamelayout;
+
+const std::string kObjects = "Data/Gui/Objects/";
+const Rgb kOutline = Hex(0x2a1d12);
+const Rgb kBrass = Hex(0xd9a441);
+const Rgb kBrassDark = Hex(0x8a5a1c);
+const Rgb kSilver = Hex(0xd8dde3);
+const Rgb kSilverDark = Hex(0x7d8691);
+
+// Fills the path with a diagonal gradient from `light` (top left) to `dark` and strokes it with
+// the outline colour.
+void Shade(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& light, const Rgb& dark,
+           double line = 1.6)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+    AddStop(p, 0, light);
+    AddStop(p, 1, dark);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColor(cr, kOutline, 0.85);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+}
+
+void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+}
+
+void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double a = 0.55)
+{
+    Ellipse(cr, cx, cy, rx, ry);
+    SetColor(cr, Hex(0xffffff), a);
+    cairo_fill(cr);
+}
+
+void Line(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c, double width, double a = 1)
+{
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    SetColor(cr, c, a);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// ---- The catalogue's objects ----------------------------------------------------------------
+
+void DrawKey(cairo_t* cr, const Rgb& light, const Rgb& dark)
+{
+    // Bow, shaft and bit, lying on its side.
+    cairo_new_path(cr);
+    Ellipse(cr, 16, 17, 13, 13);
+    Ellipse(cr, 16, 17, 6, 6);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    Shade(cr, 3, 4, 29, 30, light, dark);
+    RoundedRect(cr, 28, 13, 40, 8, 3);
+    Shade(cr, 28, 13, 68, 21, light, dark);
+    Polygon(cr, {{52, 20}, {58, 20}, {58, 31}, {52, 31}});
+    Shade(cr, 52, 20, 58, 31, light, dark, 1.2);
+    Polygon(cr, {{61, 20}, {67, 20}, {67, 28}, {61, 28}});
+    Shade(cr, 61, 20, 67, 28, light, dark, 1.2);
+    Line(cr, 31, 15, 64, 15, Hex(0xffffff), 1.4, 0.5);
+}
+
+void DrawCup(cairo_t* cr)
+{
+    Ellipse(cr, 32, 44, 30, 5);
+    Shade(cr, 2, 39, 62, 49, Hex(0xf3f0ea), Hex(0xa9b4c4));
+    // Handle.
+    cairo_new_path(cr);
+    cairo_arc(cr, 50, 22, 9, -kPi / 2, kPi / 2);
+    SetColor(cr, kOutline);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, Hex(0xe9eef5));
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 8, 8);
+    cairo_curve_to(cr, 8, 30, 16, 42, 28, 42);
+    cairo_line_to(cr, 36, 42);
+    cairo_curve_to(cr, 48, 42, 54, 30, 54, 8);
+    cairo_close_path(cr);
+    Shade(cr, 8, 8, 54, 42, Hex(0xffffff), Hex(0x9fb0c8));
+    Ellipse(cr, 31, 8, 23, 4);
+    Shade(cr, 8, 4, 54, 12, Hex(0x6b3d1f), Hex(0x3a1f0d), 1.2);
+    // A blue band with dots.
+    SetColor(cr, Hex(0x3d64a8));
+    cairo_rectangle(cr, 10, 17, 42, 4);
+    cairo_fill(cr);
+    for (int i = 0; i < 5; ++i) {
+        cairo_arc(cr, 14 + i * 8.5, 27, 1.8, 0, 2 * kPi);
+        cairo_fill(cr);
+    }
+}
+
+void DrawCandle(cairo_t* cr)
+{
+    Glow(cr, 18, 12, 16, kAmber, 0.6);
+    cairo_move_to(cr, 18, 2);
+    cairo_curve_to(cr, 24, 10, 23, 18, 18, 20);
+    cairo_curve_to(cr, 13, 18, 12, 10, 18, 2);
+    FillVertical(cr, 2, 20, {{0, Hex(0xfff6c8)}, {0.6, kAmber}, {1, kAmberDeep}});
+    cairo_new_path(cr);
+    Line(cr, 18, 18, 18, 24, kOutline, 1.5);
+    RoundedRect(cr, 10, 23, 16, 46, 3);
+    Shade(cr, 10, 23, 26, 69, Hex(0xfffaf0), Hex(0xd8cbb0));
+    // A drip of wax.
+    cairo_move_to(cr, 20, 24);
+    cairo_curve_to(cr, 21, 32, 23, 34, 22, 38);
+    SetColor(cr, Hex(0xffffff), 0.8);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+    Ellipse(cr, 18, 74, 17, 7);
+    Shade(cr, 1, 67, 35, 81, kBrass, kBrassDark);
+    Ellipse(cr, 18, 70, 9, 3);
+    Shade(cr, 9, 67, 27, 73, kBrassDark, kBrass, 1);
+}
+
+void DrawFeather(cairo_t* cr)
+{
+    cairo_save(cr);
+    cairo_translate(cr, 22, 40);
+    cairo_rotate(cr, 0.32);
+    cairo_move_to(cr, 0, -38);
+    cairo_curve_to(cr, 16, -24, 15, 12, 2, 28);
+    cairo_line_to(cr, -1, 28);
+    cairo_curve_to(cr, -14, 10, -14, -22, 0, -38);
+    Shade(cr, -14, -38, 16, 28, Hex(0xf2f5fb), Hex(0x8ea4c4));
+    // Barbs.
+    for (int i = 0; i < 9; ++i) {
+        const double y = -30 + i * 6.5;
+        Line(cr, 0, y + 3, -9 + std::abs(i - 4) * 0.8, y - 2, Hex(0x6f86aa), 0.8, 0.8);
+        Line(cr, 0, y + 3, 9 - std::abs(i - 4) * 0.8, y - 2, Hex(0x6f86aa), 0.8, 0.8);
+    }
+    Line(cr, 0, -36, 0, 38, Hex(0x4a3826), 1.6);
+    cairo_restore(cr);
+}
+
+void DrawClock(cairo_t* cr)
+{
+    // Bells and legs.
+    for (int side : {-1, 1}) {
+        cairo_arc(cr, 31 + side * 19, 13, 9, kPi, 2 * kPi);
+        cairo_close_path(cr);
+        Shade(cr, 22, 4, 40, 14, kBrass, kBrassDark);
+        Line(cr, 31 + side * 16, 60, 31 + side * 22, 70, kOutline, 3);
+    }
+    cairo_arc(cr, 31, 38, 27, 0, 2 * kPi);
+    Shade(cr, 4, 11, 58, 65, Hex(0xe25d4a), Hex(0x7d1f16), 2);
+    cairo_arc(cr, 31, 38, 21, 0, 2 * kPi);
+    Shade(cr, 10, 17, 52, 59, Hex(0xfffcf2), Hex(0xd9cfb8), 1.2);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * kPi / 6;
+        Line(cr, 31 + std::cos(a) * 17, 38 + std::sin(a) * 17, 31 + std::cos(a) * 19.5, 38 + std::sin(a) * 19.5,
+             kOutline, i % 3 == 0 ? 2 : 1);
+    }
+    Line(cr, 31, 38, 31, 24, kOutline, 2.2);
+    Line(cr, 31, 38, 41, 43, kOutline, 2.2);
+    cairo_arc(cr, 31, 38, 2, 0, 2 * kPi);
+    SetColor(cr, kOutline);
+    cairo_fill(cr);
+    Highlight(cr, 20, 24, 6, 3, 0.4);
+}
+
+void DrawShell(cairo_t* cr)
+{
+    // A scallop: a fan of ribs over a small hinge.
+    cairo_move_to(cr, 32, 50);
+    cairo_curve_to(cr, 6, 44, -2, 18, 14, 6);
+    cairo_curve_to(cr, 24, -1, 40, -1, 50, 6);
+    cairo_curve_to(cr, 66, 18, 58, 44, 32, 50);
+    Shade(cr, 4, 2, 60, 50, Hex(0xffe3cf), Hex(0xe08f6a));
+    for (int i = 0; i < 9; ++i) {
+        const double a = kPi * (0.13 + 0.74 * i / 8.0);
+        Line(cr, 32, 50, 32 - std::cos(a) * 30, 46 - std::sin(a) * 42, Hex(0xb86446), 1.2, 0.8);
+    }
+    Polygon(cr, {{22, 44}, {42, 44}, {38, 53}, {26, 53}});
+    Shade(cr, 22, 44, 42, 53, Hex(0xf5c2a5), Hex(0xc37556), 1.2);
+}
+
+void DrawApple(cairo_t* cr, bool pear)
+{
+    const double w = pear ? 48 : 52, h = pear ? 64 : 56;
+    const double cx = w / 2;
+    if (pear) {
+        cairo_move_to(cr, cx, 12);
+        cairo_curve_to(cr, cx + 9, 12, cx + 8, 26, cx + 18, 38);
+        cairo_curve_to(cr, cx + 26, 50, cx + 16, h - 1, cx, h - 1);
+        cairo_curve_to(cr, cx - 16, h - 1, cx - 26, 50, cx - 18, 38);
+        cairo_curve_to(cr, cx - 8, 26, cx - 9, 12, cx, 12);
+        Shade(cr, 4, 12, w - 4, h, Hex(0xd9e86a), Hex(0x6e8f22), 1.8);
+        Highlight(cr, cx - 9, 40, 4, 8, 0.4);
+    } else {
+        cairo_move_to(cr, cx, 16);
+        cairo_curve_to(cr, cx + 14, 6, cx + 28, 18, cx + 24, 36);
+        cairo_curve_to(cr, cx + 22, 50, cx + 10, h - 1, cx, h - 4);
+        cairo_curve_to(cr, cx - 10, h - 1, cx - 22, 50, cx - 24, 36);
+        cairo_curve_to(cr, cx - 28, 18, cx - 14, 6, cx, 16);
+        Shade(cr, 2, 8, w - 2, h, Hex(0xf0533c), Hex(0x7f1209), 1.8);
+        Highlight(cr, cx - 11, 26, 5, 8, 0.45);
+    }
+    Line(cr, cx, pear ? 13 : 17, cx + 2, 3, Hex(0x5b3a1e), 2.5);
+    cairo_move_to(cr, cx + 2, 8);
+    cairo_curve_to(cr, cx + 10, 0, cx + 18, 2, cx + 20, 6);
+    cairo_curve_to(cr, cx + 14, 12, cx + 6, 12, cx + 2, 8);
+    Shade(cr, cx, 0, cx + 20, 12, Hex(0x8fd35a), Hex(0x2f7a25), 1.1);
+}
+
+void DrawBook(cairo_t* cr)
+{
+    // A closed book lying flat, seen from the front and a little above.
+    Polygon(cr, {{6, 14}, {62, 8}, {70, 18}, {14, 24}});
+    Shade(cr, 6, 8, 70, 24, Hex(0x5a8bd0), Hex(0x274a85));
+    Polygon(cr, {{14, 24}, {70, 18}, {70, 34}, {14, 41}});
+    Shade(cr, 14, 18, 70, 41, Hex(0xf7efdc), Hex(0xcbbd9a), 1.2);
+    for (int i = 1; i < 5; ++i)
+        Line(cr, 16, 24 + i * 3.4, 68, 18 + i * 3.2, Hex(0xa89a7a), 0.6);
+    Polygon(cr, {{2, 20}, {14, 24}, {14, 42}, {2, 37}});
+    Shade(cr, 2, 20, 14, 42, Hex(0x3b6ab6), Hex(0x1d3766));
+    Line(cr, 4, 26, 12, 29, kGold, 1.4);
+    Line(cr, 4, 32, 12, 35, kGold, 1.4);
+    Line(cr, 22, 15, 50, 12, kGold, 1.4, 0.8);
+}
+
+void DrawBottle(cairo_t* cr)
+{
+    cairo_move_to(cr, 12, 4);
+    cairo_line_to(cr, 20, 4);
+    cairo_line_to(cr, 20, 24);
+    cairo_curve_to(cr, 30, 32, 30, 36, 30, 44);
+    cairo_line_to(cr, 30, 76);
+    cairo_curve_to(cr, 30, 80, 2, 80, 2, 76);
+    cairo_line_to(cr, 2, 44);
+    cairo_curve_to(cr, 2, 36, 2, 32, 12, 24);
+    cairo_close_path(cr);
+    Shade(cr, 2, 4, 30, 80, Hex(0x6fcf8a), Hex(0x1d5e36));
+    RoundedRect(cr, 11, 0, 10, 8, 2);
+    Shade(cr, 11, 0, 21, 8, Hex(0xc99a63), Hex(0x7a5330), 1.1);
+    RoundedRect(cr, 6, 48, 20, 18, 2);
+    Shade(cr, 6, 48, 26, 66, kParchment, kParchmentDark, 1);
+    Line(cr, 9, 54, 23, 54, kInk, 1, 0.7);
+    Line(cr, 9, 59, 20, 59, kInk, 1, 0.7);
+    Line(cr, 7, 38, 7, 72, Hex(0xffffff), 2, 0.45);
+}
+
+void DrawRing(cairo_t* cr)
+{
+    Ellipse(cr, 21, 25, 17, 11);
+    Ellipse(cr, 21, 25, 12, 6.5);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    Shade(cr, 4, 14, 38, 36, Hex(0xffe9a0), kBrassDark);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    Polygon(cr, {{14, 9}, {28, 9}, {32, 14}, {21, 24}, {10, 14}});
+    Shade(cr, 10, 9, 32, 24, Hex(0xff9fb7), Hex(0xa1143c), 1.2);
+    Polygon(cr, {{14, 9}, {28, 9}, {25, 13}, {17, 13}});
+    SetColor(cr, Hex(0xffffff), 0.6);
+    cairo_fill(cr);
+}
+
+void DrawCoin(cairo_t* cr)
+{
+    cairo_arc(cr, 21, 21, 19, 0, 2 * kPi);
+    Shade(cr, 2, 2, 40, 40, Hex(0xfff0a8), Hex(0xb07a1e), 1.8);
+    cairo_arc(cr, 21, 21, 14, 0, 2 * kPi);
+    SetColor(cr, kBrassDark, 0.8);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    // A crescent moon struck on the face.
+    cairo_arc(cr, 21, 21, 8, 0, 2 * kPi);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 25, 18, 7, 0, 2 * kPi);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    SetColor(cr, kBrassDark);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
+void DrawSpoon(cairo_t* cr)
+{
+    Ellipse(cr, 14, 13, 12, 9);
+    Shade(cr, 2, 4, 26, 22, kSilver, kSilverDark);
+    cairo_move_to(cr, 25, 11);
+    cairo_curve_to(cr, 40, 10, 56, 8, 70, 9);
+    cairo_curve_to(cr, 73, 10, 73, 15, 70, 16);
+    cairo_curve_to(cr, 56, 17, 40, 15, 25, 15);
+    cairo_close_path(cr);
+    Shade(cr, 25, 8, 73, 17, kSilver, kSilverDark, 1.2);
+    Highlight(cr, 11, 10, 5, 3, 0.7);
+}
+
+void DrawBell(cairo_t* cr)
+{
+    RoundedRect(cr, 22, 2, 10, 20, 4);
+    Shade(cr, 22, 2, 32, 22, Hex(0x9a6233), Hex(0x4d2c14), 1.2);
+    cairo_move_to(cr, 27, 18);
+    cairo_curve_to(cr, 12, 18, 12, 34, 10, 50);
+    cairo_curve_to(cr, 8, 56, 2, 56, 2, 58);
+    cairo_line_to(cr, 52, 58);
+    cairo_curve_to(cr, 52, 56, 46, 56, 44, 50);
+    cairo_curve_to(cr, 42, 34, 42, 18, 27, 18);
+    Shade(cr, 2, 18, 52, 58, Hex(0xffe08a), kBrassDark, 1.8);
+    cairo_arc(cr, 27, 60, 5, 0, 2 * kPi);
+    Shade(cr, 22, 55, 32, 65, kBrass, kBrassDark, 1.2);
+    Line(cr, 17, 28, 15, 50, Hex(0xffffff), 2.5, 0.5);
+}
+
+void DrawUmbrella(cairo_t* cr)
+{
+    Line(cr, 35, 12, 35, 62, kOutline, 4);
+    Line(cr, 35, 12, 35, 62, Hex(0x6b4a2a), 2);
+    cairo_arc_negative(cr, 43, 62, 8, kPi, 0);
+    SetColor(cr, kOutline);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 2, 34);
+    cairo_curve_to(cr, 4, 12, 20, 4, 35, 4);
+    cairo_curve_to(cr, 50, 4, 66, 12, 68, 34);
+    for (int i = 3; i >= 0; --i) {
+        const double x = 2 + i * 16.5;
+        cairo_curve_to(cr, x + 12, 28, x + 4, 28, x, 34);
+    }
+    cairo_close_path(cr);
+    Shade(cr, 2, 4, 68, 34, Hex(0xb07ad9), Hex(0x4b2476), 1.8);
+    for (int i = 1; i < 4; ++i)
+        Line(cr, 35, 5, 2 + i * 16.5, 33, Hex(0x3a1a5e), 1.2, 0.8);
+    Line(cr, 35, 0, 35, 5, kOutline, 2);
+}
+
+void DrawHat(cairo_t* cr)
+{
+    Ellipse(cr, 35, 50, 33, 7);
+    Shade(cr, 2, 43, 68, 57, Hex(0x4a4a58), Hex(0x15151c));
+    cairo_move_to(cr, 14, 50);
+    cairo_line_to(cr, 16, 8);
+    cairo_curve_to(cr, 28, 3, 42, 3, 54, 8);
+    cairo_line_to(cr, 56, 50);
+    cairo_curve_to(cr, 40, 54, 30, 54, 14, 50);
+    Shade(cr, 14, 4, 56, 54, Hex(0x5b5b6a), Hex(0x18181f));
+    cairo_move_to(cr, 15, 38);
+    cairo_curve_to(cr, 30, 42, 40, 42, 55, 38);
+    cairo_line_to(cr, 55, 46);
+    cairo_curve_to(cr, 40, 50, 30, 50, 15, 46);
+    cairo_close_path(cr);
+    Shade(cr, 15, 38, 55, 50, Hex(0xd94a4a), Hex(0x7a1717), 1);
+    Line(cr, 22, 12, 21, 34, Hex(0xffffff), 2, 0.25);
+}
+
+void DrawTeapot(cairo_t* cr)
+{
+    // Spout, handle, body, lid.
+    cairo_move_to(cr, 14, 36);
+    cairo_curve_to(cr, 6, 32, 4, 22, 0, 18);
+    cairo_line_to(cr, 6, 16);
+    cairo_curve_to(cr, 12, 24, 14, 26, 20, 28);
+    cairo_close_path(cr);
+    Shade(cr, 0, 16, 20, 36, Hex(0x7fc4c0), Hex(0x2c6c6a), 1.4);
+    cairo_arc(cr, 62, 36, 10, -kPi / 2, kPi / 2);
+    SetColor(cr, kOutline);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, Hex(0x4d9e9a));
+    cairo_set_line_width(cr, 3.5);
+    cairo_stroke(cr);
+    Ellipse(cr, 38, 40, 26, 20);
+    Shade(cr, 12, 20, 64, 60, Hex(0x9fe0da), Hex(0x2a6e6b), 1.8);
+    Ellipse(cr, 38, 21, 13, 4);
+    Shade(cr, 25, 17, 51, 25, Hex(0x7fc4c0), Hex(0x2c6c6a), 1.2);
+    cairo_arc(cr, 38, 13, 4, 0, 2 * kPi);
+    Shade(cr, 34, 9, 42, 17, kBrass, kBrassDark, 1.1);
+    cairo_move_to(cr, 14, 42);
+    cairo_curve_to(cr, 26, 48, 50, 48, 62, 42);
+    SetColor(cr, Hex(0xffffff), 0.7);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    Highlight(cr, 26, 32, 5, 7, 0.4);
+}
+
+void DrawGlasses(cairo_t* cr)
+{
+    for (double cx : {17.0, 55.0}) {
+        Ellipse(cr, cx, 16, 14, 12);
+        SetColor(cr, Hex(0xcfe6ff), 0.45);
+        cairo_fill_preserve(cr);
+        SetColor(cr, kOutline);
+        cairo_set_line_width(cr, 3);
+        cairo_stroke(cr);
+        Line(cr, cx - 6, 10, cx - 2, 8, Hex(0xffffff), 1.5, 0.8);
+    }
+    cairo_move_to(cr, 30, 14);
+    cairo_curve_to(cr, 33, 9, 39, 9, 42, 14);
+    SetColor(cr, kOutline);
+    cairo_set_line_width(cr, 2.5);
+    cairo_stroke(cr);
+    Line(cr, 3, 14, 0, 10, kOutline, 2.5);
+    Line(cr, 69, 14, 72, 10, kOutline, 2.5);
+}
+
+void DrawHorseshoe(cairo_t* cr)
+{
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_arc(cr, 28, 26, 20, kPi * 0.9, kPi * 2.1);
+    cairo_line_to(cr, 44, 52);
+    cairo_move_to(cr, 12, 52);
+    cairo_line_to(cr, 9.5, 32);
+    SetColor(cr, kOutline);
+    cairo_set_line_width(cr, 13);
+    cairo_stroke_preserve(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 56, 56);
+    AddStop(p, 0, kSilver);
+    AddStop(p, 1, kSilverDark);
+    cairo_set_source(cr, p);
+    cairo_set_line_width(cr, 10);
+    cairo_stroke(cr);
+    cairo_pattern_destroy(p);
+    for (double a : {0.95, 1.2, 1.5, 1.8, 2.05}) {
+        cairo_arc(cr, 28 + std::cos(a * kPi) * 20, 26 + std::sin(a * kPi) * 20, 1.6, 0, 2 * kPi);
+        SetColor(cr, kOutline);
+        cairo_fill(cr);
+    }
+}
+
+void DrawAnchor(cairo_t* cr)
+{
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_arc(cr, 29, 8, 6, 0, 2 * kPi);
+    cairo_move_to(cr, 29, 14);
+    cairo_line_to(cr, 29, 64);
+    cairo_move_to(cr, 15, 22);
+    cairo_line_to(cr, 43, 22);
+    cairo_move_to(cr, 4, 42);
+    cairo_curve_to(cr, 6, 56, 18, 64, 29, 64);
+    cairo_curve_to(cr, 40, 64, 52, 56, 54, 42);
+    SetColor(cr, kOutline);
+    cairo_set_line_width(cr, 8);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, Hex(0x5f7a96));
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    for (double x : {4.0, 54.0}) {
+        Polygon(cr, {{x - 5, 44}, {x, 36}, {x + 5, 44}});
+        Shade(cr, x - 5, 36, x + 5, 44, Hex(0x8aa6c2), Hex(0x3c5570), 1.2);
+    }
+}
+
+void DrawMushroom(cairo_t* cr)
+{
+    cairo_move_to(cr, 20, 30);
+    cairo_curve_to(cr, 18, 44, 16, 52, 18, 56);
+    cairo_line_to(cr, 36, 56);
+    cairo_curve_to(cr, 38, 52, 36, 44, 34, 30);
+    cairo_close_path(cr);
+    Shade(cr, 16, 30, 38, 56, Hex(0xfff8ea), Hex(0xcdbb9c));
+    cairo_move_to(cr, 2, 32);
+    cairo_curve_to(cr, 2, 10, 14, 2, 27, 2);
+    cairo_curve_to(cr, 40, 2, 52, 10, 52, 32);
+    cairo_curve_to(cr, 40, 36, 14, 36, 2, 32);
+    Shade(cr, 2, 2, 52, 36, Hex(0xff6a52), Hex(0x9c1a10), 1.8);
+    for (auto [x, y, r] : {std::tuple{15.0, 16.0, 4.0}, {30.0, 10.0, 3.2}, {40.0, 22.0, 4.2}, {24.0, 25.0, 2.6}}) {
+        cairo_arc(cr, x, y, r, 0, 2 * kPi);
+        SetColor(cr, Hex(0xfff6e8));
+        cairo_fill(cr);
+    }
+}
+
+void DrawLeaf(cairo_t* cr)
+{
+    cairo_save(cr);
+    cairo_translate(cr, 29, 30);
+    cairo_rotate(cr, -0.5);
+    cairo_move_to(cr, 0, -26);
+    cairo_curve_to(cr, 10, -20, 22, -14, 20, 4);
+    cairo_curve_to(cr, 16, 16, 6, 20, 0, 24);
+    cairo_curve_to(cr, -6, 20, -16, 16, -20, 4);
+    cairo_curve_to(cr, -22, -14, -10, -20, 0, -26);
+    Shade(cr, -20, -26, 20, 24, Hex(0xf2b23a), Hex(0xb3411a), 1.6);
+    Line(cr, 0, -22, 0, 30, Hex(0x7a3414), 1.6);
+    for (int i = 0; i < 4; ++i) {
+        const double y = -14 + i * 9;
+        Line(cr, 0, y + 4, -12 + i * 1.5, y - 3, Hex(0x8a3a16), 1, 0.8);
+        Line(cr, 0, y + 4, 12 - i * 1.5, y - 3, Hex(0x8a3a16), 1, 0.8);
+    }
+    cairo_restore(cr);
+}
+
+void DrawStarfish(cairo_t* cr)
+{
+    cairo_move_to(cr, 31, 2);
+    for (int i = 0; i < 10; ++i) {
+        const double a = -kPi / 2 + (i + 1) * kPi / 5;
+        const double r = (i % 2 == 0) ? 12 : 29;
+        cairo_line_to(cr, 31 + std::cos(a) * r, 32 + std::sin(a) * r);
+    }
+    cairo_close_path(cr);
+    Shade(cr, 2, 2, 60, 60, Hex(0xffa86a), Hex(0xb8451a), 1.8);
+    for (int i = 0; i < 5; ++i) {
+        const double a = -kPi / 2 + i * 2 * kPi / 5;
+        for (int d = 6; d < 24; d += 6) {
+            cairo_arc(cr, 31 + std::cos(a) * d, 32 + std::sin(a) * d, 1.5, 0, 2 * kPi);
+            SetColor(cr, Hex(0xffe2c4));
+            cairo_fill(cr);
+        }
+    }
+}
+
+void DrawScroll(cairo_t* cr)
+{
+    RoundedRect(cr, 10, 8, 54, 26, 2);
+    Shade(cr, 10, 8, 64, 34, kParchment, kParchmentDark);
+    for (int i = 0; i < 3; ++i)
+        Line(cr, 18, 15 + i * 6, 56 - (i % 2) * 8, 15 + i * 6, kInk, 1, 0.6);
+    for (double x : {6.0, 68.0}) {
+        RoundedRect(cr, x - 6, 4, 12, 34, 5);
+        Shade(cr, x - 6, 4, x + 6, 38, Hex(0xf3e5c4), Hex(0xb59a66), 1.4);
+    }
+    RoundedRect(cr, 33, 30, 8, 10, 2);
+    Shade(cr, 33, 30, 41, 40, Hex(0xd0443a), Hex(0x7a1610), 1);
+}
+
+void DrawMatch(cairo_t* cr)
+{
+    RoundedRect(cr, 2, 9, 46, 5, 2);
+    Shade(cr, 2, 9, 48, 14, Hex(0xf2d29a), Hex(0xb48a4c), 1.2);
+    Ellipse(cr, 50, 11, 8, 6);
+    Shade(cr, 42, 5, 58, 17, Hex(0xff6b50), Hex(0x8f1d10), 1.4);
+}
+
+void DrawObject(cairo_t* cr, const std::string& name)
+{
+    static const std::map<std::string, std::function<void(cairo_t*)>> draw = {
+        {"key", [](cairo_t* c) { DrawKey(c, Hex(0xc9ccd4), Hex(0x5d6470)); }},
+        {"brass_key", [](cairo_t* c) { DrawKey(c, Hex(0xffe08a), kBrassDark); }},
+        {"cup", DrawCup},
+        {"candle", DrawCandle},
+        {"feather", DrawFeather},
+        {"clock", DrawClock},
+        {"shell", DrawShell},
+        {"apple", [](cairo_t* c) { DrawApple(c, false); }},
+        {"pear", [](cairo_t* c) { DrawApple(c, true); }},
+        {"book", DrawBook},
+        {"bottle", DrawBottle},
+        {"ring", DrawRing},
+        {"coin", DrawCoin},
+        {"spoon", DrawSpoon},
+        {"bell", DrawBell},
+        {"umbrella", DrawUmbrella},
+        {"hat", DrawHat},
+        {"teapot", DrawTeapot},
+        {"glasses", DrawGlasses},
+        {"horseshoe", DrawHorseshoe},
+        {"anchor", DrawAnchor},
+        {"mushroom", DrawMushroom},
+        {"leaf", DrawLeaf},
+        {"starfish", DrawStarfish},
+        {"scroll", DrawScroll},
+        {"match", DrawMatch},
+    };
+    const auto it = draw.find(name);
+    if (it == draw.end()) {
+        std::fprintf(stderr, "gamegen: no drawing for %s\n", name.c_str());
+        gFailed = true;
+        return;
+    }
+    it->second(cr);
+}
+
+// ---- Text files ---------------------------------------------------------------------------------
+
+void WriteText(const std::string& rel, const std::string& text)
+{
+    const std::string path = gRoot + "/" + rel;
+    MakeFolders(path);
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+    if (!out) {
+        std::fprintf(stderr, "gamegen: cannot write %s\n", path.c_str());
+        gFailed = true;
+    }
+}
+
+std::string KeysAttributes(const std::string& keys)
+{
+    std::istringstream words(keys);
+    std::string out;
+    int i = 0;
+    for (std::string k; words >> k; ++i)
+        out += " key" + std::to_string(i) + "=\"" + k + "\"";
+    return out;
+}
+
+// The static descriptions: one per object of the layout, titled "menu/objects/<name>".
+void WriteCatalogue()
+{
+    std::ostringstream xml;
+    xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n";
+    int i = 0;
+    for (const gl::Object& o : gl::objects()) {
+        xml << "  <obj" << i++ << ">\n    <name value=\"" << o.name << "\"/>\n";
+        xml << "    <group value=\"" << (o.item ? "Items" : "Things") << "\"/>\n";
+        if (o.item)
+            xml << "    <item value=\"true\"/>\n";
+        else
+            xml << "    <randomable value=\"true\"/>\n";
+        xml << "    <presentation file_name=\"" << o.name << ".png\" title_key=\"menu/objects/" << o.name
+            << "\" junction_point=\"" << o.w / 2 << ";" << o.h - 2 << "\"" << KeysAttributes(o.keys) << "/>\n";
+        xml << "  </obj" << i - 1 << ">\n";
+    }
+    // The candle flame that light sources show when lit: a presentation of its own.
+    xml << "  <obj" << i << ">\n    <name value=\"candle_fire\"/>\n    <group value=\"Lights\"/>\n"
+        << "    <presentation file_name=\"candle_fire.png\" takeable=\"false\" num_rows=\"4\" "
+           "junction_point=\"12;28\" lighting_center=\"12;18\"/>\n  </obj"
+        << i << ">\n";
+    xml << "</objects>\n";
+    WriteText("Data/Logic/Objects/Static.xml", xml.str());
+    WriteText("Data/Logic/Objects/Animated.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n</objects>\n");
+    WriteText("Data/Logic/Objects/Compound.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n</objects>\n");
+    WriteText(kObjects + "shadows/shadows.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
+                                                "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
+                                                "  <obj1 file_name=\"long.png\" junction_point=\"50;10\"/>\n"
+                                                "</shadows>\n");
+}
+
+void DrawShadow(cairo_t* cr, int w, int h)
+{
+    SoftShadow(cr, w, h, 0, 0, 4, 0.55,
+               [w, h](cairo_t* s) { Ellipse(s, w / 2.0, h / 2.0, w / 2.0 - 10, h / 2.0 - 6); });
+}
+
+void DrawObjects()
+{
+    for (const gl::Object& o : gl::objects())
+        Picture(kObjects + o.name + ".png", o.w, o.h, [&o](cairo_t* cr) { DrawObject(cr, o.name); });
+    Picture(kObjects + "shadows/round.png", 80, 24, [](cairo_t* cr) { DrawShadow(cr, 80, 24); });
+    Picture(kObjects + "shadows/long.png", 100, 20, [](cairo_t* cr) { DrawShadow(cr, 100, 20); });
+}
+
+// ---- The scenes -------------------------------------------------------------------------------
+
+struct Look {
+    Rgb wallTop, wallBottom, wood, floor;
+    bool outdoors = false;
+    bool stone = false;
+};
+
+Look LookOf(const std::string& level)
+{
+    if (level == "kitchen")
+        return {Hex(0x8c7a5e), Hex(0x4f4232), Hex(0x9c6b3c), Hex(0x6b4a2e)};
+    if (level == "garden")
+        return {Hex(0x6d7f9c), Hex(0x3a4a66), Hex(0x8a8274), Hex(0x2f4a2a), true};
+    if (level == "attic")
+        return {Hex(0x6e5a48), Hex(0x3b2e24), Hex(0x8a6a48), Hex(0x4d3a2a)};
+    if (level == "twins")
+        return {Hex(0x5e7a6c), Hex(0x2f4238), Hex(0x8f6a44), Hex(0x5a4030)};
+    if (level == "cellar")
+        return {Hex(0x55524e), Hex(0x2a2826), Hex(0x6e5238), Hex(0x3a342e), false, true};
+    if (level == "hall")
+        return {Hex(0x7a4a4a), Hex(0x3c2424), Hex(0x8a5a34), Hex(0x4a3020)};
+    if (level == "chapel")
+        return {Hex(0x6a6a7e), Hex(0x34344a), Hex(0x7a6a5a), Hex(0x3e3a44), false, true};
+    return {Hex(0x5e6a8a), Hex(0x2e3550), Hex(0x8a5a32), Hex(0x5a3a22)}; // the study
+}
+
+// A board on brackets: the top edge at y from x0 to x1, with its shadow on the wall.
+void Shelf(cairo_t* cr, double x0, double x1, double y, const Rgb& wood)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y + 10, 0, y + 30);
+    AddStop(p, 0, Hex(0x000000), 0.45);
+    AddStop(p, 1, Hex(0x000000), 0);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, x0, y + 10, x1 - x0, 20);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    for (double bx : {x0 + 18, x1 - 26}) {
+        Polygon(cr, {{bx, y + 10}, {bx + 8, y + 10}, {bx + 8, y + 34}});
+        Shade(cr, bx, y + 10, bx + 8, y + 34, Mix(wood, Hex(0xffffff), 0.1), Mix(wood, Hex(0x000000), 0.5), 1);
+    }
+    RoundedRect(cr, x0, y - 2, x1 - x0, 12, 2);
+    Shade(cr, x0, y - 2, x0, y + 10, Mix(wood, Hex(0xffffff), 0.25), Mix(wood, Hex(0x000000), 0.35), 1.2);
+}
+
+// Small things between the places, low enough that the objects stand among them.
+void Clutter(cairo_t* cr, double x, double y, Random& rnd, const Look& look)
+{
+    const int kind = static_cast<int>(rnd.Range(0, 3));
+    if (kind == 0) { // a few book spines
+        double bx = x - 9;
+        for (int i = 0; i < 3; ++i) {
+            const double h = rnd.Range(22, 34), w = rnd.Range(5, 7);
+            const Rgb c = Mix(Hex(rnd.Next() < 0.5 ? 0x7a2a2a : 0x2a4a7a), Hex(0x3a5a2a), rnd.Next() * 0.5);
+            cairo_rectangle(cr, bx, y - h, w, h);
+            Shade(cr, bx, y - h, bx + w, y, Mix(c, Hex(0xffffff), 0.2), Mix(c, Hex(0x000000), 0.4), 0.8);
+            Line(cr, bx + 1, y - h + 5, bx + w - 1, y - h + 5, kGold, 0.8, 0.7);
+            bx += w + 0.5;
+        }
+    } else if (kind == 1) { // a jar
+        RoundedRect(cr, x - 8, y - 24, 16, 24, 4);
+        Shade(cr, x - 8, y - 24, x + 8, y, Hex(0xc9d8d0), Hex(0x5a7068), 1);
+        cairo_rectangle(cr, x - 9, y - 27, 18, 5);
+        Shade(cr, x - 9, y - 27, x + 9, y - 22, look.wood, Mix(look.wood, Hex(0x000000), 0.4), 1);
+    } else { // a small pot with a sprig
+        Line(cr, x, y - 14, x - 5, y - 30, Hex(0x3f6a2a), 1.5);
+        Line(cr, x, y - 14, x + 6, y - 28, Hex(0x3f6a2a), 1.5);
+        Ellipse(cr, x - 5, y - 30, 3, 2);
+        Ellipse(cr, x + 6, y - 28, 3, 2);
+        SetColor(cr, Hex(0x6a9a3a));
+        cairo_fill(cr);
+        Polygon(cr, {{x - 8, y - 14}, {x + 8, y - 14}, {x + 6, y}, {x - 6, y}});
+        Shade(cr, x - 8, y - 14, x + 8, y, Hex(0xc9774a), Hex(0x6a3218), 1);
+    }
+}
+
+void Window(cairo_t* cr, double x, double y, double w, double h, const Look& look, std::uint32_t seed)
+{
+    RoundedRect(cr, x - 8, y - 8, w + 16, h + 16, 6);
+    Shade(cr, x - 8, y - 8, x + w + 8, y + h + 8, Mix(look.wood, Hex(0xffffff), 0.2),
+          Mix(look.wood, Hex(0x000000), 0.4));
+    cairo_save(cr);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_clip(cr);
+    cairo_translate(cr, x, y);
+    Sky(cr, static_cast<int>(w), static_cast<int>(h * 1.6), seed, w * 0.65, h * 0.35);
+    Hill(cr, static_cast<int>(w), static_cast<int>(h), {h * 0.8, h * 0.7, h * 0.76, h * 0.66, h * 0.74}, kHill1, kHill3,
+         h * 0.6);
+    cairo_restore(cr);
+    Line(cr, x + w / 2, y, x + w / 2, y + h, look.wood, 5);
+    Line(cr, x, y + h / 2, x + w, y + h / 2, look.wood, 5);
+    Glow(cr, x + w / 2, y + h / 2, w, kMoon, 0.08);
+}
+
+void Vignette(cairo_t* cr, int w, int h, double strength)
+{
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(w / 2.0, h / 2.0, std::min(w, h) * 0.35, w / 2.0, h / 2.0, std::max(w, h) * 0.75);
+    AddStop(p, 0, Hex(0x000000), 0);
+    AddStop(p, 1, Hex(0x000000), strength);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
+
+// The wall, the floor, the window and decorations, the shelves of the level's surfaces with
+// clutter between their places, a warm lamp light and a darkening towards the edges.
+void Scene(cairo_t* cr, const gl::Level& level)
+{
+    const Look look = LookOf(level.name);
+    const int w = level.width, h = level.height;
+    Random rnd(static_cast<std::uint32_t>(std::hash<std::string>()(level.name) & 0xffff));
+    const double floorY = 520;
+    if (look.outdoors) {
+        Sky(cr, w, h, 21, w * 0.8, 110);
+        Hill(cr, w, h, {330, 300, 320, 290, 310, 280, 300, 320, 300}, kHill1, kHill2, 280);
+        Hill(cr, w, h, {380, 370, 360, 380, 350, 370, 360, 380, 370}, kHill2, kHill3, 340);
+        // A stone wall with a ledge, and the lawn.
+        cairo_rectangle(cr, 780, 430, 440, 140);
+        Shade(cr, 780, 430, 1220, 570, Hex(0x9a938a), Hex(0x4a463f));
+        for (int row = 0; row < 5; ++row)
+            for (int col = 0; col < 9; ++col) {
+                const double bx = 780 + col * 50 + (row % 2) * 25, by = 440 + row * 26;
+                if (bx + 46 > 1220)
+                    continue;
+                RoundedRect(cr, bx + 2, by, 46, 22, 4);
+                Shade(cr, bx, by, bx + 48, by + 22, Hex(0xaaa398), Hex(0x5e584f), 0.8);
+            }
+    } else {
+        cairo_rectangle(cr, 0, 0, w, floorY);
+        FillVertical(cr, 0, floorY, {{0, look.wallTop}, {1, look.wallBottom}});
+        cairo_new_path(cr);
+        if (look.stone) {
+            for (int row = 0; row * 34 < floorY; ++row)
+                for (int col = -1; col * 64 < w; ++col) {
+                    const double bx = col * 64 + (row % 2) * 32, by = row * 34;
+                    RoundedRect(cr, bx + 2, by + 2, 60, 30, 5);
+                    SetColor(cr, rnd.Next() < 0.5 ? Hex(0xffffff) : Hex(0x000000), 0.05 + rnd.Next() * 0.05);
+                    cairo_fill_preserve(cr);
+                    SetColor(cr, Hex(0x000000), 0.25);
+                    cairo_set_line_width(cr, 1.5);
+                    cairo_stroke(cr);
+                }
+        } else {
+            // Wallpaper: a faint diamond lattice with small flowers.
+            for (int y = 0; y < floorY; y += 40)
+                for (int x = (y / 40 % 2) * 20; x < w; x += 40) {
+                    cairo_arc(cr, x, y, 2.2, 0, 2 * kPi);
+                    SetColor(cr, kGold, 0.18);
+                    cairo_fill(cr);
+                }
+            cairo_rectangle(cr, 0, floorY - 70, w, 70);
+            FillVertical(cr, floorY - 70, floorY, {{0, Mix(look.wood, look.wallBottom, 0.5)}, {1, look.wood}});
+            cairo_new_path(cr);
+            Line(cr, 0, floorY - 70, w, floorY - 70, Mix(look.wood, Hex(0xffffff), 0.2), 3);
+        }
+        if (w >= 800)
+            Window(cr, 470, 60, 190, 170, look, 31);
+        else
+            Window(cr, 120, 40, 160, 110, look, 31);
+    }
+    // The floor.
+    cairo_rectangle(cr, 0, floorY, w, h - floorY);
+    FillVertical(cr, floorY, h, {{0, look.floor}, {1, Mix(look.floor, Hex(0x000000), 0.5)}});
+    cairo_new_path(cr);
+    if (!look.outdoors)
+        for (int x = -40; x < w; x += 70)
+            Line(cr, x + 30, floorY, x - 10, h, Mix(look.floor, Hex(0x000000), 0.4), 1.5, 0.8);
+    else
+        for (int i = 0; i < w / 6; ++i) {
+            const double gx = rnd.Range(0, w), gy = rnd.Range(floorY + 4, h);
+            Line(cr, gx, gy, gx + rnd.Range(-3, 3), gy - rnd.Range(5, 12), Hex(0x5f8a3a), 1.2, 0.7);
+        }
+    // A cabinet back behind each column of shelves, then the boards with clutter.
+    for (const gl::Surface& s : level.surfaces) {
+        if (s.y >= floorY - 10)
+            continue;
+        cairo_rectangle(cr, s.x0 - 44, s.y - 110, s.x1 - s.x0 + 88, 110);
+        SetColor(cr, Mix(look.wood, Hex(0x000000), 0.55), look.outdoors ? 0 : 0.55);
+        cairo_fill(cr);
+    }
+    for (const gl::Surface& s : level.surfaces) {
+        if (s.y < floorY - 10)
+            Shelf(cr, s.x0 - 44, s.x1 + 44, s.y, look.wood);
+        for (int x = s.x0 + s.step / 2; x < s.x1; x += s.step)
+            Clutter(cr, x, s.y, rnd, look);
+    }
+    Glow(cr, w * 0.3, 120, 260, kAmber, 0.12);
+    Vignette(cr, w, h, look.stone ? 0.75 : 0.55);
+}
+
+// The scene with an object on every place, as the level could look, for the contact sheet.
+void ScenePreview(cairo_t* cr, const gl::Level& level)
+{
+    Lay(cr, kObjects + "scene_" + level.name + ".png", 0, 0);
+    const auto& objects = gl::objects();
+    std::size_t n = 0;
+    for (const gl::Surface& s : level.surfaces)
+        for (int x = s.x0; x <= s.x1; x += s.step) {
+            const gl::Object& o = objects[(n++ * 7) % (objects.size() - 2)];
+            Lay(cr, kObjects + "shadows/round.png", x - 40, s.y - 12);
+            Lay(cr, kObjects + o.name + ".png", x - o.w / 2, s.y - o.h + 2);
+        }
+}
+
+void DrawScenes()
+{
+    for (const gl::Level& level : gl::levels())
+        Picture(kObjects + "scene_" + level.name + ".png", level.width, level.height,
+                [&level](cairo_t* cr) { Scene(cr, level); });
+}
+
+// ---- The level's own objects, lights and ghosts ---------------------------------------------
+
+// A chest with a brass lock: closed, or open with its lid up and a glow inside.
+void Chest(cairo_t* cr, bool open)
+{
+    const Rgb wood = Hex(0x8a5228), dark = Hex(0x4a2a12);
+    if (open) {
+        Polygon(cr, {{14, 40}, {126, 40}, {134, 4}, {6, 4}});
+        Shade(cr, 6, 4, 134, 40, Mix(wood, Hex(0x000000), 0.3), dark, 2);
+        cairo_rectangle(cr, 12, 44, 116, 12);
+        SetColor(cr, Hex(0x1a0f06));
+        cairo_fill(cr);
+        Glow(cr, 70, 50, 60, kAmber, 0.5);
+    } else {
+        cairo_move_to(cr, 10, 56);
+        cairo_curve_to(cr, 10, 22, 130, 22, 130, 56);
+        cairo_close_path(cr);
+        Shade(cr, 10, 22, 130, 56, Mix(wood, Hex(0xffffff), 0.15), dark, 2);
+        for (double x : {34.0, 106.0})
+            Line(cr, x, 29, x, 56, kBrassDark, 5);
+    }
+    RoundedRect(cr, 10, 56, 120, 56, 4);
+    Shade(cr, 10, 56, 130, 112, wood, dark, 2);
+    for (double y : {70.0, 90.0})
+        Line(cr, 14, y, 126, y, Mix(wood, Hex(0x000000), 0.45), 1.2, 0.8);
+    for (double x : {34.0, 106.0}) {
+        cairo_rectangle(cr, x - 4, 56, 8, 56);
+        Shade(cr, x - 4, 56, x + 4, 112, kBrass, kBrassDark, 1.2);
+    }
+    RoundedRect(cr, 60, open ? 56 : 48, 20, 24, 3);
+    Shade(cr, 60, 48, 80, 80, Hex(0xffe08a), kBrassDark, 1.4);
+    if (!open) {
+        cairo_arc(cr, 70, 60, 3, 0, 2 * kPi);
+        Polygon(cr, {{68, 61}, {72, 61}, {73, 70}, {67, 70}});
+        SetColor(cr, Hex(0x2a1a08));
+        cairo_fill(cr);
+    }
+}
+
+// A tall iron candlestick with an unlit candle; the flame is the fire presentation.
+void Candlestick(cairo_t* cr)
+{
+    RoundedRect(cr, 17, 10, 14, 50, 3);
+    Shade(cr, 17, 10, 31, 60, Hex(0xfffaf0), Hex(0xd0c2a2));
+    Line(cr, 24, 4, 24, 11, kOutline, 1.6);
+    Ellipse(cr, 24, 62, 14, 4);
+    Shade(cr, 10, 58, 38, 66, Hex(0x6a6a72), Hex(0x2a2a30), 1.4);
+    cairo_move_to(cr, 21, 64);
+    cairo_line_to(cr, 27, 64);
+    cairo_line_to(cr, 29, 112);
+    cairo_line_to(cr, 19, 112);
+    cairo_close_path(cr);
+    Shade(cr, 19, 64, 29, 112, Hex(0x5a5a62), Hex(0x1e1e24), 1.4);
+    Ellipse(cr, 24, 86, 7, 4);
+    Shade(cr, 17, 82, 31, 90, Hex(0x6a6a72), Hex(0x2a2a30), 1.2);
+    Ellipse(cr, 24, 116, 22, 6);
+    Shade(cr, 2, 110, 46, 122, Hex(0x6a6a72), Hex(0x1e1e24), 1.6);
+}
+
+// The candle's flame in four flickering frames.
+void Flame(cairo_t* cr, int frame)
+{
+    const double sway = std::sin(frame * kPi / 2) * 2.5, tall = 22 + (frame % 2) * 3;
+    Glow(cr, 12, 20, 12, kAmber, 0.7);
+    cairo_move_to(cr, 12 + sway, 28 - tall);
+    cairo_curve_to(cr, 20, 14, 18, 26, 12, 28);
+    cairo_curve_to(cr, 6, 26, 4, 14, 12 + sway, 28 - tall);
+    FillVertical(cr, 28 - tall, 28, {{0, Hex(0xfff6c8)}, {0.55, kAmber}, {1, kAmberDeep}});
+    cairo_new_path(cr);
+    Ellipse(cr, 12, 23, 2.5, 4);
+    SetColor(cr, Hex(0x6a8cff), 0.6);
+    cairo_fill(cr);
+}
+
+// A light picture: white at the centre fading to black at the rim (added in 3-D mode, cut into
+// the alpha in software mode).
+void Light(cairo_t* cr, int size, const Rgb& tint)
+{
+    cairo_rectangle(cr, 0, 0, size, size);
+    SetColor(cr, Hex(0x000000));
+    cairo_fill(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(size / 2.0, size / 2.0, 0, size / 2.0, size / 2.0, size / 2.0);
+    AddStop(p, 0, Hex(0xffffff));
+    AddStop(p, 0.45, tint);
+    AddStop(p, 1, Hex(0x000000));
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
+
+// A darkening: multiplied onto the scene in 3-D mode (a deep blue night), or laid over it with
+// alpha in software mode.
+void Darkening(cairo_t* cr, bool software)
+{
+    cairo_rectangle(cr, 0, 0, 800, 600);
+    if (software)
+        SetColor(cr, Hex(0x05070f), 0.86);
+    else
+        SetColor(cr, Hex(0x1c2238));
+    cairo_fill(cr);
+}
+
+// A ghost: a pale sheet with hollow eyes and a wavy hem.
+void Ghost(cairo_t* cr, double w, double h)
+{
+    cairo_move_to(cr, w * 0.1, h * 0.9);
+    cairo_curve_to(cr, w * 0.05, h * 0.3, w * 0.25, h * 0.03, w * 0.5, h * 0.03);
+    cairo_curve_to(cr, w * 0.75, h * 0.03, w * 0.95, h * 0.3, w * 0.9, h * 0.9);
+    for (int i = 4; i > 0; --i) {
+        const double x1 = w * (0.1 + 0.2 * (i - 1)), xm = (x1 + w * (0.1 + 0.2 * i)) / 2;
+        cairo_curve_to(cr, xm + w * 0.05, h * (i % 2 ? 0.8 : 1.0), xm - w * 0.05, h * (i % 2 ? 0.8 : 1.0), x1, h * 0.9);
+    }
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
+    AddStop(p, 0, Hex(0xf4f8ff), 0.95);
+    AddStop(p, 1, Hex(0xa8c0e8), 0.55);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColor(cr, Hex(0x5a6a9a), 0.6);
+    cairo_set_line_width(cr, std::max(1.0, w / 40));
+    cairo_stroke(cr);
+    for (double ex : {0.38, 0.62}) {
+        Ellipse(cr, w * ex, h * 0.33, w * 0.07, h * 0.09);
+        SetColor(cr, Hex(0x1a2040), 0.85);
+        cairo_fill(cr);
+    }
+    Ellipse(cr, w * 0.5, h * 0.52, w * 0.06, h * 0.07);
+    SetColor(cr, Hex(0x1a2040), 0.7);
+    cairo_fill(cr);
+}
+
+void DrawLevelThings()
+{
+    Picture(kObjects + "chest_closed.png", 140, 114, [](cairo_t* cr) { Chest(cr, false); });
+    Picture(kObjects + "chest_open.png", 140, 114, [](cairo_t* cr) { Chest(cr, true); });
+    Picture(kObjects + "candlestick.png", 48, 124, Candlestick);
+    Strip(kObjects + "candle_fire.png", 24, 30, 4, [](cairo_t* cr, int frame, double) { Flame(cr, frame); });
+    const std::string images = "Data/Gui/Images/";
+    Picture(images + "light_candle.png", 320, 320, [](cairo_t* cr) { Light(cr, 320, Hex(0xffc070)); });
+    Picture(images + "LightSource.png", 200, 200, [](cairo_t* cr) { Light(cr, 200, Hex(0xd0d8ff)); });
+    Picture(images + "darkening_cellar.png", 800, 600, [](cairo_t* cr) { Darkening(cr, false); });
+    Picture(images + "darkening_software.png", 800, 600, [](cairo_t* cr) { Darkening(cr, true); });
+    Picture(images + "ghost_small.png", 28, 34, [](cairo_t* cr) { Ghost(cr, 28, 34); });
+    Picture(images + "ghost_big.png", 220, 260, [](cairo_t* cr) { Ghost(cr, 220, 260); });
+}
+
+// ---- The campaign: maps, level buttons, comics, the scenario picture and the talkers --------
+
+// A parchment map of one chapter: aged paper, a winding dotted path, a compass and a title.
+void ChapterMap(cairo_t* cr, int chapter)
+{
+    cairo_rectangle(cr, 0, 0, 800, 600);
+    cairo_pattern_t* p = cairo_pattern_create_radial(400, 300, 100, 400, 300, 560);
+    AddStop(p, 0, Hex(0xf1e3c2));
+    AddStop(p, 1, Hex(0xb89a66));
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    Random rnd(static_cast<std::uint32_t>(40 + chapter));
+    for (int i = 0; i < 60; ++i) {
+        Ellipse(cr, rnd.Range(0, 800), rnd.Range(0, 600), rnd.Range(4, 30), rnd.Range(3, 18));
+        SetColor(cr, Hex(0x8a6a3a), rnd.Range(0.03, 0.08));
+        cairo_fill(cr);
+    }
+    // The path the level buttons stand on.
+    cairo_move_to(cr, 90, 500);
+    cairo_curve_to(cr, 250, 380, 200, 200, 400, 240);
+    cairo_curve_to(cr, 600, 280, 560, 460, 720, 380);
+    const double dash[] = {10, 8};
+    cairo_set_dash(cr, dash, 2, 0);
+    SetColor(cr, Hex(0x7a4a22), 0.7);
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+    cairo_set_dash(cr, nullptr, 0, 0);
+    // A compass rose.
+    cairo_save(cr);
+    cairo_translate(cr, 700, 110);
+    for (int i = 0; i < 8; ++i) {
+        const double a = i * kPi / 4, r = i % 2 ? 26 : 48;
+        Polygon(cr, {{0, 0},
+                     {std::cos(a - 0.18) * 14, std::sin(a - 0.18) * 14},
+                     {std::cos(a) * r, std::sin(a) * r},
+                     {std::cos(a + 0.18) * 14, std::sin(a + 0.18) * 14}});
+        SetColor(cr, i % 2 ? kBronze : kInk, 0.8);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    // Drawings on the map: the house, or the grounds with trees.
+    SetColor(cr, kInk, 0.55);
+    cairo_set_line_width(cr, 2);
+    if (chapter == 0) {
+        Polygon(cr, {{300, 420}, {300, 340}, {360, 290}, {420, 340}, {420, 420}});
+        cairo_stroke(cr);
+        cairo_rectangle(cr, 350, 380, 20, 40);
+        cairo_stroke(cr);
+    } else {
+        for (int i = 0; i < 7; ++i) {
+            const double x = 120 + i * 90, y = 110 + (i % 3) * 30;
+            cairo_arc(cr, x, y, 18, 0, 2 * kPi);
+            cairo_move_to(cr, x, y + 18);
+            cairo_line_to(cr, x, y + 36);
+            cairo_stroke(cr);
+        }
+    }
+    UseFont(cr, "DejaVu Serif", 34, true, true);
+    CentredText(cr, chapter == 0 ? "The House at Dusk" : "The Moonlit Grounds", 360, 70, kInk, 0.85);
+}
+
+// A level's button: a medallion with the level's scene inside a bronze rim; the active look
+// has a warm glow and a brighter rim.
+void LevelButton(cairo_t* cr, const gl::Level& level, bool active)
+{
+    constexpr double kSize = 96, kR = 40;
+    if (active)
+        Glow(cr, kSize / 2, kSize / 2, kSize / 2, kAmber, 0.7);
+    cairo_save(cr);
+    cairo_arc(cr, kSize / 2, kSize / 2, kR, 0, 2 * kPi);
+    cairo_clip(cr);
+    if (cairo_surface_t* scene = WrittenPicture(kObjects + "scene_" + level.name + ".png")) {
+        const double scale = 2 * kR / level.height * 1.2;
+        cairo_translate(cr, kSize / 2 - level.width * scale / 2 + (level.width > 800 ? 150 * scale : 0),
+                        kSize / 2 - level.height * scale / 2);
+        cairo_scale(cr, scale, scale);
+        cairo_set_source_surface(cr, scene, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_restore(cr);
+    cairo_arc(cr, kSize / 2, kSize / 2, kR, 0, 2 * kPi);
+    SetColor(cr, active ? kGold : kBronze);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    cairo_arc(cr, kSize / 2, kSize / 2, kR + 3, 0, 2 * kPi);
+    SetColor(cr, kInk, 0.8);
+    cairo_set_line_width(cr, 1.5);
+    cairo_stroke(cr);
+}
+
+// A comic picture: a framed moment of the story.
+void ComicPicture(cairo_t* cr, int w, int h, int scene)
+{
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, w, h);
+    cairo_clip(cr);
+    if (scene == 0) { // the house on the hill under the moon
+        Sky(cr, w, h, 71, w * 0.75, h * 0.28);
+        Hill(cr, w, h, {h * 0.75, h * 0.62, h * 0.58, h * 0.64, h * 0.7}, kHill1, kHill3, h * 0.5);
+        Polygon(cr, {{w * 0.35, h * 0.62},
+                     {w * 0.35, h * 0.42},
+                     {w * 0.47, h * 0.3},
+                     {w * 0.59, h * 0.42},
+                     {w * 0.59, h * 0.62}});
+        SetColor(cr, kSilhouette);
+        cairo_fill(cr);
+        cairo_rectangle(cr, w * 0.44, h * 0.46, w * 0.06, h * 0.07);
+        SetColor(cr, kAmber);
+        cairo_fill(cr);
+        Glow(cr, w * 0.47, h * 0.5, w * 0.12, kAmber, 0.4);
+    } else if (scene == 1) { // a letter on a table by candlelight
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, {{0, Hex(0x3a2a1e)}, {1, Hex(0x1a120c)}});
+        cairo_new_path(cr);
+        Glow(cr, w * 0.25, h * 0.3, w * 0.5, kAmber, 0.35);
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.55, h * 0.58);
+        cairo_rotate(cr, -0.12);
+        RoundedRect(cr, -w * 0.28, -h * 0.26, w * 0.56, h * 0.52, 3);
+        Shade(cr, -w * 0.28, -h * 0.26, w * 0.28, h * 0.26, kParchment, kParchmentDark, 1.5);
+        for (int i = 0; i < 5; ++i)
+            Line(cr, -w * 0.22, -h * 0.14 + i * h * 0.07, w * (0.18 - (i % 2) * 0.06), -h * 0.14 + i * h * 0.07, kInk,
+                 1.2, 0.7);
+        cairo_arc(cr, w * 0.16, h * 0.16, 10, 0, 2 * kPi);
+        SetColor(cr, Hex(0xa8232a));
+        cairo_fill(cr);
+        cairo_restore(cr);
+        cairo_save(cr);
+        cairo_translate(cr, w * 0.16, h * 0.3);
+        cairo_scale(cr, 0.9, 0.9);
+        DrawCandle(cr);
+        cairo_restore(cr);
+    } else { // the old key in a hand-drawn glow
+        cairo_rectangle(cr, 0, 0, w, h);
+        FillVertical(cr, 0, h, {{0, kNightMid}, {1, kNightTop}});
+        cairo_new_path(cr);
+        Glow(cr, w / 2.0, h / 2.0, w * 0.45, kGold, 0.5);
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0 - 72, h / 2.0 - 34);
+        cairo_scale(cr, 2, 2);
+        DrawKey(cr, Hex(0xffe08a), kBrassDark);
+        cairo_restore(cr);
+    }
+    cairo_restore(cr);
+    cairo_rectangle(cr, 1.5, 1.5, w - 3, h - 3);
+    SetColor(cr, Hex(0x101014));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
+// A talker: a head-and-shoulders portrait in an oval frame.
+void Talker(cairo_t* cr, const std::string& who)
+{
+    constexpr double w = 160, h = 200;
+    Ellipse(cr, w / 2, h / 2, w / 2 - 6, h / 2 - 6);
+    cairo_save(cr);
+    cairo_clip_preserve(cr);
+    FillVertical(cr, 0, h, {{0, who == "keeper" ? Hex(0x4a5a3a) : Hex(0x3a4a72)}, {1, kNightTop}});
+    cairo_new_path(cr);
+    const Rgb coat = who == "keeper" ? Hex(0x5a3a22) : Hex(0x7a2a4a);
+    const Rgb hair = who == "keeper" ? Hex(0xb8b8b8) : Hex(0x5a2e14);
+    Ellipse(cr, w / 2, h + 10, 62, 70);
+    Shade(cr, w / 2 - 62, h - 60, w / 2 + 62, h + 80, Mix(coat, Hex(0xffffff), 0.2), coat);
+    RoundedRect(cr, w / 2 - 10, 110, 20, 26, 6);
+    Shade(cr, w / 2 - 10, 110, w / 2 + 10, 136, Hex(0xf2c9a4), Hex(0xc98f6a), 1);
+    Ellipse(cr, w / 2, 86, 34, 40);
+    Shade(cr, w / 2 - 34, 46, w / 2 + 34, 126, Hex(0xf7d6b4), Hex(0xd39a72));
+    cairo_move_to(cr, w / 2 - 36, 90);
+    cairo_curve_to(cr, w / 2 - 40, 40, w / 2 + 40, 40, w / 2 + 36, 90);
+    cairo_curve_to(cr, w / 2 + 20, 60, w / 2 - 20, 60, w / 2 - 36, 90);
+    Shade(cr, w / 2 - 40, 40, w / 2 + 40, 90, Mix(hair, Hex(0xffffff), 0.15), hair, 1.2);
+    for (double ex : {-12.0, 12.0}) {
+        Ellipse(cr, w / 2 + ex, 88, 3.5, 4.5);
+        SetColor(cr, kInk);
+        cairo_fill(cr);
+    }
+    cairo_arc(cr, w / 2, 104, 9, 0.2 * kPi, 0.8 * kPi);
+    SetColor(cr, Hex(0x8a3a2a));
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    if (who == "keeper") {
+        cairo_move_to(cr, w / 2 - 14, 108);
+        cairo_curve_to(cr, w / 2 - 8, 134, w / 2 + 8, 134, w / 2 + 14, 108);
+        SetColor(cr, Hex(0xd8d8d8));
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    Ellipse(cr, w / 2, h / 2, w / 2 - 6, h / 2 - 6);
+    SetColor(cr, kBronzeLight);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+}
+
+void DrawCampaign()
+{
+    const std::string gui = "Data/Gui/";
+    for (int chapter = 0; chapter < 2; ++chapter)
+        Picture(gui + "Backgrounds/campaign_chapter" + std::to_string(chapter) + ".png", 800, 600,
+                [chapter](cairo_t* cr) { ChapterMap(cr, chapter); });
+    for (const gl::Level& level : gl::levels())
+        for (bool active : {false, true})
+            Picture(gui + "Buttons/Levels/" + level.name + (active ? "-normal-active.png" : "-normal.png"), 96, 96,
+                    [&level, active](cairo_t* cr) { LevelButton(cr, level, active); });
+    for (int i = 0; i < 3; ++i)
+        Picture(gui + "Comics/start/image" + std::to_string(i) + ".png", 300, 220,
+                [i](cairo_t* cr) { ComicPicture(cr, 300, 220, i); });
+    for (int i = 0; i < 2; ++i)
+        Picture(gui + "Comics/finale/image" + std::to_string(i) + ".png", 300, 220,
+                [i](cairo_t* cr) { ComicPicture(cr, 300, 220, 2 - i * 2); });
+    Picture(gui + "Scenario/letter.png", 420, 300, [](cairo_t* cr) { ComicPicture(cr, 420, 300, 1); });
+    for (const char* who : {"mira", "keeper"})
+        Picture(gui + "Talkers/" + who + ".png", 160, 200, [who](cairo_t* cr) { Talker(cr, who); });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gamegen OUTPUT_FOLDER CONTACT_SHEET.png\n");
+        return 2;
+    }
+    gRoot = argv[1];
+    DrawObjects();
+    DrawScenes();
+    DrawLevelThings();
+    DrawCampaign();
+    WriteCatalogue();
+    std::vector<Preview> previews;
+    for (const gl::Level& level : gl::levels())
+        previews.push_back({level.width / 2, level.height / 2, [&level](cairo_t* cr) {
+                                cairo_scale(cr, 0.5, 0.5);
+                                ScenePreview(cr, level);
+                            }});
+    ContactSheet(argv[2], "Gloam game pictures; above, each scene with objects on its places", previews);
+    gWritten.clear();
+    cairo_debug_reset_static_data();
+    FcFini();
+    if (gFailed)
+        return 1;
+    std::printf("gamegen: pictures and catalogue under %s, contact sheet %s\n", argv[1], argv[2]);
+    return 0;
+}
