@@ -9,5 +9,7 @@ gloam_install_deps
 gloam_ccache_env "$root"
 cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF -DGLOAM_BENCH=OFF >/dev/null
 cmake --build "$root/build/release" --target gloam game_data
+# The application's configuration is read beside the program, as in an installed copy.
+ln -sfn ../data/config "$root/build/release/bin/config"
 cd "$root/build/release/data"
 exec "$root/build/release/bin/gloam" "$@"

@@ -25,6 +25,7 @@
 #include "gui/user_settings.h"
 #include "base/text_conversion.h"
 #include "framework/graphics/memory_image.h"
+#include "platform/fs.h"
 #include "platform/message_box.h"
 #include "platform/window.h"
 #include "wren/app_impl.h"
@@ -101,6 +102,9 @@ GameApp::GameApp() : m_(new Members)
                                          (where.empty() ? std::string(".") : " as:\n" + where),
                                      "Gloam"});
     }
+    // The game runs in the folder it was started in, where its data lies: the framework would otherwise
+    // move to the program's own folder, which is built apart from the data.
+    mStartFolder = platform::fs::current_folder();
     mCompanyName = company;
     mProductName = product;
     mProductVersion = "1.008";
