@@ -251,6 +251,29 @@ using Vector3f = Vector3<float>;
 using Point3i = Point3<std::int32_t>;
 using Point3f = Point3<float>;
 
+// a brought into [0, n) by whole turns of n (n must be positive): wrap(-1, 4) is 3, unlike -1 % 4.
+constexpr std::int32_t wrap(std::int32_t a, std::int32_t n)
+{
+    while (a < 0)
+        a += n;
+    while (a >= n)
+        a -= n;
+    return a;
+}
+
+// The vector scaled to length 1 (each component times 1 / length; a zero vector gives NaNs).
+inline Vector2f normalized(const Vector2f& v)
+{
+    const float inv = 1.0f / std::sqrt(v.x * v.x + v.y * v.y);
+    return Vector2f(v.x * inv, v.y * inv);
+}
+
+// The float point with each component truncated toward zero.
+constexpr Point2i to_int_point(const Point2f& p)
+{
+    return Point2i(static_cast<std::int32_t>(p.x), static_cast<std::int32_t>(p.y));
+}
+
 // The raw stream form relies on these layouts.
 static_assert(sizeof(Vector2i) == 8 && sizeof(Vector2f) == 8);
 static_assert(sizeof(Point2i) == 8 && sizeof(Point2f) == 8);
