@@ -18,7 +18,7 @@ class UnusedHost : public RendererHost {
 public:
     ravel::gloam::logic::Game& game() override { throw std::logic_error("game"); }
     ravel::gloam::core::ObjImagesCache& images_cache() override { throw std::logic_error("images_cache"); }
-    ravel::gloam::core::ObjsDataReader& objs_data_reader() override { throw std::logic_error("reader"); }
+    ravel::gloam::core::ImagePtr presentation_image(const std::string&) override { return {}; }
     void add_renderer(const std::shared_ptr<BasicRenderer>&) override {}
     void show_tip(ravel::gloam::logic::MaterialObj*) override {}
     void set_level_complete_allowed(bool) override {}
