@@ -23,6 +23,7 @@
 #include "gui/session_controller.h"
 #include "gui/stats_file.h"
 #include "gui/user_settings.h"
+#include "logic/game_seed.h"
 #include "base/text_conversion.h"
 #include "framework/graphics/memory_image.h"
 #include "platform/fs.h"
@@ -134,7 +135,10 @@ void GameApp::Init()
     mScreenWidth = 800;
     mScreenHeight = 600;
     ravel::wren::App::Init();
+    // Every random choice of the game layer and of each game starts from the start-up seed (the
+    // recorded one during a playback), so a replayed demo repeats them.
     seed_game_random(mRandomSeed);
+    logic::seed_games(mRandomSeed);
     if (!ravel::wren::is_3d_recommended())
         acceleration_3d_setting.set(false);
     bool full_screen = true, accelerated = false;
