@@ -17,6 +17,13 @@ bool relocate_file(const char* from, const char* to)
     return fs::rename_no_replace(from, to);
 }
 
+bool replace_file(const char* from, const char* to)
+{
+    if (!from || !to || !*from || !*to)
+        return false;
+    return fs::rename_replace(from, to);
+}
+
 bool file_exists(const char* path) { return path && *path && fs::exists(path); }
 
 bool create_folders(const char* path)

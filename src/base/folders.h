@@ -16,6 +16,9 @@ bool delete_file(const char* path);
 // Creates the folders of the target, then moves the file.
 bool relocate_file(const char* from, const char* to);
 inline bool move_file(const char* from, const char* to) { return relocate_file(from, to); }
+// Moves the file over the target in one step: the target holds either its old or the new
+// content, never neither (nothing is deleted first). The folder of the target must exist.
+bool replace_file(const char* from, const char* to);
 // True for files and folders alike.
 bool file_exists(const char* path);
 // Creates every missing folder of the folder part of the path (the last

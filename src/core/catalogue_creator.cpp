@@ -21,7 +21,7 @@ logic::ObjectAddedFunction CatalogueCreator::object_added_function()
 
 logic::ObjectRefreshFunction CatalogueCreator::object_refresh_function()
 {
-    return [](int v) { return v; };
+    return [](const boost::weak_ptr<logic::Obj>&) {};
 }
 
 logic::ObjectRemovedFunction CatalogueCreator::object_removed_function() { return {}; }

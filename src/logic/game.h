@@ -85,6 +85,12 @@ public:
     {
         raise_game_action(m_action_function, kind, data);
     }
+    // Asks the view to rebuild the object's drawing (nothing without a view).
+    void refresh_object(const boost::weak_ptr<Obj>& obj) const
+    {
+        if (m_object_refresh)
+            m_object_refresh(obj);
+    }
     Vector2f mouse_position() const { return m_mouse_position(); }
     boost::shared_ptr<Shape> obj_shape(MaterialObj* obj) const { return m_obj_shape_function(obj); }
     std::string reread_dyn_presentation(const std::string& obj_name, const std::string& file,

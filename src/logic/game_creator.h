@@ -29,7 +29,9 @@ struct PlayerState {
 };
 
 using ObjectAddedFunction = boost::function<void(const boost::weak_ptr<Obj>&)>;
-using ObjectRefreshFunction = boost::function<int(int)>;
+// Rebuilds the view of an object whose presentation changed; the object is named by a weak
+// pointer, never by a cut of its address.
+using ObjectRefreshFunction = boost::function<void(const boost::weak_ptr<Obj>&)>;
 using ObjectRemovedFunction = boost::function<void(const boost::weak_ptr<Obj>&)>;
 using MousePositionFunction = boost::function<ravel::math::Vector2<float>()>;
 using ObjShapeFunction = boost::function<boost::shared_ptr<Shape>(MaterialObj*)>;

@@ -23,7 +23,7 @@ public:
     }
     ObjectRefreshFunction object_refresh_function() override
     {
-        return [](int) { return 0; };
+        return [](const boost::weak_ptr<Obj>&) {};
     }
     ObjectRemovedFunction object_removed_function() override { return {}; }
     GameActionFunction game_action_function() override

@@ -28,6 +28,7 @@ public:
     std::vector<boost::shared_ptr<GameAction>> actions;
     std::vector<const Obj*> added;
     std::vector<const Obj*> removed;
+    std::vector<const Obj*> refreshed;
     Vector2f mouse;
     Vector2f shape_size{10.0f, 10.0f};
     std::map<std::string, Vector2f> shape_sizes; // by object name
@@ -48,7 +49,7 @@ public:
     }
     ObjectRefreshFunction object_refresh_function() override
     {
-        return [](int v) { return v; };
+        return [this](const boost::weak_ptr<Obj>& o) { refreshed.push_back(o.lock().get()); };
     }
     ObjectRemovedFunction object_removed_function() override
     {

@@ -41,6 +41,20 @@ TEST_F(GameTest, CreateTakesTheCreatorsStateForANewGame)
     EXPECT_EQ(game().tip(), 1.0f);
 }
 
+TEST_F(GameTest, ARefreshNamesTheObjectItselfAndOutlivesIt)
+{
+    auto obj = boost::make_shared<StaticObj>();
+    obj->set_name("vase");
+    game().add_object(obj);
+    game().refresh_object(obj);
+    ASSERT_EQ(level.creator.refreshed.size(), 1u);
+    EXPECT_EQ(level.creator.refreshed[0], obj.get());
+    // An object already gone reaches the view as an expired pointer, never as a stale address.
+    game().refresh_object(boost::weak_ptr<Obj>());
+    ASSERT_EQ(level.creator.refreshed.size(), 2u);
+    EXPECT_EQ(level.creator.refreshed[1], nullptr);
+}
+
 TEST(GameCreatorTest, AnEmptyRemovalFunctionAndNoFoulsLeft)
 {
     struct Creator : FakeCreator {
