@@ -1,6 +1,7 @@
 #include "gui/modal_screen_with_text.h"
 
 #include "framework/graphics/memory_image.h"
+#include "gui/wave_push_effect.h"
 #include "wren/gui/basic_screen.h"
 #include "wren/skin.h"
 #include "wren/text_spot.h"
@@ -9,8 +10,7 @@ namespace ravel::gloam::gui {
 
 std::unique_ptr<ravel::wren::PushScreenEffect> make_modal_push_effect(BasicScreen& screen)
 {
-    // The adapter's plain transition: it ends at its first drawn step.
-    return std::make_unique<ravel::wren::PushScreenEffect>(&screen);
+    return std::make_unique<WavePushScreenEffect>(&screen);
 }
 
 namespace {
