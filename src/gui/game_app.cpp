@@ -25,6 +25,7 @@
 #include "gui/session_controller.h"
 #include "gui/stats_file.h"
 #include "gui/user_settings.h"
+#include "logic/game_seed.h"
 #include "base/text_conversion.h"
 #include "framework/graphics/memory_image.h"
 #include "platform/fs.h"
@@ -34,6 +35,7 @@
 #include "wren/app_options.h"
 #include "wren/config_file.h"
 #include "wren/config_value.h"
+#include "wren/mini_game_random.h"
 #include "wren/music_playlist.h"
 #include "wren/path_manager.h"
 #include "wren/property_manager.h"
@@ -136,7 +138,11 @@ void GameApp::Init()
     mScreenWidth = 800;
     mScreenHeight = 600;
     ravel::wren::App::Init();
+    // Every random choice of the game layer, of each game and of the mini-games starts from the
+    // start-up seed (the recorded one during a playback), so a replayed demo repeats them.
     seed_game_random(mRandomSeed);
+    logic::seed_games(mRandomSeed);
+    ravel::wren::mini_game_random().seed(mRandomSeed);
     if (!ravel::wren::is_3d_recommended())
         acceleration_3d_setting.set(false);
     bool full_screen = true, accelerated = false;

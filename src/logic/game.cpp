@@ -8,7 +8,7 @@
 #include "base/log.h"
 #include "base/profile.h"
 #include "logic/config.h"
-#include "platform/clock.h"
+#include "logic/game_seed.h"
 
 namespace ravel::gloam::logic {
 
@@ -29,7 +29,7 @@ void expect(bool condition, const char* text)
 
 Game::Game()
     : m_lives(configured_lives()), m_carried(this), m_pairs_search(this), m_differences_search(this),
-      m_random(static_cast<std::uint32_t>(platform::clock::performance_counter() & 0xFFFFFFFFu))
+      m_random(next_game_seed())
 {}
 
 Game::~Game() = default;

@@ -49,13 +49,6 @@ std::uint64_t step_for(float seconds)
     return static_cast<std::uint64_t>(ms) + 1;
 }
 
-bool is_input_message(std::uint32_t message)
-{
-    return (message >= ev::WM_MOUSEMOVE && message <= ev::WM_MOUSEWHEEL) ||
-           (message >= ev::WM_KEYDOWN && message <= ev::LastKeyMessage) || message == ev::NonClientMouseMove ||
-           message >= ev::FirstAppMessage;
-}
-
 bool save_with_folders(ConfigFile& store, const std::string& path)
 {
     create_folders(path.c_str());
@@ -66,11 +59,12 @@ bool save_with_folders(ConfigFile& store, const std::string& path)
 
 // ---- The private part ----
 
-App_Impl_::App_Impl_(App* owner_) : owner(owner_), editor(std::make_unique<VisualEditorHooks>())
+App_Impl_::App_Impl_(App* owner_)
+    : owner(owner_), editor(std::make_unique<VisualEditorHooks>()),
+      input(queue, [this] { return screens_take_input(); })
 {
     // The main thread runs on the first processor only.
     platform::thread::pin_current_thread(0);
-    clock.restart(0);
     set_property_manager(&property_manager);
     set_variant_property_manager(&variant_property_manager);
 }
@@ -82,10 +76,9 @@ App_Impl_::~App_Impl_()
     queue.clear();
 }
 
-void App_Impl_::tick()
+void App_Impl_::tick(std::uint64_t now)
 {
     ProfileScope scope("App_Impl_::tick()");
-    const std::uint64_t now = clock.elapsed_ms();
     std::uint64_t delta = now - last_time;
     if (accumulator + delta >= step_ms) {
         delta = std::min(delta, kMaxStepsPerTick * step_ms);
@@ -99,8 +92,13 @@ void App_Impl_::tick()
         if (root != nullptr)
             root->update();
     }
-    if (owner->is_finished())
+    if (owner->is_finished() && !owner->mShutdown)
         owner->Shutdown();
+}
+
+bool App_Impl_::screens_take_input() const
+{
+    return root != nullptr && !editor->takes_input() && !owner->mDemoDialogOpen;
 }
 
 void App_Impl_::step()
@@ -110,7 +108,7 @@ void App_Impl_::step()
     if (root == nullptr)
         return;
     for (const WindowMessage& m : messages)
-        root->post_message(m.message, m.wparam, m.lparam);
+        root->post_screen_message(m.message, m.wparam, m.lparam);
 }
 
 const std::string& App_Impl_::config_file_path()
@@ -160,6 +158,9 @@ App::App() : impl_(std::make_unique<App_Impl_>(this))
     auto resources = std::make_unique<ResourceManager>(this);
     impl_->resource_manager = resources.get();
     mResourceManager = std::move(resources);
+    // The screens take their input where the framework records and replays it.
+    impl_->input.set_inner(mInputTarget);
+    SetInputTarget(&impl_->input);
 }
 
 void App::CreateMainWindow()
@@ -174,6 +175,8 @@ void App::CreateMainWindow()
 
 App::~App()
 {
+    if (mInputTarget == &impl_->input)
+        SetInputTarget(impl_->input.inner());
     if (impl_->saved_window_proc != nullptr) {
         SetMainWindowProcedure(impl_->saved_window_proc);
         impl_->saved_window_proc = nullptr;
@@ -209,10 +212,20 @@ void App::Init()
 
 void App::MainLoop() { WrenAppBase::MainLoop(); }
 
+void App::UpdateOnce()
+{
+    WrenAppBase::UpdateOnce();
+    App_Impl_& d = *impl_;
+    d.update_time += static_cast<std::uint64_t>(std::max(mFrameTime, 1));
+    d.tick(d.update_time);
+}
+
 bool App::RunUntilUpdate()
 {
     WrenAppBase::RunUntilUpdate();
-    impl_->tick();
+    // Also while nothing updates (paused): the end is noticed all the same.
+    if (is_finished() && !mShutdown)
+        Shutdown();
     PreciseTimer& idle = impl_->inactivity_timer;
     if (mActive) {
         idle.pause();
@@ -266,15 +279,17 @@ std::intptr_t App::window_proc(Wren::WindowHandle window, std::uint32_t message,
     if (message == ev::WM_CLOSE && wParam == 0 && !app->on_close_request())
         return 0;
     const std::intptr_t result = d.saved_window_proc(window, message, wParam, lParam);
-    // A hover reaches the screens at once (tooltips), never through the queue.
-    if (message == ev::WM_MOUSEHOVER && d.root != nullptr && !d.editor->takes_input())
+    // A hover and a move over the frame reach the screens at once (tooltips), never through the
+    // queue; a playback shows none of the user's.
+    const bool tooltip_message = message == ev::WM_MOUSEHOVER || message == ev::NonClientMouseMove;
+    if (tooltip_message && !app->mDemo.playing && d.screens_take_input())
         d.root->post_message(message, wParam, lParam);
     if (message == ev::WM_KEYDOWN && wParam == ev::KeyF9)
         d.editor->on_f9(*app);
     else if (message == ev::WM_KEYDOWN && wParam == 'H' && app->mCtrlDown)
         d.editor->on_ctrl_h(*app);
-    if (d.root != nullptr && !d.editor->takes_input() && is_input_message(message))
-        d.queue.push_back(WindowMessage{message, wParam, lParam});
+    // The rest of the input reaches the screens from the framework's dispatch (AppInputTarget),
+    // where a demo records and replays it.
     return result;
 }
 

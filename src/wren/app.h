@@ -11,12 +11,16 @@
 //   configuration (from the user's folder, else the one beside the program), saves the user file in
 //   any case, sets the step from "app/@dt", copies "debug/@debug_keys", runs the framework's Init,
 //   makes the root screen system and loads the property files.
-// - The main window's procedure is window_proc, in front of the framework's: input messages are
-//   queued for the next step and handed to the root then; a hover reaches it at once; WM_CLOSE with
-//   wParam 0 is refused when on_close_request says no.
-// - The tick runs whole steps of step_ms() milliseconds from real time, at most five a tick; the
-//   rest of a longer stall is dropped. Each step hands the queued messages to the root and then
-//   updates its screen stack. A tick in which is_finished answers true shuts the framework down.
+// - The screens' input comes from the framework's dispatch (wren/app_input.h installed in front of
+//   the widget manager), which a demo records and replays: each input call is queued as a window
+//   message for the next step and handed to the root then.
+// - The main window's procedure is window_proc, in front of the framework's: a hover or a move over
+//   the frame reaches the root at once (not during a playback); WM_CLOSE with wParam 0 is refused
+//   when on_close_request says no.
+// - The clock is the framework's update count: each update adds its frame time, and the tick runs
+//   whole steps of step_ms() milliseconds from that time, at most five a tick; the rest of a longer
+//   stall is dropped. Each step hands the queued messages to the root and then updates its screen
+//   stack. A tick (or a loop pass) in which is_finished answers true shuts the framework down.
 // - The on-screen property editor plugs in through AppEditorHooks (F9, Ctrl+H, and whether input is
 //   kept from the screens); the application starts with the editor's own (wren/visual_editor_hooks.h),
 //   and set_editor_hooks(nullptr) puts hooks that do nothing in their place.
@@ -54,7 +58,7 @@ public:
     virtual void stop(App& /*app*/) {}
 };
 
-// An input message kept for the next step.
+// An input message kept for the next step (a point is on the logical screen).
 struct WindowMessage {
     std::uint32_t message = 0;
     std::uint32_t wparam = 0;
@@ -69,6 +73,7 @@ public:
     void Init() override;
     void MainLoop() override;
     bool RunUntilUpdate() override;
+    void UpdateOnce() override;
 
     // The program should end now.
     virtual bool is_finished() = 0;

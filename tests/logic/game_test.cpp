@@ -8,6 +8,7 @@
 #include "base/io_refs.h"
 #include "game_support.h"
 #include "logic_test_support.h"
+#include "logic/game_seed.h"
 #include "logic/tasks_list_groups.h"
 #include "logic/tasks_list_titles.h"
 
@@ -39,6 +40,31 @@ TEST_F(GameTest, CreateTakesTheCreatorsStateForANewGame)
     EXPECT_EQ(game().mission()->owner, &game());
     EXPECT_EQ(game().lives(), 3);
     EXPECT_EQ(game().tip(), 1.0f);
+}
+
+TEST(GameSeedTest, ASeededRunGivesItsGamesTheSameDrawsAgain)
+{
+    using ravel::gloam::logic::seed_games;
+    auto draws = [](Game& game) {
+        std::vector<std::int32_t> out;
+        for (int i = 0; i < 8; ++i)
+            out.push_back(game.random().next());
+        return out;
+    };
+    seed_games(1234);
+    Game first;
+    Game second;
+    const auto a = draws(first), b = draws(second);
+    seed_games(1234); // a replay of the same run
+    Game first_again;
+    Game second_again;
+    EXPECT_EQ(draws(first_again), a);
+    EXPECT_EQ(draws(second_again), b);
+    EXPECT_NE(a, b) << "each game of a run draws its own numbers";
+    seed_games(1235);
+    Game other;
+    EXPECT_NE(draws(other), a);
+    ravel::gloam::logic::unseed_games();
 }
 
 TEST_F(GameTest, ARefreshNamesTheObjectItselfAndOutlivesIt)

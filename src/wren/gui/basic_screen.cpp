@@ -149,6 +149,12 @@ struct BasicScreen::Impl_ {
     std::unique_ptr<PushScreenEffectControl> effect_control;
 };
 
+PushScreenEffect::~PushScreenEffect()
+{
+    if (screen_ != nullptr && screen_->impl_ != nullptr && screen_->impl_->effect == this)
+        screen_->end_effect();
+}
+
 BasicScreen::BasicScreen(ScreenSystem* system, const std::string& name)
     : ravel::screens::Screen(system), impl_(std::make_unique<Impl_>())
 {

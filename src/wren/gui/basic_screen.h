@@ -12,7 +12,8 @@
 // - A push effect (create_push_effect) hides the screen's controls from the push until its on_step
 //   answers false on a drawn step, then on_push_effect_done runs. While it runs its control takes
 //   every event and reports it handled. A screen disabled while its effect runs drops the effect and
-//   shows its controls at once, without on_push_effect_done.
+//   shows its controls at once, without on_push_effect_done. An effect may be a member of its
+//   screen: destroyed first, it leaves the screen without an effect.
 // - The root control acts only for the top screen: a left press that no control took calls
 //   on_click, Enter on_enter, Escape on_escape. A modal screen's root control reports every event
 //   handled, so nothing below it reacts.
@@ -43,7 +44,9 @@ public:
     explicit PushScreenEffect(BasicScreen* screen) : screen_(screen) {}
     PushScreenEffect(const PushScreenEffect&) = delete;
     PushScreenEffect& operator=(const PushScreenEffect&) = delete;
-    virtual ~PushScreenEffect() = default;
+    // An effect destroyed while its screen still runs it (a member of the screen, destroyed before
+    // the screen's base) ends it first, so the screen never reaches a dead effect.
+    virtual ~PushScreenEffect();
 
     // Once, when the screen is pushed (its controls are hidden by then).
     virtual void on_start() {}
@@ -137,6 +140,7 @@ public:
 protected:
     friend class ScreenSystem;
     friend class ScreenControl;
+    friend class PushScreenEffect;
 
     void on_enabled() override;
     void on_disabled() override;

@@ -28,6 +28,8 @@ struct HeldMessage {
     std::uint32_t wparam;
     std::int32_t lparam;
     int part;
+    // The point is on the logical screen already (the framework's dispatched input).
+    bool on_screen = false;
 };
 
 Control* control_of(Wren::Widget* widget)
@@ -80,11 +82,11 @@ struct ScreenSystem::Impl_ {
             app()->SetCursorKind(kind);
     }
 
-    Point remap(std::int32_t lparam) const
+    Point remap(const HeldMessage& m) const
     {
-        int x = signed_low(lparam);
-        int y = signed_high(lparam);
-        if (widget_manager != nullptr)
+        int x = signed_low(m.lparam);
+        int y = signed_high(m.lparam);
+        if (widget_manager != nullptr && !m.on_screen)
             widget_manager->RemapMousePoint(x, y);
         return {x, y};
     }
@@ -130,9 +132,9 @@ struct ScreenSystem::Impl_ {
             return;
         }
         switch (m.message) {
-        case ev::NonClientMouseMove: check_tooltip(remap(m.lparam)); return;
+        case ev::NonClientMouseMove: check_tooltip(remap(m)); return;
         case ev::WM_MOUSEMOVE: {
-            const Point point = remap(m.lparam);
+            const Point point = remap(m);
             check_tooltip(point);
             deliver<PositionEvent>(input.move_cursor(point.x, point.y));
             return;
@@ -152,7 +154,7 @@ struct ScreenSystem::Impl_ {
             return;
         case ev::WM_KEYUP:
         case ev::WM_SYSKEYUP: deliver<KeyReleaseEvent>(static_cast<std::int32_t>(m.wparam)); return;
-        case ev::WM_MOUSEHOVER: owner->hover(remap(m.lparam)); return;
+        case ev::WM_MOUSEHOVER: owner->hover(remap(m)); return;
         case ev::WM_CHAR:
         case ev::WM_SYSCHAR:
             deliver<CharEvent>(message_character(m.wparam), static_cast<std::uint8_t>(message_repeat(m.lparam)));
@@ -168,11 +170,22 @@ struct ScreenSystem::Impl_ {
         if (m.part == 0) {
             deliver<Press>();
             if (!owner->requests_empty()) {
-                keep(HeldMessage{m.message, m.wparam, m.lparam, 1});
+                keep(HeldMessage{m.message, m.wparam, m.lparam, 1, m.on_screen});
                 return;
             }
         }
         deliver<Open>();
+    }
+
+    // A new message waits behind the kept ones.
+    void post(const HeldMessage& m)
+    {
+        if (!held.empty()) {
+            held.push_back(m);
+            deliver_held();
+            return;
+        }
+        handle(m);
     }
 
     // Kept messages wait in arrival order; one interrupted while the kept ones are delivered goes
@@ -234,13 +247,12 @@ ScreenSystem::~ScreenSystem()
 
 void ScreenSystem::post_message(std::uint32_t message, std::uint32_t wparam, std::int32_t lparam)
 {
-    const HeldMessage m{message, wparam, lparam, 0};
-    if (!impl_->held.empty()) {
-        impl_->held.push_back(m);
-        impl_->deliver_held();
-        return;
-    }
-    impl_->handle(m);
+    impl_->post(HeldMessage{message, wparam, lparam, 0});
+}
+
+void ScreenSystem::post_screen_message(std::uint32_t message, std::uint32_t wparam, std::int32_t lparam)
+{
+    impl_->post(HeldMessage{message, wparam, lparam, 0, true});
 }
 
 void ScreenSystem::dispatch_event(events::Event& event)

@@ -45,8 +45,10 @@ public:
     explicit ScreenSystem(Wren::WidgetManager* widget_manager);
     ~ScreenSystem() override;
 
-    // Handles one window message (in the platform's numbering).
+    // Handles one window message (in the platform's numbering; a point in window coordinates).
     void post_message(std::uint32_t message, std::uint32_t wparam, std::int32_t lparam);
+    // The same for a point already on the logical screen (the framework's dispatched input).
+    void post_screen_message(std::uint32_t message, std::uint32_t wparam, std::int32_t lparam);
     // The two passes of one event (nothing while requests are queued).
     void dispatch_event(events::Event& event);
 

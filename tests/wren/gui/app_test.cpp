@@ -1,5 +1,6 @@
-// The adapter's application: the fixed-step tick on an injected clock, the window procedure in
-// front of the framework's, and the start-up with its configuration files.
+// The adapter's application: the fixed-step tick on the framework's update time, the screens'
+// input from the framework's dispatch, the window procedure in front of the framework's, and the
+// start-up with its configuration files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -123,13 +124,11 @@ protected:
     {
         return app.SendToWindow(window, message, wparam, lparam);
     }
-    void tick_at(std::uint64_t ms)
-    {
-        counter.ms = 5000 + ms;
-        app.impl().tick();
-    }
+    void tick_at(std::uint64_t ms) { app.impl().tick(ms); }
+    // The framework's message phase: the queued window messages are dispatched.
+    void dispatch() { app.ProcessQueuedMessages(false); }
 
-    ManualCounter counter; // before the application: its clock starts at the counter's reading
+    ManualCounter counter; // before the application: the inactivity timer reads it
     TestApp app;
     win::Handle window = nullptr;
 };
@@ -166,13 +165,75 @@ TEST_F(AppTest, InputWaitsForTheNextStepAndOnlyInputIsQueued)
     send(msg::WM_KEYDOWN, 'A', 0);
     send(msg::WM_TIMER, 0, 0);
     send(msg::WM_SIZE, 0, 0);
+    // Nothing reaches the screens before the framework dispatches its queue.
+    EXPECT_EQ(app.mMessageQueue.size(), 4u);
+    EXPECT_TRUE(app.impl().queue.empty());
+    dispatch();
     EXPECT_TRUE(app.screens->messages.empty());
-    ASSERT_EQ(app.impl().queue.size(), 2u);
+    // The press comes with the point it was made at (the pointer's first position).
+    ASSERT_EQ(app.impl().queue.size(), 3u);
+    EXPECT_EQ(app.impl().queue.front().message, msg::WM_MOUSEMOVE);
     tick_at(33);
     EXPECT_EQ(app.screens->messages, (std::vector<std::uint32_t>{msg::WM_LBUTTONDOWN, msg::WM_KEYDOWN}));
     EXPECT_TRUE(app.impl().queue.empty());
-    // The framework still had its own copy of each.
-    EXPECT_EQ(app.mMessageQueue.size(), 4u);
+}
+
+TEST_F(AppTest, TheStepsFollowTheFrameworksUpdatesNotTheClock)
+{
+    app.mFrameTime = 10;
+    const int& steps = app.screens->steps;
+    for (int i = 0; i < 3; ++i)
+        app.UpdateOnce();
+    EXPECT_EQ(steps, 0);
+    counter.ms += 100000; // real time passing does not step the screens
+    app.UpdateOnce();     // 40 ms of updates: one 33 ms step
+    EXPECT_EQ(steps, 1);
+    for (int i = 0; i < 29; ++i)
+        app.UpdateOnce();
+    EXPECT_EQ(steps, 10); // 330 ms of updates: ten 33 ms steps
+}
+
+TEST_F(AppTest, TheScreensGetTheDispatchedInputAsWindowMessagesOnTheLogicalScreen)
+{
+    // The window shows the 800x600 screen at half size: the screens get the mapped points.
+    app.mWidgetManager->mSrcRect = {0, 0, 400, 300};
+    app.mWidgetManager->mDestRect = {0, 0, 800, 600};
+    auto point = [](int x, int y) { return static_cast<std::int32_t>((y << 16) | x); };
+    send(msg::WM_MOUSEMOVE, 0, point(10, 20));
+    send(msg::WM_MOUSEMOVE, 0, point(10, 20)); // the same point: no second move
+    send(msg::WM_RBUTTONDOWN, 0, point(10, 20));
+    send(msg::WM_RBUTTONUP, 0, point(10, 20));
+    send(msg::WM_LBUTTONDBLCLK, 0, point(11, 20));
+    send(msg::WM_LBUTTONUP, 0, point(11, 20));
+    send(msg::WM_MOUSEWHEEL, static_cast<std::uint32_t>(-240) << 16, 0);
+    send(msg::WM_KEYDOWN, 'A', 0);
+    send(msg::WM_KEYDOWN, 'A', 0); // held: the repeat bit
+    send(msg::WM_CHAR, 'a', 0);
+    send(msg::WM_KEYUP, 'A', 0);
+    dispatch();
+    std::vector<WindowMessage> queued(app.impl().queue.begin(), app.impl().queue.end());
+    const std::vector<WindowMessage> expected = {
+        {msg::WM_MOUSEMOVE, 0, point(20, 40)},
+        {msg::WM_RBUTTONDOWN, 0, point(20, 40)},
+        {msg::WM_RBUTTONUP, 0, point(20, 40)},
+        {msg::WM_MOUSEMOVE, 0, point(22, 40)},
+        {msg::WM_LBUTTONDBLCLK, 0, point(22, 40)},
+        {msg::WM_LBUTTONUP, 0, point(22, 40)},
+        {msg::WM_MOUSEWHEEL, static_cast<std::uint32_t>(-240) << 16, 0},
+        {msg::WM_KEYDOWN, 'A', 0},
+        {msg::WM_KEYDOWN, 'A', 1 << 30},
+        {msg::WM_CHAR, 'a', 0},
+        {msg::WM_KEYUP, 'A', 0},
+    };
+    ASSERT_EQ(queued.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(queued[i].message, expected[i].message) << i;
+        EXPECT_EQ(queued[i].wparam, expected[i].wparam) << i;
+        EXPECT_EQ(queued[i].lparam, expected[i].lparam) << i;
+    }
+    // The root takes them as they are: the point is not mapped a second time.
+    tick_at(33);
+    EXPECT_EQ(app.screens->mouse_position(), (ravel::math::Point2i{22, 40}));
 }
 
 TEST_F(AppTest, TheLoopHandsTheMainWindowsMessagesToTheInstalledProcedure)
@@ -201,6 +262,7 @@ TEST_F(AppTest, AHoverReachesTheScreensAtOnceAndAPressOnlyAtTheNextStep)
     EXPECT_EQ(hovered.hovers, 1);
     EXPECT_TRUE(app.impl().queue.empty());
     send(msg::WM_LBUTTONDOWN, 0, 0);
+    dispatch();
     EXPECT_TRUE(app.screens->messages.empty());
     tick_at(33);
     EXPECT_EQ(app.screens->messages, std::vector<std::uint32_t>{msg::WM_LBUTTONDOWN});
@@ -238,10 +300,12 @@ TEST_F(AppTest, EditorHooksGetF9AndCtrlHAndCanKeepInputFromTheScreens)
     send(msg::WM_KEYDOWN, 'H', 0);
     send(msg::WM_KEYUP, msg::VK_CONTROL, 0);
     EXPECT_EQ(hooks.seen, (std::vector<std::string>{"F9", "Ctrl+H"}));
+    dispatch();
     EXPECT_EQ(app.impl().queue.size(), 5u);
 
     hooks.taking = true;
     send(msg::WM_LBUTTONDOWN, 0, 0);
+    dispatch();
     EXPECT_EQ(app.impl().queue.size(), 5u);
 }
 
@@ -262,8 +326,10 @@ TEST_F(AppTest, TheEditorTakesCtrlHOnlyWhenTheSettingInstallsItAndF9OnlyWithDebu
     ctrl_h();
     EXPECT_TRUE(visual_holders_active());
     EXPECT_TRUE(app.mWidgetManager->HasChild(&hooks->editor().manager().overlay()));
+    dispatch();
     const std::size_t queued = app.impl().queue.size();
     send(msg::WM_LBUTTONDOWN, 0, 0); // the overlay's, not the screens'
+    dispatch();
     EXPECT_EQ(app.impl().queue.size(), queued);
     ctrl_h();
     EXPECT_FALSE(visual_holders_active());
