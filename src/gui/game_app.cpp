@@ -18,6 +18,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "gui/data_folder.h"
 #include "gui/game_random.h"
+#include "gui/confirm_screens.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
@@ -243,9 +244,13 @@ bool GameApp::on_close_request()
         return true;
     if (dynamic_cast<gui::LoadingScreen*>(m_->root->top_screen()) != nullptr)
         return true;
-    GLOAM_NOT_YET_BUILT("asking the player to confirm leaving the game", "confirmation screens");
-    quit();
-    return true;
+    if (dynamic_cast<gui::ConfirmCloseGameScreen*>(m_->root->top_screen()) != nullptr)
+        return false;
+    // The window stays; the player is asked, and leaving waits for the answer.
+    gui::ConfirmCloseGameScreen* confirm = m_->root->session_controller()->confirm_close_game_screen();
+    confirm->set_on_close([this] { quit(); });
+    m_->root->push_modal_screen(confirm);
+    return false;
 }
 
 void GameApp::apply_window_identity()

@@ -9,16 +9,27 @@
 #include <boost/make_shared.hpp>
 
 #include "core/obj_image_cache.h"
+#include "framework/graphics/memory_image.h"
 #include "gui/basic_renderer.h"
 #include "gui/renderer_host.h"
 #include "logic/game.h"
 #include "logic/obj_data.h"
+#include "logic/objs.h"
 #include "logic/plane.h"
 #include "logic/window.h"
 
 namespace fixture {
 
 using Vector2f = ravel::math::Vector2<float>;
+
+// An axis-aligned quad of w x h whose point `junction` lies on the object's position.
+inline ravel::gloam::logic::QuadTransform quad(float w, float h, Vector2f junction = Vector2f())
+{
+    ravel::gloam::logic::QuadTransform t;
+    t.corners = {Vector2f(-junction.x, -junction.y), Vector2f(w - junction.x, -junction.y),
+                 Vector2f(w - junction.x, h - junction.y), Vector2f(-junction.x, h - junction.y)};
+    return t;
+}
 
 class Host : public ravel::gloam::gui::RendererHost {
 public:
@@ -43,6 +54,27 @@ public:
         return data;
     }
 
+    // A static object of the catalogue showing `picture` (junction at its top-left), standing at
+    // `position` on plane 0 of window 0 with the given level, visible, its quad the picture's size.
+    boost::shared_ptr<ravel::gloam::logic::StaticObj>
+    add_static_object(const std::string& name, const boost::shared_ptr<Wren::MemoryImage>& picture, Vector2f position,
+                      int level = 0)
+    {
+        add_presentation(name + ".png", picture);
+        auto data = boost::make_shared<ravel::gloam::logic::StaticObjData>();
+        data->set_names(name, name + ".png");
+        ravel::gloam::logic::ObjsDataManager catalogue = game_.objs_data();
+        catalogue.add_obj_data(data);
+        game_.set_objs_data(catalogue);
+        auto obj = boost::make_shared<ravel::gloam::logic::StaticObj>();
+        obj->name = name;
+        obj->game = &game_;
+        obj->params = ravel::gloam::logic::ObjDrawingParams(0, 0, position, level, true);
+        obj->params.presentation =
+            quad(static_cast<float>(picture->GetWidth()), static_cast<float>(picture->GetHeight()));
+        return obj;
+    }
+
     ravel::gloam::logic::Game& game() override { return game_; }
     ravel::gloam::core::ObjImagesCache& images_cache() override { return images_; }
     ravel::gloam::core::ImagePtr presentation_image(const std::string& name) override
@@ -65,14 +97,5 @@ private:
     ravel::gloam::logic::Game game_;
     ravel::gloam::core::ObjImagesCache images_;
 };
-
-// An axis-aligned quad of w x h whose point `junction` lies on the object's position.
-inline ravel::gloam::logic::QuadTransform quad(float w, float h, Vector2f junction = Vector2f())
-{
-    ravel::gloam::logic::QuadTransform t;
-    t.corners = {Vector2f(-junction.x, -junction.y), Vector2f(w - junction.x, -junction.y),
-                 Vector2f(w - junction.x, h - junction.y), Vector2f(-junction.x, h - junction.y)};
-    return t;
-}
 
 } // namespace fixture
