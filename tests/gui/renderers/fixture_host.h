@@ -9,6 +9,7 @@
 #include <boost/make_shared.hpp>
 
 #include "core/obj_image_cache.h"
+#include "core/objs_data_reader.h"
 #include "framework/graphics/memory_image.h"
 #include "gui/basic_renderer.h"
 #include "gui/renderer_host.h"
@@ -31,10 +32,23 @@ inline ravel::gloam::logic::QuadTransform quad(float w, float h, Vector2f juncti
     return t;
 }
 
+// Pictures by file name, whatever folder the catalogue reader puts before it.
+class Pictures : public ravel::gloam::core::PictureSource {
+public:
+    ravel::gloam::core::ImagePtr image_by_path(const std::string& path, bool) override
+    {
+        const std::size_t slash = path.find_last_of('/');
+        const auto found = by_name.find(slash == std::string::npos ? path : path.substr(slash + 1));
+        return found == by_name.end() ? ravel::gloam::core::ImagePtr() : found->second;
+    }
+    std::map<std::string, ravel::gloam::core::ImagePtr> by_name;
+};
+
 class Host : public ravel::gloam::gui::RendererHost {
 public:
     Host()
     {
+        images_.set_reader(&reader_);
         game_.planes().add(boost::make_shared<ravel::gloam::logic::Plane>(Vector2f(), Vector2f(800.0f, 600.0f)));
         game_.windows().add(ravel::gloam::logic::Window(Vector2f(), Vector2f(800.0f, 600.0f)));
     }
@@ -51,6 +65,7 @@ public:
         catalogue.add_presentation(data);
         game_.set_objs_data(catalogue);
         pictures[name] = picture;
+        source_.by_name[name] = picture;
         return data;
     }
 
@@ -94,6 +109,8 @@ public:
     bool level_complete_allowed = true;
 
 private:
+    Pictures source_;
+    ravel::gloam::core::ObjsDataReader reader_{&source_};
     ravel::gloam::logic::Game game_;
     ravel::gloam::core::ObjImagesCache images_;
 };
