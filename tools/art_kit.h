@@ -231,6 +231,64 @@ inline void CentredText(cairo_t* cr, const std::string& text, double x, double y
     cairo_fill(cr);
 }
 
+// The outline colour of drawn things.
+const Rgb kOutline = Hex(0x2a1d12);
+
+// Fills the path with a diagonal gradient from `light` (top left) to `dark` and strokes it with
+// the outline colour.
+inline void Shade(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& light, const Rgb& dark,
+                  double line = 1.6)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+    AddStop(p, 0, light);
+    AddStop(p, 1, dark);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColor(cr, kOutline, 0.85);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+}
+
+inline void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
+    cairo_restore(cr);
+}
+
+inline void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double a = 0.55)
+{
+    Ellipse(cr, cx, cy, rx, ry);
+    SetColor(cr, Hex(0xffffff), a);
+    cairo_fill(cr);
+}
+
+inline void Line(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c, double width, double a = 1)
+{
+    cairo_move_to(cr, x0, y0);
+    cairo_line_to(cr, x1, y1);
+    SetColor(cr, c, a);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// Darkens the picture towards its edges.
+inline void Vignette(cairo_t* cr, int w, int h, double strength)
+{
+    cairo_pattern_t* p =
+        cairo_pattern_create_radial(w / 2.0, h / 2.0, std::min(w, h) * 0.35, w / 2.0, h / 2.0, std::max(w, h) * 0.75);
+    AddStop(p, 0, Hex(0x000000), 0);
+    AddStop(p, 1, Hex(0x000000), strength);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+}
+
 // ---- The pictures and the record of what was written --------------------------------------
 
 struct Written {

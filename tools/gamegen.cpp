@@ -1,8 +1,9 @@
 // tool-uses: cairo
 // gamegen: draws the pictures of the game itself in vector form with Cairo (the catalogue's
-// objects and their shadows, the scenes of the levels, the level pictures of the view), writes the
-// object catalogue, and a contact sheet that shows every picture with its path and each scene
-// with objects standing on its places.
+// objects and their shadows, the scenes of the levels, the level pictures of the view, the
+// campaign's pictures and the mini-games' pictures of minigame_art.h), writes the object
+// catalogue, and a contact sheet that shows every picture with its path and each scene with
+// objects standing on its places.
 //
 //   gamegen OUTPUT_FOLDER CONTACT_SHEET.png
 //
@@ -10,6 +11,7 @@
 // OUTPUT_FOLDER/Data/Logic/Objects/. Every run writes the same bytes.
 #include "art_kit.h"
 #include "game_layout.h"
+#include "minigame_art.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -23,54 +25,10 @@ using namespace artkit;
 namespace gl = gamelayout;
 
 const std::string kObjects = "Data/Gui/Objects/";
-const Rgb kOutline = Hex(0x2a1d12);
 const Rgb kBrass = Hex(0xd9a441);
 const Rgb kBrassDark = Hex(0x8a5a1c);
 const Rgb kSilver = Hex(0xd8dde3);
 const Rgb kSilverDark = Hex(0x7d8691);
-
-// Fills the path with a diagonal gradient from `light` (top left) to `dark` and strokes it with
-// the outline colour.
-void Shade(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& light, const Rgb& dark,
-           double line = 1.6)
-{
-    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-    AddStop(p, 0, light);
-    AddStop(p, 1, dark);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-    SetColor(cr, kOutline, 0.85);
-    cairo_set_line_width(cr, line);
-    cairo_stroke(cr);
-}
-
-void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
-{
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, rx, ry);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, 0, 0, 1, 0, 2 * kPi);
-    cairo_restore(cr);
-}
-
-void Highlight(cairo_t* cr, double cx, double cy, double rx, double ry, double a = 0.55)
-{
-    Ellipse(cr, cx, cy, rx, ry);
-    SetColor(cr, Hex(0xffffff), a);
-    cairo_fill(cr);
-}
-
-void Line(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& c, double width, double a = 1)
-{
-    cairo_move_to(cr, x0, y0);
-    cairo_line_to(cr, x1, y1);
-    SetColor(cr, c, a);
-    cairo_set_line_width(cr, width);
-    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-    cairo_stroke(cr);
-}
 
 // ---- The catalogue's objects ----------------------------------------------------------------
 
@@ -756,17 +714,6 @@ void Window(cairo_t* cr, double x, double y, double w, double h, const Look& loo
     Glow(cr, x + w / 2, y + h / 2, w, kMoon, 0.08);
 }
 
-void Vignette(cairo_t* cr, int w, int h, double strength)
-{
-    cairo_pattern_t* p =
-        cairo_pattern_create_radial(w / 2.0, h / 2.0, std::min(w, h) * 0.35, w / 2.0, h / 2.0, std::max(w, h) * 0.75);
-    AddStop(p, 0, Hex(0x000000), 0);
-    AddStop(p, 1, Hex(0x000000), strength);
-    cairo_set_source(cr, p);
-    cairo_paint(cr);
-    cairo_pattern_destroy(p);
-}
-
 // The wall, the floor, the window and decorations, the shelves of the level's surfaces with
 // clutter between their places, a warm lamp light and a darkening towards the edges.
 void Scene(cairo_t* cr, const gl::Level& level)
@@ -1249,6 +1196,7 @@ int main(int argc, char** argv)
     DrawScenes();
     DrawLevelThings();
     DrawCampaign();
+    minigameart::DrawMiniGames();
     WriteCatalogue();
     std::vector<Preview> previews;
     for (const gl::Level& level : gl::levels())

@@ -1,5 +1,7 @@
 #include "gui/game_app.h"
 
+#include "gui/level_loading_screen.h"
+
 #include "base/log.h"
 #include "base/not_yet_built.h"
 #include "core/adapter_seams.h"
@@ -18,6 +20,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "gui/data_folder.h"
 #include "gui/game_random.h"
+#include "gui/confirm_screens.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
@@ -243,9 +246,13 @@ bool GameApp::on_close_request()
         return true;
     if (dynamic_cast<gui::LoadingScreen*>(m_->root->top_screen()) != nullptr)
         return true;
-    GLOAM_NOT_YET_BUILT("asking the player to confirm leaving the game", "confirmation screens");
-    quit();
-    return true;
+    if (dynamic_cast<gui::ConfirmCloseGameScreen*>(m_->root->top_screen()) != nullptr)
+        return false;
+    // The window stays; the player is asked, and leaving waits for the answer.
+    gui::ConfirmCloseGameScreen* confirm = m_->root->session_controller()->confirm_close_game_screen();
+    confirm->set_on_close([this] { quit(); });
+    m_->root->push_modal_screen(confirm);
+    return false;
 }
 
 void GameApp::apply_window_identity()
@@ -262,7 +269,19 @@ void GameApp::apply_window_identity()
 
 void GameApp::set_idle_sleep(bool on) { m_->idle_sleep = on; }
 
-void GameApp::quit() { m_->quit = true; }
+void GameApp::quit()
+{
+    m_->quit = true;
+    // A level loading worker never outlives the level it reads.
+    if (m_->root && m_->root->session_controller()) {
+        for (const auto& screen : m_->root->session_controller()->live_screens()) {
+            if (auto* loading = dynamic_cast<gui::LevelLoadingScreen*>(screen.get()))
+                loading->terminate_loading_thread();
+        }
+    }
+}
+
+void GameApp::stop_music() { m_->music.stop(); }
 
 void GameApp::play_music(const std::string& path, bool random)
 {

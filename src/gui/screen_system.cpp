@@ -49,6 +49,7 @@ struct ScreenSystem::Impl_ {
     bool app_inactive = false;
     CursorManager cursors;
     bool system_cursor_shown = true;
+    bool idle_sleep = false;
 
     void show_system_cursor(bool shown)
     {
@@ -92,6 +93,15 @@ bool ScreenSystem::is_app_active() const { return !impl_->app_inactive; }
 void ScreenSystem::set_app_active(bool active) { impl_->app_inactive = !active; }
 bool ScreenSystem::is_started() const { return impl_->started; }
 bool ScreenSystem::system_cursor_shown() const { return impl_->system_cursor_shown; }
+
+void ScreenSystem::set_idle_sleep(bool on)
+{
+    impl_->idle_sleep = on;
+    if (impl_->app)
+        impl_->app->set_idle_sleep(on);
+}
+
+bool ScreenSystem::idle_sleep() const { return impl_->idle_sleep; }
 
 void ScreenSystem::on_calculating()
 {

@@ -57,6 +57,10 @@ public:
     bool is_started() const;
     // What the system cursor was last set to by this system.
     bool system_cursor_shown() const;
+    // Asks the application to sleep while the game stands still (the pause screen); the answer
+    // last asked for.
+    void set_idle_sleep(bool on);
+    bool idle_sleep() const;
 
 protected:
     void on_calculating() override;

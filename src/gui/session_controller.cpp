@@ -2,8 +2,13 @@
 
 #include "base/log.h"
 #include "core/session.h"
+#include "gui/confirm_screens.h"
+#include "gui/level_dialogs.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/main_menu_screen.h"
+#include "gui/options_screen.h"
+#include "gui/player_screens.h"
+#include "gui/select_game_mode_screen.h"
 #include "gui/screen_system.h"
 
 namespace ravel::gloam::gui {
@@ -20,9 +25,24 @@ public:
     SessionControllerBase_Impl_(ravel::screens::ScreenSystem* stack, core::Profiles& profiles)
         : stack(stack), profiles(&profiles)
     {}
-    virtual ~SessionControllerBase_Impl_()
+    virtual ~SessionControllerBase_Impl_() { delete_screens(); }
+
+    // The live screens first, then the slot screens in reverse slot order.
+    void delete_screens()
     {
         live.clear();
+        select_game_mode.reset();
+        confirm_close_game.reset();
+        confirm_remove_results.reset();
+        continue_saved_game.reset();
+        lose_life.reset();
+        mission_failed.reset();
+        game_pause.reset();
+        game_break.reset();
+        confirm_remove_player.reset();
+        options.reset();
+        select_player.reset();
+        new_player.reset();
         main_menu.reset();
         loading.reset();
     }
@@ -33,6 +53,18 @@ public:
     // The slot screens, in slot order.
     std::unique_ptr<LoadingScreen> loading;
     std::unique_ptr<MainMenuScreen> main_menu;
+    std::unique_ptr<NewPlayerScreen> new_player;
+    std::unique_ptr<SelectPlayerScreen> select_player;
+    std::unique_ptr<OptionsScreen> options;
+    std::unique_ptr<ConfirmRemovePlayerScreen> confirm_remove_player;
+    std::unique_ptr<GameBreakScreen> game_break;
+    std::unique_ptr<GamePauseScreen> game_pause;
+    std::unique_ptr<MissionFailedScreen> mission_failed;
+    std::unique_ptr<LoseLifeScreen> lose_life;
+    std::unique_ptr<ContinueSavedGameScreen> continue_saved_game;
+    std::unique_ptr<ConfirmRemoveResultsScreen> confirm_remove_results;
+    std::unique_ptr<ConfirmCloseGameScreen> confirm_close_game;
+    std::unique_ptr<SelectGameModeScreen> select_game_mode;
     std::list<std::shared_ptr<BasicScreen>> live;
 };
 
@@ -43,13 +75,8 @@ public:
     {
         session = &single;
     }
-    ~Impl_() override
-    {
-        // The screens go before the session they show.
-        live.clear();
-        main_menu.reset();
-        loading.reset();
-    }
+    // The screens go before the session they show.
+    ~Impl_() override { delete_screens(); }
     core::SingleSession single;
 };
 
@@ -80,6 +107,51 @@ LoadingScreen* SessionControllerBase::loading_screen(const std::string& skin_roo
 }
 
 MainMenuScreen* SessionControllerBase::main_menu_screen() { return refill(impl_->main_menu, impl_->stack); }
+
+NewPlayerScreen* SessionControllerBase::new_player_screen(bool can_cancel)
+{
+    return refill(impl_->new_player, impl_->stack, can_cancel);
+}
+
+SelectPlayerScreen* SessionControllerBase::select_player_screen() { return refill(impl_->select_player, impl_->stack); }
+
+OptionsScreen* SessionControllerBase::options_screen() { return refill(impl_->options, impl_->stack); }
+
+ConfirmRemovePlayerScreen* SessionControllerBase::confirm_remove_player_screen(const std::string& player_name)
+{
+    return refill(impl_->confirm_remove_player, impl_->stack, player_name);
+}
+
+GameBreakScreen* SessionControllerBase::game_break_screen() { return refill(impl_->game_break, impl_->stack); }
+
+GamePauseScreen* SessionControllerBase::game_pause_screen() { return refill(impl_->game_pause, impl_->stack); }
+
+MissionFailedScreen* SessionControllerBase::mission_failed_screen()
+{
+    return refill(impl_->mission_failed, impl_->stack);
+}
+
+LoseLifeScreen* SessionControllerBase::lose_life_screen() { return refill(impl_->lose_life, impl_->stack); }
+
+ContinueSavedGameScreen* SessionControllerBase::continue_saved_game_screen()
+{
+    return refill(impl_->continue_saved_game, impl_->stack);
+}
+
+ConfirmRemoveResultsScreen* SessionControllerBase::confirm_remove_results_screen()
+{
+    return refill(impl_->confirm_remove_results, impl_->stack);
+}
+
+ConfirmCloseGameScreen* SessionControllerBase::confirm_close_game_screen()
+{
+    return refill(impl_->confirm_close_game, impl_->stack);
+}
+
+SelectGameModeScreen* SessionControllerBase::select_game_mode_screen()
+{
+    return refill(impl_->select_game_mode, impl_->stack);
+}
 
 void SessionControllerBase::push_screen_kept(const std::shared_ptr<BasicScreen>& screen)
 {

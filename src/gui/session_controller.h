@@ -31,8 +31,20 @@ class Session;
 namespace ravel::gloam::gui {
 
 class BasicScreen;
+class ConfirmCloseGameScreen;
+class ConfirmRemovePlayerScreen;
+class ConfirmRemoveResultsScreen;
+class ContinueSavedGameScreen;
+class GameBreakScreen;
+class GamePauseScreen;
 class LoadingScreen;
+class LoseLifeScreen;
 class MainMenuScreen;
+class MissionFailedScreen;
+class NewPlayerScreen;
+class OptionsScreen;
+class SelectGameModeScreen;
+class SelectPlayerScreen;
 class SessionControllerBase_Impl_;
 
 class SessionControllerBase {
@@ -48,6 +60,18 @@ public:
 
     LoadingScreen* loading_screen(const std::string& skin_root, int unused);
     MainMenuScreen* main_menu_screen();
+    NewPlayerScreen* new_player_screen(bool can_cancel);
+    SelectPlayerScreen* select_player_screen();
+    OptionsScreen* options_screen();
+    ConfirmRemovePlayerScreen* confirm_remove_player_screen(const std::string& player_name);
+    GameBreakScreen* game_break_screen();
+    GamePauseScreen* game_pause_screen();
+    MissionFailedScreen* mission_failed_screen();
+    LoseLifeScreen* lose_life_screen();
+    ContinueSavedGameScreen* continue_saved_game_screen();
+    ConfirmRemoveResultsScreen* confirm_remove_results_screen();
+    ConfirmCloseGameScreen* confirm_close_game_screen();
+    SelectGameModeScreen* select_game_mode_screen();
 
     void push_screen_kept(const std::shared_ptr<BasicScreen>& screen);
     void push_modal_screen_kept(const std::shared_ptr<BasicScreen>& screen);

@@ -11,6 +11,7 @@
 #include "support/files.h"
 #include "support/game_data.h"
 #include "support/game_levels.h"
+#include "support/game_mini_games.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -56,6 +57,9 @@ TEST_F(GameData, EveryCampaignLevelLoadsAndIsWon) { EXPECT_EQ(gd::join(gd::check
 
 // The chapters, groups, actions, dialogs, comics and level buttons fit together.
 TEST_F(GameData, TheCampaignStoryHoldsTogether) { EXPECT_EQ(gd::join(gd::check_campaign_story()), ""); }
+
+// Every mini-game of the campaign has its settings, pictures and skin, and its board can be won.
+TEST_F(GameData, TheMiniGamesHaveTheirSettingsAndCanBeWon) { EXPECT_EQ(gd::join(gd::check_mini_games()), ""); }
 
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameData, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }

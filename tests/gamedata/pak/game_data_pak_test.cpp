@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/game_data.h"
 #include "support/game_levels.h"
+#include "support/game_mini_games.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -56,6 +57,9 @@ TEST_F(GameDataPak, EveryCampaignLevelLoadsAndIsWon) { EXPECT_EQ(gd::join(gd::ch
 
 // The chapters, groups, actions, dialogs, comics and level buttons fit together.
 TEST_F(GameDataPak, TheCampaignStoryHoldsTogether) { EXPECT_EQ(gd::join(gd::check_campaign_story()), ""); }
+
+// Every mini-game of the campaign has its settings, pictures and skin, and its board can be won.
+TEST_F(GameDataPak, TheMiniGamesHaveTheirSettingsAndCanBeWon) { EXPECT_EQ(gd::join(gd::check_mini_games()), ""); }
 
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameDataPak, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }

@@ -1,6 +1,7 @@
 #pragma once
 // Small pictures written as rows of characters, and reading pixels back.
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -54,5 +55,14 @@ inline std::uint32_t at(Wren::MemoryImage& image, int x, int y)
     return image.GetBits()[static_cast<std::size_t>(y) * image.GetWidth() + x];
 }
 inline int channel(std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xffu); }
+
+// Every channel within `tolerance` (blends and filtered stretches of the framework round their own way).
+inline bool near(std::uint32_t a, std::uint32_t b, int tolerance = 1)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        if (std::abs(channel(a, shift) - channel(b, shift)) > tolerance)
+            return false;
+    return true;
+}
 
 } // namespace pixels
