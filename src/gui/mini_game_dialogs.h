@@ -1,0 +1,35 @@
+// The dialogs the mini-game screen opens over itself: the pause dialog, the level-complete dialog
+// and the Tumble shuffle prompt, behind one replaceable object so that the screen does not depend
+// on how they look.
+//
+// Contract:
+// - open_pause and open_shuffle_prompt push a kept modal dialog; it closes itself (a left press or
+//   the space key) and then runs on_close.
+// - open_level_complete pushes a kept modal dialog with the texts of the skin root; a left press
+//   or the space key runs on_continue, which pops it (the dialog does not pop itself).
+// - The default object builds plain stand-ins of the game's dialogs (no picture, no text) until
+//   the dialogs of the application are there; set_mini_game_dialogs(nullptr) restores it.
+// - Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace ravel::gloam::gui {
+
+class ScreenSystem;
+
+class MiniGameDialogs {
+public:
+    virtual ~MiniGameDialogs() = default;
+    virtual void open_pause(ScreenSystem& system, std::function<void()> on_close);
+    virtual void open_level_complete(ScreenSystem& system, const std::string& texts_root,
+                                     std::function<void()> on_continue);
+    virtual void open_shuffle_prompt(ScreenSystem& system, std::function<void()> on_close);
+};
+
+MiniGameDialogs& mini_game_dialogs();
+// Not owned; null restores the default.
+void set_mini_game_dialogs(MiniGameDialogs* dialogs);
+
+} // namespace ravel::gloam::gui
