@@ -3,13 +3,13 @@
 // on how they look.
 //
 // Contract:
-// - open_pause and open_shuffle_prompt push a kept modal dialog; it closes itself (a left press or
-//   the space key) and then runs on_close.
-// - open_level_complete pushes a kept modal dialog with the texts of the skin root; a left press
-//   or the space key runs on_continue, which pops it (the dialog does not pop itself).
-// - The default object builds plain stand-ins of the game's dialogs (no picture, no text) until
-//   the dialogs of the application are there; set_mini_game_dialogs(nullptr) restores it.
-// - Main thread only.
+// - open_pause pushes the game's pause dialog (gui/level_dialogs.h); a left press or the space key
+//   closes it and then runs on_close.
+// - open_level_complete pushes a kept level-complete dialog with the texts of the skin root (its
+//   own when the root is empty); its continue button runs on_continue, which pops it.
+// - open_shuffle_prompt pushes a kept Tumble notice; its OK button or Enter closes it and then
+//   runs on_close; Escape only closes it.
+// - set_mini_game_dialogs(nullptr) restores the default object. Main thread only.
 #pragma once
 
 #include <functional>

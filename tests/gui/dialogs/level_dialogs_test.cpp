@@ -7,6 +7,7 @@
 
 #include "gui/dialogs/game_screens_fixture.h"
 #include "gui/level_dialogs.h"
+#include "gui/mini_game_dialogs.h"
 #include "gui/session_controller.h"
 #include "wren/buttons.h"
 #include "wren/config_file.h"
@@ -221,6 +222,45 @@ TEST_F(LevelDialogsTest, ThePauseSleepsOnlyAfterItsWaveAndOnlyWhileOnTopAndClose
     EXPECT_EQ(screens->top_screen(), menu.get());
     EXPECT_FALSE(screens->idle_sleep());
     ravel::wren::user_config().set<bool>("screen/@acceleration_3d", false);
+}
+
+// The mini-game screen's dialogs are these: level complete with the mini-game's texts, the Tumble
+// notice and the pause.
+TEST_F(LevelDialogsTest, TheMiniGameScreenOpensTheseDialogs)
+{
+    MiniGameDialogs& dialogs = mini_game_dialogs();
+    int continued = 0;
+    dialogs.open_level_complete(*screens, "menu/lose-life", [&] {
+        ++continued;
+        screens->pop_screen();
+    });
+    frames(2);
+    auto* complete = dynamic_cast<LevelCompleteScreen*>(screens->top_screen());
+    ASSERT_NE(complete, nullptr);
+    EXPECT_EQ(complete->title(), L"A light went out");
+    click(complete->continue_button());
+    frames(2);
+    EXPECT_EQ(continued, 1);
+    EXPECT_EQ(screens->top_screen(), menu.get());
+
+    int shuffled = 0;
+    dialogs.open_shuffle_prompt(*screens, [&] { ++shuffled; });
+    frames(2);
+    ASSERT_NE(dynamic_cast<TumbleNeedShuffleScreen*>(screens->top_screen()), nullptr);
+    key(kEnter);
+    frames(2);
+    EXPECT_EQ(shuffled, 1);
+    EXPECT_EQ(screens->top_screen(), menu.get());
+
+    int resumed = 0;
+    dialogs.open_pause(*screens, [&] { ++resumed; });
+    frames(2);
+    ASSERT_NE(dynamic_cast<GamePauseScreen*>(screens->top_screen()), nullptr);
+    key(kSpace);
+    frames(2);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(screens->top_screen(), menu.get());
+    EXPECT_TRUE(controller().live_screens().empty()); // the kept dialogs were deleted
 }
 
 } // namespace
