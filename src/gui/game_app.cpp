@@ -1,5 +1,7 @@
 #include "gui/game_app.h"
 
+#include "gui/level_loading_screen.h"
+
 #include "base/log.h"
 #include "base/not_yet_built.h"
 #include "core/adapter_seams.h"
@@ -267,7 +269,19 @@ void GameApp::apply_window_identity()
 
 void GameApp::set_idle_sleep(bool on) { m_->idle_sleep = on; }
 
-void GameApp::quit() { m_->quit = true; }
+void GameApp::quit()
+{
+    m_->quit = true;
+    // A level loading worker never outlives the level it reads.
+    if (m_->root && m_->root->session_controller()) {
+        for (const auto& screen : m_->root->session_controller()->live_screens()) {
+            if (auto* loading = dynamic_cast<gui::LevelLoadingScreen*>(screen.get()))
+                loading->terminate_loading_thread();
+        }
+    }
+}
+
+void GameApp::stop_music() { m_->music.stop(); }
 
 void GameApp::play_music(const std::string& path, bool random)
 {

@@ -57,8 +57,11 @@ public:
     void apply_window_identity();
 
     void set_idle_sleep(bool on);
-    // The player confirmed leaving.
+    // The player confirmed leaving: the flag is set and every level loading worker is stopped and
+    // joined.
     void quit();
+    // Fades the background music out (a level was completed).
+    void stop_music();
     // Switches the background playlist; an unchanged path only changes the order.
     void play_music(const std::string& path, bool random);
     // Loads and enables the game's cursors (the loading screen calls it when all is loaded).

@@ -1,0 +1,99 @@
+// The game desktop's private part, shared by its source files (construction and the per-frame
+// step, input, drawing, the saved game). Members in construction order.
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/obj_image_cache.h"
+#include "gui/basic_renderer.h"
+#include "gui/fairy_appearance.h"
+#include "gui/game_desktop.h"
+#include "gui/game_view_parts.h"
+#include "gui/level_info.h"
+#include "gui/level_sounds.h"
+#include "gui/simple_game_creator.h"
+#include "logic/game.h"
+
+namespace ravel::wren {
+class TextTooltip;
+}
+
+namespace ravel::gloam::core {
+class CampaignPlayer;
+}
+
+namespace ravel::gloam::gui {
+
+class GameDesktop::Impl_ {
+public:
+    Impl_(GameDesktop* owner, ScreenSystem* system, std::shared_ptr<SessionControllerBase>& controller,
+          const LevelInfo& info);
+    ~Impl_();
+
+    void prepare_game();
+    void on_level_loading_complete();
+    void calculate();
+    void scroll(float dt);
+    void update_cursor();
+    void on_mission_state(int state);
+    void on_level_complete_closed();
+    void draw(Wren::Graphics& graphics);
+    bool is_over_picture() const;
+    ravel::math::Vector2f mirrored_point() const;
+    void draw_mirrored_cursor(Wren::Graphics& graphics);
+    void on_select_press();
+    void on_key_press(int key);
+    bool save_if_running();
+    // Writes unconditionally; false when the write failed (logged, the old save kept).
+    bool save_game();
+    bool restore_game();
+    void stop_game();
+    void on_object_created(const boost::weak_ptr<logic::Obj>& obj);
+    void recreate_renderer(const boost::weak_ptr<logic::Obj>& obj);
+    void appear_fairy();
+    core::CampaignPlayer* campaign_player() const;
+    bool mission_in_progress() const;
+
+    GameDesktop* owner;
+    ScreenSystem* screen_system;
+    std::shared_ptr<SessionControllerBase>& session_controller;
+    core::Session* session;
+    Interface interface;
+    std::unique_ptr<EditorInterface> editor;
+    std::function<void()> on_menu;
+    std::function<void()> on_break;
+    std::function<void()> on_campaign;
+    bool started = false;
+    logic::Game game;
+    float last_draw_clock = 0.0f;
+    SimpleGameCreator creator;
+    RendererList renderers;
+    std::vector<std::weak_ptr<BasicRenderer>> ghosts;
+    std::function<void()> on_level_complete;
+    std::function<void()> on_mission_failed;
+    Lighting lighting;
+    bool scroll_left_key = false;
+    bool scroll_right_key = false;
+    LevelInfo level_info;
+    bool cursor_overridden = false;
+    int saved_cursor_state = 0;
+    bool play_input_enabled = true;
+    bool complete_handled = false;
+    bool failed_handled = false;
+    bool level_complete_allowed = true;
+    bool auto_scroll = false;
+    float auto_scroll_left = 0.0f;
+    Tutor tutor;
+    std::shared_ptr<ravel::wren::TextTooltip> need_tooltip;
+    LevelSoundsPlayer level_sounds_player;
+    float last_ghost_kick = -std::numeric_limits<float>::infinity();
+    core::ObjImagesCache images_cache;
+    std::mutex pictures_lock;
+    FairyAppearance fairy_appearance;
+};
+
+} // namespace ravel::gloam::gui

@@ -1,0 +1,236 @@
+// The game desktop's input: the events it takes, its keys, and what a click does in play mode
+// and in the editor's marking mode.
+#include <boost/make_shared.hpp>
+
+#include "base/not_yet_built.h"
+#include "base/profile.h"
+#include "core/objs_data_reader.h"
+#include "core/session.h"
+#include "gui/game_desktop.h"
+#include "gui/game_desktop_impl.h"
+#include "platform/message_box.h"
+#include "wren/config_value.h"
+#include "wren/events.h"
+
+namespace ravel::gloam::gui {
+
+namespace {
+
+ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
+ravel::wren::ConfigValueReadOnly<bool> play_open_obj("debug/@play_open_obj", false);
+
+namespace key {
+enum : int {
+    escape = 27,
+    space = 32,
+    left = 37,
+    right = 39,
+    del = 46,
+    c = 67,
+    d = 68,
+    e = 69,
+    m = 77,
+    p = 80,
+    s = 83,
+    t = 84,
+    v = 86,
+    x = 88,
+    z = 90,
+    f2 = 113,
+    f3 = 114,
+    f4 = 115,
+    f5 = 116,
+    f6 = 117,
+    f7 = 118,
+    plus = 187,
+    minus = 189,
+};
+} // namespace key
+
+template <class T>
+bool is(const ravel::wren::events::Event& event)
+{
+    return dynamic_cast<const T*>(&event) != nullptr;
+}
+
+// The text of the failed automatic marking, in code page 1251 as the message box shows it.
+std::string auto_mark_failed_text()
+{
+    return "\xc0\xeb\xe3\xee\xf0\xe8\xf2\xec \xe0\xe2\xf2\xee\xf0\xe0\xe7\xec\xe5\xf2\xea\xe8"
+           " \xed\xe5 \xe2\xf1\xe5\xe3\xe4\xe0 \xf1\xec\xee\xe6\xe5\xf2 \xe7\xe0\xef\xee\xeb\xed"
+           "\xe8\xf2\xfc \xf3\xf0\xee\xe2\xe5\xed\xfc \xe2 \xf1\xee\xee\xf2\xe2\xe5\xf2\xf1\xf2"
+           "\xe2\xe8\xe8 \xf1 \xe7\xe0\xe4\xe0\xed\xe8\xe5\xec";
+}
+
+} // namespace
+
+ravel::wren::EventResult GameDesktop::accepts_event(ravel::wren::events::Event& event)
+{
+    using namespace ravel::wren;
+    const bool taken = is<PositionEvent>(event) || is<SelectPressEvent>(event) || is<SelectReleaseEvent>(event) ||
+                       is<ContextPressEvent>(event) || is<ContextReleaseEvent>(event) || is<MiddlePressEvent>(event) ||
+                       is<MiddleReleaseEvent>(event) || is<WheelEvent>(event) || is<CharEvent>(event) ||
+                       is<KeyPressEvent>(event) || is<KeyReleaseEvent>(event);
+    return EventResult(taken);
+}
+
+ravel::wren::EventResult GameDesktop::process_event(ravel::wren::events::Event& event)
+{
+    using namespace ravel::wren;
+    EventResult result;
+    Impl_& d = *impl_;
+    const bool free_event = event.receiver() == nullptr;
+    if (auto* press = dynamic_cast<KeyPressEvent*>(&event)) {
+        if (!free_event)
+            return result;
+        if (press->key() == key::escape) {
+            if (d.on_menu) {
+                d.on_menu();
+                result.set(true);
+            }
+            return result;
+        }
+        d.on_key_press(press->key());
+        return result;
+    }
+    if (auto* release = dynamic_cast<KeyReleaseEvent*>(&event)) {
+        if (!free_event)
+            return result;
+        if (release->key() == key::left)
+            d.scroll_left_key = false;
+        else if (release->key() == key::right)
+            d.scroll_right_key = false;
+        return result;
+    }
+    if (is<PositionEvent>(event)) {
+        result.set(!d.game.is_paused());
+        return result;
+    }
+    if (is<SelectPressEvent>(event)) {
+        if (free_event && !d.game.is_paused()) {
+            if (d.game.mode() == 0)
+                d.on_select_press();
+            else
+                GLOAM_NOT_YET_BUILT("selecting by click in the marking mode", "game view part 4");
+            result.set(true);
+        }
+        return result;
+    }
+    if (is<ContextPressEvent>(event)) {
+        if (free_event && !d.game.is_paused()) {
+            if (d.game.mode() != 0)
+                GLOAM_NOT_YET_BUILT("the next state of a clicked object in the marking mode", "game view part 4");
+            result.set(true);
+        }
+        return result;
+    }
+    return result;
+}
+
+void GameDesktop::Impl_::on_key_press(int key)
+{
+    const bool cheat = cheating.value();
+    const bool marking = game.mode() == 1;
+    const bool editor_free = editor && marking && !editor->has_focus();
+    switch (key) {
+    case key::space:
+        if (on_break)
+            on_break();
+        return;
+    case key::left: scroll_left_key = true; return;
+    case key::right: scroll_right_key = true; return;
+    case key::f2:
+        if (cheat && level_info.has_level())
+            save_game();
+        return;
+    case key::f3:
+        if (cheat && level_info.has_level() && restore_game()) {
+            // the restored level starts on the break screen (restore_game ran on_break)
+        }
+        return;
+    case key::f4:
+        if (!cheat || !editor)
+            return;
+        if (marking) {
+            editor->hide();
+            session->objs_data_reader().trim_masks();
+            if (!game.level_marking().auto_mark(game)) {
+                platform::message_box::Request request;
+                request.text = auto_mark_failed_text();
+                request.caption = "Error";
+                platform::message_box::show(request);
+            }
+            interface.refresh_after_marking();
+        } else {
+            editor->show_at_left();
+            session->objs_data_reader().expand_masks();
+        }
+        game.set_mode(marking ? 0 : 1);
+        if (game.mode() == 1)
+            editor->activate();
+        else
+            editor->deactivate();
+        return;
+    case key::f5:
+        if (editor)
+            editor->show_at_left();
+        return;
+    case key::f6:
+        if (editor)
+            editor->hide();
+        return;
+    case key::f7:
+        if (editor)
+            editor->show_at_right();
+        return;
+    case key::c:
+    case key::x:
+        if (!cheat || !editor)
+            return;
+        if (!marking) {
+            if (game.mission()) {
+                if (key == key::c)
+                    game.mission()->set_complete();
+                else
+                    game.mission()->set_failed();
+            }
+        } else if (!editor->has_focus()) {
+            GLOAM_NOT_YET_BUILT("the editor's copy and redo keys", "game view part 4");
+        }
+        return;
+    case key::v:
+    case key::z:
+    case key::d:
+    case key::t:
+    case key::m:
+    case key::s:
+    case key::e:
+    case key::plus:
+    case key::minus:
+    case key::del:
+        if (editor_free)
+            GLOAM_NOT_YET_BUILT("the editor's keys", "game view part 4");
+        return;
+    case key::p:
+        if (cheat && (!editor || !editor->has_focus())) {
+            ravel::profile_write_report(1.0f);
+            ravel::profile_reset();
+        }
+        return;
+    default: return;
+    }
+}
+
+void GameDesktop::Impl_::on_select_press()
+{
+    // The live ghosts' click test comes with the ghosts.
+    auto click = boost::make_shared<logic::GameActionData_OnClick>();
+    const logic::GameAction action(logic::GameActionKind::view_click, click);
+    session->game_actions().dispatch(action);
+    if (play_input_enabled && !interface.panel_hit(owner->mouse_position()) && click->proceed)
+        game.on_click();
+    if (play_open_obj.value())
+        GLOAM_NOT_YET_BUILT("the open-object effect of every dynamic object", "game view part 2");
+}
+
+} // namespace ravel::gloam::gui

@@ -1,0 +1,67 @@
+// Bodies of the game view's parts that later pieces build (see game_view_parts.h). Each is a
+// GLOAM_NOT_YET_BUILT placeholder that does nothing and answers the neutral value, grouped by the
+// piece that replaces it.
+#include "base/not_yet_built.h"
+#include "gui/basic_renderer.h"
+#include "gui/basic_screen.h"
+#include "gui/game_view_parts.h"
+
+namespace ravel::gloam::gui {
+
+// The in-level interface.
+void Interface::hide_buttons() { GLOAM_NOT_YET_BUILT("hiding the in-level interface's buttons", "game view part 2"); }
+
+ravel::math::Rect Interface::panel_rect() const { return {}; }
+
+bool Interface::panel_hit(const ravel::math::Point2i&) const { return false; }
+
+void Interface::draw(Wren::Graphics&, float, float)
+{
+    GLOAM_NOT_YET_BUILT("drawing the in-level interface", "game view part 2");
+}
+
+void Interface::refresh_after_marking()
+{
+    GLOAM_NOT_YET_BUILT("refreshing the interface after the marking", "game view part 2");
+}
+
+// The lighting layer.
+void Lighting::draw(Wren::Graphics&) { GLOAM_NOT_YET_BUILT("drawing the level's lighting", "game view part 2"); }
+
+// The object renderers.
+std::shared_ptr<BasicRenderer> make_object_renderer(GameDesktop&, const boost::shared_ptr<logic::MaterialObj>&)
+{
+    GLOAM_NOT_YET_BUILT("the renderer of a level object", "object renderers");
+    return {};
+}
+
+// The fairy and the view's handling of game actions.
+std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop&)
+{
+    GLOAM_NOT_YET_BUILT("making the fairy", "game view part 2");
+    return {};
+}
+
+void handle_view_action(GameDesktop&, const logic::GameAction&)
+{
+    GLOAM_NOT_YET_BUILT("the view's answer to a game action (sounds, effects, screens)", "game view part 2");
+}
+
+// The dialogs around a level.
+std::shared_ptr<BasicScreen> make_level_complete_screen(ScreenSystem*, std::function<void()>)
+{
+    GLOAM_NOT_YET_BUILT("the level-complete dialog", "dialogs around a level");
+    return {};
+}
+
+// The tutor.
+void Tutor::update() { GLOAM_NOT_YET_BUILT("the tutor's lessons", "game view part 3"); }
+
+// The level editor panel.
+void EditorInterface::show_at_left() { GLOAM_NOT_YET_BUILT("showing the level editor", "game view part 4"); }
+void EditorInterface::show_at_right() { GLOAM_NOT_YET_BUILT("showing the level editor", "game view part 4"); }
+void EditorInterface::activate() { GLOAM_NOT_YET_BUILT("the editor's marking mode", "game view part 4"); }
+void EditorInterface::deactivate() { GLOAM_NOT_YET_BUILT("the editor's marking mode", "game view part 4"); }
+void EditorInterface::draw_overlay(Wren::Graphics&) { GLOAM_NOT_YET_BUILT("the editor's overlay", "game view part 4"); }
+
+} // namespace ravel::gloam::gui
