@@ -3,12 +3,14 @@
 // on how they look.
 //
 // Contract:
-// - open_pause and open_shuffle_prompt push a kept modal dialog; it closes itself (a left press or
-//   the space key) and then runs on_close.
-// - open_level_complete pushes a kept modal dialog with the texts of the skin root; a left press
-//   or the space key runs on_continue, which pops it (the dialog does not pop itself).
-// - The default object builds plain stand-ins of the game's dialogs (no picture, no text) until
-//   the dialogs of the application are there; set_mini_game_dialogs(nullptr) restores it.
+// - open_pause pushes the session controller's pause dialog; it closes itself and then runs
+//   on_close.
+// - open_level_complete pushes a kept level-complete dialog with the texts of the skin root; its
+//   continue button runs on_continue, which pops it (the dialog does not pop itself).
+// - open_shuffle_prompt pushes a kept Tumble shuffle notice; its OK pops it and runs on_close
+//   (Escape pops it without on_close: the caller must notice that it went).
+// - The default object opens the application's dialogs (gui/level_dialogs.h);
+//   set_mini_game_dialogs(nullptr) restores it.
 // - Main thread only.
 #pragma once
 
