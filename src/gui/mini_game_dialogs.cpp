@@ -26,7 +26,8 @@ void MiniGameDialogs::open_level_complete(ScreenSystem& system, const std::strin
                                           std::function<void()> on_continue)
 {
     auto dialog = std::make_shared<LevelCompleteScreen>(&system, std::move(on_continue));
-    dialog->load_texts(texts_root);
+    if (!texts_root.empty())
+        dialog->load_texts(texts_root);
     system.session_controller()->push_modal_screen_kept(dialog);
 }
 

@@ -3,15 +3,13 @@
 // on how they look.
 //
 // Contract:
-// - open_pause pushes the session controller's pause dialog; it closes itself and then runs
-//   on_close.
-// - open_level_complete pushes a kept level-complete dialog with the texts of the skin root; its
-//   continue button runs on_continue, which pops it (the dialog does not pop itself).
-// - open_shuffle_prompt pushes a kept Tumble shuffle notice; its OK pops it and runs on_close
-//   (Escape pops it without on_close: the caller must notice that it went).
-// - The default object opens the application's dialogs (gui/level_dialogs.h);
-//   set_mini_game_dialogs(nullptr) restores it.
-// - Main thread only.
+// - open_pause pushes the game's pause dialog (gui/level_dialogs.h); a left press or the space key
+//   closes it and then runs on_close.
+// - open_level_complete pushes a kept level-complete dialog with the texts of the skin root (its
+//   own when the root is empty); its continue button runs on_continue, which pops it.
+// - open_shuffle_prompt pushes a kept Tumble notice; its OK button or Enter closes it and then
+//   runs on_close; Escape only closes it (the mini-game screen notices that it went).
+// - set_mini_game_dialogs(nullptr) restores the default object. Main thread only.
 #pragma once
 
 #include <functional>
