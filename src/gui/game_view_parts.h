@@ -109,8 +109,7 @@ public:
     std::weak_ptr<BasicRenderer> fairy;
 };
 
-// The renderer of a level object, made when the game creates the object; empty until the object
-// renderers are built.
+// The renderer of a level object (an ObjRenderer), made when the game creates the object.
 std::shared_ptr<BasicRenderer> make_object_renderer(GameDesktop& desktop,
                                                     const boost::shared_ptr<logic::MaterialObj>& obj);
 

@@ -28,13 +28,6 @@ void Interface::refresh_after_marking()
 // The lighting layer.
 void Lighting::draw(Wren::Graphics&) { GLOAM_NOT_YET_BUILT("drawing the level's lighting", "game view part 2"); }
 
-// The object renderers.
-std::shared_ptr<BasicRenderer> make_object_renderer(GameDesktop&, const boost::shared_ptr<logic::MaterialObj>&)
-{
-    GLOAM_NOT_YET_BUILT("the renderer of a level object", "object renderers");
-    return {};
-}
-
 // The fairy and the view's handling of game actions.
 std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop&)
 {

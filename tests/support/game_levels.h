@@ -4,18 +4,27 @@
 // archive main.pak with an empty folder), with the readers and the logic the game uses.
 //
 // Each check answers the problems it found, one line each; an empty list means the data passed.
+#include <functional>
 #include <string>
 #include <vector>
 
+namespace ravel::gloam::core {
+class LevelActionDescriptor;
+}
+
 namespace testsupport::gamedata {
+
+// Calls `visit` with every action of every level of "campaign.xml", in the campaign's order.
+// Answers the problem when the campaign does not read, else the empty text.
+std::string visit_campaign_actions(const std::function<void(const ravel::gloam::core::LevelActionDescriptor&)>& visit);
 
 // The catalogue reads with its masks (`ObjsDataReader::read_all(true)`); every description's
 // presentation picture and every shadow decodes; every mask has its picture and stands in the
 // catalogue; every title key is a string of the string table.
 std::vector<std::string> check_catalogue();
 
-// "campaign.xml" reads; every level a dialog shows behind it loads, and every level a game action
-// names loads and is won by the logic alone:
+// "campaign.xml" reads; every level a dialog shows behind it loads (as check_level_loads), and
+// every level a game action names loads and is won by the logic alone:
 // each task object is clicked where its picture stands (the picture's size placed at its junction
 // point) through `logic::Game::on_click`, frame after frame, until the mission is complete.
 std::vector<std::string> check_campaign_levels();
@@ -26,7 +35,8 @@ std::vector<std::string> check_campaign_levels();
 // comics' pictures with their places on the page and their texts.
 std::vector<std::string> check_campaign_story();
 
-// The level (a path without extension, as the campaign gives it) loads.
+// The level (a path without extension, as the campaign gives it) loads, and the scenery it cuts
+// out of its scene (masks) stands in front of every place.
 std::vector<std::string> check_level_loads(const std::string& level);
 
 // The level (a path without extension, as the campaign gives it) played so; empty when it was won.
