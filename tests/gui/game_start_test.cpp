@@ -3,18 +3,29 @@
 // lock folders and the loop's clock moved by the test.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <boost/make_shared.hpp>
+
 #include "framework/app/app_data.h"
 #include "framework/app/app_test_support.h"
 #include "framework/app/command_line.h"
+#include "core/profiles.h"
+#include "core/session.h"
+#include "framework/graphics/imagelib/image_lib.h"
+#include "framework/graphics/memory_image.h"
+#include "framework/widgets/widget_manager.h"
+#include "gui/confirm_screens.h"
 #include "gui/game_app.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/main_menu_screen.h"
+#include "gui/options_screen.h"
+#include "gui/player_screens.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
 #include "base/text_conversion.h"
@@ -24,6 +35,7 @@
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "wren/app_impl.h"
+#include "wren/buttons.h"
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
 #include "wren/path_manager.h"
@@ -108,12 +120,19 @@ protected:
     }
 
     // A game made and started in the data copy; `configure` runs after Init, before the loop.
-    std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
+    // Unless it is a new user's first start, a player is logged in already, so the main menu asks
+    // for nobody.
+    std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {}, bool new_user = false)
     {
         auto game = std::make_unique<WatchedGame>();
         game->impl().program_folder = data.string() + "/";
         game->impl().program_folder_known = true;
         game->Init();
+        if (!new_user) {
+            core::Session& session = game->game_root()->session_controller()->session();
+            session.profiles().add(boost::make_shared<core::Profile>("Tester"));
+            session.login(session.profiles().find("Tester"));
+        }
         if (configure)
             configure();
         return game;
