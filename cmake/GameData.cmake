@@ -36,7 +36,12 @@ function(gloam_game_data)
                      COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/sounds.stamp
                      DEPENDS sfxgen VERBATIM)
   string(APPEND command_lines "sfxgen|@OUT@\n")
-  list(APPEND all_stamps ${stamps}/art.stamp ${stamps}/sounds.stamp)
+  add_custom_command(OUTPUT ${stamps}/game_sounds.stamp
+                     COMMAND gamesfx ${out}
+                     COMMAND ${CMAKE_COMMAND} -E touch ${stamps}/game_sounds.stamp
+                     DEPENDS gamesfx VERBATIM)
+  string(APPEND command_lines "gamesfx|@OUT@\n")
+  list(APPEND all_stamps ${stamps}/art.stamp ${stamps}/sounds.stamp ${stamps}/game_sounds.stamp)
 
   # The game's own pictures and catalogue, then the markings of the levels, which read the
   # catalogue and the level descriptions.

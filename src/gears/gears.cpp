@@ -345,6 +345,16 @@ int Gears::target_axis(const Gear& gear, const std::vector<int>& part) const
     return -1;
 }
 
+std::vector<bool> Gears::targeted_axes() const
+{
+    const std::vector<int> part = parts();
+    std::vector<bool> targeted(axes_.size(), false);
+    for (const GearPtr& gear : gears_)
+        if (const int t = target_axis(*gear, part); t >= 0)
+            targeted[static_cast<std::size_t>(t)] = true;
+    return targeted;
+}
+
 int Gears::nearest_free_axis(const Gear& gear) const
 {
     int best = -1;
@@ -457,11 +467,7 @@ void Gears::draw(Wren::Graphics& graphics)
 {
     if (!settings_)
         return;
-    const std::vector<int> part = parts();
-    std::vector<bool> targeted(axes_.size(), false);
-    for (const GearPtr& gear : gears_)
-        if (const int t = target_axis(*gear, part); t >= 0)
-            targeted[static_cast<std::size_t>(t)] = true;
+    const std::vector<bool> targeted = targeted_axes();
     for (std::size_t i = 0; i < axes_.size(); ++i) {
         Wren::MemoryImage* image = !axes_[i].gear.expired() || targeted[i] ? busy_axis_image_.get() : axis_image_.get();
         graphics.DrawImageAtFloat(image, axes_[i].position.x - static_cast<float>(image->GetWidth()) / 2.0f,

@@ -83,6 +83,8 @@ public:
     int target_axis(const Gear& gear) const;
     bool can_attach(const Gear& gear) const { return target_axis(gear) >= 0; }
     int nearest_free_axis(const Gear& gear) const;
+    // Per axis: whether it is the target axis of some gear (drawn busy).
+    std::vector<bool> targeted_axes() const;
 
     ravel::wren::SkinImagePtr load_image(const std::string& path, bool no_cache) const;
     void play_sound(const std::string& name) const;

@@ -81,7 +81,9 @@ struct GearsGame : ::testing::Test {
             write(entry), "g", [this] { return pointer; }, [this] { ++events; });
     }
 
-    void start(const Entry& entry = Entry())
+    void start(const Entry& entry = Entry()) { start_with(settings(entry)); }
+
+    void start_with(std::shared_ptr<GearsSettings> settings)
     {
         game = std::make_unique<Gears>();
         game->set_image_loader([this](const std::string& path, bool) {
@@ -94,7 +96,7 @@ struct GearsGame : ::testing::Test {
                 return static_cast<std::int32_t>(sounds.size());
             },
             [this](std::int32_t handle) { stopped.push_back(handle); });
-        game->create(settings(entry));
+        game->create(std::move(settings));
     }
 
     int count_sound(const std::string& name) const
@@ -102,12 +104,13 @@ struct GearsGame : ::testing::Test {
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), "data//sound//game//gears//" + name));
     }
 
-    // The first free gear, pressed at its centre, carried to the point and released there.
-    GearPtr drop_free_gear_at(Vector2f at)
+    // The first free gear (of the type, when given), pressed at its centre, carried to the point
+    // and released there.
+    GearPtr drop_free_gear_at(Vector2f at, int type = -1)
     {
         GearPtr gear;
         for (const GearPtr& g : game->gears())
-            if (g->state == Gear::free_gear) {
+            if (g->state == Gear::free_gear && (type < 0 || g->type() == static_cast<std::uint32_t>(type))) {
                 gear = g;
                 break;
             }

@@ -128,6 +128,25 @@ Pixels Load(const std::string& path)
 
 } // namespace
 
+std::vector<std::string> playlist_songs(const std::string& playlist)
+{
+    std::vector<std::string> songs;
+    const std::string text = ReadText(playlist);
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            songs.push_back(line);
+        start = end + 1;
+    }
+    return songs;
+}
+
 std::string data_folder() { return binary_dir() + "/data"; }
 std::string pak_path() { return binary_dir() + "/main.pak"; }
 
@@ -186,6 +205,12 @@ std::vector<NamedPath> named_paths(bool with_outside_data)
         for (const char* state : kButtonStates)
             out.push_back({ReplaceAll(path, "%state%", state), where});
     };
+    // A playlist and every song it lists, one path a line.
+    auto add_playlist = [&](const std::string& playlist, const std::string& where) {
+        add(playlist, where);
+        for (const std::string& song : playlist_songs(playlist))
+            add(song, playlist);
+    };
 
     // The files the start-up names.
     for (const char* file : {"Data/publisher.xml", "Data/language_id.xml", "Data/resources.xml", "Data/skin_en.xml",
@@ -203,8 +228,10 @@ std::vector<NamedPath> named_paths(bool with_outside_data)
             const std::string attribute = key.substr(key.rfind('@') + 1);
             if (attribute == "path")
                 add(kDataFolder + value, std::string(skin) + " " + key);
-            else if (attribute == "sound_path" || attribute == "playlist")
+            else if (attribute == "sound_path")
                 add(value, std::string(skin) + " " + key);
+            else if (attribute == "playlist")
+                add_playlist(value, std::string(skin) + " " + key);
         }
 
     // The configuration's playlist and the songs it lists.
@@ -212,20 +239,7 @@ std::vector<NamedPath> named_paths(bool with_outside_data)
     std::string playlist = "Data/Music/playlist.txt";
     if (config.load("config/config.cfg.xml") && config.has("data/@music_playlist"))
         playlist = config.text("data/@music_playlist");
-    add(playlist, "config data/@music_playlist");
-    const std::string songs = ReadText(playlist);
-    std::size_t start = 0;
-    while (start < songs.size()) {
-        std::size_t end = songs.find('\n', start);
-        if (end == std::string::npos)
-            end = songs.size();
-        std::string line = songs.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (!line.empty())
-            add(line, playlist);
-        start = end + 1;
-    }
+    add_playlist(playlist, "config data/@music_playlist");
 
     // Paths the screens' code names, written as the code writes them.
     for (const char* logo : {"data//logo//splash2", "data//logo//splash1", "data//logo//developer"})
@@ -240,6 +254,52 @@ std::vector<NamedPath> named_paths(bool with_outside_data)
         add(std::string("data\\Gui\\Effects\\MainMenu\\") + effect, "main menu effects");
     for (const char* cursor : kCursors)
         add(std::string("data/gui/cursors/") + cursor, "cursors");
+    // The game view's own pictures: the fairy and her glow, the fouls' ghosts and the life bar.
+    for (const char* image :
+         {"data/gui/images/fairy_hint", "data/gui/images/fairy_hint_light", "data/gui/images/ghost",
+          "data/gui/images/ghost_big", "data\\Gui\\Images\\ghost_life", "data\\Gui\\Images\\ghost_life_background"})
+        add(image, "game view");
+
+    // The game's own sounds, played by path from the game view, the mini-games and the map.
+    for (const char* sound : {"start_level",
+                              "game_level_complete",
+                              "game_level_failed",
+                              "mini_game_complete",
+                              "tip",
+                              "light_source_changed",
+                              "foul",
+                              "bad_click",
+                              "take_obj",
+                              "take_obj_to_inventory",
+                              "dyn_obj_unlock",
+                              "compound_obj_changed",
+                              "lesson",
+                              "fairy_appear",
+                              "fairy_kill",
+                              "fairy_miss",
+                              "ghost_damage",
+                              "ghost_kill",
+                              "ghost_miss",
+                              "pipe//rotation",
+                              "puzzle//element_catch",
+                              "puzzle//element_release_correct",
+                              "puzzle//element_release_wrong",
+                              "tumble//user_catch_line",
+                              "tumble//user_release_line",
+                              "tumble//line_falled",
+                              "tumble//line_attaching",
+                              "tumble//elements_disappearing",
+                              "tumble//normal1",
+                              "tumble//active",
+                              "gears//gears_rotation",
+                              "gears//element_catch_attached",
+                              "gears//element_catch_free",
+                              "gears//gears_connected",
+                              "gears//element_release_attaching",
+                              "gears//element_release_free"})
+        add(std::string("data//sound//game//") + sound, "game sounds");
+    add("data/gui/sound/level_button_%state%.ogg", "level buttons");
+    add_playlist("data/music/campaign.txt", "campaign map");
     return out;
 }
 
@@ -277,9 +337,12 @@ std::vector<std::string> check_images()
     for (const Record& r : manifest_records(problems))
         if (r.kind == "Image")
             paths.insert(r.path);
-    for (const NamedPath& named : named_paths(false))
-        if (!HasExtension(named.path))
+    for (const NamedPath& named : named_paths(false)) {
+        const std::string found = find(named.path);
+        const bool sound = found.size() > 4 && found.compare(found.size() - 4, 4, ".ogg") == 0;
+        if (!HasExtension(named.path) && !sound)
             paths.insert(named.path);
+    }
 
     // Full-screen pictures are opaque; every other picture lies over something and is
     // transparent at its top-left corner.
@@ -301,18 +364,19 @@ std::vector<std::string> check_images()
     const auto common = read_skin_file("Data/common_skin.xml");
     const std::string effects = "data\\Gui\\Effects\\MainMenu\\";
     const struct {
-        const char* image;
-        std::string rows;
-    } strips[] = {{"water", Get(skin, "menu/main/effects/water/@animation_rows")},
-                  {"fog", Get(skin, "menu/main/effects/fog/@animation_rows")},
-                  {"owl_eyes", Get(skin, "menu/main/effects/owl/@animation_rows")},
-                  {"lamp_lighting", Get(skin, "menu/main/effects/lamps/animation/@rows")},
-                  {"title_star", Get(common, "menu/main/effects/title/star/@animation_rows")}};
+        std::string image, rows;
+    } strips[] = {{effects + "water", Get(skin, "menu/main/effects/water/@animation_rows")},
+                  {effects + "fog", Get(skin, "menu/main/effects/fog/@animation_rows")},
+                  {effects + "owl_eyes", Get(skin, "menu/main/effects/owl/@animation_rows")},
+                  {effects + "lamp_lighting", Get(skin, "menu/main/effects/lamps/animation/@rows")},
+                  {effects + "title_star", Get(common, "menu/main/effects/title/star/@animation_rows")},
+                  {"data/gui/images/fairy_hint", Get(common, "menu/game/fairy/@animation_num_rows")},
+                  {"data/gui/images/ghost", Get(skin, "menu/game/interface/fouls/ghost/@num_rows")}};
     for (const auto& strip : strips) {
-        const Pixels p = Load(effects + strip.image);
+        const Pixels p = Load(strip.image);
         const int rows = std::atoi(strip.rows.c_str());
         if (!p.image || rows < 1 || p.image->height % rows != 0)
-            problems.push_back(std::string(strip.image) + ": not a strip of " + strip.rows + " frames");
+            problems.push_back(strip.image + ": not a strip of " + strip.rows + " frames");
     }
 
     // The letters mask lies on the title's letters, and splits into several runs of columns.

@@ -19,6 +19,10 @@ std::string pak_path();
 // the first extension the loaders try (".png", ".jpg", ".ogg", ".wav", ".txt"); empty when none.
 std::string find(const std::string& name);
 
+// The songs a playlist lists, one path a line (carriage returns and empty lines dropped); none
+// when it cannot be read.
+std::vector<std::string> playlist_songs(const std::string& playlist);
+
 // A skin-style XML file as a map: attributes under "element/path/@name" (every enclosing element
 // included), texts under the element path. Empty when the file cannot be read.
 std::map<std::string, std::string> read_skin_file(const std::string& path);

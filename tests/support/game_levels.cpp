@@ -291,25 +291,34 @@ std::vector<std::string> check_level_loads(const std::string& level)
     return {};
 }
 
-std::vector<std::string> check_campaign_levels()
+std::string visit_campaign_actions(const std::function<void(const core::LevelActionDescriptor&)>& visit)
 {
-    std::vector<std::string> problems;
     std::unique_ptr<core::Campaign> campaign;
     try {
         campaign = std::make_unique<core::Campaign>();
     } catch (const std::exception& e) {
-        return {std::string("campaign.xml does not read: ") + e.what()};
+        return std::string("campaign.xml does not read: ") + e.what();
     }
-    std::set<std::string> levels, backgrounds;
     for (unsigned c = 0; c < campaign->num_chapters(); ++c)
         for (unsigned g = 0; g < campaign->chapter(c).num_groups(); ++g)
             for (const auto& level : campaign->chapter(c).group(g).levels)
-                for (const auto& action : level.actions) {
-                    if (action.kind == core::LevelActionDescriptor::game)
-                        levels.insert(static_cast<core::LevelActionData_Game&>(*action.data).level_path());
-                    if (action.kind == core::LevelActionDescriptor::dialog)
-                        backgrounds.insert(static_cast<core::LevelActionData_Dialog&>(*action.data).dialog_path());
-                }
+                for (const auto& action : level.actions)
+                    visit(action);
+    return {};
+}
+
+std::vector<std::string> check_campaign_levels()
+{
+    std::vector<std::string> problems;
+    std::set<std::string> levels, backgrounds;
+    const std::string error = visit_campaign_actions([&](const core::LevelActionDescriptor& action) {
+        if (action.kind == core::LevelActionDescriptor::game)
+            levels.insert(static_cast<core::LevelActionData_Game&>(*action.data).level_path());
+        if (action.kind == core::LevelActionDescriptor::dialog)
+            backgrounds.insert(static_cast<core::LevelActionData_Dialog&>(*action.data).dialog_path());
+    });
+    if (!error.empty())
+        return {error};
     if (levels.size() < 5)
         problems.push_back("the campaign names only " + std::to_string(levels.size()) + " game levels");
     for (const std::string& level : levels)

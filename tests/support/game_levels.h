@@ -4,10 +4,19 @@
 // archive main.pak with an empty folder), with the readers and the logic the game uses.
 //
 // Each check answers the problems it found, one line each; an empty list means the data passed.
+#include <functional>
 #include <string>
 #include <vector>
 
+namespace ravel::gloam::core {
+class LevelActionDescriptor;
+}
+
 namespace testsupport::gamedata {
+
+// Calls `visit` with every action of every level of "campaign.xml", in the campaign's order.
+// Answers the problem when the campaign does not read, else the empty text.
+std::string visit_campaign_actions(const std::function<void(const ravel::gloam::core::LevelActionDescriptor&)>& visit);
 
 // The catalogue reads with its masks (`ObjsDataReader::read_all(true)`); every description's
 // presentation picture and every shadow decodes; every mask has its picture and stands in the

@@ -9,6 +9,7 @@
 #include "core/campaign.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "support/game_data.h"
+#include "support/game_levels.h"
 #include "wren/vector_text.h"
 #include "wren/xml_attributes_file.h"
 
@@ -494,44 +495,35 @@ std::vector<std::string> check_mini_games()
     const std::string path = core::levels_folder() + "/mini_games.xml";
     if (!file.load(path))
         return {"does not read: " + path + " " + file.error()};
-    std::unique_ptr<core::Campaign> campaign;
-    try {
-        campaign = std::make_unique<core::Campaign>();
-    } catch (const std::exception& e) {
-        return {std::string("campaign.xml does not read: ") + e.what()};
-    }
     const auto skin = read_skin_file("Data/skin_en.xml");
     const auto common = read_skin_file("Data/common_skin.xml");
     std::set<std::string> played;
-    for (unsigned c = 0; c < campaign->num_chapters(); ++c) {
-        const auto& chapter = campaign->chapter(static_cast<int>(c));
-        for (unsigned g = 0; g < chapter.num_groups(); ++g)
-            for (const auto& level : chapter.group(static_cast<int>(g)).levels)
-                for (const auto& action : level.actions) {
-                    if (action.kind != core::LevelActionDescriptor::mini_game)
-                        continue;
-                    const auto& game = static_cast<core::LevelActionData_MiniGame&>(*action.data);
-                    played.insert(game.mini_game_type);
-                    Entry entry(file, game.id, problems);
-                    if (!entry.need("/@screen_skin_name"))
-                        continue;
-                    const std::string node = "menu/" + entry.text("/@screen_skin_name");
-                    if (!skin.count(node + "/@background"))
-                        entry.problem("no skin node " + node + " with a background");
-                    else
-                        entry.picture(skin.at(node + "/@background"));
-                    if (game.mini_game_type == "pipe")
-                        CheckPipe(entry, file);
-                    else if (game.mini_game_type == "puzzle")
-                        CheckPuzzle(entry);
-                    else if (game.mini_game_type == "tumble")
-                        CheckTumble(entry, skin, common, node);
-                    else if (game.mini_game_type == "gears")
-                        CheckGears(entry);
-                    else
-                        entry.problem("unknown mini-game type " + game.mini_game_type);
-                }
-    }
+    const std::string error = visit_campaign_actions([&](const core::LevelActionDescriptor& action) {
+        if (action.kind != core::LevelActionDescriptor::mini_game)
+            return;
+        const auto& game = static_cast<core::LevelActionData_MiniGame&>(*action.data);
+        played.insert(game.mini_game_type);
+        Entry entry(file, game.id, problems);
+        if (!entry.need("/@screen_skin_name"))
+            return;
+        const std::string node = "menu/" + entry.text("/@screen_skin_name");
+        if (!skin.count(node + "/@background"))
+            entry.problem("no skin node " + node + " with a background");
+        else
+            entry.picture(skin.at(node + "/@background"));
+        if (game.mini_game_type == "pipe")
+            CheckPipe(entry, file);
+        else if (game.mini_game_type == "puzzle")
+            CheckPuzzle(entry);
+        else if (game.mini_game_type == "tumble")
+            CheckTumble(entry, skin, common, node);
+        else if (game.mini_game_type == "gears")
+            CheckGears(entry);
+        else
+            entry.problem("unknown mini-game type " + game.mini_game_type);
+    });
+    if (!error.empty())
+        return {error};
     if (played.size() != 4)
         problems.push_back("the campaign plays " + std::to_string(played.size()) + " of the four mini-games");
     // The screen's own pictures.

@@ -81,7 +81,9 @@ struct TumbleGame : ::testing::Test {
     }
 
     // A new game from the entry (the generator seeded first).
-    void start(const Entry& entry = Entry(), std::uint32_t seed = 1)
+    void start(const Entry& entry = Entry(), std::uint32_t seed = 1) { start_with(settings(entry), seed); }
+
+    void start_with(std::shared_ptr<TumbleSettings> settings, std::uint32_t seed = 1)
     {
         ravel::wren::mini_game_random().seed(seed);
         game = std::make_unique<Tumble>();
@@ -97,7 +99,7 @@ struct TumbleGame : ::testing::Test {
             return image;
         });
         game->set_sound_player([this](const std::string& path) { sounds.push_back(path); });
-        game->create(settings(entry));
+        game->create(std::move(settings));
     }
 
     int count_sound(const std::string& name) const
@@ -130,7 +132,7 @@ struct TumbleGame : ::testing::Test {
     Point2i centre(int column, int row) const
     {
         const Point2i o = game->cell_origin({column, row});
-        return {o.x + cel / 2, o.y + cel / 2};
+        return {o.x + game->cell_width() / 2, o.y + game->cell_height() / 2};
     }
 
     // Presses at `from`, moves the pointer to `to` over a few steps, releases, and settles.

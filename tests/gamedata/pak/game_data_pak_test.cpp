@@ -9,6 +9,7 @@
 #include "support/game_data.h"
 #include "support/game_levels.h"
 #include "support/game_mini_games.h"
+#include "support/game_sounds.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -60,6 +61,9 @@ TEST_F(GameDataPak, TheCampaignStoryHoldsTogether) { EXPECT_EQ(gd::join(gd::chec
 
 // Every mini-game of the campaign has its settings, pictures and skin, and its board can be won.
 TEST_F(GameDataPak, TheMiniGamesHaveTheirSettingsAndCanBeWon) { EXPECT_EQ(gd::join(gd::check_mini_games()), ""); }
+
+// Every level of the campaign has its ambient sounds, its music and its objects' state sounds.
+TEST_F(GameDataPak, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(gd::check_level_sounds()), ""); }
 
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameDataPak, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }
