@@ -16,7 +16,6 @@
 #include "gui/game_desktop_impl.h"
 #include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
-#include "gui/obj_renderer.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
 #include "gui/sound_variant.h"
@@ -42,12 +41,6 @@ ObjectRendererFactory& installed_factory()
 }
 
 } // namespace
-
-std::shared_ptr<BasicRenderer> make_object_renderer(GameDesktop& desktop,
-                                                    const boost::shared_ptr<logic::MaterialObj>& obj)
-{
-    return std::make_shared<ObjRenderer>(desktop, obj);
-}
 
 void set_object_renderer_factory(ObjectRendererFactory factory) { installed_factory() = std::move(factory); }
 
