@@ -109,14 +109,15 @@ public:
     const Pt& min() const { return min_; }
     const Pt& max() const { return max_; }
 
-    double area_in_square(int x, int y) const
+    // 1 when the square [x, x + 1] x [y, y + 1] lies wholly inside, 0 when wholly outside, -1 when
+    // the polygon crosses it.
+    int classify_square(int x, int y) const
     {
         if (n_ < 3 || area_ <= 0.0)
-            return 0.0;
+            return 0;
         const double x0 = x, y0 = y, x1 = x + 1.0, y1 = y + 1.0;
         if (x1 <= min_.x || y1 <= min_.y || x0 >= max_.x || y0 >= max_.y)
-            return 0.0;
-        // Whole square inside every edge: 1; wholly outside one edge: 0; else clip.
+            return 0;
         bool inside = true;
         for (int i = 0; i < n_; ++i) {
             const Pt& a = p_[i];
@@ -125,14 +126,21 @@ public:
             const double e00 = ex * (y0 - a.y) - ey * (x0 - a.x);
             const double e10 = e00 - ey, e01 = e00 + ex, e11 = e00 + ex - ey;
             if (e00 <= 0 && e10 <= 0 && e01 <= 0 && e11 <= 0)
-                return 0.0;
+                return 0;
             if (e00 < 0 || e10 < 0 || e01 < 0 || e11 < 0)
                 inside = false;
         }
-        if (inside)
-            return 1.0;
-        return covered_area_of(p_, n_, x0, y0);
+        return inside ? 1 : -1;
     }
+
+    double area_in_square(int x, int y) const
+    {
+        const int kind = classify_square(x, y);
+        return kind >= 0 ? kind : covered_area_of(p_, n_, x, y);
+    }
+
+    const Pt* points() const { return p_; }
+    int size() const { return n_; }
 
 private:
     const Pt* p_;
@@ -160,9 +168,25 @@ std::array<double, 4> average_color_of(const PixelView& texture, const std::arra
     const int j1 = bound_index(std::ceil(convex.max().x), texture.width);
     const int i1 = bound_index(std::ceil(convex.max().y), texture.height);
     double weight = 0.0;
-    for (int j = j0; j < j1; ++j)
+    for (int j = j0; j < j1; ++j) {
+        // The quad's part in this texel column, clipped once for all the column's partial texels.
+        Pt strip[kMaxPoints], scratch[kMaxPoints];
+        int strip_size = -1;
         for (int i = i0; i < i1; ++i) {
-            const double a = convex.area_in_square(j, i);
+            double a = convex.classify_square(j, i);
+            if (a < 0.0) {
+                if (strip_size < 0) {
+                    strip_size = clip_side(convex.points(), convex.size(), scratch, true, j, 1.0);
+                    strip_size = strip_size < 3 ? 0 : clip_side(scratch, strip_size, strip, true, j + 1.0, -1.0);
+                }
+                a = 0.0;
+                if (strip_size >= 3) {
+                    Pt row[kMaxPoints];
+                    const int n = clip_side(strip, strip_size, scratch, false, i, 1.0);
+                    if (n >= 3)
+                        a = shoelace_area(row, clip_side(scratch, n, row, false, i + 1.0, -1.0));
+                }
+            }
             if (a <= 0.0)
                 continue;
             const std::uint32_t texel = texture.at(j, i);
@@ -174,6 +198,7 @@ std::array<double, 4> average_color_of(const PixelView& texture, const std::arra
             sum[3] += a * alpha;
             weight += a;
         }
+    }
     if (weight <= 0.0)
         return {0, 0, 0, 0};
     for (double& s : sum)
