@@ -923,15 +923,17 @@ void Darkening(cairo_t* cr, bool software)
     cairo_fill(cr);
 }
 
-// A ghost: a pale sheet with hollow eyes and a wavy hem.
-void Ghost(cairo_t* cr, double w, double h)
+// A ghost: a pale sheet with hollow eyes and a hem that waves with `phase` (0..1).
+void Ghost(cairo_t* cr, double w, double h, double phase = 0)
 {
     cairo_move_to(cr, w * 0.1, h * 0.9);
     cairo_curve_to(cr, w * 0.05, h * 0.3, w * 0.25, h * 0.03, w * 0.5, h * 0.03);
     cairo_curve_to(cr, w * 0.75, h * 0.03, w * 0.95, h * 0.3, w * 0.9, h * 0.9);
     for (int i = 4; i > 0; --i) {
         const double x1 = w * (0.1 + 0.2 * (i - 1)), xm = (x1 + w * (0.1 + 0.2 * i)) / 2;
-        cairo_curve_to(cr, xm + w * 0.05, h * (i % 2 ? 0.8 : 1.0), xm - w * 0.05, h * (i % 2 ? 0.8 : 1.0), x1, h * 0.9);
+        const double wave = std::sin((phase + i * 0.25) * 2 * kPi) * 0.05;
+        const double y = h * ((i % 2 ? 0.8 : 1.0) + wave);
+        cairo_curve_to(cr, xm + w * 0.05, std::min(y, h - 1.0), xm - w * 0.05, std::min(y, h - 1.0), x1, h * 0.9);
     }
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
@@ -953,6 +955,31 @@ void Ghost(cairo_t* cr, double w, double h)
     cairo_fill(cr);
 }
 
+// The fairy in a 48 x 48 frame, her wings at `phase` (0..1) of a beat.
+void Fairy(cairo_t* cr, double phase)
+{
+    const double beat = 0.35 + 0.65 * std::fabs(std::cos(phase * kPi));
+    Glow(cr, 24, 24, 22, Hex(0xd8f8ff), 0.45);
+    for (int side : {-1, 1})
+        for (int pair = 0; pair < 2; ++pair) {
+            cairo_save(cr);
+            cairo_translate(cr, 24, 22 + pair * 6);
+            cairo_scale(cr, side * beat, 1);
+            Ellipse(cr, 9, pair ? 3 : -4, pair ? 7 : 10, pair ? 4 : 6);
+            cairo_restore(cr);
+            SetColor(cr, Hex(0xe8fbff), 0.55);
+            cairo_fill_preserve(cr);
+            SetColor(cr, Hex(0x8ad0f0), 0.8);
+            cairo_set_line_width(cr, 0.8);
+            cairo_stroke(cr);
+        }
+    Ellipse(cr, 24, 28, 3.2, 8);
+    Shade(cr, 21, 20, 27, 36, Hex(0xfff6d8), Hex(0xe8a8c8), 0.8);
+    cairo_arc(cr, 24, 17, 4, 0, 2 * kPi);
+    Shade(cr, 20, 13, 28, 21, Hex(0xfff0e0), Hex(0xe8c0a0), 0.8);
+    Glow(cr, 24, 17, 8, Hex(0xffffff), 0.5);
+}
+
 void DrawLevelThings()
 {
     Picture(kObjects + "chest_closed.png", 140, 114, [](cairo_t* cr) { Chest(cr, false); });
@@ -964,8 +991,22 @@ void DrawLevelThings()
     Picture(images + "LightSource.png", 200, 200, [](cairo_t* cr) { Light(cr, 200, Hex(0xd0d8ff)); });
     Picture(images + "darkening_cellar.png", 800, 600, [](cairo_t* cr) { Darkening(cr, false); });
     Picture(images + "darkening_software.png", 800, 600, [](cairo_t* cr) { Darkening(cr, true); });
-    Picture(images + "ghost_small.png", 28, 34, [](cairo_t* cr) { Ghost(cr, 28, 34); });
+    // The fouls' small ghosts drift in the interface; a foul grows one into the big ghost, whose
+    // life bar slides up under it.
+    Strip(images + "ghost.png", 32, 40, 8, [](cairo_t* cr, int, double t) { Ghost(cr, 32, 40, t); });
     Picture(images + "ghost_big.png", 220, 260, [](cairo_t* cr) { Ghost(cr, 220, 260); });
+    Picture(images + "ghost_life_background.png", 208, 18, [](cairo_t* cr) {
+        RoundedRect(cr, 1, 1, 206, 16, 8);
+        Shade(cr, 1, 1, 207, 17, Hex(0x2a2e48), Hex(0x10121e), 1.5);
+    });
+    Picture(images + "ghost_life.png", 208, 18, [](cairo_t* cr) {
+        RoundedRect(cr, 4, 4, 200, 10, 5);
+        FillVertical(cr, 4, 14, {{0, Hex(0xd8e4ff)}, {0.5, Hex(0x8aa4e8)}, {1, Hex(0x4a5aa8)}});
+        cairo_new_path(cr);
+    });
+    // The fairy: a small glowing figure with beating wings, and the glow added under her.
+    Strip(images + "fairy_hint.png", 48, 48, 8, [](cairo_t* cr, int, double t) { Fairy(cr, t); });
+    Picture(images + "fairy_hint_light.png", 128, 128, [](cairo_t* cr) { Glow(cr, 64, 64, 64, Hex(0xc8f0ff), 0.9); });
 }
 
 // ---- The campaign: maps, level buttons, comics, the scenario picture and the talkers --------

@@ -109,6 +109,7 @@ LoadingScreen::~LoadingScreen() = default;
 void LoadingScreen::set_on_complete(std::function<void()> callback) { impl_->on_complete = std::move(callback); }
 bool LoadingScreen::done() const { return impl_->done; }
 int LoadingScreen::progress_width() const { return impl_->progress->dimensions().width; }
+int LoadingScreen::full_progress_width() const { return impl_->progress->image_size().width; }
 bool LoadingScreen::continue_shown() const { return impl_->continue_button->is_visible(); }
 
 void LoadingScreen::press_continue()

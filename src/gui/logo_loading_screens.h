@@ -37,8 +37,9 @@ public:
 
     void set_on_complete(std::function<void()> callback);
     bool done() const;
-    // The width the progress bar has now.
+    // The width the progress bar has now, and when full (its picture's width).
     int progress_width() const;
+    int full_progress_width() const;
     bool continue_shown() const;
     // Clicks the "/continue" button (what its click handler does).
     void press_continue();

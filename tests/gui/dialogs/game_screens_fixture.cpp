@@ -28,6 +28,12 @@ GameScreensTest::GameScreensTest()
 {
     std::filesystem::current_path(testsupport::gamedata::data_folder());
     w::app_config().changed();
+    // The player's settings as at a first windowed start, whatever an earlier test set.
+    w::user_config().set<bool>("screen/@acceleration_3d", false);
+    w::user_config().set<bool>("screen/@full_screen", false);
+    w::user_config().set<bool>("screen/@custom_cursors", true);
+    w::user_config().set<int>("sound/@volume", 50);
+    w::user_config().set<int>("music/@volume", 50);
     w::set_skin_file(data + "skin_en.xml");
     w::set_skin_data_folder(data);
     w::set_language("en");

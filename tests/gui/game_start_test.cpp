@@ -1,0 +1,278 @@
+// The game started on its generated data, headless: logo, loading bar, main menu, and the ways
+// the program ends. Each run works on a private copy of the data, with private save, settings and
+// lock folders and the loop's clock moved by the test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/app/app_data.h"
+#include "framework/app/app_test_support.h"
+#include "framework/app/command_line.h"
+#include "gui/game_app.h"
+#include "gui/logo_loading_screens.h"
+#include "gui/main_menu_screen.h"
+#include "gui/screen_system.h"
+#include "gui/session_controller.h"
+#include "platform/events.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "wren/app_impl.h"
+#include "wren/config_file.h"
+#include "wren/gui/logo_fader.h"
+#include "wren/path_manager.h"
+#include "wren/resource_manager.h"
+
+namespace {
+
+using namespace ravel::gloam;
+namespace fs = std::filesystem;
+
+// The top screen's kind, in one word.
+std::string top_kind(gui::ScreenSystem& screens)
+{
+    ravel::screens::Screen* top = screens.top_screen();
+    if (top == nullptr)
+        return "none";
+    if (dynamic_cast<ravel::wren::LogoFaderScreen*>(top) != nullptr)
+        return "logo";
+    if (dynamic_cast<gui::LoadingScreen*>(top) != nullptr)
+        return "loading";
+    if (dynamic_cast<gui::MainMenuScreen*>(top) != nullptr)
+        return "menu";
+    return "other";
+}
+
+// The game, watched after each update and each drawn frame.
+class WatchedGame : public GameApp {
+public:
+    std::function<void(WatchedGame&)> after_update;
+    std::vector<std::string> drawn; // the top screen at each drawn frame
+    int updates = 0;
+    bool skip_logos_by_key = true;
+    bool key_pushed = false;
+
+    void UpdateOnce() override
+    {
+        GameApp::UpdateOnce();
+        ++updates;
+        // The player skips the logos with a key, through the window like any input.
+        if (skip_logos_by_key && game_root() != nullptr && top_kind(*game_root()) == "logo" && !key_pushed) {
+            key_pushed = true;
+            platform::events::push_key(mMainWindow, ' ', true);
+            platform::events::push_key(mMainWindow, ' ', false);
+        }
+        if (after_update && !mShutdown)
+            after_update(*this);
+        if (updates > 5000 && !mShutdown) {
+            ADD_FAILURE() << "the run did not end";
+            Shutdown();
+        }
+    }
+    void Redraw(const Wren::Rect* rect) override
+    {
+        if (game_root() != nullptr) {
+            const std::string kind = top_kind(*game_root());
+            if (drawn.empty() || drawn.back() != kind)
+                drawn.push_back(kind);
+        }
+        GameApp::Redraw(rect);
+    }
+    ravel::wren::ResourceManager& resources() { return resource_manager(); }
+};
+
+class GameStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path built = fs::path(testsupport::binary_dir()) / "data";
+        ASSERT_TRUE(fs::exists(built / "Data" / "skin_en.xml")) << "the game_data target makes " << built;
+        fs::copy(built, data, fs::copy_options::recursive);
+        previous_folder = fs::current_path();
+        fs::current_path(data);
+        Wren::SetAppDataFolder(folder.str() + "/framework");
+        Wren::SetProcessCommandLine("gloam");
+        ravel::wren::PathManager::reset_for_tests();
+    }
+    void TearDown() override
+    {
+        fs::current_path(previous_folder);
+        Wren::SetAppDataFolder("");
+        ravel::wren::PathManager::reset_for_tests();
+    }
+
+    // A game made and started in the data copy; `configure` runs after Init, before the loop.
+    std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
+    {
+        auto game = std::make_unique<WatchedGame>();
+        game->impl().program_folder = data.string() + "/";
+        game->impl().program_folder_known = true;
+        game->Init();
+        if (configure)
+            configure();
+        return game;
+    }
+
+    apptest::PrivateFolders folders;
+    apptest::FakeClock clock;
+    testsupport::TempDir folder;
+    testsupport::ScopedEnv home{"XDG_DATA_HOME", (folder.str() + "/home").c_str()};
+    fs::path data = folder.path() / "data";
+    fs::path previous_folder;
+};
+
+TEST_F(GameStartTest, LogoThenTheLoadingBarThenTheMainMenuThenQuit)
+{
+    auto game = start();
+    std::vector<std::string> tops;
+    int menu_stack = 0;
+    bool widths_checked = false;
+    int last_width = 0;
+    game->after_update = [&](WatchedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        const std::string kind = top_kind(screens);
+        if (tops.empty() || tops.back() != kind)
+            tops.push_back(kind);
+        if (auto* loading = dynamic_cast<gui::LoadingScreen*>(screens.top_screen())) {
+            // The bar is the share loaded of its full width, growing, full once all is loaded.
+            const ravel::wren::ResourceManager& r = g.resources();
+            const int width = loading->progress_width();
+            EXPECT_GE(width, last_width);
+            last_width = width;
+            if (!loading->done() && r.total_count() > 0) {
+                EXPECT_EQ(width, loading->full_progress_width() * static_cast<int>(r.loaded_count()) /
+                                     static_cast<int>(r.total_count()));
+                EXPECT_LT(width, loading->full_progress_width());
+            } else if (loading->done()) {
+                EXPECT_EQ(width, loading->full_progress_width());
+                EXPECT_GT(width, 0);
+                widths_checked = true;
+            }
+        }
+        if (kind == "menu") {
+            menu_stack = static_cast<int>(screens.stack_size());
+            g.quit();
+        }
+    };
+    game->RunMainLoop();
+    EXPECT_TRUE(game->mShutdown);
+    // "none" only before the first screen arrives.
+    std::vector<std::string> shown(tops.begin() + (tops.front() == "none" ? 1 : 0), tops.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"logo", "loading", "menu"}));
+    EXPECT_EQ(menu_stack, 1) << "logo and loading screens left the stack before the menu";
+    EXPECT_TRUE(widths_checked);
+    EXPECT_GT(game->resources().total_count(), 1u);
+}
+
+TEST_F(GameStartTest, AnEmptyStackWithNoRequestEndsTheProgram)
+{
+    auto game = start();
+    int popped_at = -1;
+    game->after_update = [&](WatchedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        if (popped_at < 0 && top_kind(screens) == "menu") {
+            screens.pop_screen();
+            EXPECT_FALSE(g.is_finished()) << "a queued request keeps it running";
+            popped_at = g.updates;
+        }
+    };
+    game->RunMainLoop();
+    ASSERT_GE(popped_at, 0);
+    EXPECT_TRUE(game->game_root()->empty());
+    EXPECT_TRUE(game->is_finished());
+    // The pop is applied by the next step; the step after the empty stack is the last.
+    EXPECT_LE(game->updates - popped_at, 8);
+}
+
+TEST_F(GameStartTest, ClosingTheWindowDuringLoadingClosesAtOnce)
+{
+    auto game = start();
+    int closed_at = -1;
+    bool menu_seen = false;
+    game->after_update = [&](WatchedGame& g) {
+        const std::string kind = top_kind(*g.game_root());
+        menu_seen = menu_seen || kind == "menu";
+        if (closed_at < 0 && kind == "loading") {
+            platform::events::push_window_change(g.mMainWindow, platform::events::WindowChange::close);
+            closed_at = g.updates;
+        }
+    };
+    game->RunMainLoop();
+    ASSERT_GE(closed_at, 0);
+    EXPECT_TRUE(game->mShutdown);
+    EXPECT_LE(game->updates - closed_at, 1) << "no confirmation is asked for while loading";
+    EXPECT_FALSE(menu_seen);
+}
+
+TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
+{
+    const struct {
+        bool skip;
+        int logo_updates_at_most; // updates with the logo on top
+        int logo_updates_at_least;
+    } cases[] = {
+        {false, 5000, 100}, // until the player's key
+        {true, 4, 1},       // one step of the screens (33 ms): at most four updates of 10 ms
+    };
+    for (const auto& c : cases) {
+        auto game = start([&] {
+            ravel::wren::app_config().set<bool>("debug/@skip_logo", c.skip);
+            ravel::wren::app_config().changed();
+        });
+        game->skip_logos_by_key = false;
+        int logo_updates = 0;
+        game->after_update = [&](WatchedGame& g) {
+            ravel::screens::Screen* top = g.game_root()->top_screen();
+            if (auto* logo = dynamic_cast<ravel::wren::LogoFaderScreen*>(top)) {
+                ++logo_updates;
+                if (logo_updates == 100) { // it is fading its pictures: now the player skips it
+                    EXPECT_NE(logo->stage(), 0);
+                    platform::events::push_key(g.mMainWindow, ' ', true);
+                }
+            }
+            if (top_kind(*g.game_root()) == "menu")
+                g.quit();
+        };
+        game->RunMainLoop();
+        EXPECT_LE(logo_updates, c.logo_updates_at_most) << "skip " << c.skip;
+        EXPECT_GE(logo_updates, c.logo_updates_at_least) << "skip " << c.skip;
+        std::vector<std::string> drawn = game->drawn;
+        if (!drawn.empty() && drawn.front() == "none")
+            drawn.erase(drawn.begin());
+        ASSERT_FALSE(drawn.empty());
+        EXPECT_EQ(drawn.front(), "logo") << "skip " << c.skip;
+        game.reset();
+        gui::delete_logo_screen();
+    }
+}
+
+TEST_F(GameStartTest, AGroupAlreadyLoadedFillsTheBarAtTheFirstFrame)
+{
+    auto game = start();
+    gui::LoadingScreen* again = nullptr;
+    int frames_loading = 0;
+    game->after_update = [&](WatchedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        const std::string kind = top_kind(screens);
+        if (again == nullptr && kind == "menu") {
+            again = screens.session_controller()->loading_screen("menu/loading", 0);
+            screens.push_screen(again);
+            return;
+        }
+        if (again != nullptr && screens.top_screen() == again) {
+            ++frames_loading;
+            EXPECT_TRUE(again->done()) << "frame " << frames_loading;
+            EXPECT_EQ(again->progress_width(), again->full_progress_width());
+        }
+        if (again != nullptr && frames_loading > 0 && screens.top_screen() != again)
+            g.quit();
+    };
+    game->RunMainLoop();
+    EXPECT_GE(frames_loading, 1);
+}
+
+} // namespace
