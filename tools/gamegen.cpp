@@ -714,6 +714,29 @@ void Window(cairo_t* cr, double x, double y, double w, double h, const Look& loo
     Glow(cr, x + w / 2, y + h / 2, w, kMoon, 0.08);
 }
 
+// Whether a foreground piece stands at the point (the clutter leaves it room).
+bool HasForeground(const gl::Level& level, int x, int y)
+{
+    for (const gl::Foreground& piece : level.foreground)
+        if (std::abs(piece.x - x) < 30 && piece.y == y)
+            return true;
+    return false;
+}
+
+// A piece of scenery in front of the places: its shapes, shaded from a lit top to a dark foot and
+// outlined (the mask levelmark cuts covers the outline too).
+void ForegroundPiece(cairo_t* cr, const gl::Foreground& piece)
+{
+    for (const gl::Shape& s : piece.shapes) {
+        if (s.ellipse)
+            Ellipse(cr, (s.x0 + s.x1) / 2, (s.y0 + s.y1) / 2, (s.x1 - s.x0) / 2, (s.y1 - s.y0) / 2);
+        else
+            cairo_rectangle(cr, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
+        const Rgb c = Hex(s.colour);
+        Shade(cr, s.x0, s.y0, s.x1, s.y1, Mix(c, Hex(0xffffff), 0.25), Mix(c, Hex(0x000000), 0.45), 1.2);
+    }
+}
+
 // The wall, the floor, the window and decorations, the shelves of the level's surfaces with
 // clutter between their places, a warm lamp light and a darkening towards the edges.
 void Scene(cairo_t* cr, const gl::Level& level)
@@ -794,13 +817,17 @@ void Scene(cairo_t* cr, const gl::Level& level)
         if (s.y < floorY - 10)
             Shelf(cr, s.x0 - 44, s.x1 + 44, s.y, look.wood);
         for (int x = s.x0 + s.step / 2; x < s.x1; x += s.step)
-            Clutter(cr, x, s.y, rnd, look);
+            if (!HasForeground(level, x, s.y))
+                Clutter(cr, x, s.y, rnd, look);
     }
+    for (const gl::Foreground& piece : level.foreground)
+        ForegroundPiece(cr, piece);
     Glow(cr, w * 0.3, 120, 260, kAmber, 0.12);
     Vignette(cr, w, h, look.stone ? 0.75 : 0.55);
 }
 
-// The scene with an object on every place, as the level could look, for the contact sheet.
+// The scene with an object on every place and the foreground pieces in front, as the level could
+// look, for the contact sheet.
 void ScenePreview(cairo_t* cr, const gl::Level& level)
 {
     Lay(cr, kObjects + "scene_" + level.name + ".png", 0, 0);
@@ -812,6 +839,9 @@ void ScenePreview(cairo_t* cr, const gl::Level& level)
             Lay(cr, kObjects + "shadows/round.png", x - 40, s.y - 12);
             Lay(cr, kObjects + o.name + ".png", x - o.w / 2, s.y - o.h + 2);
         }
+    // The foreground pieces stand in front of the objects, as their masks do in the game.
+    for (const gl::Foreground& piece : level.foreground)
+        ForegroundPiece(cr, piece);
 }
 
 void DrawScenes()

@@ -17,7 +17,9 @@
 #include "gui/main_menu_screen.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
+#include "base/text_conversion.h"
 #include "platform/events.h"
+#include "platform/window.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -128,6 +130,9 @@ protected:
 TEST_F(GameStartTest, LogoThenTheLoadingBarThenTheMainMenuThenQuit)
 {
     auto game = start();
+    game->apply_window_identity(); // the skin's title on the window
+    EXPECT_FALSE(game->mTitle.empty());
+    EXPECT_EQ(platform::window::title(game->mMainWindow), ravel::narrow(game->mTitle));
     std::vector<std::string> tops;
     int menu_stack = 0;
     bool widths_checked = false;
