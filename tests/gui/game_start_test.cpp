@@ -17,6 +17,7 @@
 #include "gui/main_menu_screen.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
+#include "game_data_run.h"
 #include "base/text_conversion.h"
 #include "platform/events.h"
 #include "platform/window.h"
@@ -87,44 +88,13 @@ public:
     ravel::wren::ResourceManager& resources() { return resource_manager(); }
 };
 
-class GameStartTest : public ::testing::Test {
+class GameStartTest : public guitest::GameDataRun {
 protected:
-    void SetUp() override
-    {
-        const fs::path built = fs::path(testsupport::binary_dir()) / "data";
-        ASSERT_TRUE(fs::exists(built / "Data" / "skin_en.xml")) << "the game_data target makes " << built;
-        fs::copy(built, data, fs::copy_options::recursive);
-        previous_folder = fs::current_path();
-        fs::current_path(data);
-        Wren::SetAppDataFolder(folder.str() + "/framework");
-        Wren::SetProcessCommandLine("gloam");
-        ravel::wren::PathManager::reset_for_tests();
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous_folder);
-        Wren::SetAppDataFolder("");
-        ravel::wren::PathManager::reset_for_tests();
-    }
-
     // A game made and started in the data copy; `configure` runs after Init, before the loop.
     std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
     {
-        auto game = std::make_unique<WatchedGame>();
-        game->impl().program_folder = data.string() + "/";
-        game->impl().program_folder_known = true;
-        game->Init();
-        if (configure)
-            configure();
-        return game;
+        return start_game<WatchedGame>(configure);
     }
-
-    apptest::PrivateFolders folders;
-    apptest::FakeClock clock;
-    testsupport::TempDir folder;
-    testsupport::ScopedEnv home{"XDG_DATA_HOME", (folder.str() + "/home").c_str()};
-    fs::path data = folder.path() / "data";
-    fs::path previous_folder;
 };
 
 TEST_F(GameStartTest, LogoThenTheLoadingBarThenTheMainMenuThenQuit)
@@ -253,6 +223,39 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
         game.reset();
         gui::delete_logo_screen();
     }
+}
+
+TEST_F(GameStartTest, WithoutAutomaticClosingAClickOnContinueOpensTheMenu)
+{
+    auto game = start([] {
+        ravel::wren::app_config().set<bool>("loading_screen/@close_auto", false);
+        ravel::wren::app_config().changed();
+    });
+    int waited = 0;
+    bool clicked = false;
+    bool menu_seen = false;
+    game->after_update = [&](WatchedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        auto* loading = dynamic_cast<gui::LoadingScreen*>(screens.top_screen());
+        if (loading != nullptr && loading->continue_shown() && !clicked && ++waited == 50) {
+            // Done long ago and still waiting: the player clicks the button, through the window.
+            const ravel::math::Point2i p = loading->continue_centre();
+            platform::events::push_pointer_motion(g.mMainWindow, p.x, p.y);
+            platform::events::push_button(g.mMainWindow, platform::events::Button::left, true, 1, p.x, p.y);
+            platform::events::push_button(g.mMainWindow, platform::events::Button::left, false, 1, p.x, p.y);
+            clicked = true;
+        }
+        if (top_kind(screens) == "menu") {
+            menu_seen = true;
+            g.quit();
+        }
+    };
+    game->RunMainLoop();
+    EXPECT_EQ(waited, 50);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(menu_seen);
+    ravel::wren::app_config().set<bool>("loading_screen/@close_auto", true);
+    ravel::wren::app_config().changed();
 }
 
 TEST_F(GameStartTest, AGroupAlreadyLoadedFillsTheBarAtTheFirstFrame)
