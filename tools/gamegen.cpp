@@ -714,6 +714,29 @@ void Window(cairo_t* cr, double x, double y, double w, double h, const Look& loo
     Glow(cr, x + w / 2, y + h / 2, w, kMoon, 0.08);
 }
 
+// Whether a foreground piece stands at the point (the clutter leaves it room).
+bool HasForeground(const gl::Level& level, int x, int y)
+{
+    for (const gl::Foreground& piece : level.foreground)
+        if (std::abs(piece.x - x) < 30 && piece.y == y)
+            return true;
+    return false;
+}
+
+// A piece of scenery in front of the places: its shapes, shaded from a lit top to a dark foot and
+// outlined (the mask levelmark cuts covers the outline too).
+void ForegroundPiece(cairo_t* cr, const gl::Foreground& piece)
+{
+    for (const gl::Shape& s : piece.shapes) {
+        if (s.ellipse)
+            Ellipse(cr, (s.x0 + s.x1) / 2, (s.y0 + s.y1) / 2, (s.x1 - s.x0) / 2, (s.y1 - s.y0) / 2);
+        else
+            cairo_rectangle(cr, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
+        const Rgb c = Hex(s.colour);
+        Shade(cr, s.x0, s.y0, s.x1, s.y1, Mix(c, Hex(0xffffff), 0.25), Mix(c, Hex(0x000000), 0.45), 1.2);
+    }
+}
+
 // The wall, the floor, the window and decorations, the shelves of the level's surfaces with
 // clutter between their places, a warm lamp light and a darkening towards the edges.
 void Scene(cairo_t* cr, const gl::Level& level)
@@ -794,13 +817,17 @@ void Scene(cairo_t* cr, const gl::Level& level)
         if (s.y < floorY - 10)
             Shelf(cr, s.x0 - 44, s.x1 + 44, s.y, look.wood);
         for (int x = s.x0 + s.step / 2; x < s.x1; x += s.step)
-            Clutter(cr, x, s.y, rnd, look);
+            if (!HasForeground(level, x, s.y))
+                Clutter(cr, x, s.y, rnd, look);
     }
+    for (const gl::Foreground& piece : level.foreground)
+        ForegroundPiece(cr, piece);
     Glow(cr, w * 0.3, 120, 260, kAmber, 0.12);
     Vignette(cr, w, h, look.stone ? 0.75 : 0.55);
 }
 
-// The scene with an object on every place, as the level could look, for the contact sheet.
+// The scene with an object on every place and the foreground pieces in front, as the level could
+// look, for the contact sheet.
 void ScenePreview(cairo_t* cr, const gl::Level& level)
 {
     Lay(cr, kObjects + "scene_" + level.name + ".png", 0, 0);
@@ -812,6 +839,9 @@ void ScenePreview(cairo_t* cr, const gl::Level& level)
             Lay(cr, kObjects + "shadows/round.png", x - 40, s.y - 12);
             Lay(cr, kObjects + o.name + ".png", x - o.w / 2, s.y - o.h + 2);
         }
+    // The foreground pieces stand in front of the objects, as their masks do in the game.
+    for (const gl::Foreground& piece : level.foreground)
+        ForegroundPiece(cr, piece);
 }
 
 void DrawScenes()
@@ -923,15 +953,17 @@ void Darkening(cairo_t* cr, bool software)
     cairo_fill(cr);
 }
 
-// A ghost: a pale sheet with hollow eyes and a wavy hem.
-void Ghost(cairo_t* cr, double w, double h)
+// A ghost: a pale sheet with hollow eyes and a hem that waves with `phase` (0..1).
+void Ghost(cairo_t* cr, double w, double h, double phase = 0)
 {
     cairo_move_to(cr, w * 0.1, h * 0.9);
     cairo_curve_to(cr, w * 0.05, h * 0.3, w * 0.25, h * 0.03, w * 0.5, h * 0.03);
     cairo_curve_to(cr, w * 0.75, h * 0.03, w * 0.95, h * 0.3, w * 0.9, h * 0.9);
     for (int i = 4; i > 0; --i) {
         const double x1 = w * (0.1 + 0.2 * (i - 1)), xm = (x1 + w * (0.1 + 0.2 * i)) / 2;
-        cairo_curve_to(cr, xm + w * 0.05, h * (i % 2 ? 0.8 : 1.0), xm - w * 0.05, h * (i % 2 ? 0.8 : 1.0), x1, h * 0.9);
+        const double wave = std::sin((phase + i * 0.25) * 2 * kPi) * 0.05;
+        const double y = h * ((i % 2 ? 0.8 : 1.0) + wave);
+        cairo_curve_to(cr, xm + w * 0.05, std::min(y, h - 1.0), xm - w * 0.05, std::min(y, h - 1.0), x1, h * 0.9);
     }
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, h);
@@ -953,6 +985,31 @@ void Ghost(cairo_t* cr, double w, double h)
     cairo_fill(cr);
 }
 
+// The fairy in a 48 x 48 frame, her wings at `phase` (0..1) of a beat.
+void Fairy(cairo_t* cr, double phase)
+{
+    const double beat = 0.35 + 0.65 * std::fabs(std::cos(phase * kPi));
+    Glow(cr, 24, 24, 22, Hex(0xd8f8ff), 0.45);
+    for (int side : {-1, 1})
+        for (int pair = 0; pair < 2; ++pair) {
+            cairo_save(cr);
+            cairo_translate(cr, 24, 22 + pair * 6);
+            cairo_scale(cr, side * beat, 1);
+            Ellipse(cr, 9, pair ? 3 : -4, pair ? 7 : 10, pair ? 4 : 6);
+            cairo_restore(cr);
+            SetColor(cr, Hex(0xe8fbff), 0.55);
+            cairo_fill_preserve(cr);
+            SetColor(cr, Hex(0x8ad0f0), 0.8);
+            cairo_set_line_width(cr, 0.8);
+            cairo_stroke(cr);
+        }
+    Ellipse(cr, 24, 28, 3.2, 8);
+    Shade(cr, 21, 20, 27, 36, Hex(0xfff6d8), Hex(0xe8a8c8), 0.8);
+    cairo_arc(cr, 24, 17, 4, 0, 2 * kPi);
+    Shade(cr, 20, 13, 28, 21, Hex(0xfff0e0), Hex(0xe8c0a0), 0.8);
+    Glow(cr, 24, 17, 8, Hex(0xffffff), 0.5);
+}
+
 void DrawLevelThings()
 {
     Picture(kObjects + "chest_closed.png", 140, 114, [](cairo_t* cr) { Chest(cr, false); });
@@ -964,8 +1021,22 @@ void DrawLevelThings()
     Picture(images + "LightSource.png", 200, 200, [](cairo_t* cr) { Light(cr, 200, Hex(0xd0d8ff)); });
     Picture(images + "darkening_cellar.png", 800, 600, [](cairo_t* cr) { Darkening(cr, false); });
     Picture(images + "darkening_software.png", 800, 600, [](cairo_t* cr) { Darkening(cr, true); });
-    Picture(images + "ghost_small.png", 28, 34, [](cairo_t* cr) { Ghost(cr, 28, 34); });
+    // The fouls' small ghosts drift in the interface; a foul grows one into the big ghost, whose
+    // life bar slides up under it.
+    Strip(images + "ghost.png", 32, 40, 8, [](cairo_t* cr, int, double t) { Ghost(cr, 32, 40, t); });
     Picture(images + "ghost_big.png", 220, 260, [](cairo_t* cr) { Ghost(cr, 220, 260); });
+    Picture(images + "ghost_life_background.png", 208, 18, [](cairo_t* cr) {
+        RoundedRect(cr, 1, 1, 206, 16, 8);
+        Shade(cr, 1, 1, 207, 17, Hex(0x2a2e48), Hex(0x10121e), 1.5);
+    });
+    Picture(images + "ghost_life.png", 208, 18, [](cairo_t* cr) {
+        RoundedRect(cr, 4, 4, 200, 10, 5);
+        FillVertical(cr, 4, 14, {{0, Hex(0xd8e4ff)}, {0.5, Hex(0x8aa4e8)}, {1, Hex(0x4a5aa8)}});
+        cairo_new_path(cr);
+    });
+    // The fairy: a small glowing figure with beating wings, and the glow added under her.
+    Strip(images + "fairy_hint.png", 48, 48, 8, [](cairo_t* cr, int, double t) { Fairy(cr, t); });
+    Picture(images + "fairy_hint_light.png", 128, 128, [](cairo_t* cr) { Glow(cr, 64, 64, 64, Hex(0xc8f0ff), 0.9); });
 }
 
 // ---- The campaign: maps, level buttons, comics, the scenario picture and the talkers --------

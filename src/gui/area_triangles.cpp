@@ -16,18 +16,8 @@ struct Pt {
     double y;
 };
 
-// Enough for a convex polygon of up to 8 corners clipped by four sides.
-constexpr int kMaxPoints = 24;
-
-struct SmallPolygon {
-    std::array<Pt, kMaxPoints> p;
-    int n = 0;
-    void push(const Pt& q)
-    {
-        if (n < kMaxPoints)
-            p[static_cast<std::size_t>(n++)] = q;
-    }
-};
+// Room for a convex polygon of up to 28 corners clipped by the four sides of a square.
+constexpr int kMaxPoints = 32;
 
 double shoelace_area(const Pt* p, int n)
 {
@@ -42,59 +32,58 @@ double shoelace_area(const Pt* p, int n)
     return std::abs(twice) * 0.5;
 }
 
-// Drops points (nearly) equal to the point after them.
-void drop_repeats(SmallPolygon& poly)
+bool same_point(const Pt& a, const Pt& b)
 {
-    SmallPolygon out;
-    for (int i = 0; i < poly.n; ++i) {
-        const Pt& a = poly.p[static_cast<std::size_t>(i)];
-        const Pt& b = poly.p[static_cast<std::size_t>((i + 1) % poly.n)];
-        const double dx = a.x - b.x, dy = a.y - b.y;
-        if (poly.n == 1 || dx * dx + dy * dy >= 9.999999e-9)
-            out.push(a);
-    }
-    poly = out;
+    const double dx = a.x - b.x, dy = a.y - b.y;
+    return dx * dx + dy * dy < 9.999999e-9;
 }
 
-// One axis-aligned Sutherland-Hodgman step: keeps the side where sign x (coordinate - c) >= 0.
-void clip_side(SmallPolygon& poly, bool vertical, double c, double sign)
+// One axis-aligned Sutherland-Hodgman step from `in` into `out`: keeps the side where
+// sign x (coordinate - c) >= 0, dropping points (nearly) equal to their neighbour. Returns the
+// count written.
+int clip_side(const Pt* in, int n, Pt* out, bool vertical, double c, double sign)
 {
-    SmallPolygon out;
+    int m = 0;
+    const auto push = [&](const Pt& q) {
+        if ((m == 0 || !same_point(out[m - 1], q)) && m < kMaxPoints)
+            out[m++] = q;
+    };
     const auto coord = [vertical](const Pt& q) { return vertical ? q.x : q.y; };
-    for (int i = 0; i < poly.n; ++i) {
-        const Pt& a = poly.p[static_cast<std::size_t>(i)];
-        const Pt& b = poly.p[static_cast<std::size_t>((i + 1) % poly.n)];
+    for (int i = 0; i < n; ++i) {
+        const Pt& a = in[i];
+        const Pt& b = in[(i + 1) % n];
         const double da = sign * (coord(a) - c);
         const double db = sign * (coord(b) - c);
         if (da >= 0)
-            out.push(a);
+            push(a);
         if ((da >= 0) != (db >= 0)) {
             const double t = da / (da - db);
             Pt q{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
             (vertical ? q.x : q.y) = c; // exactly on the side
-            out.push(q);
+            push(q);
         }
     }
-    poly = out;
-    drop_repeats(poly);
+    while (m > 1 && same_point(out[m - 1], out[0]))
+        --m;
+    return m;
 }
 
 double covered_area_of(const Pt* points, int n, double x, double y)
 {
-    SmallPolygon poly;
-    for (int i = 0; i < n && i < kMaxPoints; ++i)
-        poly.push(points[i]);
-    const struct {
-        bool vertical;
-        double c;
-        double sign;
-    } sides[] = {{true, x, 1.0}, {false, y, 1.0}, {true, x + 1.0, -1.0}, {false, y + 1.0, -1.0}};
-    for (const auto& side : sides) {
-        if (poly.n < 3)
-            return 0.0;
-        clip_side(poly, side.vertical, side.c, side.sign);
-    }
-    return shoelace_area(poly.p.data(), poly.n);
+    Pt a[kMaxPoints], b[kMaxPoints];
+    n = std::min(n, kMaxPoints - 4);
+    std::copy(points, points + n, a);
+    n = clip_side(a, n, b, true, x, 1.0);
+    if (n < 3)
+        return 0.0;
+    n = clip_side(b, n, a, false, y, 1.0);
+    if (n < 3)
+        return 0.0;
+    n = clip_side(a, n, b, true, x + 1.0, -1.0);
+    if (n < 3)
+        return 0.0;
+    n = clip_side(b, n, a, false, y + 1.0, -1.0);
+    return shoelace_area(a, n);
 }
 
 // A convex polygon with its edge functions: answers whether a whole unit square lies inside, the
@@ -120,30 +109,40 @@ public:
     const Pt& min() const { return min_; }
     const Pt& max() const { return max_; }
 
-    double area_in_square(int x, int y) const
+    // 1 when the square [x, x + 1] x [y, y + 1] lies wholly inside, 0 when wholly outside, -1 when
+    // the polygon crosses it.
+    int classify_square(int x, int y) const
     {
         if (n_ < 3 || area_ <= 0.0)
-            return 0.0;
+            return 0;
         const double x0 = x, y0 = y, x1 = x + 1.0, y1 = y + 1.0;
         if (x1 <= min_.x || y1 <= min_.y || x0 >= max_.x || y0 >= max_.y)
-            return 0.0;
-        if (inside(x0, y0) && inside(x1, y0) && inside(x1, y1) && inside(x0, y1))
-            return 1.0;
-        return covered_area_of(p_, n_, x0, y0);
-    }
-
-private:
-    bool inside(double x, double y) const
-    {
+            return 0;
+        bool inside = true;
         for (int i = 0; i < n_; ++i) {
             const Pt& a = p_[i];
             const Pt& b = p_[(i + 1) % n_];
-            if (orientation_ * ((b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x)) < 0)
-                return false;
+            const double ex = orientation_ * (b.x - a.x), ey = orientation_ * (b.y - a.y);
+            const double e00 = ex * (y0 - a.y) - ey * (x0 - a.x);
+            const double e10 = e00 - ey, e01 = e00 + ex, e11 = e00 + ex - ey;
+            if (e00 <= 0 && e10 <= 0 && e01 <= 0 && e11 <= 0)
+                return 0;
+            if (e00 < 0 || e10 < 0 || e01 < 0 || e11 < 0)
+                inside = false;
         }
-        return true;
+        return inside ? 1 : -1;
     }
 
+    double area_in_square(int x, int y) const
+    {
+        const int kind = classify_square(x, y);
+        return kind >= 0 ? kind : covered_area_of(p_, n_, x, y);
+    }
+
+    const Pt* points() const { return p_; }
+    int size() const { return n_; }
+
+private:
     const Pt* p_;
     int n_;
     double orientation_ = 1.0;
@@ -169,9 +168,25 @@ std::array<double, 4> average_color_of(const PixelView& texture, const std::arra
     const int j1 = bound_index(std::ceil(convex.max().x), texture.width);
     const int i1 = bound_index(std::ceil(convex.max().y), texture.height);
     double weight = 0.0;
-    for (int j = j0; j < j1; ++j)
+    for (int j = j0; j < j1; ++j) {
+        // The quad's part in this texel column, clipped once for all the column's partial texels.
+        Pt strip[kMaxPoints], scratch[kMaxPoints];
+        int strip_size = -1;
         for (int i = i0; i < i1; ++i) {
-            const double a = convex.area_in_square(j, i);
+            double a = convex.classify_square(j, i);
+            if (a < 0.0) {
+                if (strip_size < 0) {
+                    strip_size = clip_side(convex.points(), convex.size(), scratch, true, j, 1.0);
+                    strip_size = strip_size < 3 ? 0 : clip_side(scratch, strip_size, strip, true, j + 1.0, -1.0);
+                }
+                a = 0.0;
+                if (strip_size >= 3) {
+                    Pt row[kMaxPoints];
+                    const int n = clip_side(strip, strip_size, scratch, false, i, 1.0);
+                    if (n >= 3)
+                        a = shoelace_area(row, clip_side(scratch, n, row, false, i + 1.0, -1.0));
+                }
+            }
             if (a <= 0.0)
                 continue;
             const std::uint32_t texel = texture.at(j, i);
@@ -183,6 +198,7 @@ std::array<double, 4> average_color_of(const PixelView& texture, const std::arra
             sum[3] += a * alpha;
             weight += a;
         }
+    }
     if (weight <= 0.0)
         return {0, 0, 0, 0};
     for (double& s : sum)

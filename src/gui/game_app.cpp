@@ -27,15 +27,14 @@
 #include "gui/stats_file.h"
 #include "gui/user_settings.h"
 #include "logic/game_seed.h"
-#include "base/text_conversion.h"
 #include "framework/graphics/memory_image.h"
 #include "platform/fs.h"
 #include "platform/message_box.h"
-#include "platform/window.h"
 #include "wren/app_impl.h"
 #include "wren/app_options.h"
 #include "wren/config_file.h"
 #include "wren/config_value.h"
+#include "wren/main_window.h"
 #include "wren/mini_game_random.h"
 #include "wren/music_playlist.h"
 #include "wren/path_manager.h"
@@ -262,9 +261,9 @@ void GameApp::apply_window_identity()
         return;
     if (ravel::wren::SkinImagePtr icon = skin->image_by_path(data_path("icon.png"), true))
         if (icon->GetBits())
-            platform::window::set_icon(mMainWindow, icon->GetBits(), icon->GetWidth(), icon->GetHeight());
+            ravel::wren::main_window::set_icon(icon->GetBits(), icon->GetWidth(), icon->GetHeight());
     mTitle = skin->text("menu/window_name");
-    platform::window::set_title(mMainWindow, ravel::narrow(mTitle));
+    ravel::wren::main_window::set_title(mTitle);
 }
 
 void GameApp::set_idle_sleep(bool on) { m_->idle_sleep = on; }

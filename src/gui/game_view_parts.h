@@ -31,8 +31,6 @@ class MaterialObj;
 namespace ravel::gloam::gui {
 
 class BasicRenderer;
-class BasicScreen;
-class ScreenSystem;
 class GameDesktop;
 class SessionControllerBase;
 
@@ -109,8 +107,7 @@ public:
     std::weak_ptr<BasicRenderer> fairy;
 };
 
-// The renderer of a level object, made when the game creates the object; empty until the object
-// renderers are built.
+// The renderer of a level object (an ObjRenderer), made when the game creates the object.
 std::shared_ptr<BasicRenderer> make_object_renderer(GameDesktop& desktop,
                                                     const boost::shared_ptr<logic::MaterialObj>& obj);
 
@@ -123,9 +120,6 @@ const ObjectRendererFactory& object_renderer_factory();
 
 // A new fairy on the desktop; empty until the fairy is built.
 std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop& desktop);
-
-// The level-complete dialog with its "/continue" handler, unpushed.
-std::shared_ptr<BasicScreen> make_level_complete_screen(ScreenSystem* system, std::function<void()> on_continue);
 
 // The view's own answer to a game action, after the session's listeners had it.
 void handle_view_action(GameDesktop& desktop, const logic::GameAction& action);

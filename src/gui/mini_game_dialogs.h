@@ -8,7 +8,7 @@
 // - open_level_complete pushes a kept level-complete dialog with the texts of the skin root (its
 //   own when the root is empty); its continue button runs on_continue, which pops it.
 // - open_shuffle_prompt pushes a kept Tumble notice; its OK button or Enter closes it and then
-//   runs on_close; Escape only closes it.
+//   runs on_close; Escape only closes it (the mini-game screen notices that it went).
 // - set_mini_game_dialogs(nullptr) restores the default object. Main thread only.
 #pragma once
 

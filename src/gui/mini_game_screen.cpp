@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "gears/gears.h"
 #include "gui/draw_frame.h"
 #include "gui/mini_game_dialogs.h"
 #include "gui/screen_system.h"
@@ -103,6 +104,7 @@ struct MiniGameScreen::Impl_ {
     void open_pause();
     void post(int kind);
     void after_completion();
+    void close_shuffle();
     math::Point2i mouse_position() const;
 
     MiniGameScreen& screen;
@@ -123,8 +125,12 @@ struct MiniGameScreen::Impl_ {
     // The pause this screen holds because another screen lies above it.
     bool covered_pause = false;
     bool completed = false;
+    // The shuffle prompt is open, and it has been above this screen.
+    bool shuffle_open = false;
+    bool shuffle_covered = false;
     std::uint32_t elements_needed = 0;
     tumble::Tumble* tumble = nullptr;
+    gears::Gears* gears = nullptr;
     // Last, so that it goes first.
     std::unique_ptr<ravel::wren::MiniGameBase> game;
 };
@@ -157,8 +163,11 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen_, const std::string& skin_ro
     load_mini_games(file, path);
     auto mouse = [this] { return mouse_position(); };
     if (type == "gears") {
-        GLOAM_NOT_YET_BUILT("the gears mini-game", "gears");
-        raise("Incorrect mini-game type: " + type);
+        auto made = std::make_unique<gears::Gears>();
+        made->create(
+            std::make_shared<gears::GearsSettings>(path, id, mouse, [this] { post(GameActionKind::gears_event); }));
+        gears = made.get();
+        game = std::move(made);
     } else if (type == "puzzle") {
         game = std::make_unique<puzzle::Puzzle>();
         game->create(
@@ -242,10 +251,28 @@ void MiniGameScreen::Impl_::key(int code)
     }
     if (!cheating())
         return;
-    if (code == 'C')
+    if (code == 'C') {
         screen.complete();
-    else if (type == "gears" && (code == 'E' || code == 'P' || code == 'G' || code == 'S'))
-        GLOAM_NOT_YET_BUILT("the gears game's debug keys", "gears");
+        return;
+    }
+    if (gears == nullptr)
+        return;
+    if (code == 'E' || code == 'P')
+        gears->set_edit_mode(code == 'E' ? 1 : 0);
+    else if (code == 'G')
+        gears->toggle_outline();
+    else if (code == 'S' && !gears->save_points(gears::Gears::points_file_path()))
+        log_error << "Could not save the gears' points: " << gears::Gears::points_file_path();
+}
+
+void MiniGameScreen::Impl_::close_shuffle()
+{
+    if (!shuffle_open)
+        return;
+    shuffle_open = false;
+    shuffle_covered = false;
+    tumble->shuffle();
+    game->resume();
 }
 
 void MiniGameScreen::Impl_::after_completion()
@@ -308,12 +335,14 @@ void MiniGameScreen::on_calculate()
         complete();
 
     if (d.tumble != nullptr) {
-        if (!game.is_paused() && d.tumble->needs_shuffle() && top) {
-            tumble::Tumble* tumble = d.tumble;
-            mini_game_dialogs().open_shuffle_prompt(*screen_system(), [tumble, &game] {
-                tumble->shuffle();
-                game.resume();
-            });
+        // A prompt that went without its answer (Escape) still ends in the shuffle.
+        if (d.shuffle_open && !top)
+            d.shuffle_covered = true;
+        else if (d.shuffle_open && d.shuffle_covered)
+            d.close_shuffle();
+        if (!d.shuffle_open && !game.is_paused() && d.tumble->needs_shuffle() && top) {
+            d.shuffle_open = true;
+            mini_game_dialogs().open_shuffle_prompt(*screen_system(), [this] { impl_->close_shuffle(); });
             game.pause();
         }
         const float ratio =

@@ -6,6 +6,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "base/log.h"
 #include "core/mask_data.h"
 #include "core/obj_image_cache.h"
 #include "framework/graphics/graphics.h"
@@ -21,6 +22,8 @@
 namespace ravel::gloam::gui {
 
 namespace {
+
+ravel::LogChannel obj_drawer_log("Gloam.ObjDrawer", ravel::log_kind_info, 0);
 
 ravel::wren::ConfigValueReadOnly<std::string> contour_color_setting("game/@contour_color", "0; 0; 0");
 ravel::wren::ConfigValueReadOnly<unsigned> contour_width_setting("game/@contour_width", 4u);
@@ -76,7 +79,8 @@ ObjDrawer::CachePtr ObjDrawer::presentation_cache(const std::string& name, const
         found = caches_.emplace(name, cache).first;
     }
     build(*found->second, transform, presentation->dirty_rect, presentation->junction_point);
-    presentation->dirty_rect = ravel::math::Rect();
+    if (!presentation->dirty_rect.empty()) // the shared catalogue is written only when there is something to clear
+        presentation->dirty_rect = ravel::math::Rect();
     return found->second;
 }
 

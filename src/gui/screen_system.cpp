@@ -8,12 +8,11 @@
 #include "base/log.h"
 #include "base/profile.h"
 #include "core/cursor_manager.h"
-#include "framework/app/app_base.h"
 #include "gui/game_app.h"
 #include "gui/session_controller.h"
 #include "gui/user_settings.h"
-#include "platform/window.h"
 #include "wren/config_file.h"
+#include "wren/main_window.h"
 
 namespace ravel::gloam::gui {
 
@@ -25,14 +24,11 @@ ravel::LogChannel screen_system_log("Quill.ScreenSystem", ravel::log_kind_info, 
 // told.
 std::optional<bool> mouse_over_client_area()
 {
-    if (!Wren::gAppBase || !Wren::gAppBase->mMainWindow)
+    const auto pointer = ravel::wren::main_window::pointer_position();
+    const auto size = ravel::wren::main_window::client_size();
+    if (!pointer || !size)
         return std::nullopt;
-    int x = 0, y = 0, w = 0, h = 0;
-    if (!platform::window::pointer_position(Wren::gAppBase->mMainWindow, x, y))
-        return std::nullopt;
-    if (!platform::window::client_size(Wren::gAppBase->mMainWindow, w, h))
-        return std::nullopt;
-    return x >= 0 && x <= w && y >= 0 && y <= h;
+    return pointer->x >= 0 && pointer->x <= size->width && pointer->y >= 0 && pointer->y <= size->height;
 }
 
 } // namespace

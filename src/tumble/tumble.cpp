@@ -113,6 +113,11 @@ void Tumble::check_settings()
     if (s.rows < 1 || s.columns < 1 || s.rows > kMaxSide || s.columns > kMaxSide)
         bad_data("a board of " + std::to_string(s.rows) + " rows and " + std::to_string(s.columns) +
                  " columns (each must be 1 to " + std::to_string(kMaxSide) + ")");
+    // Screen coordinates stay far inside the int range.
+    constexpr std::int32_t kFar = 1 << 20;
+    if (s.board_x < -kFar || s.board_x > kFar || s.board_y < -kFar || s.board_y > kFar)
+        bad_data("the board position " + std::to_string(s.board_x) + ";" + std::to_string(s.board_y) +
+                 " is off any screen");
     // The cell size comes from the normal0 picture, and every animation is centred on it.
     for (std::size_t k = 0; k < s.kinds.size(); ++k) {
         const std::string path = s.image_path(k, TumbleElement::normal0);
@@ -120,8 +125,9 @@ void Tumble::check_settings()
         if (!picture)
             bad_data("Could not load image: " + path);
         picture->mCelRows = cel_rows(s.kinds[k].rows[TumbleElement::normal0]);
-        if (picture->GetCelWidth() <= 0 || picture->GetCelHeight() <= 0)
-            bad_data("the picture " + path + " has no cel to show");
+        if (picture->GetCelWidth() <= 0 || picture->GetCelHeight() <= 0 || picture->GetCelWidth() > kMaxCel ||
+            picture->GetCelHeight() > kMaxCel)
+            bad_data("the picture " + path + " has no cel to show, or one larger than " + std::to_string(kMaxCel));
     }
 }
 

@@ -50,6 +50,7 @@ public:
     // Boards tried before the data are taken to allow no move.
     static constexpr int kMaxBuilds = 500;
     static constexpr std::int32_t kMaxSide = 32;
+    static constexpr std::int32_t kMaxCel = 4096;
 
     Tumble();
     ~Tumble() override;

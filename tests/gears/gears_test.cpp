@@ -80,6 +80,7 @@ TEST_F(GearsGame, SettingsThatCannotMakeAGameAreReportedNotCrashedOn)
         {"too many free gears", [](Entry& e, GearsGame&) { e.gears = R"(<gear0 image="big" n="20" num="100000"/>)"; },
          "100000 free gears"},
         {"motions that never move", [](Entry& e, GearsGame&) { e.attach = R"(distance="10")"; }, "never arrive"},
+        {"a point not a number", [](Entry& e, GearsGame&) { e.points[2] = "nan;4"; }, "point that is not finite"},
         {"missing axis picture", [](Entry&, GearsGame& t) { t.pictures.erase("pics/axis"); },
          "Could not load image: pics/axis"},
     };
@@ -91,6 +92,11 @@ TEST_F(GearsGame, SettingsThatCannotMakeAGameAreReportedNotCrashedOn)
         EXPECT_NE(what.find(c.message), std::string::npos) << what;
         pictures["pics/axis"] = solid(6, 6, 0xFF00FF00u);
     }
+    // Field corners at the ends of the int range are no overflow: the column just stands far off.
+    Entry far;
+    far.field = R"(min="-3e9;-3e9" max="3e9;3e9")";
+    start(far);
+    EXPECT_EQ(game->gears()[2]->position.x, -0.5f); // (INT32_MIN + INT32_MAX) / 2
 }
 
 TEST_F(GearsGame, TheEndGearsStandOnTheirAxesAndTheFreeGearsInAColumn)

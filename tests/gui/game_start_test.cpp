@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "base/text_conversion.h"
 #include "gui/game_app.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/screen_system.h"
 #include "gui/started_game.h"
 #include "platform/events.h"
+#include "platform/window.h"
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
 #include "wren/resource_manager.h"
@@ -25,6 +27,9 @@ namespace fs = std::filesystem;
 TEST_F(GameStartTest, LogoThenTheLoadingBarThenTheMainMenuThenQuit)
 {
     auto game = start();
+    game->apply_window_identity(); // the skin's title on the window
+    EXPECT_FALSE(game->mTitle.empty());
+    EXPECT_EQ(platform::window::title(game->mMainWindow), ravel::narrow(game->mTitle));
     std::vector<std::string> tops;
     int menu_stack = 0;
     bool widths_checked = false;

@@ -1,4 +1,5 @@
-// The game layer's small helpers: folder paths, the frame drawing, random values and colours.
+// The game layer's small helpers: folder paths, the frame drawing, random values, colours and
+// points on presentation pictures.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,15 @@
 #include "gui/draw_frame.h"
 #include "gui/float_color.h"
 #include "gui/game_random.h"
+#include "gui/presentation_point.h"
+#include "base/exception.h"
+#include "logic/drawing_params.h"
+#include "logic/game.h"
+#include "logic/obj_data.h"
+#include "logic/plane.h"
+#include "logic/window.h"
+
+#include <boost/make_shared.hpp>
 
 namespace {
 
@@ -172,6 +182,56 @@ TEST(Colors, PackedFormsKeepEveryChannel)
     EXPECT_EQ(f.red, 16.0f);
     EXPECT_EQ(f.green, 32.0f);
     EXPECT_EQ(f.blue, 48.0f);
+}
+
+TEST(PresentationPoint, ThePlacePositionLessThePicturesOriginPlusTheOffset)
+{
+    using namespace ravel::gloam;
+    using Vector2f = ravel::math::Vector2<float>;
+    logic::Game game;
+    game.planes().add(boost::make_shared<logic::Plane>(Vector2f(-30.0f, 0.0f), Vector2f(1000.0f, 600.0f)));
+    game.windows().add(logic::Window(Vector2f(0.0f, 0.0f), Vector2f(800.0f, 600.0f)));
+    auto lamp = boost::make_shared<logic::PresentationData>();
+    lamp->file_name = "lamp.png";
+    lamp->junction_point = Vector2f(4.0f, 6.0f);
+    logic::ObjsDataManager catalogue;
+    catalogue.add_presentation(lamp);
+    game.set_objs_data(catalogue);
+    const logic::ObjDrawingParams params(0, 0, Vector2f(10.0f, 20.0f), 0, true);
+    // Scrolled to (-20, 20), less the origin, plus the offset.
+    EXPECT_EQ(gui::point_on_presentation(game, params, "lamp.png", Vector2f(1.0f, 2.0f)), Vector2f(-23.0f, 16.0f));
+    EXPECT_EQ(gui::point_on_presentation(game, params, "missing.png", Vector2f(1.0f, 2.0f)), Vector2f(-19.0f, 22.0f));
+}
+
+TEST(PresentationPoint, ADescriptionShowsItsOwnOrItsCurrentStatesPresentation)
+{
+    using namespace ravel::gloam;
+    logic::StaticObjData still;
+    still.presentation = "vase.png";
+    EXPECT_EQ(gui::obj_presentation(still), "vase.png");
+
+    logic::CompoundObjData compound;
+    compound.presentation = "whole.png";
+    compound.parts.push_back({"leg", "part.png"});
+    EXPECT_EQ(gui::obj_presentation(compound), "whole.png");
+
+    logic::AnimatedObjData animated;
+    animated.states.states.resize(2);
+    animated.states.states[0].presentation = "closed.png";
+    animated.states.states[1].presentation = "open.png";
+    animated.states.index = 1;
+    EXPECT_EQ(gui::obj_presentation(animated), "open.png");
+    animated.states.index = -1; // no current state
+    EXPECT_EQ(gui::obj_presentation(animated), "");
+
+    logic::DynamicObjData dynamic;
+    dynamic.add_state_presentation("a.png");
+    try {
+        gui::obj_presentation(dynamic);
+        ADD_FAILURE() << "a dynamic description has no single presentation";
+    } catch (const ravel::Exception& e) {
+        EXPECT_STREQ(e.what(), "NOT IMPLEMENTED");
+    }
 }
 
 } // namespace

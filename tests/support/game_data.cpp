@@ -254,6 +254,12 @@ std::vector<NamedPath> named_paths(bool with_outside_data)
         add(std::string("data\\Gui\\Effects\\MainMenu\\") + effect, "main menu effects");
     for (const char* cursor : kCursors)
         add(std::string("data/gui/cursors/") + cursor, "cursors");
+    // The game view's own pictures: the fairy and her glow, the fouls' ghosts and the life bar.
+    for (const char* image :
+         {"data/gui/images/fairy_hint", "data/gui/images/fairy_hint_light", "data/gui/images/ghost",
+          "data/gui/images/ghost_big", "data\\Gui\\Images\\ghost_life", "data\\Gui\\Images\\ghost_life_background"})
+        add(image, "game view");
+
     // The game's own sounds, played by path from the game view, the mini-games and the map.
     for (const char* sound : {"start_level",
                               "game_level_complete",
@@ -358,18 +364,19 @@ std::vector<std::string> check_images()
     const auto common = read_skin_file("Data/common_skin.xml");
     const std::string effects = "data\\Gui\\Effects\\MainMenu\\";
     const struct {
-        const char* image;
-        std::string rows;
-    } strips[] = {{"water", Get(skin, "menu/main/effects/water/@animation_rows")},
-                  {"fog", Get(skin, "menu/main/effects/fog/@animation_rows")},
-                  {"owl_eyes", Get(skin, "menu/main/effects/owl/@animation_rows")},
-                  {"lamp_lighting", Get(skin, "menu/main/effects/lamps/animation/@rows")},
-                  {"title_star", Get(common, "menu/main/effects/title/star/@animation_rows")}};
+        std::string image, rows;
+    } strips[] = {{effects + "water", Get(skin, "menu/main/effects/water/@animation_rows")},
+                  {effects + "fog", Get(skin, "menu/main/effects/fog/@animation_rows")},
+                  {effects + "owl_eyes", Get(skin, "menu/main/effects/owl/@animation_rows")},
+                  {effects + "lamp_lighting", Get(skin, "menu/main/effects/lamps/animation/@rows")},
+                  {effects + "title_star", Get(common, "menu/main/effects/title/star/@animation_rows")},
+                  {"data/gui/images/fairy_hint", Get(common, "menu/game/fairy/@animation_num_rows")},
+                  {"data/gui/images/ghost", Get(skin, "menu/game/interface/fouls/ghost/@num_rows")}};
     for (const auto& strip : strips) {
-        const Pixels p = Load(effects + strip.image);
+        const Pixels p = Load(strip.image);
         const int rows = std::atoi(strip.rows.c_str());
         if (!p.image || rows < 1 || p.image->height % rows != 0)
-            problems.push_back(std::string(strip.image) + ": not a strip of " + strip.rows + " frames");
+            problems.push_back(strip.image + ": not a strip of " + strip.rows + " frames");
     }
 
     // The letters mask lies on the title's letters, and splits into several runs of columns.

@@ -1,5 +1,6 @@
 #include "support/game_levels.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -222,9 +223,13 @@ std::vector<std::string> check_catalogue()
     for (const auto& [file, shadow] : data.shadows)
         if (!catalogue.reader.shadow_image(file, true))
             problems.push_back("shadow picture does not decode: " + file);
+    if (catalogue.reader.masks().empty())
+        problems.push_back("no masks: the scenes have nothing in front of their places");
     for (const auto& [name, mask] : catalogue.reader.masks()) {
         if (!mask->image || mask->crop_width <= 0 || mask->crop_height <= 0)
             problems.push_back("mask without a picture: " + name);
+        else if (!mask->source_image)
+            problems.push_back("mask cut from no picture: " + name + " (" + mask->source + ")");
         if (!data.objs.count(name) || !data.presentations.count(name))
             problems.push_back("mask not in the catalogue: " + name);
     }
@@ -288,7 +293,19 @@ std::vector<std::string> check_level_loads(const std::string& level)
     } catch (const std::exception& e) {
         return {level + ": does not load: " + e.what()};
     }
-    return {};
+    // Scenery cut out of the scene (a mask) stands in front of every place.
+    std::vector<std::string> problems;
+    const LevelMarking& marking = game.level_marking();
+    for (const auto& record : marking.objs())
+        for (const auto& state : record.states)
+            if (catalogue.reader.mask(state.presentation))
+                for (const Place& place : marking.places())
+                    if (std::any_of(place.params.begin(), place.params.end(),
+                                    [&](const ObjDrawingParams& p) { return p.level >= state.params.level; })) {
+                        problems.push_back(level + ": " + state.presentation + " stands behind a place");
+                        break;
+                    }
+    return problems;
 }
 
 std::string visit_campaign_actions(const std::function<void(const core::LevelActionDescriptor&)>& visit)
@@ -324,6 +341,7 @@ std::vector<std::string> check_campaign_levels()
     for (const std::string& level : levels)
         for (std::string& p : check_level_won(level))
             problems.push_back(std::move(p));
+    backgrounds.insert(levels.begin(), levels.end());
     for (const std::string& level : backgrounds)
         for (std::string& p : check_level_loads(level))
             problems.push_back(std::move(p));

@@ -23,8 +23,8 @@ std::string visit_campaign_actions(const std::function<void(const ravel::gloam::
 // catalogue; every title key is a string of the string table.
 std::vector<std::string> check_catalogue();
 
-// "campaign.xml" reads; every level a dialog shows behind it loads, and every level a game action
-// names loads and is won by the logic alone:
+// "campaign.xml" reads; every level a dialog shows behind it loads (as check_level_loads), and
+// every level a game action names loads and is won by the logic alone:
 // each task object is clicked where its picture stands (the picture's size placed at its junction
 // point) through `logic::Game::on_click`, frame after frame, until the mission is complete.
 std::vector<std::string> check_campaign_levels();
@@ -35,7 +35,8 @@ std::vector<std::string> check_campaign_levels();
 // comics' pictures with their places on the page and their texts.
 std::vector<std::string> check_campaign_story();
 
-// The level (a path without extension, as the campaign gives it) loads.
+// The level (a path without extension, as the campaign gives it) loads, and the scenery it cuts
+// out of its scene (masks) stands in front of every place.
 std::vector<std::string> check_level_loads(const std::string& level);
 
 // The level (a path without extension, as the campaign gives it) played so; empty when it was won.

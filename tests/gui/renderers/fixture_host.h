@@ -69,6 +69,17 @@ public:
         return data;
     }
 
+    // A shadow of the catalogue with its picture.
+    void add_shadow(const std::string& name, const boost::shared_ptr<Wren::MemoryImage>& picture)
+    {
+        auto data = boost::make_shared<ravel::gloam::logic::ShadowData>();
+        data->file_name = name;
+        ravel::gloam::logic::ObjsDataManager catalogue = game_.objs_data();
+        catalogue.add_shadow(data);
+        game_.set_objs_data(catalogue);
+        source_.by_name[name] = picture;
+    }
+
     // A static object of the catalogue showing `picture` (junction at its top-left), standing at
     // `position` on plane 0 of window 0 with the given level, visible, its quad the picture's size.
     boost::shared_ptr<ravel::gloam::logic::StaticObj>

@@ -8,6 +8,7 @@
 #include "framework/graphics/graphics.h"
 #include "gui/obj_drawer.h"
 #include "pixel_fixture.h"
+#include "wren/config_file.h"
 
 namespace {
 
@@ -129,6 +130,33 @@ TEST_F(ObjDrawerTest, a_rotated_quad_maps_the_picture_and_keeps_the_junction_on_
     for (int i = 0; i < w * h; ++i)
         alpha += (cache->drawn->GetBits()[i] >> 24) / 255.0;
     EXPECT_NEAR(alpha, 21.0 * 21.0, 21.0);
+}
+
+TEST_F(ObjDrawerTest, the_outline_is_drawn_additively_around_the_object_and_the_draw_mode_restored)
+{
+    ravel::wren::app_config().set<std::string>("game/@contour_color", "200; 0; 0");
+    ravel::wren::app_config().changed();
+    host.add_presentation("ring.png", pixels::filled(6, 6, 0xff0000ffu));
+    drawer.draw(g, "ring.png", Vector2f(20, 20), quad(6, 6), true);
+    ASSERT_TRUE(drawer.current_cache()->contour);
+    EXPECT_GT(pixels::channel(pixels::at(*screen, 18, 22), 16), 0) << "red halo left of the picture";
+    EXPECT_GE(pixels::channel(pixels::at(*screen, 22, 22), 0), 254) << "the picture itself stays blue";
+    EXPECT_EQ(g.GetDrawMode(), Wren::DRAWMODE_NORMAL);
+    ravel::wren::app_config().set<std::string>("game/@contour_color", "0; 0; 0");
+    ravel::wren::app_config().changed();
+}
+
+TEST_F(ObjDrawerTest, shadows_are_drawn_from_the_catalogue_and_redone_for_another_transform)
+{
+    host.add_shadow("blob", pixels::filled(4, 4, 0xff404040u));
+    EXPECT_EQ(drawer.draw_shadow(g, "none", Vector2f(5, 5), quad(4, 4)), 0);
+    EXPECT_EQ(drawer.draw_shadow(g, "blob", Vector2f(5, 5), quad(4, 4)), 1);
+    EXPECT_TRUE(pixels::near(pixels::at(*screen, 6, 6), 0xff404040u));
+    auto faint = quad(4, 4);
+    faint.alpha = -0.5f;
+    EXPECT_EQ(drawer.draw_shadow(g, "blob", Vector2f(30, 30), faint), 1);
+    EXPECT_NEAR(pixels::channel(pixels::at(*screen, 31, 31), 24), 128, 2) << "the new transform's alpha";
+    EXPECT_EQ(drawer.draw_shadow(g, "none", Vector2f(5, 5), quad(4, 4)), 0) << "the shadow is dropped";
 }
 
 TEST_F(ObjDrawerTest, hit_tests_answer_from_the_last_draw)

@@ -20,6 +20,7 @@
 #include "wren/control.h"
 #include "wren/control_impl.h"
 #include "wren/gui/screen_system.h"
+#include "wren/main_window.h"
 #include "wren/path_manager.h"
 #include "wren/property_window.h"
 #include "wren/resource_manager.h"
@@ -344,6 +345,17 @@ TEST_F(AppTest, TheEditorTakesCtrlHOnlyWhenTheSettingInstallsItAndF9OnlyWithDebu
     EXPECT_FALSE(property_window().is_shown());
     hooks->stop(app);
     EXPECT_EQ(visual_holders_manager(), nullptr);
+}
+
+TEST_F(AppTest, WithoutAMainWindowTheWindowQueriesAnswerNone)
+{
+    const std::uint32_t pixel = 0xFF102030;
+    app.mMainWindow = nullptr; // before the window exists, or after it is gone
+    EXPECT_FALSE(main_window::client_size());
+    EXPECT_FALSE(main_window::pointer_position());
+    EXPECT_FALSE(main_window::set_icon(&pixel, 1, 1));
+    EXPECT_FALSE(main_window::set_title(L"Gloam"));
+    app.mMainWindow = window;
 }
 
 TEST(AppTimer, PausedTimersHoldAndRestartReadsTheGivenCount)
