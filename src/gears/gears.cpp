@@ -174,6 +174,7 @@ void Gears::reset()
     axis_image_.reset();
     busy_axis_image_.reset();
     border_image_.reset();
+    generated_shadows_.clear();
     if (rotation_sound_ != -1)
         sound_stopper_(rotation_sound_);
     rotation_sound_ = -1;
@@ -181,6 +182,28 @@ void Gears::reset()
 }
 
 GearPtr Gears::new_gear(std::uint32_t type) { return std::make_shared<Gear>(*this, type); }
+
+ravel::wren::SkinImagePtr Gears::generated_shadow(std::uint32_t type)
+{
+    ravel::wren::SkinImagePtr& shadow = generated_shadows_[type];
+    if (shadow)
+        return shadow;
+    // A dark disc of the outer radius stands in for a missing shadow; the gears of a type share
+    // it (each draws it with its own alpha).
+    const float o = settings_->outer_radius(type);
+    const int side = 2 * static_cast<int>(o) + 2;
+    shadow.reset(new Wren::MemoryImage());
+    shadow->Create(side, side);
+    std::uint32_t* bits = shadow->GetBits();
+    const int c = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = static_cast<float>(c - x), dy = static_cast<float>(c - y);
+            bits[y * side + x] = dx * dx + dy * dy <= o * o ? 0x96000000u : 0u;
+        }
+    shadow->MarkBitsChanged();
+    return shadow;
+}
 
 void Gears::place_on_axis(const GearPtr& gear, std::uint32_t axis)
 {

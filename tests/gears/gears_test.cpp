@@ -116,6 +116,15 @@ TEST_F(GearsGame, TheEndGearsStandOnTheirAxesAndTheFreeGearsInAColumn)
     EXPECT_EQ(gears[4]->type(), 1u);
     EXPECT_FLOAT_EQ(gears[4]->position.y, 550 - small);
     EXPECT_EQ(count_sound("gears_rotation"), 1);
+    // Without shadow pictures the gears of a type share one dark disc of their outer radius.
+    const auto& shadow = gears[0]->shadow();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(gears[2]->shadow(), shadow);
+    EXPECT_NE(gears[3]->shadow(), shadow);
+    const int side = shadow->GetWidth();
+    EXPECT_EQ(side, 2 * static_cast<int>(big) + 2);
+    EXPECT_EQ(shadow->GetBits()[(side / 2) * side + side / 2], 0x96000000u);
+    EXPECT_EQ(shadow->GetBits()[0], 0u);
     game.reset();
     EXPECT_EQ(stopped, std::vector<std::int32_t>{1}); // the looping sound goes with the game
 

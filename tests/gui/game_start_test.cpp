@@ -152,6 +152,39 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
     }
 }
 
+TEST_F(GameStartTest, WithoutAutomaticClosingAClickOnContinueOpensTheMenu)
+{
+    auto game = start([] {
+        ravel::wren::app_config().set<bool>("loading_screen/@close_auto", false);
+        ravel::wren::app_config().changed();
+    });
+    int waited = 0;
+    bool clicked = false;
+    bool menu_seen = false;
+    game->after_update = [&](WatchedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        auto* loading = dynamic_cast<gui::LoadingScreen*>(screens.top_screen());
+        if (loading != nullptr && loading->continue_shown() && !clicked && ++waited == 50) {
+            // Done long ago and still waiting: the player clicks the button, through the window.
+            const ravel::math::Point2i p = loading->continue_centre();
+            platform::events::push_pointer_motion(g.mMainWindow, p.x, p.y);
+            platform::events::push_button(g.mMainWindow, platform::events::Button::left, true, 1, p.x, p.y);
+            platform::events::push_button(g.mMainWindow, platform::events::Button::left, false, 1, p.x, p.y);
+            clicked = true;
+        }
+        if (top_kind(screens) == "menu") {
+            menu_seen = true;
+            g.quit();
+        }
+    };
+    game->RunMainLoop();
+    EXPECT_EQ(waited, 50);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(menu_seen);
+    ravel::wren::app_config().set<bool>("loading_screen/@close_auto", true);
+    ravel::wren::app_config().changed();
+}
+
 TEST_F(GameStartTest, AGroupAlreadyLoadedFillsTheBarAtTheFirstFrame)
 {
     auto game = start();

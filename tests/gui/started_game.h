@@ -1,6 +1,5 @@
-// The game started headless on its generated data, for tests that run it as a player would: a
-// private copy of the data, private save, settings and lock folders, the loop's clock moved by the
-// test, and the game watched after each update and each drawn frame.
+// The game started headless on its generated data (gui/game_data_run.h), for tests that run it as a
+// player would, watched after each update and each drawn frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,21 +10,16 @@
 #include <string>
 #include <vector>
 #include "framework/app/app_data.h"
-#include "framework/app/app_test_support.h"
-#include "framework/app/command_line.h"
+#include "gui/game_data_run.h"
 #include "gui/game_app.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/main_menu_screen.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
 #include "platform/events.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
-#include "support/test_paths.h"
 #include "wren/app_impl.h"
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
-#include "wren/path_manager.h"
 #include "wren/resource_manager.h"
 
 namespace gametest {
@@ -109,44 +103,16 @@ public:
     }
 };
 
-class GameStartTest : public ::testing::Test {
+class GameStartTest : public guitest::GameDataRun {
 protected:
-    void SetUp() override
-    {
-        const fs::path built = fs::path(testsupport::binary_dir()) / "data";
-        ASSERT_TRUE(fs::exists(built / "Data" / "skin_en.xml")) << "the game_data target makes " << built;
-        fs::copy(built, data, fs::copy_options::recursive);
-        previous_folder = fs::current_path();
-        fs::current_path(data);
-        Wren::SetAppDataFolder(folder.str() + "/framework");
-        Wren::SetProcessCommandLine("gloam");
-        ravel::wren::PathManager::reset_for_tests();
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous_folder);
-        Wren::SetAppDataFolder("");
-        ravel::wren::PathManager::reset_for_tests();
-    }
-
     // A game made and started in the data copy; `configure` runs after Init, before the loop.
     std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
     {
-        auto game = std::make_unique<WatchedGame>();
-        game->impl().program_folder = data.string() + "/";
-        game->impl().program_folder_known = true;
-        game->Init();
-        if (configure)
-            configure();
-        return game;
+        return start_game<WatchedGame>(configure);
     }
-
-    apptest::PrivateFolders folders;
-    apptest::FakeClock clock;
-    testsupport::TempDir folder;
-    testsupport::ScopedEnv home{"XDG_DATA_HOME", (folder.str() + "/home").c_str()};
-    fs::path data = folder.path() / "data";
-    fs::path previous_folder;
+};
+fs::path data = folder.path() / "data";
+fs::path previous_folder;
 };
 
 } // namespace gametest
