@@ -111,8 +111,5 @@ protected:
         return start_game<WatchedGame>(configure);
     }
 };
-fs::path data = folder.path() / "data";
-fs::path previous_folder;
-};
 
 } // namespace gametest
