@@ -158,6 +158,10 @@ void BM_GearsEngagementSearch(benchmark::State& state)
         benchmark::DoNotOptimize(game.targeted_axes());
         benchmark::DoNotOptimize(game.is_finished());
     }
+    int attached = 0;
+    for (const auto& g : game.gears())
+        attached += g->state == ravel::gears::Gear::attached ? 1 : 0;
+    state.counters["attached"] = attached;
 }
 BENCHMARK(BM_GearsEngagementSearch)->Unit(benchmark::kMicrosecond);
 

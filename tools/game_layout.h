@@ -199,7 +199,7 @@ inline const std::vector<Level>& levels()
          600,
          {{80, 330, 240}, {80, 330, 380}, {460, 700, 300}, {80, 420, 565, 0, 110}},
          1,
-         {{4, "brass_key"}},
+         {{4, "jewel_box"}},
          {Vase(508, 300), Plant(245, 565)}},
         {"chapel",
          800,

@@ -598,7 +598,25 @@ void WriteCatalogue()
         << i << ">\n";
     xml << "</objects>\n";
     WriteText("Data/Logic/Objects/Static.xml", xml.str());
-    WriteText("Data/Logic/Objects/Animated.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n</objects>\n");
+    // The hall's jewel box: a click plays its lid opening and lets the brass key out beside it;
+    // then it stays open. The animation lasts whole seconds: the view is told its time as an int.
+    const std::string box = "title_key=\"menu/objects/jewel_box\" takeable=\"false\" junction_point=\"30;54\"";
+    WriteText("Data/Logic/Objects/Animated.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n  <obj0>\n    <name value=\"jewel_box\"/>\n"
+              "    <group value=\"Boxes\"/>\n    <AnimatedObj>\n"
+              "      <state0 animation_time=\"1\" obj_new_name=\"brass_key\" obj_new_position_delta=\"58;0\" "
+              "obj_new_limitation=\"none\">\n"
+              "        <presentation file_name=\"jewel_box_closed.png\" " +
+                  box +
+                  "/>\n"
+                  "        <animation file_name=\"jewel_box_opening.png\" num_rows=\"6\" " +
+                  box +
+                  "/>\n"
+                  "      </state0>\n      <state1>\n"
+                  "        <presentation file_name=\"jewel_box_open.png\" " +
+                  box +
+                  "/>\n"
+                  "      </state1>\n    </AnimatedObj>\n  </obj0>\n</objects>\n");
     WriteText("Data/Logic/Objects/Compound.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n</objects>\n");
     WriteText(kObjects + "shadows/shadows.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
                                                 "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
@@ -1010,8 +1028,48 @@ void Fairy(cairo_t* cr, double phase)
     Glow(cr, 24, 17, 8, Hex(0xffffff), 0.5);
 }
 
+// A small jewel box of dark wood with brass corners, its lid open by `open` (0 shut .. 1 upright),
+// in a 60 x 56 picture standing on its bottom centre.
+void JewelBox(cairo_t* cr, double open)
+{
+    const Rgb wood = Hex(0x6a3a1e), woodDark = Hex(0x3a1e0c);
+    // The lid hinges at the back top edge (y 30) and swings up and back.
+    const double lidRise = 22 * std::sin(open * kPi / 2), lidDepth = 10 * std::cos(open * kPi / 2);
+    if (open > 0) {
+        Polygon(cr, {{8, 30}, {52, 30}, {52, 30 - lidRise}, {8, 30 - lidRise}});
+        Shade(cr, 8, 30 - lidRise, 52, 30, Mix(wood, Hex(0xffffff), 0.1), woodDark, 1.2);
+        cairo_rectangle(cr, 10, 30 - lidRise * 0.9, 40, lidRise * 0.8);
+        SetColor(cr, Hex(0x9a1a2a), open);
+        cairo_fill(cr);
+    }
+    RoundedRect(cr, 6, 30, 48, 24, 3);
+    Shade(cr, 6, 30, 54, 54, wood, woodDark, 1.4);
+    if (open > 0) {
+        cairo_rectangle(cr, 9, 30, 42, 5 * open);
+        SetColor(cr, Hex(0x5a0a14), 0.9);
+        cairo_fill(cr);
+        Glow(cr, 30, 31, 18 * open, kGold, 0.5 * open);
+    } else {
+        Polygon(cr, {{4, 30}, {56, 30}, {54, 30 - lidDepth}, {6, 30 - lidDepth}});
+        Shade(cr, 4, 30 - lidDepth, 56, 30, Mix(wood, Hex(0xffffff), 0.15), wood, 1.2);
+    }
+    for (double x : {6.0, 48.0}) {
+        cairo_rectangle(cr, x, 46, 6, 8);
+        Shade(cr, x, 46, x + 6, 54, kGold, kBrassDark, 0.8);
+    }
+    RoundedRect(cr, 26, 34, 8, 9, 2);
+    Shade(cr, 26, 34, 34, 43, kGold, kBrassDark, 0.8);
+    cairo_arc(cr, 30, 38, 1.3, 0, 2 * kPi);
+    SetColor(cr, kOutline);
+    cairo_fill(cr);
+}
+
 void DrawLevelThings()
 {
+    Picture(kObjects + "jewel_box_closed.png", 60, 56, [](cairo_t* cr) { JewelBox(cr, 0); });
+    Picture(kObjects + "jewel_box_open.png", 60, 56, [](cairo_t* cr) { JewelBox(cr, 1); });
+    Strip(kObjects + "jewel_box_opening.png", 60, 56, 6,
+          [](cairo_t* cr, int frame, double) { JewelBox(cr, (frame + 1) / 6.0); });
     Picture(kObjects + "chest_closed.png", 140, 114, [](cairo_t* cr) { Chest(cr, false); });
     Picture(kObjects + "chest_open.png", 140, 114, [](cairo_t* cr) { Chest(cr, true); });
     Picture(kObjects + "candlestick.png", 48, 124, Candlestick);

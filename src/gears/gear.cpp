@@ -69,21 +69,8 @@ Gear::Gear(Gears& owner, std::uint32_t type) : owner_(&owner), type_(type)
     const std::string picture = s.images_dir + "/" + s.types[type].image;
     image_ = owner.load_image(picture, true);
     shadow_ = owner.load_image(picture + "_shadow", true);
-    if (!shadow_) {
-        // A dark disc of the outer radius stands in for a missing shadow.
-        const float o = outer_radius();
-        const int side = 2 * static_cast<int>(o) + 2;
-        shadow_.reset(new Wren::MemoryImage());
-        shadow_->Create(side, side);
-        std::uint32_t* bits = shadow_->GetBits();
-        const int c = side / 2;
-        for (int y = 0; y < side; ++y)
-            for (int x = 0; x < side; ++x) {
-                const float dx = static_cast<float>(c - x), dy = static_cast<float>(c - y);
-                bits[y * side + x] = dx * dx + dy * dy <= o * o ? 0x96000000u : 0u;
-            }
-        shadow_->MarkBitsChanged();
-    }
+    if (!shadow_)
+        shadow_ = owner.generated_shadow(type);
 }
 
 float Gear::base_radius() const { return owner_->settings().base_radius(type_); }

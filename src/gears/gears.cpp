@@ -91,6 +91,15 @@ void Gears::check_settings() const
     }
     if (total > kMaxFreeGears)
         bad_data(std::to_string(total) + " free gears (at most " + std::to_string(kMaxFreeGears) + ")");
+    for (const float v :
+         {s.attach_distance, s.initial_speed, s.max_speed, s.acceleration, s.back_acceleration, s.free_shadow_shift.x,
+          s.free_shadow_shift.y, s.attached_shadow_shift.x, s.attached_shadow_shift.y, s.alpha_min, s.tooth_height,
+          s.tooth_base, s.tooth_top, s.gap, s.start_speed})
+        if (!std::isfinite(v))
+            bad_data("a number that is not finite");
+    for (const Vector2f& p : s.points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            bad_data("a point that is not finite");
     if (!(s.initial_speed > 0.0f) && !(s.acceleration > 0.0f))
         bad_data("a gear moving onto an axis would never arrive (no initial speed, no acceleration)");
 }
@@ -128,10 +137,12 @@ void Gears::create(std::shared_ptr<ravel::wren::MiniGameSettingsBase> settings)
     if (!order.empty()) {
         const float largest = s.outer_radius(order.back());
         const float smallest = s.outer_radius(order.front());
-        const float x = static_cast<float>(s.field_min.x + s.field_max.x) * 0.5f;
+        // The corners are ints; their sum and difference are taken wide so that no corner overflows.
+        const float x = static_cast<float>(std::int64_t(s.field_min.x) + s.field_max.x) * 0.5f;
         float y = static_cast<float>(s.field_min.y) + largest;
         const float intervals = total > 1 ? static_cast<float>(total - 1) : 1.0f;
-        const float step = (static_cast<float>(s.field_max.y - s.field_min.y) - largest - smallest) / intervals;
+        const float step =
+            (static_cast<float>(std::int64_t(s.field_max.y) - s.field_min.y) - largest - smallest) / intervals;
         for (auto t = order.rbegin(); t != order.rend(); ++t)
             for (std::uint32_t n = 0; n < s.counts[*t]; ++n) {
                 const GearPtr gear = new_gear(*t);
@@ -163,6 +174,7 @@ void Gears::reset()
     axis_image_.reset();
     busy_axis_image_.reset();
     border_image_.reset();
+    generated_shadows_.clear();
     if (rotation_sound_ != -1)
         sound_stopper_(rotation_sound_);
     rotation_sound_ = -1;
@@ -170,6 +182,28 @@ void Gears::reset()
 }
 
 GearPtr Gears::new_gear(std::uint32_t type) { return std::make_shared<Gear>(*this, type); }
+
+ravel::wren::SkinImagePtr Gears::generated_shadow(std::uint32_t type)
+{
+    ravel::wren::SkinImagePtr& shadow = generated_shadows_[type];
+    if (shadow)
+        return shadow;
+    // A dark disc of the outer radius stands in for a missing shadow; the gears of a type share
+    // it (each draws it with its own alpha).
+    const float o = settings_->outer_radius(type);
+    const int side = 2 * static_cast<int>(o) + 2;
+    shadow.reset(new Wren::MemoryImage());
+    shadow->Create(side, side);
+    std::uint32_t* bits = shadow->GetBits();
+    const int c = side / 2;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = static_cast<float>(c - x), dy = static_cast<float>(c - y);
+            bits[y * side + x] = dx * dx + dy * dy <= o * o ? 0x96000000u : 0u;
+        }
+    shadow->MarkBitsChanged();
+    return shadow;
+}
 
 void Gears::place_on_axis(const GearPtr& gear, std::uint32_t axis)
 {

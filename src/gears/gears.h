@@ -9,7 +9,7 @@
 // Contract:
 // - create checks the settings and raises a runtime error naming the game when they cannot make
 //   a game: no points, ends outside the points or the gear types, both ends on one point, a gear
-//   type without teeth or of no or absurd size, more than 256 free gears, or attach motions that
+//   type without teeth or of no size or an outer radius over 300, more than 256 free gears, or attach motions that
 //   could never move. A missing axis or busy-axis picture raises "Could not load image: " and its
 //   path, as the game always did.
 // - Two gears mesh when (R(a) + R(b) + h)^2 <= D^2 <= (O(a) + O(b))^2, both bounds inclusive.
@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ public:
     using SoundStopper = std::function<void(std::int32_t handle)>;
 
     static constexpr std::uint32_t kMaxFreeGears = 256;
-    static constexpr float kMaxOuterRadius = 1024.0f;
+    // A gear wider than the screen's height is no gear; it also bounds the generated pictures.
+    static constexpr float kMaxOuterRadius = 300.0f;
 
     Gears();
     ~Gears() override;
@@ -87,6 +89,8 @@ public:
     std::vector<bool> targeted_axes() const;
 
     ravel::wren::SkinImagePtr load_image(const std::string& path, bool no_cache) const;
+    // The shadow of a type whose shadow picture is missing: a dark disc of its outer radius.
+    ravel::wren::SkinImagePtr generated_shadow(std::uint32_t type);
     void play_sound(const std::string& name) const;
     void set_image_loader(ImageLoader loader) { image_loader_ = std::move(loader); }
     void set_sound_player(SoundPlayer player, SoundStopper stopper);
@@ -115,6 +119,7 @@ private:
     float start_speed_ = 0.0f;
     std::int32_t rotation_sound_ = -1;
     ravel::wren::SkinImagePtr border_image_;
+    std::map<std::uint32_t, ravel::wren::SkinImagePtr> generated_shadows_;
     ImageLoader image_loader_;
     SoundPlayer sound_player_;
     SoundStopper sound_stopper_;

@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "gui/game_app.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
@@ -63,8 +64,12 @@ GameDesktop::Impl_::Impl_(GameDesktop* owner_, ScreenSystem* system, std::shared
         editor->hide();
 }
 
-GameDesktop::Impl_::~Impl_()
+GameDesktop::Impl_::~Impl_() = default;
+
+void GameDesktop::Impl_::shut_down()
 {
+    if (const auto screen = loading.lock())
+        screen->terminate_loading_thread();
     if (level_info.has_level())
         save_if_running();
     stop_game();
@@ -106,9 +111,10 @@ void GameDesktop::Impl_::prepare_game()
     if (level_info.has_level()) {
         owner->disable();
         interface.hide_buttons();
-        auto loading = std::make_shared<LevelLoadingScreen>(screen_system, &renderers);
-        loading->set_on_complete([this] { on_level_loading_complete(); });
-        session_controller->push_modal_screen_kept(loading);
+        auto screen = std::make_shared<LevelLoadingScreen>(screen_system, &renderers);
+        screen->set_on_complete([this] { on_level_loading_complete(); });
+        loading = screen;
+        session_controller->push_modal_screen_kept(screen);
     } else {
         on_level_loading_complete();
     }
@@ -226,8 +232,8 @@ void GameDesktop::Impl_::on_mission_state(int state)
                 player->set_carry_point(game.lives(), game.reference());
             }
         }
-        if (auto screen = make_level_complete_screen(screen_system, [this] { on_level_complete_closed(); }))
-            session_controller->push_modal_screen_kept(screen);
+        session_controller->push_modal_screen_kept(
+            std::make_shared<LevelCompleteScreen>(screen_system, [this] { on_level_complete_closed(); }));
         play_sound_variant("data//sound//game//game_level_complete");
         if (GameApp* app = screen_system->app())
             app->stop_music();
@@ -306,7 +312,12 @@ GameDesktop::GameDesktop(ravel::wren::Control* parent, ScreenSystem* system,
     : Control(parent, std::string()), impl_(std::make_unique<Impl_>(this, system, controller, info))
 {}
 
-GameDesktop::~GameDesktop() { impl_.reset(); }
+GameDesktop::~GameDesktop()
+{
+    // The steps that still reach the desktop (the save asks for the player) run while it is whole.
+    impl_->shut_down();
+    impl_.reset();
+}
 
 logic::Game& GameDesktop::game() { return impl_->game; }
 core::ObjImagesCache& GameDesktop::images_cache() { return impl_->images_cache; }

@@ -28,11 +28,16 @@ class CampaignPlayer;
 
 namespace ravel::gloam::gui {
 
+class LevelLoadingScreen;
+
 class GameDesktop::Impl_ {
 public:
     Impl_(GameDesktop* owner, ScreenSystem* system, std::shared_ptr<SessionControllerBase>& controller,
           const LevelInfo& info);
     ~Impl_();
+    // The destruction's own steps: the loading worker stopped, a running campaign level saved, the
+    // game stopped, the editor and the renderers gone.
+    void shut_down();
 
     void prepare_game();
     void on_level_loading_complete();
@@ -94,6 +99,8 @@ public:
     core::ObjImagesCache images_cache;
     std::mutex pictures_lock;
     FairyAppearance fairy_appearance;
+    // The loading screen of this level while it may run; its worker is stopped before the level goes.
+    std::weak_ptr<LevelLoadingScreen> loading;
 };
 
 } // namespace ravel::gloam::gui

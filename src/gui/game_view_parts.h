@@ -31,8 +31,6 @@ class MaterialObj;
 namespace ravel::gloam::gui {
 
 class BasicRenderer;
-class BasicScreen;
-class ScreenSystem;
 class GameDesktop;
 class SessionControllerBase;
 
@@ -122,9 +120,6 @@ const ObjectRendererFactory& object_renderer_factory();
 
 // A new fairy on the desktop; empty until the fairy is built.
 std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop& desktop);
-
-// The level-complete dialog with its "/continue" handler, unpushed.
-std::shared_ptr<BasicScreen> make_level_complete_screen(ScreenSystem* system, std::function<void()> on_continue);
 
 // The view's own answer to a game action, after the session's listeners had it.
 void handle_view_action(GameDesktop& desktop, const logic::GameAction& action);

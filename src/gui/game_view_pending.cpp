@@ -3,7 +3,6 @@
 // piece that replaces it.
 #include "base/not_yet_built.h"
 #include "gui/basic_renderer.h"
-#include "gui/basic_screen.h"
 #include "gui/game_view_parts.h"
 
 namespace ravel::gloam::gui {
@@ -38,13 +37,6 @@ std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop&)
 void handle_view_action(GameDesktop&, const logic::GameAction&)
 {
     GLOAM_NOT_YET_BUILT("the view's answer to a game action (sounds, effects, screens)", "game view part 2");
-}
-
-// The dialogs around a level.
-std::shared_ptr<BasicScreen> make_level_complete_screen(ScreenSystem*, std::function<void()>)
-{
-    GLOAM_NOT_YET_BUILT("the level-complete dialog", "dialogs around a level");
-    return {};
 }
 
 // The tutor.

@@ -112,6 +112,13 @@ int LoadingScreen::progress_width() const { return impl_->progress->dimensions()
 int LoadingScreen::full_progress_width() const { return impl_->progress->image_size().width; }
 bool LoadingScreen::continue_shown() const { return impl_->continue_button->is_visible(); }
 
+ravel::math::Point2i LoadingScreen::continue_centre() const
+{
+    const auto corner = impl_->continue_button->absolute_position();
+    const auto size = impl_->continue_button->dimensions();
+    return {corner.x + size.width / 2, corner.y + size.height / 2};
+}
+
 void LoadingScreen::press_continue()
 {
     impl_->closing = true;

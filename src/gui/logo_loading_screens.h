@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+#include "base/math.h"
 #include "gui/basic_screen.h"
 
 namespace ravel::gloam::gui {
@@ -41,6 +42,8 @@ public:
     int progress_width() const;
     int full_progress_width() const;
     bool continue_shown() const;
+    // The middle of the "/continue" button on the screen.
+    ravel::math::Point2i continue_centre() const;
     // Clicks the "/continue" button (what its click handler does).
     void press_continue();
 

@@ -1,5 +1,7 @@
 #include "gui/session_controller.h"
 
+#include "gui/game_screen.h"
+
 #include "base/log.h"
 #include "core/session.h"
 #include "gui/confirm_screens.h"
@@ -156,6 +158,13 @@ ConfirmCloseGameScreen* SessionControllerBase::confirm_close_game_screen()
 SelectGameModeScreen* SessionControllerBase::select_game_mode_screen()
 {
     return refill(impl_->select_game_mode, impl_->stack);
+}
+
+GameScreen* SessionControllerBase::game_screen(const LevelInfo& info)
+{
+    auto screen = std::make_shared<GameScreen>(game_screens(impl_->stack), info);
+    impl_->live.push_back(screen);
+    return screen.get();
 }
 
 void SessionControllerBase::push_screen_kept(const std::shared_ptr<BasicScreen>& screen)

@@ -37,6 +37,8 @@ class ConfirmRemovePlayerScreen;
 class ConfirmRemoveResultsScreen;
 class ContinueSavedGameScreen;
 class GameBreakScreen;
+class GameScreen;
+class LevelInfo;
 class GamePauseScreen;
 class LoadingScreen;
 class LoseLifeScreen;
@@ -74,6 +76,8 @@ public:
     ConfirmRemoveResultsScreen* confirm_remove_results_screen();
     ConfirmCloseGameScreen* confirm_close_game_screen();
     SelectGameModeScreen* select_game_mode_screen();
+    // A new game screen for the level, kept among the live screens, unpushed.
+    GameScreen* game_screen(const LevelInfo& info);
 
     void push_screen_kept(const std::shared_ptr<BasicScreen>& screen);
     void push_modal_screen_kept(const std::shared_ptr<BasicScreen>& screen);

@@ -42,6 +42,7 @@ struct Entry {
     std::string gears = R"(<gear0 image="big" n="20" num="2"/>)";
     std::string ends = R"(<start point="0" gear="0" speed="1"/><finish point="1" gear="0"/>)";
     std::string attach = R"(distance="10" initial_speed="2" speed_max="10" acceleration="20" back_acceleration="20")";
+    std::string field = R"(min="600;50" max="700;550")";
     std::string extra;
 
     std::string xml() const
@@ -53,7 +54,7 @@ struct Entry {
                attach +
                "/><gear_shadow_shift free=\"5;5\" attached=\"2;2\"/><gears alpha_min=\"100\"><tooth h=\"4\" "
                "l0=\"5\" l1=\"3\" d=\"5\"/>" +
-               gears + "</gears><game_field min=\"600;50\" max=\"700;550\"/><points" + pts + "/><ends>" + ends +
+               gears + "</gears><game_field " + field + "/><points" + pts + "/><ends>" + ends +
                "</ends></g></mini_games>\n";
     }
 };

@@ -80,6 +80,7 @@ TEST_F(GearsGame, SettingsThatCannotMakeAGameAreReportedNotCrashedOn)
         {"too many free gears", [](Entry& e, GearsGame&) { e.gears = R"(<gear0 image="big" n="20" num="100000"/>)"; },
          "100000 free gears"},
         {"motions that never move", [](Entry& e, GearsGame&) { e.attach = R"(distance="10")"; }, "never arrive"},
+        {"a point not a number", [](Entry& e, GearsGame&) { e.points[2] = "nan;4"; }, "point that is not finite"},
         {"missing axis picture", [](Entry&, GearsGame& t) { t.pictures.erase("pics/axis"); },
          "Could not load image: pics/axis"},
     };
@@ -91,6 +92,11 @@ TEST_F(GearsGame, SettingsThatCannotMakeAGameAreReportedNotCrashedOn)
         EXPECT_NE(what.find(c.message), std::string::npos) << what;
         pictures["pics/axis"] = solid(6, 6, 0xFF00FF00u);
     }
+    // Field corners at the ends of the int range are no overflow: the column just stands far off.
+    Entry far;
+    far.field = R"(min="-3e9;-3e9" max="3e9;3e9")";
+    start(far);
+    EXPECT_EQ(game->gears()[2]->position.x, -0.5f); // (INT32_MIN + INT32_MAX) / 2
 }
 
 TEST_F(GearsGame, TheEndGearsStandOnTheirAxesAndTheFreeGearsInAColumn)
@@ -110,6 +116,15 @@ TEST_F(GearsGame, TheEndGearsStandOnTheirAxesAndTheFreeGearsInAColumn)
     EXPECT_EQ(gears[4]->type(), 1u);
     EXPECT_FLOAT_EQ(gears[4]->position.y, 550 - small);
     EXPECT_EQ(count_sound("gears_rotation"), 1);
+    // Without shadow pictures the gears of a type share one dark disc of their outer radius.
+    const auto& shadow = gears[0]->shadow();
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(gears[2]->shadow(), shadow);
+    EXPECT_NE(gears[3]->shadow(), shadow);
+    const int side = shadow->GetWidth();
+    EXPECT_EQ(side, 2 * static_cast<int>(big) + 2);
+    EXPECT_EQ(shadow->GetBits()[(side / 2) * side + side / 2], 0x96000000u);
+    EXPECT_EQ(shadow->GetBits()[0], 0u);
     game.reset();
     EXPECT_EQ(stopped, std::vector<std::int32_t>{1}); // the looping sound goes with the game
 

@@ -55,6 +55,13 @@ private:
     boost::shared_ptr<logic::Shape> shape_;
 };
 
+// A controller that starts nothing: the tests push what they need.
+class QuietController : public gui::SingleSessionController {
+public:
+    using SingleSessionController::SingleSessionController;
+    void start() override {}
+};
+
 inline std::string level_path(const std::string& name) { return level_test::levels_dir() + "/" + name; }
 
 class DesktopFixture {
@@ -69,9 +76,12 @@ public:
         profiles.load(env.dir.file("profiles.dat"));
         profiles.add(boost::make_shared<ravel::gloam::core::Profile>("player"));
         screens = std::make_unique<gui::ScreenSystem>(&manager, profiles, nullptr);
+        screens->set_session_controller(std::make_shared<QuietController>(screens.get(), profiles));
         session().objs_data_reader().set_picture_source(&pictures);
         session().objs_data_reader().read_all(false);
         session().login(profiles.at(0));
+        // The campaign gives a level its fouls before it starts; without any the mission fails at once.
+        player().summaries[0].fouls = 3;
     }
     ~DesktopFixture()
     {

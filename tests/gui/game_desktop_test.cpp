@@ -161,6 +161,39 @@ TEST_F(GameDesktopTest, ATipGlideGoesTowardTheLargerOvershootAndEndsWithTheRest)
     EXPECT_EQ(d.auto_scroll_left(), 0.0f);
 }
 
+TEST_F(GameDesktopTest, AClickGoesToTheListenersThenToTheGameUnlessAListenerKeepsIt)
+{
+    gui::GameDesktop& d = free_level();
+    d.calculate();
+    int view_clicks = 0;
+    bool keep = false;
+    session().game_actions().connect(21, [&](const logic::GameAction& action) {
+        ++view_clicks;
+        if (keep)
+            action.data_as<logic::GameActionData_OnClick>()->proceed = false;
+    });
+    // A click on empty scene raises the error meter.
+    mouse_at(790, 590);
+    ASSERT_TRUE(d.game().hit_index().find_in_box(d.game(), logic::Vector2f(790, 590)).empty());
+    ravel::wren::Input input;
+    ravel::wren::SelectPressEvent press(&input);
+    EXPECT_TRUE(d.process_event(press).value());
+    EXPECT_EQ(view_clicks, 1);
+    const float error = d.game().error();
+    EXPECT_GT(error, 0.0f);
+    // A listener that clears the flag keeps the click from the game.
+    keep = true;
+    ravel::wren::SelectPressEvent again(&input);
+    d.process_event(again);
+    EXPECT_EQ(view_clicks, 2);
+    EXPECT_EQ(d.game().error(), error);
+    // Paused: the click is not handled and reaches nobody.
+    d.pause();
+    ravel::wren::SelectPressEvent paused(&input);
+    EXPECT_FALSE(d.process_event(paused).value());
+    EXPECT_EQ(view_clicks, 2);
+}
+
 TEST_F(GameDesktopTest, AShapeForAnObjectWithoutRendererRaises)
 {
     gui::GameDesktop& d = free_level();

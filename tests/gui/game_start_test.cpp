@@ -3,148 +3,26 @@
 // lock folders and the loop's clock moved by the test.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <boost/make_shared.hpp>
-
-#include "framework/app/app_data.h"
-#include "framework/app/app_test_support.h"
-#include "framework/app/command_line.h"
-#include "core/profiles.h"
-#include "core/session.h"
-#include "framework/graphics/imagelib/image_lib.h"
-#include "framework/graphics/memory_image.h"
-#include "framework/widgets/widget_manager.h"
-#include "gui/confirm_screens.h"
+#include "base/text_conversion.h"
 #include "gui/game_app.h"
 #include "gui/logo_loading_screens.h"
-#include "gui/main_menu_screen.h"
-#include "gui/options_screen.h"
-#include "gui/player_screens.h"
 #include "gui/screen_system.h"
-#include "gui/session_controller.h"
-#include "base/text_conversion.h"
+#include "gui/started_game.h"
 #include "platform/events.h"
 #include "platform/window.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
-#include "support/test_paths.h"
-#include "wren/app_impl.h"
-#include "wren/buttons.h"
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
-#include "wren/path_manager.h"
 #include "wren/resource_manager.h"
 
 namespace {
 
 using namespace ravel::gloam;
+using namespace gametest;
 namespace fs = std::filesystem;
-
-// The top screen's kind, in one word.
-std::string top_kind(gui::ScreenSystem& screens)
-{
-    ravel::screens::Screen* top = screens.top_screen();
-    if (top == nullptr)
-        return "none";
-    if (dynamic_cast<ravel::wren::LogoFaderScreen*>(top) != nullptr)
-        return "logo";
-    if (dynamic_cast<gui::LoadingScreen*>(top) != nullptr)
-        return "loading";
-    if (dynamic_cast<gui::MainMenuScreen*>(top) != nullptr)
-        return "menu";
-    return "other";
-}
-
-// The game, watched after each update and each drawn frame.
-class WatchedGame : public GameApp {
-public:
-    std::function<void(WatchedGame&)> after_update;
-    std::vector<std::string> drawn; // the top screen at each drawn frame
-    int updates = 0;
-    bool skip_logos_by_key = true;
-    bool key_pushed = false;
-
-    void UpdateOnce() override
-    {
-        GameApp::UpdateOnce();
-        ++updates;
-        // The player skips the logos with a key, through the window like any input.
-        if (skip_logos_by_key && game_root() != nullptr && top_kind(*game_root()) == "logo" && !key_pushed) {
-            key_pushed = true;
-            platform::events::push_key(mMainWindow, ' ', true);
-            platform::events::push_key(mMainWindow, ' ', false);
-        }
-        if (after_update && !mShutdown)
-            after_update(*this);
-        if (updates > 5000 && !mShutdown) {
-            ADD_FAILURE() << "the run did not end";
-            Shutdown();
-        }
-    }
-    void Redraw(const Wren::Rect* rect) override
-    {
-        if (game_root() != nullptr) {
-            const std::string kind = top_kind(*game_root());
-            if (drawn.empty() || drawn.back() != kind)
-                drawn.push_back(kind);
-        }
-        GameApp::Redraw(rect);
-    }
-    ravel::wren::ResourceManager& resources() { return resource_manager(); }
-};
-
-class GameStartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const fs::path built = fs::path(testsupport::binary_dir()) / "data";
-        ASSERT_TRUE(fs::exists(built / "Data" / "skin_en.xml")) << "the game_data target makes " << built;
-        fs::copy(built, data, fs::copy_options::recursive);
-        previous_folder = fs::current_path();
-        fs::current_path(data);
-        Wren::SetAppDataFolder(folder.str() + "/framework");
-        Wren::SetProcessCommandLine("gloam");
-        ravel::wren::PathManager::reset_for_tests();
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous_folder);
-        Wren::SetAppDataFolder("");
-        ravel::wren::PathManager::reset_for_tests();
-    }
-
-    // A game made and started in the data copy; `configure` runs after Init, before the loop.
-    // Unless it is a new user's first start, a player is logged in already, so the main menu asks
-    // for nobody.
-    std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {}, bool new_user = false)
-    {
-        auto game = std::make_unique<WatchedGame>();
-        game->impl().program_folder = data.string() + "/";
-        game->impl().program_folder_known = true;
-        game->Init();
-        if (!new_user) {
-            core::Session& session = game->game_root()->session_controller()->session();
-            session.profiles().add(boost::make_shared<core::Profile>("Tester"));
-            session.login(session.profiles().find("Tester"));
-        }
-        if (configure)
-            configure();
-        return game;
-    }
-
-    apptest::PrivateFolders folders;
-    apptest::FakeClock clock;
-    testsupport::TempDir folder;
-    testsupport::ScopedEnv home{"XDG_DATA_HOME", (folder.str() + "/home").c_str()};
-    fs::path data = folder.path() / "data";
-    fs::path previous_folder;
-};
 
 TEST_F(GameStartTest, LogoThenTheLoadingBarThenTheMainMenuThenQuit)
 {
@@ -272,6 +150,39 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
         game.reset();
         gui::delete_logo_screen();
     }
+}
+
+TEST_F(GameStartTest, WithoutAutomaticClosingAClickOnContinueOpensTheMenu)
+{
+    auto game = start([] {
+        ravel::wren::app_config().set<bool>("loading_screen/@close_auto", false);
+        ravel::wren::app_config().changed();
+    });
+    int waited = 0;
+    bool clicked = false;
+    bool menu_seen = false;
+    game->after_update = [&](WatchedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        auto* loading = dynamic_cast<gui::LoadingScreen*>(screens.top_screen());
+        if (loading != nullptr && loading->continue_shown() && !clicked && ++waited == 50) {
+            // Done long ago and still waiting: the player clicks the button, through the window.
+            const ravel::math::Point2i p = loading->continue_centre();
+            platform::events::push_pointer_motion(g.mMainWindow, p.x, p.y);
+            platform::events::push_button(g.mMainWindow, platform::events::Button::left, true, 1, p.x, p.y);
+            platform::events::push_button(g.mMainWindow, platform::events::Button::left, false, 1, p.x, p.y);
+            clicked = true;
+        }
+        if (top_kind(screens) == "menu") {
+            menu_seen = true;
+            g.quit();
+        }
+    };
+    game->RunMainLoop();
+    EXPECT_EQ(waited, 50);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(menu_seen);
+    ravel::wren::app_config().set<bool>("loading_screen/@close_auto", true);
+    ravel::wren::app_config().changed();
 }
 
 TEST_F(GameStartTest, AGroupAlreadyLoadedFillsTheBarAtTheFirstFrame)

@@ -16,6 +16,8 @@
 #include "framework/graphics/memory_image.h"
 #include "logic/game.h"
 #include "logic/level_desc.h"
+#include "logic/objs.h"
+#include "support/file_pictures.h"
 #include "support/game_data.h"
 #include "support/rect_shape.h"
 
@@ -27,26 +29,7 @@ using namespace ravel::gloam::logic;
 namespace core = ravel::gloam::core;
 
 // Pictures through the pack layer, each decoded once.
-class PackPictures : public core::PictureSource {
-public:
-    core::ImagePtr image_by_path(const std::string& path, bool) override
-    {
-        auto& slot = cache_[path];
-        if (!slot) {
-            std::unique_ptr<ImageLib::Image> decoded(ImageLib::LoadImageFile(path, true));
-            if (!decoded || decoded->width <= 0 || decoded->height <= 0)
-                return {};
-            slot.reset(new Wren::MemoryImage);
-            slot->Create(decoded->width, decoded->height);
-            std::copy(decoded->bits, decoded->bits + decoded->width * decoded->height, slot->GetBits());
-            slot->MarkBitsChanged();
-        }
-        return slot;
-    }
-
-private:
-    std::map<std::string, core::ImagePtr> cache_;
-};
+using PackPictures = testsupport::FilePictures;
 
 // The catalogue of the data with its masks and pictures.
 struct Catalogue {
@@ -104,8 +87,16 @@ public:
     ObjShapeFunction obj_shape_function() override
     {
         return [this](MaterialObj* obj) -> boost::shared_ptr<Shape> {
-            const auto presentation = catalogue_.reader.manager().presentation(obj->presentation_name());
-            const core::ImagePtr picture = catalogue_.reader.presentation_image(obj->presentation_name(), false);
+            // An animated object is shaped before it takes its state's picture (the view's
+            // renderer shows that picture): its shape is the current state's.
+            std::string name = obj->presentation_name();
+            if (const auto* animated = dynamic_cast<const AnimatedObj*>(obj); animated && name.empty()) {
+                const AnimStates& s = animated->states;
+                if (s.index >= 0 && static_cast<std::size_t>(s.index) < s.states.size())
+                    name = s.states[static_cast<std::size_t>(s.index)].presentation;
+            }
+            const auto presentation = catalogue_.reader.manager().presentation(name);
+            const core::ImagePtr picture = catalogue_.reader.presentation_image(name, false);
             if (!presentation || !picture)
                 return {};
             const Vector2f size(static_cast<float>(picture->GetWidth()),
@@ -145,7 +136,8 @@ MaterialObj* NextDifference(Game& game)
     return nullptr;
 }
 
-// An item lying in the level, or an unlit light source that a carried object can light.
+// An item lying in the level, an animated object that a click sets playing (a box that lets an
+// item out), or an unlit light source that a carried object can light.
 MaterialObj* NextItemOrLight(Game& game)
 {
     for (const auto& obj : game.objects()) {
@@ -154,6 +146,8 @@ MaterialObj* NextItemOrLight(Game& game)
             continue;
         const auto data = m->obj_data();
         if (data && data->item && m->params.visible)
+            return m;
+        if (auto* animated = dynamic_cast<AnimatedObj*>(m); animated && !animated->playing && animated->can_animate())
             return m;
         const auto presentation = m->presentation();
         if (presentation && presentation->light_source && !m->lit) {

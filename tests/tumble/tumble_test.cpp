@@ -82,10 +82,17 @@ TEST_F(TumbleGame, SettingsThatCannotMakeAPlayableBoardAreReportedNotCrashedOn)
         {"missing picture", [](Entry&, TumbleGame& t) { t.missing = {"cells/k1_normal0"}; },
          "Could not load image: cells/k1_normal0"},
         {"empty picture", [](Entry&, TumbleGame& t) { t.cel = 0; }, "has no cel"},
+        {"board far off", [](Entry& e, TumbleGame&) { e.board["pos"] = "3e9;0"; }, "off any screen"},
         {"one kind", [](Entry& e, TumbleGame&) { e.kinds = 1; }, "allow no move"},
         {"one cell", [](Entry& e, TumbleGame&) { e.board["rows_cols"] = "1;1"; }, "allow no move"},
         {"run longer than the board", [](Entry& e, TumbleGame&) { e.consume["num"] = "7"; }, "allow no move"},
         {"one row", [](Entry& e, TumbleGame&) { e.board["rows_cols"] = "1;6"; }, "allow no move"},
+        {"the largest board, a run as long as it", // every try fails: the tries stay cheap
+         [](Entry& e, TumbleGame&) {
+             e.board["rows_cols"] = "32;32";
+             e.consume["num"] = "32";
+         },
+         "none of 200 random boards"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,14 +201,50 @@ TEST_F(TumbleGame, ALineSlidOneCellOntoARunSettlesAndTheRunFallsAway)
     settle();
     const std::vector<int> after = kinds();
     // Row 5 moved one cell left, wrapping; column 0 fell by three rows.
-    for (int c = 0; c < 6; ++c)
-        if (c != 0)
-            EXPECT_EQ(after[5 * 6 + c], before[5 * 6 + (c + 1) % 6]) << c;
+    for (int c = 1; c < 6; ++c)
+        EXPECT_EQ(after[5 * 6 + c], before[5 * 6 + (c + 1) % 6]) << c;
     for (int r = 3; r < 6; ++r)
         EXPECT_EQ(after[r * 6], before[(r - 3) * 6]) << r;
     EXPECT_FALSE(has_any_run(*game));
     EXPECT_EQ(count_sound("line_falled"), 1);
     EXPECT_EQ(count_sound("line_attaching"), 0); // the settled line made a run
+}
+
+// Two runs across columns 0 to 2, in rows 1 and 4: each column loses two separate cells, so it
+// gets two falling lines, the lower with the two elements between the holes and no new ones, the
+// upper with the top element and both new ones.
+TEST_F(TumbleGame, TwoHolesInAColumnMakeTwoFallingLinesTheUpperCarryingTheNewElements)
+{
+    start();
+    std::vector<int> board = prepared();
+    board[4 * 6 + 0] = 3; // undo the pair of the other tests
+    board[1 * 6 + 1] = board[1 * 6 + 2] = 4;
+    board[4 * 6 + 1] = board[4 * 6 + 2] = 0;
+    ASSERT_TRUE(game->set_kinds(board));
+    ASSERT_FALSE(has_any_run(*game));
+    pointer = centre(0, 1);
+    game->on_left_press();
+    game->update(0.01f);
+    pointer = centre(0, 0); // column 0 up by one cell
+    game->update(0.01f);
+    game->on_left_release();
+    int steps = 0;
+    while (game->consumed() == 0 && steps++ < 200)
+        game->update(1.0f / 30.0f);
+    EXPECT_EQ(game->consumed(), 6u);
+    ASSERT_EQ(game->lines().size(), 6u);
+    for (int c = 0; c < 3; ++c) {
+        std::vector<std::size_t> sizes;
+        for (const auto& line : game->lines())
+            if (line->index == c) {
+                EXPECT_FALSE(line->wrapping());
+                sizes.push_back(line->elements.size());
+            }
+        EXPECT_EQ(sizes, (std::vector<std::size_t>{2, 3})) << "column " << c;
+    }
+    settle();
+    EXPECT_FALSE(has_any_run(*game));
+    EXPECT_EQ(kinds()[5 * 6 + 1], board[5 * 6 + 1]); // below the holes nothing moved
 }
 
 TEST_F(TumbleGame, ALineReleasedWithNoRunSlidesBackTheWayItCame)

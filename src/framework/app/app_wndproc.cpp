@@ -182,12 +182,16 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
             return 0;
     }
     // During playback the user's keys steer the playback, not the game (a playback dialog takes
-    // them as they are).
+    // them as they are). A key taken here is not queued: the dialog it opens would otherwise get it
+    // as typed text.
     if (mDemo.playing && !mDemoDialogOpen) {
         if (message == WM_CHAR) {
             HandlePlaybackKey(wParam);
-        } else if (message == WM_KEYDOWN) {
+            return DefaultWindowProc(window, message, wParam, lParam);
+        }
+        if (message == WM_KEYDOWN) {
             HandleDebugKey(static_cast<int>(wParam));
+            return DefaultWindowProc(window, message, wParam, lParam);
         }
     }
     // Queue the message: one timer tick at a time, nothing after a close, and

@@ -14,6 +14,7 @@
 #include "framework/app/command_line.h"
 #include "framework/app/demo_dialogs.h"
 #include "framework/app/input_target.h"
+#include "framework/widgets/widget_manager.h"
 #include "framework/demo/demo_file.h"
 #include "framework/demo/demo_records.h"
 #include "framework/net/http_transfer.h"
@@ -302,6 +303,64 @@ TEST(DemoRunTest, ARecordedRunPlaysBackWithTheSameCallsPerUpdateAndTheRecordedSe
     std::uint32_t type = 0, size = sizeof bytes;
     ASSERT_TRUE(after.RegistryRead("Stored", type, bytes, size));
     EXPECT_EQ(std::string(bytes, size), "other");
+}
+
+// A playback steered by the user's real keys: J opens the jump dialog, whose field takes the typed
+// time and whose Return applies it and closes it, all through the window and the widgets.
+class JumpPlayer : public RunApp {
+public:
+    bool jNoted = false;
+    int dialogs = 0;
+    // The input goes to the widgets (where the dialog is), not to the trace.
+    JumpPlayer() { SetInputTarget(mWidgetManager.get()); }
+    void UpdateOnce() override
+    {
+        RunApp::UpdateOnce();
+        if (mUpdateCount == 5 && !jNoted) {
+            jNoted = true;
+            push_text(mMainWindow, "j");
+        }
+    }
+    void AddDialogWithId(int id, Dialog* dialog) override
+    {
+        WrenAppBase::AddDialogWithId(id, dialog);
+        if (dynamic_cast<DemoJumpDialog*>(dialog) == nullptr)
+            return;
+        ++dialogs;
+        // The user types over the selected field and presses Return.
+        push_text(mMainWindow, "0:01");
+        push_key(mMainWindow, VK_RETURN, true);
+        push_key(mMainWindow, VK_RETURN, false);
+    }
+};
+
+TEST(DemoRunTest, TheJumpDialogTakesTheUsersRealKeysDuringAPlayback)
+{
+    apptest::PrivateFolders folders;
+    apptest::FakeClock clock;
+    testsupport::TempDir dir;
+    const std::string demo = (dir.path() / "jump.dmo").string();
+    {
+        SetProcessCommandLine("run -record -demofile=" + demo);
+        RunApp app;
+        app.scripted = true;
+        app.Init();
+        app.RunMainLoop();
+    }
+    ASSERT_TRUE(std::filesystem::exists(demo));
+    SetProcessCommandLine("run -play -demofile=" + demo);
+    JumpPlayer player;
+    player.Init();
+    ASSERT_TRUE(player.mDemo.playing);
+    player.RunMainLoop();
+    SetProcessCommandLine("");
+    EXPECT_TRUE(player.mShutdown);
+    EXPECT_EQ(player.dialogs, 1);
+    EXPECT_EQ(player.GetDialogCount(), 0) << "Return closed the dialog";
+    EXPECT_FALSE(player.mDemoDialogOpen);
+    std::string kept;
+    ASSERT_TRUE(player.SettingsReadDirect("DemoJumpTime", kept, 1000));
+    EXPECT_EQ(kept, "0:01") << "the J that opened the dialog is no text of its field";
 }
 
 // ---- Values from outside the program ----

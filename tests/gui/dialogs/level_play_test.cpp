@@ -1,0 +1,218 @@
+// A level played on the game screen with the game's own data: the loading screen first, the game
+// break menu and the pause screen around the level, and a by-title level won by clicks, which ends
+// on the level-complete dialog with the profiles saved.
+#include <cmath>
+#include <filesystem>
+#include <optional>
+
+#include <boost/make_shared.hpp>
+
+#include "core/adapter_seams.h"
+#include "core/campaign_player.h"
+#include "core/objs_data_reader.h"
+#include "core/picture_source.h"
+#include "core/profiles.h"
+#include "core/session.h"
+#include "core/xml_attribute_source.h"
+#include "gui/dialogs/game_screens_fixture.h"
+#include "gui/game_desktop.h"
+#include "gui/game_screen.h"
+#include "gui/level_dialogs.h"
+#include "gui/level_loading_screen.h"
+#include "wren/buttons.h"
+#include "logic/game.h"
+#include "logic/mission.h"
+#include "logic/objs.h"
+#include "logic/tasks_list.h"
+
+namespace dialogtest {
+namespace {
+
+namespace gui = ravel::gloam::gui;
+namespace logic = ravel::gloam::logic;
+using ravel::gloam::core::LevelID;
+
+const char* const study = "Data/Logic/Levels/study";
+
+class LevelPlayTest : public GameScreensTest {
+protected:
+    LevelPlayTest()
+    {
+        ravel::gloam::core::install_level_description_opener();
+        ravel::gloam::core::set_skin(&skin_access);
+        session().objs_data_reader().set_picture_source(&skin_access);
+        session().objs_data_reader().read_all(true);
+        profiles.add(boost::make_shared<ravel::gloam::core::Profile>("player"));
+        session().login(profiles.at(0));
+        // The campaign gives a level its fouls before it starts; without any the mission fails at once.
+        session().profile()->get_property<ravel::gloam::core::CampaignPlayer>()->summaries[0].fouls = 5;
+    }
+
+    ~LevelPlayTest() override
+    {
+        screens.reset();
+        ravel::gloam::core::set_skin(nullptr);
+    }
+
+    gui::GameScreen& open_level(const gui::LevelInfo& info)
+    {
+        gui::GameScreen* screen = controller().game_screen(info);
+        screens->push_screen(screen);
+        return *screen;
+    }
+    // Frames until the level's loading screen has closed.
+    void wait_loaded(gui::GameScreen& screen, bool screenshot = false)
+    {
+        frame(); // prepares the level, the loading screen comes
+        for (int i = 0; i < 400 && !screen.desktop().is_enabled(); ++i) {
+            frame();
+            if (screenshot && i == 0) {
+                EXPECT_NE(dynamic_cast<gui::LevelLoadingScreen*>(screens->top_screen()), nullptr);
+                save_screenshot("level_loading_screen");
+            }
+        }
+        ASSERT_TRUE(screen.desktop().is_enabled());
+        frame();
+        ASSERT_EQ(screens->top_screen(), &screen);
+    }
+
+    ravel::gloam::core::WrenSkinAccess skin_access;
+};
+
+TEST_F(LevelPlayTest, EscapeTwiceOpensOneBreakMenuAndLosingTheFocusUnderItOpensNoPause)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    wait_loaded(screen);
+    key(27);
+    frames(2);
+    ASSERT_NE(dynamic_cast<gui::GameBreakScreen*>(screens->top_screen()), nullptr);
+    EXPECT_TRUE(screen.desktop().is_paused());
+    screen.open_game_break_menu(); // the second escape request
+    frames(2);
+    EXPECT_EQ(screens->modal_screens(), 1);
+
+    screens->set_app_active(false);
+    frames(3);
+    EXPECT_NE(dynamic_cast<gui::GameBreakScreen*>(screens->top_screen()), nullptr);
+    EXPECT_EQ(screen.desktop().game().pause_count(), 1);
+    screens->set_app_active(true);
+    frames(2);
+    // "/continue" resumes.
+    click(static_cast<gui::GameBreakScreen*>(screens->top_screen())->button(gui::GameBreakScreen::continue_game));
+    frames(3);
+    EXPECT_EQ(screens->top_screen(), &screen);
+    EXPECT_FALSE(screen.desktop().is_paused());
+    // Losing the focus on the level opens the pause screen.
+    screens->set_app_active(false);
+    frames(2);
+    EXPECT_NE(dynamic_cast<gui::GamePauseScreen*>(screens->top_screen()), nullptr);
+    EXPECT_TRUE(screen.desktop().is_paused());
+}
+
+TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    wait_loaded(screen);
+    frames(5);
+    ASSERT_FALSE(session().autosave_exists(2));
+    key(27);
+    frames(2);
+    auto* menu = dynamic_cast<gui::GameBreakScreen*>(screens->top_screen());
+    ASSERT_NE(menu, nullptr);
+    click(menu->button(gui::GameBreakScreen::exit));
+    frames(3);
+    // Written while the game still ran: a stopped game has no mission in progress and is not saved.
+    EXPECT_TRUE(session().autosave_exists(2));
+    // The menu, the game screen and the screen below have gone (the game screen is deleted).
+    EXPECT_TRUE(screens->empty());
+}
+
+// The object to click next: a task object of the shown set that is visible and drawn.
+logic::MaterialObj* next_task_object(logic::Game& game)
+{
+    const auto& tasks = game.tasks_list();
+    if (!tasks)
+        return nullptr;
+    for (const auto& obj : game.objects()) {
+        auto* m = dynamic_cast<logic::MaterialObj*>(obj.get());
+        if (m && m->params.visible && m->shape && !game.taken().count(m) && tasks->is_task_object(m) &&
+            m->shape->rect().right > m->shape->rect().left)
+            return m;
+    }
+    return nullptr;
+}
+
+// A point of the object's picture that is solid and where the hit index finds that object.
+std::optional<logic::Vector2f> click_point(logic::Game& game, logic::MaterialObj* m)
+{
+    const logic::RectF r = m->shape->rect();
+    for (float y = r.top + 1; y < r.bottom; y += 2) {
+        for (float x = r.left + 1; x < r.right; x += 2) {
+            const logic::Vector2f p(std::floor(x), std::floor(y));
+            if (p.x < 0 || p.x >= 800 || p.y < 0 || p.y >= 600 || !m->shape->contains(p))
+                continue;
+            if (game.hit_index().find_at_point(game, p).lock().get() == m)
+                return p;
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(LevelPlayTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    int completed = 0;
+    screen.set_on_level_complete([&] { ++completed; });
+    wait_loaded(screen, true);
+    gui::GameDesktop& desktop = screen.desktop();
+    logic::Game& game = desktop.game();
+    ASSERT_TRUE(game.tasks_list());
+    frames(3);
+    save_screenshot("level_in_play");
+
+    const auto profiles_file = std::filesystem::path(profiles.file_name());
+    const auto saved_before = std::filesystem::exists(profiles_file) ? std::filesystem::last_write_time(profiles_file)
+                                                                     : std::filesystem::file_time_type::min();
+    int clicks = 0;
+    for (int i = 0; i < 3000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens->top_screen()); ++i) {
+        // The interface's task panel asks for new entries as found ones leave it.
+        if (game.tasks_list()->shown().empty())
+            game.tasks_list()->request_refill();
+        game.tasks_list()->shown_tasks();
+        frame();
+        if (!game.mission() || game.mission()->state != logic::Mission::in_progress || game.error() > 2.5f)
+            continue;
+        logic::MaterialObj* target = next_task_object(game);
+        if (!target)
+            continue;
+        const logic::RectF r = target->shape->rect();
+        const float centre = (r.left + r.right) / 2;
+        if (centre < 0 || centre >= 800) {
+            game.scroll_planes(centre - 400);
+            continue;
+        }
+        const auto p = click_point(game, target);
+        if (!p)
+            continue;
+        click_at(static_cast<int>(p->x), static_cast<int>(p->y));
+        ++clicks;
+    }
+    ASSERT_NE(dynamic_cast<gui::LevelCompleteScreen*>(screens->top_screen()), nullptr)
+        << clicks << " clicks, " << game.tasks_list()->remaining_count() << " tasks left";
+    EXPECT_EQ(game.mission()->state, logic::Mission::complete);
+    ASSERT_TRUE(std::filesystem::exists(profiles_file));
+    EXPECT_GE(std::filesystem::last_write_time(profiles_file), saved_before);
+    frames(40); // the dialog's transition
+    save_screenshot("level_complete");
+    // "/continue" pops the dialog and runs the level-complete callback.
+    click(static_cast<gui::LevelCompleteScreen*>(screens->top_screen())->continue_button());
+    frames(3);
+    EXPECT_EQ(completed, 1);
+    // A completed level leaves no saved game behind.
+    screens->pop_screen();
+    frames(2);
+    EXPECT_FALSE(session().autosave_exists(2));
+}
+
+} // namespace
+} // namespace dialogtest
