@@ -6,15 +6,11 @@
 
 #include <filesystem>
 #include <functional>
-
-#include <boost/make_shared.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 #include "framework/app/app_data.h"
 #include "gui/game_data_run.h"
-#include "core/profiles.h"
-#include "core/session.h"
 #include "gui/game_app.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/main_menu_screen.h"
@@ -110,20 +106,9 @@ public:
 class GameStartTest : public guitest::GameDataRun {
 protected:
     // A game made and started in the data copy; `configure` runs after Init, before the loop.
-    // Unless it is a new user's first start, a player is logged in first, so the main menu asks
-    // for nobody.
-    std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {}, bool new_user = false)
+    std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
     {
-        auto game = start_game<WatchedGame>();
-        if (!new_user) {
-            ravel::gloam::core::Session& session = game->game_root()->session_controller()->session();
-            if (session.profiles().find("Tester") == nullptr)
-                session.profiles().add(boost::make_shared<ravel::gloam::core::Profile>("Tester"));
-            session.login(session.profiles().find("Tester"));
-        }
-        if (configure)
-            configure();
-        return game;
+        return start_game<WatchedGame>(configure);
     }
 };
 
