@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <boost/make_shared.hpp>
@@ -50,7 +52,10 @@ void BM_GameFrame200Objects(benchmark::State& state)
     benchlevel::Level level;
     testsupport::SessionFolder env;
     const std::string objects = (level.dir / "objects").string();
+    // The pictures lie in the level's folder; its shadow list is empty.
     const std::string images = level.dir.string();
+    std::filesystem::create_directories(level.dir / "shadows");
+    std::ofstream(level.dir / "shadows" / "shadows.xml") << "<objects/>";
     const std::string levels = env.dir.str();
     const auto previous =
         ravel::gloam::logic::config::set_source([&](const std::string& key) -> std::optional<std::string> {
@@ -94,6 +99,12 @@ void BM_GameFrame200Objects(benchmark::State& state)
             benchmark::DoNotOptimize(target.GetBits());
         }
         state.counters["renderers"] = static_cast<double>(desktop.renderers().size());
+        // How much of the screen the level covered (a frame that draws nothing is no measure).
+        const std::uint32_t* bits = target.GetBits();
+        std::size_t covered = 0;
+        for (int i = 0; i < 800 * 600; ++i)
+            covered += (bits[i] >> 24) != 0;
+        state.counters["covered"] = static_cast<double>(covered) / (800.0 * 600.0);
     }
     ravel::gloam::logic::config::set_source(previous);
 }
