@@ -32,6 +32,7 @@
 #include "logic/config.h"
 #include "logic/game.h"
 #include "ratio_reporter.h"
+#include "step_budget.h"
 #include "support/file_pictures.h"
 #include "support/session_folder.h"
 #include "wren/config_file.h"
@@ -110,19 +111,11 @@ void BM_GameFrame200Objects(benchmark::State& state)
 }
 BENCHMARK(BM_GameFrame200Objects)->Unit(benchmark::kMillisecond);
 
-// The game's fixed step: the time one frame may take.
-void BM_TheStep33ms(benchmark::State& state)
-{
-    for (auto _ : state)
-        state.SetIterationTime(0.033);
-}
-BENCHMARK(BM_TheStep33ms)->UseManualTime()->Unit(benchmark::kMillisecond);
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     return benchratio::RunAndPrintRatios(
         argc, argv, "Game frame / the 33 ms step",
-        {{"frame of a 200-object level / step", "BM_GameFrame200Objects", "BM_TheStep33ms"}});
+        {{"frame of a 200-object level / step", "BM_GameFrame200Objects", "BM_Step33ms/manual_time"}});
 }
