@@ -49,6 +49,27 @@ float wrap_range(float v, float low, float length)
     return low + r;
 }
 
+// The number of cells on each side of the cell, along the step, whose kind is `kind` (the cell
+// itself is not read); each is visited.
+template <class KindOf, class Visit>
+std::uint32_t count_same_kind(const KindOf& kind_of, Point2i cell, int kind, Point2i step, std::int32_t columns,
+                              std::int32_t rows, const Visit& visit)
+{
+    if (kind < 0)
+        return 0;
+    std::uint32_t count = 0;
+    for (int dir = -1; dir <= 1; dir += 2) {
+        Point2i c(cell.x + dir * step.x, cell.y + dir * step.y);
+        while (static_cast<std::uint32_t>(c.x) < static_cast<std::uint32_t>(columns) &&
+               static_cast<std::uint32_t>(c.y) < static_cast<std::uint32_t>(rows) && kind_of(c) == kind) {
+            visit(c);
+            ++count;
+            c = Point2i(c.x + dir * step.x, c.y + dir * step.y);
+        }
+    }
+    return count;
+}
+
 } // namespace
 
 // Each coordinate of the point brought into the rectangle by whole widths or heights.
@@ -140,26 +161,39 @@ void Tumble::build_board()
         if (build_once())
             return;
     board_.clear();
+    cell_width_ = cell_height_ = 0;
     bad_data("the data allow no move (none of " + std::to_string(kMaxBuilds) + " random boards had one)");
 }
 
 bool Tumble::build_once()
 {
+    // The kinds are chosen first and the elements made only for a board that allows a move; each
+    // cell still draws its kind and then its element's flourish time, in this order.
     const TumbleSettings& s = *settings_;
-    board_.assign(static_cast<std::size_t>(s.rows) * static_cast<std::size_t>(s.columns), nullptr);
+    const std::size_t cells = static_cast<std::size_t>(s.rows) * static_cast<std::size_t>(s.columns);
+    std::vector<int> kinds(cells, -1);
+    std::vector<float> timers(cells, 0.0f);
     for (std::int32_t i = 0; i < s.rows; ++i)
         for (std::int32_t k = 0; k < s.columns; ++k) {
-            const int kind = draw_kind({k, i});
-            if (kind < 0)
+            const std::size_t at = std::size_t(i) * std::size_t(s.columns) + std::size_t(k);
+            kinds[at] = draw_kind(kinds, {k, i});
+            if (kinds[at] < 0)
                 return false;
-            auto element = std::make_shared<TumbleElement>(*this, kind);
-            element->place_at({k, i});
-            board_[cell_index({k, i})] = std::move(element);
+            timers[at] = TumbleElement::random_flourish_timer(s);
         }
+    if (!has_move(kinds))
+        return false;
+    board_.assign(cells, nullptr);
+    for (std::size_t at = 0; at < cells; ++at) {
+        auto element = std::make_shared<TumbleElement>(*this, kinds[at], timers[at]);
+        element->place_at({static_cast<std::int32_t>(at % std::size_t(s.columns)),
+                           static_cast<std::int32_t>(at / std::size_t(s.columns))});
+        board_[at] = std::move(element);
+    }
     const ravel::math::Dimensions2i cel = board_.front()->frame_size();
     cell_width_ = cel.width;
     cell_height_ = cel.height;
-    return !needs_shuffle();
+    return true;
 }
 
 bool Tumble::set_kinds(const std::vector<int>& kinds)
@@ -179,8 +213,11 @@ bool Tumble::set_kinds(const std::vector<int>& kinds)
     return true;
 }
 
-int Tumble::draw_kind(Point2i cell)
+int Tumble::draw_kind(const std::vector<int>& placed, Point2i cell)
 {
+    const auto kind_at = [&placed, this](Point2i c) {
+        return placed[std::size_t(c.y) * std::size_t(settings_->columns) + std::size_t(c.x)];
+    };
     // A kind that would complete a run with the elements above or to the left is forbidden; one
     // forbidden from both sides counts twice.
     const std::int64_t run = settings_->run_length;
@@ -275,19 +312,14 @@ bool Tumble::contains(Point2i point) const
 
 std::uint32_t Tumble::count_same(Point2i cell, int kind, Point2i step, std::vector<ElementPtr>* out) const
 {
-    if (kind < 0)
+    if (!settings_ || board_.empty())
         return 0;
-    std::uint32_t count = 0;
-    for (int dir = -1; dir <= 1; dir += 2) {
-        Point2i c(cell.x + dir * step.x, cell.y + dir * step.y);
-        while (on_board(c) && kind_at(c) == kind) {
-            if (out != nullptr)
-                out->push_back(element_at(c));
-            ++count;
-            c = Point2i(c.x + dir * step.x, c.y + dir * step.y);
-        }
-    }
-    return count;
+    return count_same_kind([this](Point2i c) { return kind_at(c); }, cell, kind, step, settings_->columns,
+                           settings_->rows,
+                           [this, out](Point2i c) {
+                               if (out != nullptr)
+                                   out->push_back(element_at(c));
+                           });
 }
 
 std::vector<Tumble::ElementPtr> Tumble::run_through(Point2i cell, int kind, bool vertical) const
@@ -305,23 +337,36 @@ bool Tumble::has_run(Point2i cell, int kind, bool vertical) const
     return std::uint64_t(n) + 1 >= settings_->run_length;
 }
 
+bool Tumble::has_move(const std::vector<int>& kinds) const
+{
+    const TumbleSettings& s = *settings_;
+    const auto kind_of = [&kinds, &s](Point2i c) { return kinds[std::size_t(c.y) * std::size_t(s.columns) + c.x]; };
+    const auto run = [&](Point2i cell, int kind, Point2i step) {
+        return std::uint64_t(count_same_kind(kind_of, cell, kind, step, s.columns, s.rows, [](Point2i) {})) + 1 >=
+               s.run_length;
+    };
+    // Sliding row i can bring the element to any column c, sliding column j to any row r.
+    for (std::int32_t i = 0; i < s.rows; ++i)
+        for (std::int32_t j = 0; j < s.columns; ++j) {
+            const int k = kind_of({j, i});
+            for (std::int32_t c = 0; c < s.columns; ++c)
+                if (run({c, i}, k, {0, 1}))
+                    return true;
+            for (std::int32_t r = 0; r < s.rows; ++r)
+                if (run({j, r}, k, {1, 0}))
+                    return true;
+        }
+    return false;
+}
+
 bool Tumble::needs_shuffle() const
 {
     if (!lines_.empty() || !settings_ || board_.empty())
         return false;
-    const TumbleSettings& s = *settings_;
-    // Sliding row i can bring the element to any column c, sliding column j to any row r.
-    for (std::int32_t i = 0; i < s.rows; ++i)
-        for (std::int32_t j = 0; j < s.columns; ++j) {
-            const int k = kind_at({j, i});
-            for (std::int32_t c = 0; c < s.columns; ++c)
-                if (has_run({c, i}, k, true))
-                    return false;
-            for (std::int32_t r = 0; r < s.rows; ++r)
-                if (has_run({j, r}, k, false))
-                    return false;
-        }
-    return true;
+    std::vector<int> kinds(board_.size());
+    for (std::size_t i = 0; i < board_.size(); ++i)
+        kinds[i] = board_[i] ? board_[i]->kind() : -1;
+    return !has_move(kinds);
 }
 
 void Tumble::shuffle()

@@ -48,7 +48,7 @@ public:
     using LinePtr = std::shared_ptr<TumbleLine>;
 
     // Boards tried before the data are taken to allow no move.
-    static constexpr int kMaxBuilds = 500;
+    static constexpr int kMaxBuilds = 200;
     static constexpr std::int32_t kMaxSide = 32;
     static constexpr std::int32_t kMaxCel = 4096;
 
@@ -121,7 +121,9 @@ private:
     void check_settings();
     void build_board();
     bool build_once();
-    int draw_kind(ravel::math::Point2i cell);
+    int draw_kind(const std::vector<int>& placed, ravel::math::Point2i cell);
+    // Whether some single slide makes a run on a board of these kinds (row by row).
+    bool has_move(const std::vector<int>& kinds) const;
     std::size_t cell_index(ravel::math::Point2i cell) const;
     std::uint32_t count_same(ravel::math::Point2i cell, int kind, ravel::math::Point2i step,
                              std::vector<ElementPtr>* out) const;

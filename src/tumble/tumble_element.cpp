@@ -8,9 +8,13 @@
 
 namespace ravel::tumble {
 
-TumbleElement::TumbleElement(Tumble& owner, int kind) : owner_(&owner), kind_(kind)
+TumbleElement::TumbleElement(Tumble& owner, int kind)
+    : TumbleElement(owner, kind, random_flourish_timer(owner.settings()))
+{}
+
+TumbleElement::TumbleElement(Tumble& owner, int kind, float flourish_timer)
+    : owner_(&owner), kind_(kind), flourish_timer_(flourish_timer)
 {
-    draw_flourish_timer();
     const TumbleSettings& settings = owner.settings();
     const TumbleElementKind& k = settings.kinds[static_cast<std::size_t>(kind)];
     for (int i = 0; i < kAnimationCount; ++i) {
@@ -23,11 +27,11 @@ TumbleElement::TumbleElement(Tumble& owner, int kind) : owner_(&owner), kind_(ki
     spots_[normal0].play();
 }
 
-void TumbleElement::draw_flourish_timer()
+float TumbleElement::random_flourish_timer(const TumbleSettings& settings)
 {
-    const ravel::math::Vector2f bounds = owner_->settings().flourish_interval;
+    const ravel::math::Vector2f bounds = settings.flourish_interval;
     const float r = static_cast<float>(ravel::wren::mini_game_random().next());
-    flourish_timer_ = bounds.x + r * (bounds.y - bounds.x) * (1.0f / 32767.0f);
+    return bounds.x + r * (bounds.y - bounds.x) * (1.0f / 32767.0f);
 }
 
 void TumbleElement::place_at(ravel::math::Point2i cell)
@@ -78,7 +82,7 @@ void TumbleElement::update(float seconds)
             spots_[normal0].play();
         } else if (state_ == normal1) {
             set_state(normal0);
-            draw_flourish_timer();
+            flourish_timer_ = random_flourish_timer(owner_->settings());
         }
     }
     // Every animation but disappear loops; the game's mark switches active on and off.

@@ -35,8 +35,12 @@ public:
     enum State { normal0 = 0, normal1 = 1, active = 2, disappear = 3 };
     static constexpr int kHint = 4;
 
-    // A new element of the kind (an index into the settings' kinds) in state normal0.
+    // A new element of the kind (an index into the settings' kinds) in state normal0, its first
+    // flourish after a random time (drawn here, or given when drawn beforehand).
     TumbleElement(Tumble& owner, int kind);
+    TumbleElement(Tumble& owner, int kind, float flourish_timer);
+    // A random time between the settings' flourish bounds (one draw of the generator).
+    static float random_flourish_timer(const TumbleSettings& settings);
 
     int kind() const { return kind_; }
     int state() const { return state_; }
@@ -66,7 +70,6 @@ public:
 private:
     void draw_state(Wren::Graphics& graphics, int index, bool additive, const std::vector<ravel::math::Point2i>& cells,
                     const std::vector<ravel::math::Vector2f>& floats);
-    void draw_flourish_timer();
     static ravel::math::Dimensions2i cel_size(const Wren::Image* image);
 
     Tumble* owner_;

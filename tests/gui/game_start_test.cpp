@@ -4,128 +4,25 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "framework/app/app_data.h"
-#include "framework/app/app_test_support.h"
-#include "framework/app/command_line.h"
+#include "base/text_conversion.h"
 #include "gui/game_app.h"
 #include "gui/logo_loading_screens.h"
-#include "gui/main_menu_screen.h"
 #include "gui/screen_system.h"
-#include "gui/session_controller.h"
-#include "base/text_conversion.h"
+#include "gui/started_game.h"
 #include "platform/events.h"
 #include "platform/window.h"
-#include "support/scoped_env.h"
-#include "support/temp_dir.h"
-#include "support/test_paths.h"
-#include "wren/app_impl.h"
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
-#include "wren/path_manager.h"
 #include "wren/resource_manager.h"
 
 namespace {
 
 using namespace ravel::gloam;
+using namespace gametest;
 namespace fs = std::filesystem;
-
-// The top screen's kind, in one word.
-std::string top_kind(gui::ScreenSystem& screens)
-{
-    ravel::screens::Screen* top = screens.top_screen();
-    if (top == nullptr)
-        return "none";
-    if (dynamic_cast<ravel::wren::LogoFaderScreen*>(top) != nullptr)
-        return "logo";
-    if (dynamic_cast<gui::LoadingScreen*>(top) != nullptr)
-        return "loading";
-    if (dynamic_cast<gui::MainMenuScreen*>(top) != nullptr)
-        return "menu";
-    return "other";
-}
-
-// The game, watched after each update and each drawn frame.
-class WatchedGame : public GameApp {
-public:
-    std::function<void(WatchedGame&)> after_update;
-    std::vector<std::string> drawn; // the top screen at each drawn frame
-    int updates = 0;
-    bool skip_logos_by_key = true;
-    bool key_pushed = false;
-
-    void UpdateOnce() override
-    {
-        GameApp::UpdateOnce();
-        ++updates;
-        // The player skips the logos with a key, through the window like any input.
-        if (skip_logos_by_key && game_root() != nullptr && top_kind(*game_root()) == "logo" && !key_pushed) {
-            key_pushed = true;
-            platform::events::push_key(mMainWindow, ' ', true);
-            platform::events::push_key(mMainWindow, ' ', false);
-        }
-        if (after_update && !mShutdown)
-            after_update(*this);
-        if (updates > 5000 && !mShutdown) {
-            ADD_FAILURE() << "the run did not end";
-            Shutdown();
-        }
-    }
-    void Redraw(const Wren::Rect* rect) override
-    {
-        if (game_root() != nullptr) {
-            const std::string kind = top_kind(*game_root());
-            if (drawn.empty() || drawn.back() != kind)
-                drawn.push_back(kind);
-        }
-        GameApp::Redraw(rect);
-    }
-    ravel::wren::ResourceManager& resources() { return resource_manager(); }
-};
-
-class GameStartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        const fs::path built = fs::path(testsupport::binary_dir()) / "data";
-        ASSERT_TRUE(fs::exists(built / "Data" / "skin_en.xml")) << "the game_data target makes " << built;
-        fs::copy(built, data, fs::copy_options::recursive);
-        previous_folder = fs::current_path();
-        fs::current_path(data);
-        Wren::SetAppDataFolder(folder.str() + "/framework");
-        Wren::SetProcessCommandLine("gloam");
-        ravel::wren::PathManager::reset_for_tests();
-    }
-    void TearDown() override
-    {
-        fs::current_path(previous_folder);
-        Wren::SetAppDataFolder("");
-        ravel::wren::PathManager::reset_for_tests();
-    }
-
-    // A game made and started in the data copy; `configure` runs after Init, before the loop.
-    std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
-    {
-        auto game = std::make_unique<WatchedGame>();
-        game->impl().program_folder = data.string() + "/";
-        game->impl().program_folder_known = true;
-        game->Init();
-        if (configure)
-            configure();
-        return game;
-    }
-
-    apptest::PrivateFolders folders;
-    apptest::FakeClock clock;
-    testsupport::TempDir folder;
-    testsupport::ScopedEnv home{"XDG_DATA_HOME", (folder.str() + "/home").c_str()};
-    fs::path data = folder.path() / "data";
-    fs::path previous_folder;
-};
 
 TEST_F(GameStartTest, LogoThenTheLoadingBarThenTheMainMenuThenQuit)
 {
@@ -249,12 +146,13 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
         if (!drawn.empty() && drawn.front() == "none")
             drawn.erase(drawn.begin());
         ASSERT_FALSE(drawn.empty());
-        // Unskipped, the logo is what the player sees first; skipped, whether its one step was
-        // drawn depends on when the framework draws, and the loading screen follows at once.
-        if (!c.skip)
-            EXPECT_EQ(drawn.front(), "logo");
-        else
+        if (c.skip) {
+            // The logo is on top for one step at most; a loaded machine may run that step's
+            // updates without drawing, so the first frame shows the logo or already the loading bar.
             EXPECT_TRUE(drawn.front() == "logo" || drawn.front() == "loading") << drawn.front();
+        } else {
+            EXPECT_EQ(drawn.front(), "logo");
+        }
         game.reset();
         gui::delete_logo_screen();
     }

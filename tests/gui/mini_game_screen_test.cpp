@@ -14,6 +14,7 @@
 #include "logic/config.h"
 #include "logic/game_action.h"
 #include "screens_fixture.h"
+#include "support/fuzz_seeds.h"
 #include "wren/events.h"
 #include "wren/mini_game.h"
 
@@ -60,6 +61,7 @@ protected:
         GameScreens::SetUp();
         make_skin("");
         testsupport::write_file(env.dir.file("mini_games.xml"), kGames);
+        testsupport::keep_fuzz_seed("mini_game_settings", "screen_boards.xml", kGames);
         previous =
             ravel::gloam::logic::config::set_source([this](const std::string& key) -> std::optional<std::string> {
                 if (auto it = settings.find(key); it != settings.end())

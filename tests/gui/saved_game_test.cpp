@@ -14,6 +14,7 @@
 #include "gui/level_loading_screen.h"
 #include "logic/mission.h"
 #include "support/files.h"
+#include "support/fuzz_seeds.h"
 #include "wren/static_controls.h"
 
 namespace {
@@ -71,11 +72,13 @@ TEST_F(SavedGameTest, ASaveHoldsTheLevelRecordAndASecondSaveReplacesTheFirst)
     EXPECT_EQ(recorded.level_id()->level(), 4);
     EXPECT_EQ(recorded.file(), level_path("by_title"));
     const std::string first = testsupport::read_file(save_path());
+    testsupport::keep_fuzz_seed("saved_game", "autosave_fresh.sav", first);
 
     for (int i = 0; i < 10; ++i)
         d.calculate(); // the clock moves on
     d.save_game();
     const std::string second = testsupport::read_file(save_path());
+    testsupport::keep_fuzz_seed("saved_game", "autosave_played.sav", second);
     EXPECT_NE(first, second);
     EXPECT_FALSE(std::filesystem::exists(temp_path()));
     // The player's summary took the game's fouls and carried objects.

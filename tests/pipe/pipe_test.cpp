@@ -6,6 +6,7 @@
 
 #include "base/exception.h"
 #include "pipe/pipe_connection.h"
+#include "support/fuzz_seeds.h"
 #include "support/mini_game_fixture.h"
 #include "wren/mini_game_random.h"
 
@@ -41,6 +42,9 @@ struct PipeGame : testsupport::MiniGameFixture {
     // A board "b" of the given cells and connect pairs over the shared kinds.
     std::shared_ptr<PipeSettings> settings(const std::string& board, const std::string& kinds = kKinds)
     {
+        testsupport::keep_fuzz_seed("mini_game_settings", "pipe_board.xml",
+                                    "<mini_games><b><board pos=\"100;50\" " + board + "</board></b>" + kinds +
+                                        "</mini_games>");
         const ravel::wren::XmlAttributesFile file =
             mini_games("<b><board pos=\"100;50\" cells_images_dir=\"" + dir.file("cells") + "\" " + board +
                        "</board></b>" + kinds);

@@ -17,6 +17,7 @@
 #include "logic/game.h"
 #include "logic/level_desc.h"
 #include "logic/objs.h"
+#include "support/file_pictures.h"
 #include "support/game_data.h"
 #include "support/rect_shape.h"
 
@@ -28,26 +29,7 @@ using namespace ravel::gloam::logic;
 namespace core = ravel::gloam::core;
 
 // Pictures through the pack layer, each decoded once.
-class PackPictures : public core::PictureSource {
-public:
-    core::ImagePtr image_by_path(const std::string& path, bool) override
-    {
-        auto& slot = cache_[path];
-        if (!slot) {
-            std::unique_ptr<ImageLib::Image> decoded(ImageLib::LoadImageFile(path, true));
-            if (!decoded || decoded->width <= 0 || decoded->height <= 0)
-                return {};
-            slot.reset(new Wren::MemoryImage);
-            slot->Create(decoded->width, decoded->height);
-            std::copy(decoded->bits, decoded->bits + decoded->width * decoded->height, slot->GetBits());
-            slot->MarkBitsChanged();
-        }
-        return slot;
-    }
-
-private:
-    std::map<std::string, core::ImagePtr> cache_;
-};
+using PackPictures = testsupport::FilePictures;
 
 // The catalogue of the data with its masks and pictures.
 struct Catalogue {

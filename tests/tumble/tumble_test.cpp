@@ -87,6 +87,12 @@ TEST_F(TumbleGame, SettingsThatCannotMakeAPlayableBoardAreReportedNotCrashedOn)
         {"one cell", [](Entry& e, TumbleGame&) { e.board["rows_cols"] = "1;1"; }, "allow no move"},
         {"run longer than the board", [](Entry& e, TumbleGame&) { e.consume["num"] = "7"; }, "allow no move"},
         {"one row", [](Entry& e, TumbleGame&) { e.board["rows_cols"] = "1;6"; }, "allow no move"},
+        {"the largest board, a run as long as it", // every try fails: the tries stay cheap
+         [](Entry& e, TumbleGame&) {
+             e.board["rows_cols"] = "32;32";
+             e.consume["num"] = "32";
+         },
+         "none of 200 random boards"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

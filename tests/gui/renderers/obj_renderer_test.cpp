@@ -92,6 +92,39 @@ TEST_F(ObjRendererTest, the_loading_worker_builds_the_caches_that_drawing_then_r
     EXPECT_TRUE(renderer.drawer().is_valid());
 }
 
+TEST_F(ObjRendererTest, a_lit_light_source_shows_its_fire_at_the_fire_point_and_its_shadow_under_it)
+{
+    const auto lamp = host.add_static_object("lamp", pixels::filled(8, 8, 0xff0000ffu), Vector2f(20, 30));
+    const auto fire = host.add_presentation("fire.png", pixels::filled(4, 4, 0xffff0000u), Vector2f(1, 1));
+    auto light = boost::make_shared<logic::PresentationData::LightSource>();
+    light->fire_presentation = "fire.png";
+    light->fire_point = Vector2f(3, 2);
+    host.game().objs_data().presentation("lamp.png")->light_source = light;
+    host.add_shadow("lamp_shadow", pixels::filled(8, 2, 0xff202020u));
+    lamp->set_shadow("lamp_shadow", Vector2f(0, 9));
+    lamp->set_lit(true);
+
+    gui::ObjRenderer renderer(host, lamp);
+    for (int frame = 0; frame < 2; ++frame) { // the fire follows the picture drawn the frame before
+        renderer.update(0.01f);
+        renderer.draw_under(g);
+        renderer.draw(g);
+    }
+    EXPECT_TRUE(pixels::near(pixels::at(*screen, 20, 30), 0xff0000ffu)) << "the lamp";
+    EXPECT_TRUE(pixels::near(pixels::at(*screen, 22, 31), 0xffff0000u)) << "the fire: fire point minus its junction";
+    EXPECT_TRUE(pixels::near(pixels::at(*screen, 25, 34), 0xffff0000u));
+    EXPECT_TRUE(pixels::near(pixels::at(*screen, 26, 35), 0xff0000ffu));
+    EXPECT_TRUE(pixels::near(pixels::at(*screen, 21, 39), 0xff202020u)) << "the shadow, shifted below";
+
+    auto unlit = pixels::filled(64, 64, 0);
+    Wren::Graphics g2(unlit.get());
+    lamp->set_lit(false);
+    renderer.update(0.01f);
+    renderer.draw(g2);
+    EXPECT_TRUE(pixels::near(pixels::at(*unlit, 22, 31), 0xff0000ffu)) << "no fire while the light is off";
+    (void)fire;
+}
+
 TEST_F(ObjRendererTest, a_tip_lights_a_visible_object_and_passes_over_a_hidden_one_to_its_owner)
 {
     const auto obj = host.add_static_object("key", pixels::filled(4, 4, 0xffffffffu), Vector2f(5, 5));

@@ -1,0 +1,115 @@
+// The game started headless on its generated data (gui/game_data_run.h), for tests that run it as a
+// player would, watched after each update and each drawn frame.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+#include "framework/app/app_data.h"
+#include "gui/game_data_run.h"
+#include "gui/game_app.h"
+#include "gui/logo_loading_screens.h"
+#include "gui/main_menu_screen.h"
+#include "gui/screen_system.h"
+#include "gui/session_controller.h"
+#include "platform/events.h"
+#include "wren/app_impl.h"
+#include "wren/config_file.h"
+#include "wren/gui/logo_fader.h"
+#include "wren/resource_manager.h"
+
+namespace gametest {
+
+using namespace ravel::gloam;
+namespace fs = std::filesystem;
+
+// The top screen's kind, in one word.
+inline std::string top_kind(gui::ScreenSystem& screens)
+{
+    ravel::screens::Screen* top = screens.top_screen();
+    if (top == nullptr)
+        return "none";
+    if (dynamic_cast<ravel::wren::LogoFaderScreen*>(top) != nullptr)
+        return "logo";
+    if (dynamic_cast<gui::LoadingScreen*>(top) != nullptr)
+        return "loading";
+    if (dynamic_cast<gui::MainMenuScreen*>(top) != nullptr)
+        return "menu";
+    return "other";
+}
+
+// The game, watched after each update and each drawn frame.
+class WatchedGame : public GameApp {
+public:
+    std::function<void(WatchedGame&)> after_update;
+    // Once, after the next drawn frame.
+    std::function<void(WatchedGame&)> after_next_draw;
+    std::vector<std::string> drawn; // the top screen at each drawn frame
+    int updates = 0;
+    bool skip_logos_by_key = true;
+    bool key_pushed = false;
+
+    void UpdateOnce() override
+    {
+        GameApp::UpdateOnce();
+        ++updates;
+        // The player skips the logos with a key, through the window like any input.
+        if (skip_logos_by_key && game_root() != nullptr && top_kind(*game_root()) == "logo" && !key_pushed) {
+            key_pushed = true;
+            platform::events::push_key(mMainWindow, ' ', true);
+            platform::events::push_key(mMainWindow, ' ', false);
+        }
+        if (after_update && !mShutdown)
+            after_update(*this);
+        if (updates > 5000 && !mShutdown) {
+            ADD_FAILURE() << "the run did not end";
+            Shutdown();
+        }
+    }
+    void Redraw(const Wren::Rect* rect) override
+    {
+        if (game_root() != nullptr) {
+            const std::string kind = top_kind(*game_root());
+            if (drawn.empty() || drawn.back() != kind)
+                drawn.push_back(kind);
+        }
+        GameApp::Redraw(rect);
+        if (after_next_draw) {
+            auto once = std::move(after_next_draw);
+            after_next_draw = nullptr;
+            once(*this);
+        }
+    }
+    ravel::wren::ResourceManager& resources() { return resource_manager(); }
+
+    // The frame on screen as a PNG file at `path` (the framework's screenshot, moved); false when
+    // there was none.
+    bool save_screenshot(const fs::path& path)
+    {
+        const fs::path folder = fs::path(Wren::GetAppDataFolder()) / "_screenshots";
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+        TakeScreenshot();
+        const fs::path taken = folder / "image1.png";
+        if (!fs::exists(taken))
+            return false;
+        fs::create_directories(path.parent_path(), ec);
+        fs::copy_file(taken, path, fs::copy_options::overwrite_existing, ec);
+        return !ec;
+    }
+};
+
+class GameStartTest : public guitest::GameDataRun {
+protected:
+    // A game made and started in the data copy; `configure` runs after Init, before the loop.
+    std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
+    {
+        return start_game<WatchedGame>(configure);
+    }
+};
+
+} // namespace gametest
