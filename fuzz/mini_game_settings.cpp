@@ -2,8 +2,9 @@
 // Reads arbitrary bytes as "mini_games.xml" through every mini-game's settings reader and create,
 // for every id the file holds: data a game cannot be built from ends in a reported error, never a
 // crash or a hang. The pipe's and the puzzle's pictures are small made ones whose size follows the
-// path (so a puzzle picture may be smaller than its mask); the Tumble and gears pictures are
-// missing (no skin), which those games report.
+// path (so a puzzle picture may be smaller than its mask). Tumble and gears take small pictures
+// made in memory through their own image loaders, so that their boards are built, played with a
+// press and a release, and drawn.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -13,8 +14,9 @@
 #include <string>
 
 #include "base/log.h"
-#include "fuzz_input_file.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "fuzz_input_file.h"
 #include "gears/gears.h"
 #include "pipe/pipe_connection.h"
 #include "puzzle/puzzle.h"
@@ -26,15 +28,67 @@
 
 namespace {
 
+// A small picture of opaque and clear pixels for every path.
+ravel::wren::SkinImagePtr small_picture()
+{
+    ravel::wren::SkinImagePtr image(new Wren::MemoryImage());
+    image->Create(8, 8);
+    for (int i = 0; i < 64; ++i)
+        image->GetBits()[i] = i % 3 == 0 ? 0u : 0xFF808080u;
+    image->MarkBitsChanged();
+    return image;
+}
+
+template <class Game>
+void prepare(Game&)
+{}
+
+void prepare(ravel::tumble::Tumble& game)
+{
+    game.set_image_loader([](const std::string&) { return small_picture(); });
+    game.set_sound_player([](const std::string&) {});
+}
+
+void prepare(ravel::gears::Gears& game)
+{
+    game.set_image_loader([](const std::string&, bool) { return small_picture(); });
+    game.set_sound_player([](const std::string&, bool) { return 0; }, [](std::int32_t) {});
+}
+
+template <class Game>
+void play(Game& game)
+{
+    for (int i = 0; i < 3; ++i)
+        game.update(0.033f);
+    (void)game.is_finished();
+}
+
+// A press, a few steps, a release, a step and a frame.
+void play_and_draw(ravel::wren::MiniGameBase& game)
+{
+    game.on_left_press();
+    for (int i = 0; i < 3; ++i)
+        game.update(0.033f);
+    game.on_left_release();
+    game.update(0.033f);
+    (void)game.is_finished();
+    Wren::MemoryImage screen;
+    screen.Create(64, 64);
+    Wren::Graphics graphics(&screen);
+    game.draw(graphics);
+}
+
+void play(ravel::tumble::Tumble& game) { play_and_draw(game); }
+void play(ravel::gears::Gears& game) { play_and_draw(game); }
+
 template <class Game, class Build>
 void run(Build build)
 {
     try {
         Game game;
+        prepare(game);
         game.create(build());
-        for (int i = 0; i < 3; ++i)
-            game.update(0.033f);
-        (void)game.is_finished();
+        play(game);
     } catch (const std::exception&) {
     }
 }
