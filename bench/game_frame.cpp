@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 
 #include <boost/make_shared.hpp>
@@ -30,6 +32,7 @@
 #include "logic/config.h"
 #include "logic/game.h"
 #include "ratio_reporter.h"
+#include "step_budget.h"
 #include "support/file_pictures.h"
 #include "support/session_folder.h"
 #include "wren/config_file.h"
@@ -50,7 +53,10 @@ void BM_GameFrame200Objects(benchmark::State& state)
     benchlevel::Level level;
     testsupport::SessionFolder env;
     const std::string objects = (level.dir / "objects").string();
+    // The pictures lie in the level's folder; its shadow list is empty.
     const std::string images = level.dir.string();
+    std::filesystem::create_directories(level.dir / "shadows");
+    std::ofstream(level.dir / "shadows" / "shadows.xml") << "<objects/>";
     const std::string levels = env.dir.str();
     const auto previous =
         ravel::gloam::logic::config::set_source([&](const std::string& key) -> std::optional<std::string> {
@@ -94,18 +100,16 @@ void BM_GameFrame200Objects(benchmark::State& state)
             benchmark::DoNotOptimize(target.GetBits());
         }
         state.counters["renderers"] = static_cast<double>(desktop.renderers().size());
+        // How much of the screen the level covered (a frame that draws nothing is no measure).
+        const std::uint32_t* bits = target.GetBits();
+        std::size_t covered = 0;
+        for (int i = 0; i < 800 * 600; ++i)
+            covered += (bits[i] >> 24) != 0;
+        state.counters["covered"] = static_cast<double>(covered) / (800.0 * 600.0);
     }
     ravel::gloam::logic::config::set_source(previous);
 }
 BENCHMARK(BM_GameFrame200Objects)->Unit(benchmark::kMillisecond);
-
-// The game's fixed step: the time one frame may take.
-void BM_TheStep33ms(benchmark::State& state)
-{
-    for (auto _ : state)
-        state.SetIterationTime(0.033);
-}
-BENCHMARK(BM_TheStep33ms)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -113,5 +117,5 @@ int main(int argc, char** argv)
 {
     return benchratio::RunAndPrintRatios(
         argc, argv, "Game frame / the 33 ms step",
-        {{"frame of a 200-object level / step", "BM_GameFrame200Objects", "BM_TheStep33ms"}});
+        {{"frame of a 200-object level / step", "BM_GameFrame200Objects", "BM_Step33ms/manual_time"}});
 }

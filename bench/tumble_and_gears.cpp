@@ -26,6 +26,7 @@
 #include "framework/graphics/memory_image.h"
 #include "gears/gears.h"
 #include "ratio_reporter.h"
+#include "step_budget.h"
 #include "tumble/tumble.h"
 #include "wren/mini_game_random.h"
 #include "wren/xml_attributes_file.h"
@@ -231,14 +232,6 @@ void BM_TumbleStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TumbleStep)->Unit(benchmark::kMicrosecond);
-
-// The game's fixed step, the budget every one of the above must fit in many times over.
-void BM_Step33ms(benchmark::State& state)
-{
-    for (auto _ : state)
-        state.SetIterationTime(0.033);
-}
-BENCHMARK(BM_Step33ms)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

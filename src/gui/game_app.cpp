@@ -131,6 +131,10 @@ GameApp::~GameApp()
     impl().root = nullptr;
     m_->root.reset();
     ravel::wren::destroy_skins();
+    // The common skin outlives the main one but reads through this application's resource
+    // manager, which goes with it: it is replaced by an empty one that reads nothing.
+    if (ravel::wren::common_skin())
+        ravel::wren::create_common_skin(nullptr);
 }
 
 void GameApp::Init()

@@ -160,7 +160,7 @@ void GameDesktop::Impl_::calculate()
         ravel::ProfileScope cursor_scope("cursor");
         update_cursor();
     }
-    // The hint tooltips of a needed candle or match come with the interface.
+    update_hint_tooltip();
     level_sounds_player.update();
     fairy_appearance.update();
 }

@@ -44,6 +44,10 @@
 #include "gui/renderer_host.h"
 #include "wren/control.h"
 
+namespace ravel::wren {
+class Tooltip;
+}
+
 namespace ravel::gloam::core {
 class ObjsDataReader;
 class Session;
@@ -145,6 +149,11 @@ public:
 private:
     std::unique_ptr<Impl_> impl_;
 };
+
+// Places a tooltip for the point: above and to the right of it (with offset = its width), moved in
+// to the window's right and bottom edges, flipped (and placed again) past the left or top edge.
+void place_tooltip(ravel::wren::Tooltip& tooltip, const ravel::math::Point2i& point, int offset,
+                   const ravel::math::Dimensions2i& window);
 
 // Cuts the band (a, b, c, d) off the rectangle where the band spans it: first top and bottom when
 // it spans the width, then left and right when it spans the height.

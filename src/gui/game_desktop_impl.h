@@ -44,6 +44,8 @@ public:
     void calculate();
     void scroll(float dt);
     void update_cursor();
+    // The candle and match hints under the mouse (also while paused).
+    void update_hint_tooltip();
     void on_mission_state(int state);
     void on_level_complete_closed();
     void draw(Wren::Graphics& graphics);

@@ -124,6 +124,7 @@ bool PipeElement::turn(int direction)
     case idle:
         direction_ = direction;
         state_ = lifting;
+        owner_.board_changed();
         scale_ = 1.0f / lift_ratio();
         queued_ = 0;
         up_spot_.set_angle(-(static_cast<float>(situation_) * kQuarter));
@@ -151,6 +152,26 @@ void PipeElement::start_turn_spot(bool backward)
 }
 
 void PipeElement::update(float seconds)
+{
+    const int state_before = state_;
+    const int situation_before = situation_;
+    step_phase(seconds);
+    if (state_ != state_before || situation_ != situation_before)
+        owner_.board_changed();
+    const PipeSettings& s = owner_.settings();
+    if (state_ == idle && owner_.is_cell_fed(cell_)) {
+        if (is_connect_end() || s.time_activation <= 0.0f)
+            activation_ = 255.0f;
+        else
+            activation_ = std::min(255.0f, activation_ + seconds / s.time_activation * 255.0f);
+    } else {
+        activation_ = 0.0f;
+    }
+    if (turnable_ && state_ == idle && owner_.element_under_mouse() == this)
+        owner_.set_cursor_state(wren::MiniGameBase::cursor_hand);
+}
+
+void PipeElement::step_phase(float seconds)
 {
     const PipeSettings& s = owner_.settings();
     const bool accelerated = wren::is_3d_accelerated();
@@ -183,10 +204,8 @@ void PipeElement::update(float seconds)
             const int final_situation = direction_ == 0 ? turn_direction(situation_, 1) : situation_;
             up_spot_.set_angle(-(static_cast<float>(final_situation) * kQuarter));
         }
-        if (!accelerated) {
-            update(0.0f);
-            return;
-        }
+        if (!accelerated)
+            step_phase(0.0f);
         break;
     }
     case settling:
@@ -202,17 +221,6 @@ void PipeElement::update(float seconds)
         break;
     default: break;
     }
-
-    if (state_ == idle && owner_.is_cell_fed(cell_)) {
-        if (is_connect_end() || s.time_activation <= 0.0f)
-            activation_ = 255.0f;
-        else
-            activation_ = std::min(255.0f, activation_ + seconds / s.time_activation * 255.0f);
-    } else {
-        activation_ = 0.0f;
-    }
-    if (turnable_ && state_ == idle && owner_.element_under_mouse() == this)
-        owner_.set_cursor_state(wren::MiniGameBase::cursor_hand);
 }
 
 void PipeElement::draw(Wren::Graphics& graphics)
@@ -252,6 +260,7 @@ void PipeConnection::reset()
 {
     settings_.reset();
     elements_.clear();
+    fed_dirty_ = true;
 }
 
 void PipeConnection::create(std::shared_ptr<wren::MiniGameSettingsBase> settings)
@@ -294,6 +303,7 @@ void PipeConnection::roll_turnable()
         const PipeElementSettings& kind = s.kinds.at(static_cast<std::size_t>(s.cell(c.x, c.y).kind));
         element = std::make_shared<PipeElement>(*this, c, kind, random.index(4), true);
     }
+    board_changed();
 }
 
 void PipeConnection::draw(Wren::Graphics& graphics)
@@ -356,7 +366,8 @@ PipeElement::ImagePtr PipeConnection::image(const std::string& path)
     return found->second;
 }
 
-bool PipeConnection::flow_reaches(math::Point2i start, math::Point2i target, Target test) const
+template <class Arrive>
+bool PipeConnection::follow_flow(math::Point2i start, Arrive arrive) const
 {
     const PipeSettings& s = *settings_;
     std::vector<char> visited(elements_.size() * 4, 0);
@@ -386,11 +397,8 @@ bool PipeConnection::flow_reaches(math::Point2i start, math::Point2i target, Tar
         const PipeElement* next = element(n.x, n.y);
         if (next == nullptr || next->state() != PipeElement::idle)
             continue;
-        if (n == target) {
-            const bool ok = test == Target::end_opening ? next->has_end_opening(o) : next->has_opening(o);
-            if (ok)
-                return true;
-        }
+        if (arrive(*next, o))
+            return true;
         for (const Direction w : next->passages_from(o))
             if (mark(n, w))
                 stack.push_back({n, w});
@@ -402,20 +410,35 @@ bool PipeConnection::is_finished()
 {
     if (!settings_)
         return false;
-    for (const ConnectPair& p : settings_->connect_pairs)
-        if (!flow_reaches({p.start_column, p.start_row}, {p.end_column, p.end_row}, Target::end_opening))
+    for (const ConnectPair& p : settings_->connect_pairs) {
+        const math::Point2i end{p.end_column, p.end_row};
+        const bool joined = follow_flow({p.start_column, p.start_row}, [end](const PipeElement& e, Direction o) {
+            return e.cell() == end && e.has_end_opening(o);
+        });
+        if (!joined)
             return false;
+    }
     return true;
 }
 
 bool PipeConnection::is_cell_fed(math::Point2i cell) const
 {
-    if (!settings_)
+    if (!settings_ || !settings_->on_board(cell.x, cell.y))
         return false;
-    for (const ConnectPair& p : settings_->connect_pairs)
-        if (flow_reaches({p.start_column, p.start_row}, cell, Target::any_opening))
-            return true;
-    return false;
+    // One full search per pair marks every cell its flow reaches through an opening, which is what
+    // a search aimed at that cell would find.
+    if (fed_dirty_) {
+        fed_.assign(elements_.size(), 0);
+        const int columns = settings_->columns;
+        for (const ConnectPair& p : settings_->connect_pairs)
+            follow_flow({p.start_column, p.start_row}, [this, columns](const PipeElement& e, Direction o) {
+                if (e.has_opening(o))
+                    fed_[static_cast<std::size_t>(e.cell().y) * columns + e.cell().x] = 1;
+                return false;
+            });
+        fed_dirty_ = false;
+    }
+    return fed_[static_cast<std::size_t>(cell.y) * settings_->columns + cell.x] != 0;
 }
 
 } // namespace ravel::pipe

@@ -69,6 +69,8 @@ public:
 private:
     Direction to_local(Direction world) const { return turn_direction(world, -situation_); }
     void start_turn_spot(bool backward);
+    // The lift, turn and settle phases of one update.
+    void step_phase(float seconds);
 
     PipeConnection& owner_;
     math::Point2i cell_;
@@ -109,6 +111,8 @@ public:
     PipeElement::ImagePtr image(const std::string& path);
     // A flow from the start of some connect pair reaches the cell through any opening.
     bool is_cell_fed(math::Point2i cell) const;
+    // An element turned or changed its phase: the flow is searched again when next asked.
+    void board_changed() { fed_dirty_ = true; }
 
     const PipeSettings& settings() const { return *settings_; }
     const std::vector<std::shared_ptr<PipeElement>>& elements() const { return elements_; }
@@ -117,13 +121,18 @@ protected:
     void on_update(float seconds) override;
 
 private:
-    enum class Target { end_opening, any_opening };
-    bool flow_reaches(math::Point2i start, math::Point2i target, Target test) const;
+    // Follows the flow from the start; `arrive` is asked at every arrival at an idle piece (the
+    // piece and the side the flow enters by) and ends the search by answering true.
+    template <class Arrive>
+    bool follow_flow(math::Point2i start, Arrive arrive) const;
     void roll_turnable();
 
     std::shared_ptr<PipeSettings> settings_;
     std::vector<std::shared_ptr<PipeElement>> elements_;
     std::map<std::string, PipeElement::ImagePtr> images_;
+    // Per cell: fed by some connect pair; searched again after the board changed.
+    mutable std::vector<char> fed_;
+    mutable bool fed_dirty_ = true;
 };
 
 } // namespace ravel::pipe

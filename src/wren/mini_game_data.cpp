@@ -38,8 +38,22 @@ void report_bad_mini_game_data(const std::string& game, const std::string& id, c
     throw_exception(message.c_str());
 }
 
+namespace {
+
+MiniGameImageLoader& image_loader()
+{
+    static MiniGameImageLoader loader;
+    return loader;
+}
+
+} // namespace
+
+void set_mini_game_image_loader(MiniGameImageLoader loader) { image_loader() = std::move(loader); }
+
 boost::shared_ptr<Wren::MemoryImage> load_mini_game_image(const std::string& path)
 {
+    if (image_loader())
+        return image_loader()(path);
     Skin* s = skin();
     return s != nullptr ? s->image_by_path(path, true) : boost::shared_ptr<Wren::MemoryImage>();
 }

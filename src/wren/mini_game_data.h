@@ -10,6 +10,7 @@
 // data: the readers and the games' create raise ravel::Exception with
 //   "Bad mini-game data: <game> <id>: <what>"
 // before anything is built from them.
+#include <functional>
 #include <string>
 
 #include <boost/shared_ptr.hpp>
@@ -32,8 +33,14 @@ math::Point2i read_int_point(const XmlAttributesFile& file, const std::string& k
 
 [[noreturn]] void report_bad_mini_game_data(const std::string& game, const std::string& id, const std::string& what);
 
-// A picture of a mini-game by path through the main skin, not cached by the skin (each game keeps
-// its own); none when it does not load or there is no skin.
+// A picture of a mini-game by path through the installed loader; by default the main skin's
+// picture by path, not cached by the skin (each game keeps its own), none when it does not load or
+// there is no skin.
 boost::shared_ptr<Wren::MemoryImage> load_mini_game_image(const std::string& path);
+
+// Replaces the loader (benchmarks and fuzz targets make their pictures); an empty one restores the
+// skin's.
+using MiniGameImageLoader = std::function<boost::shared_ptr<Wren::MemoryImage>(const std::string& path)>;
+void set_mini_game_image_loader(MiniGameImageLoader loader);
 
 } // namespace ravel::wren

@@ -11,6 +11,7 @@
 #include "logic/mission.h"
 #include "support/exception_text.h"
 #include "support/files.h"
+#include "wren/tooltip.h"
 
 namespace {
 
@@ -192,6 +193,27 @@ TEST_F(GameDesktopTest, AClickGoesToTheListenersThenToTheGameUnlessAListenerKeep
     ravel::wren::SelectPressEvent paused(&input);
     EXPECT_FALSE(d.process_event(paused).value());
     EXPECT_EQ(view_clicks, 2);
+}
+
+TEST(HintTooltip, SitsAboveRightOfThePointAndStaysInTheWindow)
+{
+    ravel::wren::Tooltip tip("hint");
+    tip.set_dimensions({100, 40});
+    const struct {
+        ravel::math::Point2i point;
+        ravel::math::Point2i expected;
+    } cases[] = {
+        {{300, 300}, {300, 260}}, // offset = width: the tooltip starts at the point
+        {{790, 300}, {700, 260}}, // moved in from the right edge
+        {{300, 650}, {300, 560}}, // moved up from the bottom
+        {{790, 650}, {700, 560}},
+        // Past the top: a tooltip without a bubble cannot flip; it stays where it was put.
+        {{300, 20}, {300, -20}},
+    };
+    for (const auto& c : cases) {
+        gui::place_tooltip(tip, c.point, 100, {800, 600});
+        EXPECT_EQ(tip.position(), c.expected) << c.point.x << "," << c.point.y;
+    }
 }
 
 TEST_F(GameDesktopTest, AShapeForAnObjectWithoutRendererRaises)

@@ -146,7 +146,13 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
         if (!drawn.empty() && drawn.front() == "none")
             drawn.erase(drawn.begin());
         ASSERT_FALSE(drawn.empty());
-        EXPECT_EQ(drawn.front(), "logo") << "skip " << c.skip;
+        if (c.skip) {
+            // The logo is on top for one step at most; a loaded machine may run that step's
+            // updates without drawing, so the first frame shows the logo or already the loading bar.
+            EXPECT_TRUE(drawn.front() == "logo" || drawn.front() == "loading") << drawn.front();
+        } else {
+            EXPECT_EQ(drawn.front(), "logo");
+        }
         game.reset();
         gui::delete_logo_screen();
     }

@@ -173,10 +173,12 @@ public:
     bool visible_when_paused() const override { return true; }
     void create_image_cache() override
     {
+        entered = true;
         while (gate_.load() <= index_)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         built = true;
     }
+    std::atomic<bool> entered{false};
     std::atomic<bool> built{false};
 
 private:
@@ -186,12 +188,19 @@ private:
 
 class LevelLoadingTest : public SavedGameTest {
 protected:
+    // Generous: a loaded machine may leave the worker unscheduled for seconds.
     void wait_done(gui::LevelLoadingScreen& screen, std::uint32_t n)
     {
-        for (int i = 0; i < 2000 && screen.done_count() < n; ++i)
+        for (int i = 0; i < 30000 && screen.done_count() < n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         ASSERT_EQ(screen.done_count(), n);
     }
+    // Opens every gate when a test leaves, also through a failed assertion, so that the screen's
+    // destructor never joins a worker waiting on a gate for ever. Declare it after the screen.
+    struct OpenGatesAtExit {
+        std::atomic<int>& gate;
+        ~OpenGatesAtExit() { gate = 1000; }
+    };
     gui::RendererList list;
     std::atomic<int> gate{0};
     Wren::MemoryImage bar;
@@ -203,6 +212,7 @@ TEST_F(LevelLoadingTest, TheBarIsTheWidthTimesDoneOverTheCount)
     for (int i = 0; i < 4; ++i)
         list.push_back(std::make_shared<GatedRenderer>(d, i, gate));
     auto screen = std::make_shared<gui::LevelLoadingScreen>(screens.get(), &list);
+    const OpenGatesAtExit open_gates{gate};
     bar.Create(100, 8);
     screen->progress().set_image(&bar);
     int completed = 0;
@@ -247,9 +257,13 @@ TEST_F(LevelLoadingTest, StoppingMidLoadWaitsForTheRendererInProgressOnly)
     for (int i = 0; i < 4; ++i)
         list.push_back(std::make_shared<GatedRenderer>(d, i, gate));
     gui::LevelLoadingScreen screen(screens.get(), &list);
+    const OpenGatesAtExit open_gates{gate};
     gate = 1;
     wait_done(screen, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the worker is inside the second
+    auto* second = static_cast<GatedRenderer*>(std::next(list.begin(), 1)->get());
+    for (int i = 0; i < 30000 && !second->entered; ++i) // the worker is inside the second
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(second->entered);
     // The second renderer is in progress; it is let go a little after the stop is asked.
     std::thread release([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
