@@ -1,6 +1,7 @@
 // Reads a generated 1 MB XML file with the framework's XML reader and with expat (a peer used only
 // here, for comparison) in the same run, and prints how many times slower ours is.
 #include "framework/text/xml_parser.h"
+#include "expat_file.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -84,18 +85,7 @@ void BM_Expat(benchmark::State& state)
             parser, [](void* d, const XML_Char*, const XML_Char**) { ++*static_cast<std::size_t*>(d); },
             [](void* d, const XML_Char*) { ++*static_cast<std::size_t*>(d); });
         XML_SetCharacterDataHandler(parser, [](void* d, const XML_Char*, int) { ++*static_cast<std::size_t*>(d); });
-        std::FILE* f = std::fopen(gPath.c_str(), "rb");
-        char buffer[65536];
-        bool ok = f != nullptr;
-        while (ok) {
-            std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-            bool last = n < sizeof buffer;
-            ok = XML_Parse(parser, buffer, static_cast<int>(n), last) == XML_STATUS_OK;
-            if (last)
-                break;
-        }
-        if (f)
-            std::fclose(f);
+        const bool ok = ExpatParseFile(parser, gPath);
         XML_ParserFree(parser);
         if (!ok) {
             state.SkipWithError("expat could not parse the document");

@@ -4,7 +4,6 @@
 
 #include "base/exception.h"
 #include "base/log.h"
-#include "base/not_yet_built.h"
 #include "base/profile.h"
 #include "core/campaign.h"
 #include "core/campaign_player.h"
@@ -15,6 +14,7 @@
 #include "framework/graphics/memory_image.h"
 #include "gears/gears.h"
 #include "gui/draw_frame.h"
+#include "gui/game_view_parts.h"
 #include "gui/mini_game_dialogs.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
@@ -131,6 +131,8 @@ struct MiniGameScreen::Impl_ {
     std::uint32_t elements_needed = 0;
     tumble::Tumble* tumble = nullptr;
     gears::Gears* gears = nullptr;
+    // The screen's own tutor, without a game desktop.
+    Tutor tutor;
     // Last, so that it goes first.
     std::unique_ptr<ravel::wren::MiniGameBase> game;
 };
@@ -138,7 +140,8 @@ struct MiniGameScreen::Impl_ {
 MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen_, const std::string& skin_root, const std::string& type_,
                              const std::string& id)
     : screen(screen_), type(type_), input_control(*this),
-      close_button(&screen_.control(), "menu/game/interface/close_dyn_obj")
+      close_button(&screen_.control(), "menu/game/interface/close_dyn_obj"),
+      tutor(screen_.screen_system()->session_controller(), nullptr)
 {
     // The input control lies under the close button, which takes its own presses first.
     screen.control().add_control(&input_control);
@@ -362,7 +365,7 @@ void MiniGameScreen::on_calculate()
             screen_system()->cursors().set_cursor(cursor_kind(d.type, d.last_cursor));
         }
         if (!game.is_paused())
-            GLOAM_NOT_YET_BUILT("the mini-game screen's tutor lessons", "tutor");
+            d.tutor.update();
     }
 }
 

@@ -1,11 +1,12 @@
 #include "gui/options_screen.h"
 
-#include "base/not_yet_built.h"
 #include "framework/graphics/fonts/font.h"
 #include "framework/graphics/graphics.h"
+#include "gui/credits_screen.h"
 #include "gui/dialog_button.h"
 #include "gui/modal_screen_with_text.h"
 #include "gui/screen_system.h"
+#include "gui/session_controller.h"
 #include "gui/user_settings.h"
 #include "wren/app_options.h"
 #include "wren/control_impl.h"
@@ -60,7 +61,7 @@ void OptionsScreen::on_escape() { close_with(cancel); }
 
 void OptionsScreen::on_credits()
 {
-    GLOAM_NOT_YET_BUILT("opening the credits screen from the options", "credits screen");
+    session_controller().push_screen_kept(std::make_shared<CreditsScreen>(screen_system()));
 }
 
 void OptionsScreen::on_sound_volume(int percent)

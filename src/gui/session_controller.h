@@ -31,6 +31,7 @@ class Session;
 namespace ravel::gloam::gui {
 
 class BasicScreen;
+class BestResultsScreen;
 class ConfirmCloseGameScreen;
 class ConfirmRemovePlayerScreen;
 class ConfirmRemoveResultsScreen;
@@ -70,6 +71,7 @@ public:
     GamePauseScreen* game_pause_screen();
     MissionFailedScreen* mission_failed_screen();
     LoseLifeScreen* lose_life_screen();
+    BestResultsScreen* best_results_screen();
     ContinueSavedGameScreen* continue_saved_game_screen();
     ConfirmRemoveResultsScreen* confirm_remove_results_screen();
     ConfirmCloseGameScreen* confirm_close_game_screen();

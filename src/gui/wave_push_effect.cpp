@@ -35,13 +35,15 @@ WavePushScreenEffect::WavePushScreenEffect(BasicScreen* owner) : ravel::wren::Pu
     const std::uint64_t step =
         owner != nullptr && owner->screen_system() != nullptr ? owner->screen_system()->step_ms() : 10;
     dt_ = static_cast<float>(step) * 0.001f;
-    ravel::wren::Skin& skin = *ravel::wren::common_skin();
-    const float fade_time = skin.float_value(kRoot, "fade_time");
-    fade_rate_ = 1.0f / fade_time;
-    segment_height_ = std::max(1, skin.int_value(kRoot, "segment_height"));
-    wave_speed_ = skin.float_value(kRoot, "wave_speed");
-    amplitude_max_ = skin.float_value(kRoot, "wave_amplitude_max");
-    stretching_ = skin.float_value(kRoot, "wave_stretching");
+    // A missing value (or common skin) reads as 0: without a fade time the push simply ends at
+    // its first step instead of raising at every dialog.
+    ravel::wren::Skin* skin = ravel::wren::common_skin();
+    auto value = [skin](const char* name) { return skin != nullptr ? skin->number(kRoot, name, true, 0.0f) : 0.0f; };
+    fade_rate_ = 1.0f / value("fade_time");
+    segment_height_ = std::max(1, static_cast<int>(value("segment_height")));
+    wave_speed_ = value("wave_speed");
+    amplitude_max_ = value("wave_amplitude_max");
+    stretching_ = value("wave_stretching");
 }
 
 WavePushScreenEffect::~WavePushScreenEffect() = default;

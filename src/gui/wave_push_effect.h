@@ -6,7 +6,8 @@
 // - Tuning comes from the common skin under "menu/wave_push_screen_effect": "fade_time",
 //   "wave_speed", "wave_amplitude_max", "wave_stretching" (floats) and "segment_height" (rows per
 //   strip). A strip height below 1 counts as 1, so a bad skin value can never stall the push. A
-//   "fade_time" that is not positive ends the transition at its first step.
+//   missing value reads as 0; a "fade_time" that is not positive ends the transition at its first
+//   step.
 // - The step is the owner's screen-system step (seconds), taken at construction; the screen size
 //   is the adapter's screen size (wren/skin_settings.h).
 // - on_start captures the owner's picture (create_screen_image); without 3-D acceleration in the

@@ -2,6 +2,13 @@
 // current folder, private save, settings and lock folders, and the loop's clock moved by the test.
 #pragma once
 
+#include <boost/make_shared.hpp>
+
+#include "core/profiles.h"
+#include "core/session.h"
+#include "gui/screen_system.h"
+#include "gui/session_controller.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,10 +54,20 @@ protected:
         game->impl().program_folder = data.string() + "/";
         game->impl().program_folder_known = true;
         game->Init();
+        // A player who has played before, so the main menu asks for nobody (a new user's first
+        // start sets new_user).
+        if (!new_user) {
+            ravel::gloam::core::Session& session = game->game_root()->session_controller()->session();
+            if (session.profiles().find("Tester") == nullptr)
+                session.profiles().add(boost::make_shared<ravel::gloam::core::Profile>("Tester"));
+            session.login(session.profiles().find("Tester"));
+        }
         if (configure)
             configure();
         return game;
     }
+
+    bool new_user = false;
 
     apptest::PrivateFolders folders;
     apptest::FakeClock clock;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include <boost/make_shared.hpp>
+
 #include "core/profiles.h"
 #include "framework/app/app_base.h"
 #include "framework/widgets/widget_manager.h"
@@ -13,13 +15,23 @@
 #include "gui/session_controller.h"
 #include "support/session_folder.h"
 #include "wren/config_file.h"
+#include "wren/skinned_fixture.h"
 
 namespace {
 
 using namespace ravel::gloam::gui;
 
-class ScreenFlowTest : public ::testing::Test {
+class ScreenFlowTest : public wrentest::SkinnedWidgets {
 protected:
+    // The screens read an empty main skin: every value takes its default. A known player comes
+    // back, so the main menu asks nothing.
+    void SetUp() override
+    {
+        SkinnedWidgets::SetUp();
+        make_skin("");
+        profiles.add(boost::make_shared<ravel::gloam::core::Profile>("Anna"));
+        env.config.values["profiles/@last_logged"] = "Anna";
+    }
     ScreenFlowTest() : manager(&app)
     {
         // The configuration values take their defaults, as at a start without files.
