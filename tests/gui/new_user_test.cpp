@@ -54,6 +54,7 @@ protected:
     void SetUp() override
     {
         GameStartTest::SetUp();
+        new_user = true; // nobody is logged in before the loop
         platform::message_box::set_responder([this](const platform::message_box::Request& r) {
             told.push_back(r.text);
             return platform::message_box::Answer::ok;
