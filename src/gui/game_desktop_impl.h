@@ -28,6 +28,7 @@ class CampaignPlayer;
 
 namespace ravel::gloam::gui {
 
+class GhostRenderer;
 class LevelLoadingScreen;
 
 class GameDesktop::Impl_ {
@@ -62,6 +63,8 @@ public:
     void on_object_created(const boost::weak_ptr<logic::Obj>& obj);
     void recreate_renderer(const boost::weak_ptr<logic::Obj>& obj);
     void appear_fairy();
+    // The big ghosts of the ghost list that are still alive.
+    std::vector<std::shared_ptr<GhostRenderer>> live_ghosts() const;
     core::CampaignPlayer* campaign_player() const;
     bool mission_in_progress() const;
 

@@ -8,6 +8,7 @@
 #include "core/session.h"
 #include "gui/game_desktop.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/ghost_renderer.h"
 #include "platform/message_box.h"
 #include "wren/config_value.h"
 #include "wren/events.h"
@@ -223,7 +224,8 @@ void GameDesktop::Impl_::on_key_press(int key)
 
 void GameDesktop::Impl_::on_select_press()
 {
-    // The live ghosts' click test comes with the ghosts.
+    for (const auto& ghost : live_ghosts())
+        ghost->on_click(owner->mouse_position());
     auto click = boost::make_shared<logic::GameActionData_OnClick>();
     const logic::GameAction action(logic::GameActionKind::view_click, click);
     session->game_actions().dispatch(action);
