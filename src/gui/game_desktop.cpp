@@ -228,7 +228,7 @@ void GameDesktop::Impl_::on_mission_state(int state)
 {
     core::CampaignPlayer* player = campaign_player();
     if (state == logic::Mission::complete) {
-        if (complete_handled || !level_complete_allowed)
+        if (complete_handled || level_complete_holds > 0)
             return;
         if (player) {
             player->store_game_summary(game);
@@ -371,7 +371,13 @@ bool GameDesktop::has_ghost() const
 
 void GameDesktop::show_tip(logic::MaterialObj* obj) { show_tip(std::vector<logic::MaterialObj*>{obj}); }
 
-void GameDesktop::set_level_complete_allowed(bool allowed) { impl_->level_complete_allowed = allowed; }
+void GameDesktop::hold_level_complete() { ++impl_->level_complete_holds; }
+
+void GameDesktop::release_level_complete()
+{
+    if (impl_->level_complete_holds > 0)
+        --impl_->level_complete_holds;
+}
 
 void GameDesktop::prepare_game() { impl_->prepare_game(); }
 
