@@ -27,11 +27,15 @@
 #include "logic/mission.h"
 #include "logic/objs.h"
 #include "logic/tasks_list.h"
+#include "support/level_clicks.h"
 
 namespace dialogtest {
 namespace {
 
 namespace gui = ravel::gloam::gui;
+using testsupport::level_clicks::click_point;
+using testsupport::level_clicks::next_task_object;
+using testsupport::level_clicks::scenery_point;
 namespace logic = ravel::gloam::logic;
 using ravel::gloam::core::LevelID;
 
@@ -132,51 +136,6 @@ TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
     EXPECT_TRUE(session().autosave_exists(2));
     // The menu, the game screen and the screen below have gone (the game screen is deleted).
     EXPECT_TRUE(screens->empty());
-}
-
-// The object to click next: a task object of the shown set that is visible and drawn.
-logic::MaterialObj* next_task_object(logic::Game& game)
-{
-    const auto& tasks = game.tasks_list();
-    if (!tasks)
-        return nullptr;
-    for (const auto& obj : game.objects()) {
-        auto* m = dynamic_cast<logic::MaterialObj*>(obj.get());
-        if (m && m->params.visible && m->shape && !game.taken().count(m) && tasks->is_task_object(m) &&
-            m->shape->rect().right > m->shape->rect().left)
-            return m;
-    }
-    return nullptr;
-}
-
-// A point of the object's picture that is solid and where the hit index finds that object.
-std::optional<logic::Vector2f> click_point(logic::Game& game, logic::MaterialObj* m)
-{
-    const logic::RectF r = m->shape->rect();
-    for (float y = r.top + 1; y < r.bottom; y += 2) {
-        for (float x = r.left + 1; x < r.right; x += 2) {
-            const logic::Vector2f p(std::floor(x), std::floor(y));
-            if (p.x < 0 || p.x >= 800 || p.y < 0 || p.y >= 600 || !m->shape->contains(p))
-                continue;
-            if (game.hit_index().find_at_point(game, p).lock().get() == m)
-                return p;
-        }
-    }
-    return std::nullopt;
-}
-
-// A point of the scene where nothing but the scene picture lies.
-std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene)
-{
-    for (int y = 5; y < 600; y += 10) {
-        for (int x = 5; x < 800; x += 10) {
-            const logic::Vector2f p(static_cast<float>(x), static_cast<float>(y));
-            const auto hits = game.hit_index().find_in_box(game, p);
-            if (hits.size() == 1 && hits.front().lock()->name == scene)
-                return p;
-        }
-    }
-    return std::nullopt;
 }
 
 // The level's draws of each seed; 123456789 once put a task object where only a click on its
