@@ -28,8 +28,7 @@
 namespace {
 
 using namespace gametest;
-using testsupport::level_clicks::click_point;
-using testsupport::level_clicks::next_task_object;
+using testsupport::level_clicks::next_click;
 using testsupport::level_clicks::scenery_point;
 namespace logic = ravel::gloam::logic;
 
@@ -40,28 +39,6 @@ protected:
         logic::unseed_games();
         GameStartTest::TearDown();
     }
-
-    static void click(WatchedGame& g, const logic::Vector2f& at)
-    {
-        const int x = static_cast<int>(at.x);
-        const int y = static_cast<int>(at.y);
-        platform::events::push_pointer_motion(g.mMainWindow, x, y);
-        platform::events::push_button(g.mMainWindow, platform::events::Button::left, true, 1, x, y);
-        platform::events::push_button(g.mMainWindow, platform::events::Button::left, false, 1, x, y);
-    }
-    void screenshot(WatchedGame& g, const std::string& name)
-    {
-        shot_pending = true;
-        g.after_next_draw = [this, name](WatchedGame& drawn) {
-            const fs::path path = previous_folder / "screenshots" / (name + ".png");
-            EXPECT_TRUE(drawn.save_screenshot(path)) << path;
-            shots.push_back(path);
-            shot_pending = false;
-        };
-    }
-
-    std::vector<fs::path> shots;
-    bool shot_pending = false;
 };
 
 TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLevelCompleteDialog)
@@ -130,7 +107,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
                 break;
             }
             EXPECT_EQ(level.error(), 0.0f);
-            click(g, *bare);
+            g.click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
             step = bare_checked;
             wait = 1;
             break;
@@ -144,24 +121,8 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
                 step = complete;
                 break;
             }
-            logic::Game& level = screen->desktop().game();
-            // The task panel asks for new entries as found ones leave it.
-            if (level.tasks_list()->shown().empty())
-                level.tasks_list()->request_refill();
-            level.tasks_list()->shown_tasks();
-            if (!level.mission() || level.mission()->state != logic::Mission::in_progress || level.error() > 2.5f)
-                break;
-            logic::MaterialObj* target = next_task_object(level);
-            if (target == nullptr)
-                break;
-            const logic::RectF r = target->shape->rect();
-            const float centre = (r.left + r.right) / 2;
-            if (centre < 0 || centre >= 800) {
-                level.scroll_planes(centre - 400);
-                break;
-            }
-            if (const auto p = click_point(level, target)) {
-                click(g, *p);
+            if (const auto p = next_click(screen->desktop().game())) {
+                g.click_at(static_cast<int>(p->x), static_cast<int>(p->y));
                 ++clicks;
                 wait = 2;
             }

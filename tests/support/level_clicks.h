@@ -7,6 +7,7 @@
 #include <string>
 
 #include "logic/game.h"
+#include "logic/mission.h"
 #include "logic/objs.h"
 #include "logic/tasks_list.h"
 
@@ -63,6 +64,30 @@ inline std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std
         }
     }
     return std::nullopt;
+}
+
+// One step of a player who finds the shown tasks: the task panel's refill (the interface asks for
+// new entries as found ones leave it), then the point to click next, or nothing while the level
+// is not in play, the error meter is high, or the next object had to be scrolled into view.
+inline std::optional<logic::Vector2f> next_click(logic::Game& game, int width = 800, int height = 600)
+{
+    if (!game.tasks_list())
+        return std::nullopt;
+    if (game.tasks_list()->shown().empty())
+        game.tasks_list()->request_refill();
+    game.tasks_list()->shown_tasks();
+    if (!game.mission() || game.mission()->state != logic::Mission::in_progress || game.error() > 2.5f)
+        return std::nullopt;
+    logic::MaterialObj* target = next_task_object(game);
+    if (target == nullptr)
+        return std::nullopt;
+    const logic::RectF r = target->shape->rect();
+    const float centre = (r.left + r.right) / 2;
+    if (centre < 0 || centre >= static_cast<float>(width)) {
+        game.scroll_planes(centre - static_cast<float>(width) / 2);
+        return std::nullopt;
+    }
+    return click_point(game, target, width, height);
 }
 
 } // namespace level_clicks

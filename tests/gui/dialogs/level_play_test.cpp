@@ -33,8 +33,7 @@ namespace dialogtest {
 namespace {
 
 namespace gui = ravel::gloam::gui;
-using testsupport::level_clicks::click_point;
-using testsupport::level_clicks::next_task_object;
+using testsupport::level_clicks::next_click;
 using testsupport::level_clicks::scenery_point;
 namespace logic = ravel::gloam::logic;
 using ravel::gloam::core::LevelID;
@@ -171,23 +170,8 @@ TEST_P(LevelWinTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
                                                                      : std::filesystem::file_time_type::min();
     int clicks = 0;
     for (int i = 0; i < 3000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens->top_screen()); ++i) {
-        // The interface's task panel asks for new entries as found ones leave it.
-        if (game.tasks_list()->shown().empty())
-            game.tasks_list()->request_refill();
-        game.tasks_list()->shown_tasks();
         frame();
-        if (!game.mission() || game.mission()->state != logic::Mission::in_progress || game.error() > 2.5f)
-            continue;
-        logic::MaterialObj* target = next_task_object(game);
-        if (!target)
-            continue;
-        const logic::RectF r = target->shape->rect();
-        const float centre = (r.left + r.right) / 2;
-        if (centre < 0 || centre >= 800) {
-            game.scroll_planes(centre - 400);
-            continue;
-        }
-        const auto p = click_point(game, target);
+        const auto p = next_click(game);
         if (!p)
             continue;
         click_at(static_cast<int>(p->x), static_cast<int>(p->y));
