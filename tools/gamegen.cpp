@@ -1348,19 +1348,7 @@ void DrawCampaign()
     for (int i = 0; i < 2; ++i)
         Picture(gui + "Comics/finale/image" + std::to_string(i) + ".png", 300, 220,
                 [i](cairo_t* cr) { ComicPicture(cr, 300, 220, 2 - i * 2); });
-    // The scenario picture fills the screen: the moment above, a parchment band for its text below.
-    Picture(gui + "Scenario/letter.png", 800, 600, [](cairo_t* cr) {
-        ComicPicture(cr, 800, 440, 1);
-        cairo_rectangle(cr, 0, 430, 800, 170);
-        FillVertical(cr, 430, 600, {{0, kBronzeLight}, {0.5, kBronze}, {1, Hex(0x5e3e1f)}});
-        cairo_new_path(cr);
-        RoundedRect(cr, 12, 440, 776, 150, 12);
-        interfaceart::Parchment(cr, 400, 515, 420, kInk, 1.5);
-        RoundedRect(cr, 20, 448, 760, 134, 8);
-        SetColor(cr, kBronze, 0.45);
-        cairo_set_line_width(cr, 1);
-        cairo_stroke(cr);
-    });
+    Picture(gui + "Scenario/letter.png", 420, 300, [](cairo_t* cr) { ComicPicture(cr, 420, 300, 1); });
     for (const char* who : {"mira", "keeper"})
         Picture(gui + "Talkers/" + who + ".png", 160, 200, [who](cairo_t* cr) { Talker(cr, who); });
 }
