@@ -1409,9 +1409,9 @@ int main(int argc, char** argv)
                                                               {"twins", 652, 342}})
                                 Lay(cr, std::string("Data/Gui/Buttons/Levels/") + level + "-normal.png", x, y);
                             Lay(cr, "Data/Gui/Backgrounds/campaign-first-plane.png", 0, 430);
-                            Lay(cr, "Data/Gui/Buttons/campaign-bracket-left.png", 291, 549);
-                            Lay(cr, "Data/Gui/Buttons/dialog_active.png", 325, 548);
-                            Lay(cr, "Data/Gui/Buttons/campaign-bracket-right.png", 475, 549);
+                            Lay(cr, "Data/Gui/Buttons/campaign-bracket-left.png", 291, 527);
+                            Lay(cr, "Data/Gui/Buttons/dialog_active.png", 325, 530);
+                            Lay(cr, "Data/Gui/Buttons/campaign-bracket-right.png", 475, 527);
                         }});
     ContactSheet(argv[2], "Gloam game pictures; above, each scene with objects on its places", previews);
     gWritten.clear();

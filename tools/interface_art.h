@@ -426,6 +426,11 @@ inline void DrawInterface()
         Picture(gui + "Buttons/interface_close_" + kLooks[l] + ".png", 32, 32,
                 [l](cairo_t* cr) { CloseButton(cr, l); });
         Picture(gui + "Buttons/next_" + kLooks[l] + ".png", 64, 48, [l](cairo_t* cr) { NextButton(cr, 64, 48, l); });
+        Picture(gui + "Buttons/prev_" + kLooks[l] + ".png", 64, 48, [l](cairo_t* cr) {
+            cairo_translate(cr, 64, 0);
+            cairo_scale(cr, -1, 1);
+            NextButton(cr, 64, 48, l);
+        });
         Picture(gui + "Tutor/ok_" + std::string(kLooks[l]) + ".png", 88, 26,
                 [l](cairo_t* cr) { PanelButton(cr, 88, 26, l); });
     }

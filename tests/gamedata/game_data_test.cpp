@@ -69,6 +69,10 @@ TEST_F(GameData, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(gd:
 // The in-level interface and the tutor have their skin, pictures and texts, laid out together.
 TEST_F(GameData, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
 
+// The campaign map, the comics and the quest dialog have their skin, and their pictures leave the
+// controls in view.
+TEST_F(GameData, TheStoryScreensHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_story_screens()), ""); }
+
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameData, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }
 

@@ -331,4 +331,72 @@ std::vector<std::string> check_interface()
     return problems;
 }
 
+std::vector<std::string> check_story_screens()
+{
+    std::vector<std::string> problems;
+    Values skin("Data/skin_en.xml", problems), common("Data/common_skin.xml", problems);
+    Resources resources(problems);
+
+    // The campaign map: its captions' fonts (by the nodes' paths), colours and places.
+    const std::string map = "menu/campaign";
+    for (const char* caption : {"/text_choose_level", "/choosed_level"}) {
+        resources.need("Font", map + caption);
+        skin.colour(map + caption + "/@color");
+        skin.pair(map + caption + "/position_center_by_x/@position");
+    }
+    NeedTexts(problems, {map + "/text_choose_level"});
+
+    // The first plane lies at the bottom of the screen over the map: it leaves the level buttons,
+    // the back button and the chosen level's name in view.
+    std::vector<std::pair<std::string, Box>> clear;
+    const SkinMap all = read_skin_file("Data/skin_en.xml");
+    for (const auto& [key, value] : all)
+        if (key.rfind(map + "/level-button/", 0) == 0 && key.ends_with("/@id"))
+            clear.emplace_back(key, skin.rect(key.substr(0, key.size() - 4)));
+    const Box back = skin.pair(map + "/back/@position");
+    const Box look = skin.pair("menu/buttons/" + skin.text(map + "/back/@type") + "/@dimensions");
+    clear.emplace_back(map + "/back", Box{back.x, back.y, look.x, look.y});
+    const Box name = skin.pair(map + "/choosed_level/position_center_by_x/@position");
+    clear.emplace_back(map + "/choosed_level", Box{name.x - 60, name.y, 120, 20});
+    const Picture plane("data\\Gui\\Backgrounds\\campaign-first-plane");
+    if (!plane || plane.width() != 800 || plane.height() >= 600) {
+        problems.push_back("the first plane is not a picture 800 wide and lower than the screen");
+    } else {
+        const int top = 600 - plane.height();
+        for (const auto& [what, box] : clear) {
+            bool covered = false;
+            for (int y = box.y; y < box.y + box.h && !covered; ++y)
+                for (int x = box.x; x < box.x + box.w && !covered; ++x)
+                    covered = plane.alpha(x, y - top) > 32;
+            if (covered)
+                problems.push_back("the first plane covers " + what);
+        }
+    }
+    const Picture left("data\\Gui\\Buttons\\campaign-bracket-left"),
+        right("data\\Gui\\Buttons\\campaign-bracket-right");
+    if (!left || !right || left.height() != right.height())
+        problems.push_back("the map's brackets do not decode as a pair");
+
+    // The comics: the text types under the picture shown alone, and the next button.
+    const Box text = skin.rect("menu/comics/text");
+    skin.colour("menu/comics/text/@color");
+    resources.need("Font", "menu/comics/text/font");
+    resources.button("menu/comics/next");
+    if (common.number("menu/comics/text/@char_appear_speed") <= 0)
+        problems.push_back("the comics' text types no characters");
+    const int shown_at = static_cast<int>(common.number("menu/comics/@position_y"));
+    const SkinMap campaign = read_skin_file("Data/Logic/Levels/campaign.xml");
+    for (const auto& [key, value] : campaign)
+        if (key.ends_with("/@images_folder"))
+            for (int i = 0; Picture(value + "/image" + std::to_string(i)); ++i)
+                if (const Picture fragment(value + "/image" + std::to_string(i)); shown_at + fragment.height() > text.y)
+                    problems.push_back(value + "/image" + std::to_string(i) + " shown alone covers the comics' text");
+
+    // The quest dialog's arrows.
+    for (const char* arrow : {"/next", "/prev"})
+        for (const char* look : kLooks)
+            resources.need("Image", std::string("menu/quest_dialog") + arrow + "/" + look);
+    return problems;
+}
+
 } // namespace testsupport::gamedata

@@ -69,6 +69,10 @@ TEST_F(GameDataPak, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameDataPak, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
 
+// The campaign map, the comics and the quest dialog have their skin, and their pictures leave the
+// controls in view.
+TEST_F(GameDataPak, TheStoryScreensHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_story_screens()), ""); }
+
 TEST_F(GameDataPak, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }
 
 // Every file of the loose Data folder is in the archive with the same bytes, carriage returns
