@@ -48,6 +48,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
     Step step = menu;
     int wait = 0;
     int clicks = 0;
+    int polls = 0;
     bool saw_loading = false;
     float error_after_bare_click = 0.0f;
     gui::GameScreen* screen = nullptr;
@@ -112,9 +113,10 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             wait = 1;
             break;
         }
-        case bare_checked:
+        case bare_checked: // the click reaches the game within a few updates
             error_after_bare_click = screen->desktop().game().error();
-            step = finding;
+            if (error_after_bare_click > 0.0f || ++polls > 30)
+                step = finding;
             break;
         case finding: {
             if (dynamic_cast<gui::LevelCompleteScreen*>(screens.top_screen()) != nullptr) {
