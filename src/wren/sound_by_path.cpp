@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "base/folders.h"
@@ -26,6 +27,12 @@ Playing& playing()
 {
     static Playing p;
     return p;
+}
+
+PlaySoundObserver& observer()
+{
+    static PlaySoundObserver o;
+    return o;
 }
 
 Wren::SoundManager* sound_manager()
@@ -137,8 +144,17 @@ std::string placeholder_path(const std::string& sound_name)
     return PathManager::user_path(relative) + ".wav";
 }
 
+PlaySoundObserver set_play_sound_observer(PlaySoundObserver o)
+{
+    PlaySoundObserver previous = std::move(observer());
+    observer() = std::move(o);
+    return previous;
+}
+
 std::int32_t play_sound(const std::string& path, bool loop)
 {
+    if (observer())
+        observer()(path, loop);
     Wren::SoundManager* manager = sound_manager();
     if (manager == nullptr)
         return 0;
