@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "base/not_yet_built.h"
 #include "gui/quest_dialog_screen.h"
+#include "gui/scenario_action_screen.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
 
@@ -13,19 +13,20 @@ void open_quest_dialog(ScreenSystem& screens, ravel::wren::quests::SubQuest* sub
                        ravel::wren::quests::QuestsEvents* events, std::function<void(const std::string&)> on_answer,
                        std::function<void()> on_finished)
 {
-    auto dialog =
-        std::make_shared<ravel::amber_hill::QuestDialogScreen>(&screens, sub_quest, events, std::move(on_answer));
+    SessionControllerBase& controller = *screens.session_controller();
+    auto dialog = controller.quest_dialog_screen(sub_quest, events, std::move(on_answer));
     dialog->set_on_finished(std::move(on_finished));
-    screens.session_controller()->push_modal_screen_kept(dialog);
+    controller.push_modal_screen_kept(dialog);
 }
 
-void open_scenario_action(ScreenSystem& /*screens*/, ravel::wren::quests::SubQuest* /*sub_quest*/,
-                          ravel::wren::quests::QuestsEvents* /*events*/, const std::string& /*image*/,
+void open_scenario_action(ScreenSystem& screens, ravel::wren::quests::SubQuest* sub_quest,
+                          ravel::wren::quests::QuestsEvents* events, const std::string& image,
                           std::function<void()> on_finished)
 {
-    GLOAM_NOT_YET_BUILT("the scenario action's screen (the action is passed over)", "scenario action screen");
-    if (on_finished)
-        on_finished();
+    SessionControllerBase& controller = *screens.session_controller();
+    auto scenario = controller.scenario_action_screen(sub_quest, events, image);
+    scenario->set_on_finished(std::move(on_finished));
+    controller.push_modal_screen_kept(scenario);
 }
 
 } // namespace ravel::gloam::gui

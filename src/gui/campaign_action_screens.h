@@ -4,8 +4,8 @@
 // - open_quest_dialog pushes a modal quest dialog of the sub-quest (null gives an empty dialog
 //   that can be left) with the host's events; every answer mark goes to on_answer, and on_finished
 //   runs once the dialog has popped itself.
-// - open_scenario_action shows the sub-quest's scenario picture and text the same way; until its
-//   screen is built the action is passed over at once (on_finished runs, logged once).
+// - open_scenario_action shows the sub-quest's scenario picture and first phrase the same way; its
+//   next button ends it.
 // - Main thread only.
 #pragma once
 

@@ -40,6 +40,8 @@ public:
     explicit Interface(GameDesktop& desktop) : desktop_(desktop) {}
     void set_on_menu(std::function<void()> on_menu) { on_menu_ = std::move(on_menu); }
     void set_on_campaign(std::function<void()> on_campaign) { on_campaign_ = std::move(on_campaign); }
+    // The tip button's rectangle in desktop coordinates (the caught fairy flies to its centre).
+    ravel::math::Rect tip_button_rect() const;
     void hide_buttons();
     // The panel's rectangle in desktop coordinates.
     ravel::math::Rect panel_rect() const;
@@ -118,7 +120,7 @@ using ObjectRendererFactory =
 void set_object_renderer_factory(ObjectRendererFactory factory);
 const ObjectRendererFactory& object_renderer_factory();
 
-// A new fairy on the desktop; empty until the fairy is built.
+// A new fairy on the desktop (a FairyRenderer).
 std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop& desktop);
 
 // The view's own answer to a game action, after the session's listeners had it.

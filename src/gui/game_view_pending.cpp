@@ -14,6 +14,8 @@ ravel::math::Rect Interface::panel_rect() const { return {}; }
 
 bool Interface::panel_hit(const ravel::math::Point2i&) const { return false; }
 
+ravel::math::Rect Interface::tip_button_rect() const { return {}; }
+
 void Interface::draw(Wren::Graphics&, float, float)
 {
     GLOAM_NOT_YET_BUILT("drawing the in-level interface", "game view part 2");
@@ -27,13 +29,7 @@ void Interface::refresh_after_marking()
 // The lighting layer.
 void Lighting::draw(Wren::Graphics&) { GLOAM_NOT_YET_BUILT("drawing the level's lighting", "game view part 2"); }
 
-// The fairy and the view's handling of game actions.
-std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop&)
-{
-    GLOAM_NOT_YET_BUILT("making the fairy", "game view part 2");
-    return {};
-}
-
+// The view's handling of game actions.
 void handle_view_action(GameDesktop&, const logic::GameAction&)
 {
     GLOAM_NOT_YET_BUILT("the view's answer to a game action (sounds, effects, screens)", "game view part 2");

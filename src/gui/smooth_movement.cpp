@@ -135,6 +135,7 @@ void SmoothMovement::rebuild()
             return has_target_ && i == key_count_ - 1 ? target_ : area_.random_point(Vector2f());
         },
         min_step_);
+    length_ = path_.last_t();
 }
 
 void SmoothMovement::update(float dt)
@@ -159,6 +160,6 @@ void SmoothMovement::fly_to(const Vector2f& target)
     stop_at_end_ = true;
 }
 
-bool SmoothMovement::arrived() { return stop_at_end_ && (path_.empty() || travelled_ >= path_.last_t()); }
+bool SmoothMovement::arrived() const { return stop_at_end_ && (path_.empty() || travelled_ >= length_); }
 
 } // namespace ravel::gloam::gui

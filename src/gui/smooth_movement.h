@@ -64,7 +64,7 @@ public:
 
     void update(float dt);
     void fly_to(const Vector2f& target);
-    bool arrived();
+    bool arrived() const;
     bool has_target() const { return has_target_; }
     const Vector2f& target() const { return target_; }
 
@@ -79,6 +79,7 @@ private:
     float speed_ = 0.0f;
     SmoothPath path_;
     float travelled_ = 0.0f;
+    float length_ = 0.0f; // the path's last parameter
     std::int32_t key_count_ = 0;
     bool stop_at_end_ = false;
     float min_step_;
