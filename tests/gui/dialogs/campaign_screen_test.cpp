@@ -25,6 +25,7 @@
 #include "gui/level_button.h"
 #include "gui/level_dialogs.h"
 #include "gui/quest_dialog_screen.h"
+#include "gui/scenario_action_screen.h"
 #include "platform/events.h"
 #include "support/files.h"
 #include "wren/buttons.h"
@@ -219,7 +220,7 @@ TEST_F(CampaignTest, SkippingDialogsPassesOverDialogsOnly)
 {
     use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="2" num_fouls="3">
         <level0 level_button_id="study"><action0 type="dialog" id="s" background_level="none"/>
-            <action1 type="comics" images_folder="Data/Gui/Comics/start" fragments_skin_path="menu/comics/start"/>
+            <action1 type="scenario_action" id="s" image="Data/Gui/Scenario/letter.png"/>
         </level0></group0></chapter0>)",
                  R"(<s><dialog><phrase talker="keeper" text="Hello"/></dialog></s>)");
     gui::CampaignScreen& map = open_map();
@@ -228,7 +229,7 @@ TEST_F(CampaignTest, SkippingDialogsPassesOverDialogsOnly)
         map.on_level_button(0);
         frames(2);
         if (skip) {
-            EXPECT_NE(dynamic_cast<gui::ComicsScreen*>(screens->top_screen()), nullptr);
+            EXPECT_NE(dynamic_cast<ravel::amber_hill::ScenarioActionScreen*>(screens->top_screen()), nullptr);
             EXPECT_EQ(map.action_index(), 1u);
         } else {
             EXPECT_NE(dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(screens->top_screen()), nullptr);
@@ -262,7 +263,7 @@ TEST_F(CampaignTest, AnAnswerMarkOpensTheGroupItChoosesOnceTheDialogLevelIsDone)
     EXPECT_EQ(map.chosen_level(), LevelID(0, 0, 1));
 
     map.on_level_button(0);
-    frames(2);
+    frames(40); // the dialog fades in
     auto* dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(screens->top_screen());
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(dialog->root_page().buttons().size(), 2u);
@@ -274,7 +275,7 @@ TEST_F(CampaignTest, AnAnswerMarkOpensTheGroupItChoosesOnceTheDialogLevelIsDone)
     EXPECT_EQ(map.group(), 0); // the kitchen is left in this group
 
     map.on_level_button(1);
-    frames(2);
+    frames(40);
     dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(screens->top_screen());
     ASSERT_NE(dialog, nullptr);
     click(*dialog->root_page().buttons()[1]);
