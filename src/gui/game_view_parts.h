@@ -1,5 +1,5 @@
 // The parts of the game view that later pieces build, as the game desktop holds and calls them
-// now: the in-level interface, the lighting layer, the tutor, the level editor panel, the fairy and
+// now: the in-level interface, the lighting layer, the tutor, the fairy and
 // the view's own handling of game actions. Each body that does real work later is a
 // GLOAM_NOT_YET_BUILT placeholder that does nothing (game_view_pending.cpp) and answers the
 // neutral value; the pieces that build them replace those bodies.
@@ -8,7 +8,6 @@
 // - Interface: no panel (its rectangle is empty and no point hits it); it keeps the menu and
 //   campaign callbacks it is given.
 // - Lighting: keeps the darkening picture name it is given; draws nothing.
-// - EditorInterface: exists only while "debug/@cheating" holds; hidden; plane 0.
 #pragma once
 
 #include <functional>
@@ -82,25 +81,6 @@ public:
 private:
     std::shared_ptr<SessionControllerBase>& controller_;
     GameDesktop* desktop_;
-};
-
-class EditorInterface {
-public:
-    explicit EditorInterface(GameDesktop& desktop) : desktop_(desktop) {}
-    bool is_visible() const { return visible_; }
-    void show_at_left();
-    void show_at_right();
-    void hide() { visible_ = false; }
-    void activate();
-    void deactivate();
-    int current_plane() const { return 0; }
-    void draw_overlay(Wren::Graphics& graphics);
-    bool has_focus() const { return false; }
-    GameDesktop& desktop() const { return desktop_; }
-
-private:
-    GameDesktop& desktop_;
-    bool visible_ = false;
 };
 
 // The data of the game action that tells the listeners a fairy appeared (kind 22).
