@@ -23,13 +23,13 @@
 #include "logic/game.h"
 #include "logic/game_seed.h"
 #include "logic/mission.h"
-#include "support/level_clicks.h"
+#include "gui/scripted_play.h"
 
 namespace {
 
 using namespace gametest;
-using testsupport::level_clicks::next_click;
-using testsupport::level_clicks::scenery_point;
+using scripted::next_click;
+using scripted::scenery_point;
 namespace logic = ravel::gloam::logic;
 
 class LevelEndToEnd : public GameStartTest {

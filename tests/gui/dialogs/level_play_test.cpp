@@ -17,6 +17,7 @@
 #include "core/session.h"
 #include "core/xml_attribute_source.h"
 #include "gui/dialogs/game_screens_fixture.h"
+#include "gui/scripted_play.h"
 #include "gui/game_desktop.h"
 #include "gui/game_screen.h"
 #include "gui/level_dialogs.h"
@@ -27,14 +28,13 @@
 #include "logic/mission.h"
 #include "logic/objs.h"
 #include "logic/tasks_list.h"
-#include "support/level_clicks.h"
 
 namespace dialogtest {
 namespace {
 
 namespace gui = ravel::gloam::gui;
-using testsupport::level_clicks::next_click;
-using testsupport::level_clicks::scenery_point;
+using scripted::next_click;
+using scripted::scenery_point;
 namespace logic = ravel::gloam::logic;
 using ravel::gloam::core::LevelID;
 
