@@ -40,7 +40,8 @@ protected:
     {
         desktop.reset();
         ravel::wren::set_common_skin_file("");
-        ravel::wren::create_common_skin(&resources);
+        // Not on this fixture's resources, which die with it: the common skin outlives the test.
+        ravel::wren::create_common_skin(nullptr);
         SkinnedWidgets::TearDown();
     }
 
