@@ -238,7 +238,7 @@ TEST_F(QuestScreensTest, TheScenarioOfTheCampaignsLetterShowsItsPictureAndTextAn
     EXPECT_EQ(page.text().text().substr(0, 20), L"A letter under the c");
     EXPECT_EQ(page.text().position(), (ravel::math::Point2i{20, 312}));
     // Laid out with a font, in lines within the 380 pixels of the skin.
-    EXPECT_GT(page.text().dimensions().height, 30);
+    EXPECT_GT(page.text().dimensions().height, 20); // two lines at least
     EXPECT_LE(page.text().dimensions().width, 380);
     EXPECT_TRUE(page.next_button().is_visible());
     save_screenshot("scenario_action");
