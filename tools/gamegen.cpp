@@ -1136,6 +1136,17 @@ void DrawLevelThings()
     // The fairy: a small glowing figure with beating wings, and the glow added under her.
     Strip(images + "fairy_hint.png", 48, 48, 8, [](cairo_t* cr, int, double t) { Fairy(cr, t); });
     Picture(images + "fairy_hint_light.png", 128, 128, [](cairo_t* cr) { Glow(cr, 64, 64, 64, Hex(0xc8f0ff), 0.9); });
+    // The stars of the take, open and tip effects (drawn additively, so a soft glow with a bright core).
+    Picture(images + "effect_tip_star.png", 16, 16, [](cairo_t* cr) { Glow(cr, 8, 8, 8, kGold, 1.0); });
+    Picture(images + "effect_take_obj.png", 16, 16, [](cairo_t* cr) { Glow(cr, 8, 8, 8, Hex(0xfff4d8), 1.0); });
+    Picture(images + "effect_open_obj__star_moving.png", 16, 16, [](cairo_t* cr) {
+        Glow(cr, 8, 8, 8, Hex(0xd8ecff), 1.0);
+        cairo_rectangle(cr, 7, 1, 2, 14);
+        cairo_rectangle(cr, 1, 7, 14, 2);
+        SetColor(cr, Hex(0xffffff), 0.7);
+        cairo_fill(cr);
+    });
+    Picture(images + "effect_open_obj__star_inside.png", 12, 12, [](cairo_t* cr) { Glow(cr, 6, 6, 6, kMoon, 1.0); });
 }
 
 // ---- The campaign: maps, level buttons, comics, the scenario picture and the talkers --------
