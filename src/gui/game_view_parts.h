@@ -1,6 +1,5 @@
 // The parts of the game view that later pieces build, as the game desktop holds and calls them
-// now: the in-level interface, the lighting layer, the tutor, the fairy and
-// the view's own handling of game actions. Each body that does real work later is a
+// now: the in-level interface, the lighting layer, the fairy and the view's own handling of game actions. Each body that does real work later is a
 // GLOAM_NOT_YET_BUILT placeholder that does nothing (game_view_pending.cpp) and answers the
 // neutral value; the pieces that build them replace those bodies.
 //
@@ -67,20 +66,6 @@ public:
 private:
     GameDesktop& desktop_;
     std::string darkening_image_;
-};
-
-class Tutor {
-public:
-    Tutor(std::shared_ptr<SessionControllerBase>& controller, GameDesktop* desktop)
-        : controller_(controller), desktop_(desktop)
-    {}
-    void update();
-    GameDesktop* desktop() const { return desktop_; }
-    SessionControllerBase* controller() const { return controller_.get(); }
-
-private:
-    std::shared_ptr<SessionControllerBase>& controller_;
-    GameDesktop* desktop_;
 };
 
 // The data of the game action that tells the listeners a fairy appeared (kind 22).

@@ -35,7 +35,4 @@ void handle_view_action(GameDesktop&, const logic::GameAction&)
     GLOAM_NOT_YET_BUILT("the view's answer to a game action (sounds, effects, screens)", "game view part 2");
 }
 
-// The tutor.
-void Tutor::update() { GLOAM_NOT_YET_BUILT("the tutor's lessons", "game view part 3"); }
-
 } // namespace ravel::gloam::gui
