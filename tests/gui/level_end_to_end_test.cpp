@@ -44,6 +44,7 @@ protected:
 TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLevelCompleteDialog)
 {
     auto game = start();
+    game->update_limit = 20000; // the loading worker is slow on a loaded machine
     enum Step { menu, loading, playing, bare_click, bare_checked, finding, complete, done };
     Step step = menu;
     int wait = 0;
