@@ -51,6 +51,8 @@ public:
     std::vector<std::string> drawn; // the top screen at each drawn frame
     int updates = 0;
     bool skip_logos_by_key = true;
+    // A run that is not over after this many updates fails.
+    int max_updates = 5000;
     bool key_pushed = false;
 
     void UpdateOnce() override
@@ -65,7 +67,7 @@ public:
         }
         if (after_update && !mShutdown)
             after_update(*this);
-        if (updates > 5000 && !mShutdown) {
+        if (updates > max_updates && !mShutdown) {
             ADD_FAILURE() << "the run did not end";
             Shutdown();
         }
