@@ -223,7 +223,7 @@ void GameDesktop::Impl_::on_mission_state(int state)
 {
     core::CampaignPlayer* player = campaign_player();
     if (state == logic::Mission::complete) {
-        if (complete_handled || !level_complete_allowed)
+        if (complete_handled || take_effects_in_flight > 0)
             return;
         if (player) {
             player->store_game_summary(game);
@@ -354,7 +354,14 @@ bool GameDesktop::has_ghost() const
 
 void GameDesktop::show_tip(logic::MaterialObj* obj) { show_tip(std::vector<logic::MaterialObj*>{obj}); }
 
-void GameDesktop::set_level_complete_allowed(bool allowed) { impl_->level_complete_allowed = allowed; }
+// A count rather than a flag: the first of two take effects to end must not release the other's hold.
+void GameDesktop::set_level_complete_allowed(bool allowed)
+{
+    if (!allowed)
+        ++impl_->take_effects_in_flight;
+    else if (impl_->take_effects_in_flight > 0)
+        --impl_->take_effects_in_flight;
+}
 
 void GameDesktop::prepare_game() { impl_->prepare_game(); }
 

@@ -13,8 +13,10 @@
 #include "gui/fairy_appearance.h"
 #include "gui/game_desktop.h"
 #include "gui/game_view_parts.h"
+#include "gui/interface.h"
 #include "gui/level_info.h"
 #include "gui/level_sounds.h"
+#include "gui/lighting.h"
 #include "gui/simple_game_creator.h"
 #include "logic/game.h"
 
@@ -91,7 +93,8 @@ public:
     bool play_input_enabled = true;
     bool complete_handled = false;
     bool failed_handled = false;
-    bool level_complete_allowed = true;
+    // Take effects in flight: each holds the level-complete screen back until it ends.
+    int take_effects_in_flight = 0;
     bool auto_scroll = false;
     float auto_scroll_left = 0.0f;
     Tutor tutor;

@@ -1,13 +1,10 @@
 // The parts of the game view that later pieces build, as the game desktop holds and calls them
-// now: the in-level interface, the lighting layer, the tutor, the level editor panel, the fairy and
-// the view's own handling of game actions. Each body that does real work later is a
+// now: the tutor, the level editor panel, the fairy, the take and open effects and the big foul
+// ghost; and the view's own handling of game actions (game_view_actions.cpp). Each body that does real work later is a
 // GLOAM_NOT_YET_BUILT placeholder that does nothing (game_view_pending.cpp) and answers the
 // neutral value; the pieces that build them replace those bodies.
 //
 // Contract of what they already do:
-// - Interface: no panel (its rectangle is empty and no point hits it); it keeps the menu and
-//   campaign callbacks it is given.
-// - Lighting: keeps the darkening picture name it is given; draws nothing.
 // - EditorInterface: exists only while "debug/@cheating" holds; hidden; plane 0.
 #pragma once
 
@@ -18,6 +15,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include "base/math.h"
+#include "core/picture_source.h"
 #include "logic/game_action.h"
 
 namespace Wren {
@@ -25,48 +23,18 @@ class Graphics;
 }
 
 namespace ravel::gloam::logic {
+class DynamicObj;
 class MaterialObj;
-}
+class ObjDrawingParams;
+} // namespace ravel::gloam::logic
 
 namespace ravel::gloam::gui {
 
 class BasicRenderer;
 class GameDesktop;
+class Ghost;
+class RendererHost;
 class SessionControllerBase;
-
-// The in-level interface: task list, clock, fouls, tip meter and the menu buttons.
-class Interface {
-public:
-    explicit Interface(GameDesktop& desktop) : desktop_(desktop) {}
-    void set_on_menu(std::function<void()> on_menu) { on_menu_ = std::move(on_menu); }
-    void set_on_campaign(std::function<void()> on_campaign) { on_campaign_ = std::move(on_campaign); }
-    void hide_buttons();
-    // The panel's rectangle in desktop coordinates.
-    ravel::math::Rect panel_rect() const;
-    // A pixel of the panel's picture is under the point.
-    bool panel_hit(const ravel::math::Point2i& point) const;
-    void draw(Wren::Graphics& graphics, float dt, float step_seconds);
-    void refresh_after_marking();
-    GameDesktop& desktop() const { return desktop_; }
-
-private:
-    GameDesktop& desktop_;
-    std::function<void()> on_menu_;
-    std::function<void()> on_campaign_;
-};
-
-class Lighting {
-public:
-    explicit Lighting(GameDesktop& desktop) : desktop_(desktop) {}
-    void set_darkening_image(const std::string& name) { darkening_image_ = name; }
-    const std::string& darkening_image() const { return darkening_image_; }
-    void draw(Wren::Graphics& graphics);
-    GameDesktop& desktop() const { return desktop_; }
-
-private:
-    GameDesktop& desktop_;
-    std::string darkening_image_;
-};
 
 class Tutor {
 public:
@@ -74,6 +42,9 @@ public:
         : controller_(controller), desktop_(desktop)
     {}
     void update();
+    // What the bad-clicks lesson answers for a bad click: whether it counts (every bad click
+    // counts while no such lesson runs).
+    bool bad_click_counts() const;
     GameDesktop* desktop() const { return desktop_; }
     SessionControllerBase* controller() const { return controller_.get(); }
 
@@ -123,5 +94,25 @@ std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop& desktop);
 
 // The view's own answer to a game action, after the session's listeners had it.
 void handle_view_action(GameDesktop& desktop, const logic::GameAction& action);
+
+// The path of the sound a dynamic object plays on entering its current state: its sound base,
+// "_" and the previous state's number (wrapped), under the game's sound folder; empty when the
+// base is empty or the object has no states.
+std::string state_change_sound(const logic::DynamicObj& obj);
+
+// The effects the view's dispatcher starts, built with the particle effects and the ghosts (each
+// GLOAM_NOT_YET_BUILT until then: no renderer; the pending open effect runs its completion at once,
+// so the game goes on).
+// The take effect: stars along the object's outline and the picture fading where it stood.
+std::shared_ptr<BasicRenderer> create_take_obj_effect(RendererHost& owner, const core::ImagePtr& image,
+                                                      const ravel::math::Vector2f& image_position,
+                                                      const logic::ObjDrawingParams& params);
+// The open effect: stars bursting up from the outline; `on_done` runs once when it ends.
+std::shared_ptr<BasicRenderer> create_open_obj_effect(RendererHost& owner, const core::ImagePtr& image,
+                                                      const ravel::math::Vector2f& image_position,
+                                                      const logic::ObjDrawingParams& params,
+                                                      std::function<void()> on_done);
+// The big foul ghost grown from the interface's small one (which may be empty).
+std::shared_ptr<BasicRenderer> create_foul_ghost(GameDesktop& desktop, const std::shared_ptr<Ghost>& small_ghost);
 
 } // namespace ravel::gloam::gui

@@ -7,26 +7,6 @@
 
 namespace ravel::gloam::gui {
 
-// The in-level interface.
-void Interface::hide_buttons() { GLOAM_NOT_YET_BUILT("hiding the in-level interface's buttons", "game view part 2"); }
-
-ravel::math::Rect Interface::panel_rect() const { return {}; }
-
-bool Interface::panel_hit(const ravel::math::Point2i&) const { return false; }
-
-void Interface::draw(Wren::Graphics&, float, float)
-{
-    GLOAM_NOT_YET_BUILT("drawing the in-level interface", "game view part 2");
-}
-
-void Interface::refresh_after_marking()
-{
-    GLOAM_NOT_YET_BUILT("refreshing the interface after the marking", "game view part 2");
-}
-
-// The lighting layer.
-void Lighting::draw(Wren::Graphics&) { GLOAM_NOT_YET_BUILT("drawing the level's lighting", "game view part 2"); }
-
 // The fairy and the view's handling of game actions.
 std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop&)
 {
@@ -34,13 +14,33 @@ std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop&)
     return {};
 }
 
-void handle_view_action(GameDesktop&, const logic::GameAction&)
+// The effects and the ghosts.
+std::shared_ptr<BasicRenderer> create_take_obj_effect(RendererHost&, const core::ImagePtr&,
+                                                      const ravel::math::Vector2f&, const logic::ObjDrawingParams&)
 {
-    GLOAM_NOT_YET_BUILT("the view's answer to a game action (sounds, effects, screens)", "game view part 2");
+    GLOAM_NOT_YET_BUILT("the take effect", "game view part 2");
+    return {};
+}
+
+std::shared_ptr<BasicRenderer> create_open_obj_effect(RendererHost&, const core::ImagePtr&,
+                                                      const ravel::math::Vector2f&, const logic::ObjDrawingParams&,
+                                                      std::function<void()> on_done)
+{
+    GLOAM_NOT_YET_BUILT("the open effect (its completion runs at once)", "game view part 2");
+    if (on_done)
+        on_done();
+    return {};
+}
+
+std::shared_ptr<BasicRenderer> create_foul_ghost(GameDesktop&, const std::shared_ptr<Ghost>&)
+{
+    GLOAM_NOT_YET_BUILT("the big foul ghost", "game view part 2");
+    return {};
 }
 
 // The tutor.
 void Tutor::update() { GLOAM_NOT_YET_BUILT("the tutor's lessons", "game view part 3"); }
+bool Tutor::bad_click_counts() const { return true; }
 
 // The level editor panel.
 void EditorInterface::show_at_left() { GLOAM_NOT_YET_BUILT("showing the level editor", "game view part 4"); }

@@ -9,7 +9,8 @@
 //   the next frame on.
 // - show_tip asks the host's tip handling for one object (an object renderer whose object is
 //   hidden passes the tip on to the nearest visible ancestor this way).
-// - set_level_complete_allowed is a plain flag (the take effect clears it while it flies).
+// - set_level_complete_allowed(false) is called once by each take effect when it starts and
+//   (true) once when it ends; the level-complete screen waits while any is in flight (a count).
 // - presentation_image is the one call the level loading worker makes (through
 //   create_image_cache, while the main thread does not draw the level): the host serialises it
 //   with its main-thread picture loads (or serves pictures fetched before the worker started).

@@ -137,8 +137,22 @@ std::string placeholder_path(const std::string& sound_name)
     return PathManager::user_path(relative) + ".wav";
 }
 
+namespace {
+
+PlaySoundListener& play_sound_listener()
+{
+    static PlaySoundListener listener;
+    return listener;
+}
+
+} // namespace
+
+void set_play_sound_listener(PlaySoundListener listener) { play_sound_listener() = std::move(listener); }
+
 std::int32_t play_sound(const std::string& path, bool loop)
 {
+    if (const PlaySoundListener& listener = play_sound_listener())
+        listener(path, loop);
     Wren::SoundManager* manager = sound_manager();
     if (manager == nullptr)
         return 0;
