@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "gui/game_app.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/ghost_renderer.h"
 #include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
 #include "gui/screen_system.h"
@@ -204,8 +205,12 @@ void GameDesktop::Impl_::update_cursor()
         } else if (game.play_time() <= last_ghost_kick + ghost_kick_time.value()) {
             wanted = 9;
             want = true;
+        } else {
+            for (const auto& ghost : live_ghosts())
+                want = want || ghost->is_active();
+            if (want)
+                wanted = 10;
         }
-        // Kind 10 over an active ghost comes with the ghosts.
     }
     if (want) {
         if (!cursor_overridden) {
@@ -223,7 +228,7 @@ void GameDesktop::Impl_::on_mission_state(int state)
 {
     core::CampaignPlayer* player = campaign_player();
     if (state == logic::Mission::complete) {
-        if (complete_handled || take_effects_in_flight > 0)
+        if (complete_handled || level_complete_holds > 0)
             return;
         if (player) {
             player->store_game_summary(game);
@@ -331,8 +336,20 @@ core::ImagePtr GameDesktop::presentation_image(const std::string& file_name)
 
 void GameDesktop::add_renderer(const std::shared_ptr<BasicRenderer>& renderer)
 {
-    if (renderer)
-        impl_->renderers.push_back(renderer);
+    if (!renderer)
+        return;
+    impl_->renderers.push_back(renderer);
+    if (dynamic_cast<GhostRenderer*>(renderer.get()) != nullptr)
+        impl_->ghosts.push_back(renderer);
+}
+
+std::vector<std::shared_ptr<GhostRenderer>> GameDesktop::Impl_::live_ghosts() const
+{
+    std::vector<std::shared_ptr<GhostRenderer>> live;
+    for (const auto& weak : ghosts)
+        if (auto ghost = std::dynamic_pointer_cast<GhostRenderer>(weak.lock()))
+            live.push_back(std::move(ghost));
+    return live;
 }
 
 void GameDesktop::add_ghost_renderer(const std::shared_ptr<BasicRenderer>& ghost)
@@ -354,13 +371,12 @@ bool GameDesktop::has_ghost() const
 
 void GameDesktop::show_tip(logic::MaterialObj* obj) { show_tip(std::vector<logic::MaterialObj*>{obj}); }
 
-// A count rather than a flag: the first of two take effects to end must not release the other's hold.
-void GameDesktop::set_level_complete_allowed(bool allowed)
+void GameDesktop::hold_level_complete() { ++impl_->level_complete_holds; }
+
+void GameDesktop::release_level_complete()
 {
-    if (!allowed)
-        ++impl_->take_effects_in_flight;
-    else if (impl_->take_effects_in_flight > 0)
-        --impl_->take_effects_in_flight;
+    if (impl_->level_complete_holds > 0)
+        --impl_->level_complete_holds;
 }
 
 void GameDesktop::prepare_game() { impl_->prepare_game(); }

@@ -79,7 +79,8 @@ public:
     core::ImagePtr presentation_image(const std::string& file_name) override;
     void add_renderer(const std::shared_ptr<BasicRenderer>& renderer) override;
     void show_tip(logic::MaterialObj* obj) override;
-    void set_level_complete_allowed(bool allowed) override;
+    void hold_level_complete() override;
+    void release_level_complete() override;
 
     // Control.
     ravel::wren::EventResult accepts_event(ravel::wren::events::Event& event) override;

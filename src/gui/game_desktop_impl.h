@@ -14,9 +14,9 @@
 #include "gui/game_desktop.h"
 #include "gui/game_view_parts.h"
 #include "gui/interface.h"
+#include "gui/lighting.h"
 #include "gui/level_info.h"
 #include "gui/level_sounds.h"
-#include "gui/lighting.h"
 #include "gui/simple_game_creator.h"
 #include "logic/game.h"
 
@@ -30,6 +30,7 @@ class CampaignPlayer;
 
 namespace ravel::gloam::gui {
 
+class GhostRenderer;
 class LevelLoadingScreen;
 
 class GameDesktop::Impl_ {
@@ -55,6 +56,7 @@ public:
     ravel::math::Vector2f mirrored_point() const;
     void draw_mirrored_cursor(Wren::Graphics& graphics);
     void on_select_press();
+    void play_open_effects();
     void on_key_press(int key);
     bool save_if_running();
     // Writes unconditionally; false when the write failed (logged, the old save kept).
@@ -64,6 +66,8 @@ public:
     void on_object_created(const boost::weak_ptr<logic::Obj>& obj);
     void recreate_renderer(const boost::weak_ptr<logic::Obj>& obj);
     void appear_fairy();
+    // The big ghosts of the ghost list that are still alive.
+    std::vector<std::shared_ptr<GhostRenderer>> live_ghosts() const;
     core::CampaignPlayer* campaign_player() const;
     bool mission_in_progress() const;
 
@@ -93,8 +97,8 @@ public:
     bool play_input_enabled = true;
     bool complete_handled = false;
     bool failed_handled = false;
-    // Take effects in flight: each holds the level-complete screen back until it ends.
-    int take_effects_in_flight = 0;
+    // Take effects in flight: the level-complete screen waits for all of them.
+    int level_complete_holds = 0;
     bool auto_scroll = false;
     float auto_scroll_left = 0.0f;
     Tutor tutor;

@@ -7,7 +7,12 @@
 #include "core/objs_data_reader.h"
 #include "core/session.h"
 #include "gui/game_desktop.h"
+#include "gui/effect_renderers.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/ghost_renderer.h"
+#include "gui/obj_drawer.h"
+#include "gui/obj_renderer.h"
+#include "logic/objs.h"
 #include "platform/message_box.h"
 #include "wren/config_value.h"
 #include "wren/events.h"
@@ -221,16 +226,32 @@ void GameDesktop::Impl_::on_key_press(int key)
     }
 }
 
+// The debug aid: the open effect (without completion) on every object that has an object renderer.
+void GameDesktop::Impl_::play_open_effects()
+{
+    std::vector<std::shared_ptr<BasicRenderer>> effects;
+    for (const auto& renderer : renderers) {
+        auto* shown = dynamic_cast<ObjRenderer*>(renderer.get());
+        const auto obj = shown != nullptr ? shown->object().lock() : boost::shared_ptr<logic::MaterialObj>();
+        if (obj && shown->drawer().current_image())
+            effects.push_back(create_open_obj_effect(*owner, shown->drawer().current_image(),
+                                                     shown->drawer().drawn_position(), obj->params, {}));
+    }
+    for (const auto& effect : effects)
+        owner->add_renderer(effect);
+}
+
 void GameDesktop::Impl_::on_select_press()
 {
-    // The live ghosts' click test comes with the ghosts.
+    for (const auto& ghost : live_ghosts())
+        ghost->on_click(owner->mouse_position());
     auto click = boost::make_shared<logic::GameActionData_OnClick>();
     const logic::GameAction action(logic::GameActionKind::view_click, click);
     session->game_actions().dispatch(action);
     if (play_input_enabled && !interface.is_over_panel(owner->mouse_position()) && click->proceed)
         game.on_click();
     if (play_open_obj.value())
-        GLOAM_NOT_YET_BUILT("the open-object effect of every dynamic object", "game view part 2");
+        play_open_effects();
 }
 
 } // namespace ravel::gloam::gui

@@ -10,7 +10,11 @@
 #include "gui/animation_renderer.h"
 #include "gui/game_desktop.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/effect_renderers.h"
 #include "gui/game_view_parts.h"
+#include "gui/ghost.h"
+#include "gui/ghost_renderer.h"
+#include "gui/interface.h"
 #include "gui/level_dialogs.h"
 #include "gui/lighting.h"
 #include "gui/mini_game_screen.h"
@@ -144,7 +148,7 @@ void handle_view_action(GameDesktop& desktop, const logic::GameAction& action)
         break;
     case kind::level_objects_created: desktop.lighting().on_init_game_objs(); break;
     case kind::foul:
-        desktop.add_ghost_renderer(create_foul_ghost(desktop, desktop.interface().take_ghost()));
+        desktop.add_ghost_renderer(std::make_shared<GhostRenderer>(desktop, desktop.interface().take_ghost()));
         play("foul");
         break;
     case kind::run_mini_game:

@@ -1,6 +1,6 @@
 // The parts of the game view that later pieces build, as the game desktop holds and calls them
-// now: the tutor, the level editor panel, the fairy, the take and open effects and the big foul
-// ghost; and the view's own handling of game actions (game_view_actions.cpp). Each body that does real work later is a
+// now: the tutor and the level editor panel; and the fairy's maker and the view's own handling of
+// game actions, whose bodies live with the fairy and the dispatcher. Each body that does real work later is a
 // GLOAM_NOT_YET_BUILT placeholder that does nothing (game_view_pending.cpp) and answers the
 // neutral value; the pieces that build them replace those bodies.
 //
@@ -15,7 +15,6 @@
 #include <boost/shared_ptr.hpp>
 
 #include "base/math.h"
-#include "core/picture_source.h"
 #include "logic/game_action.h"
 
 namespace Wren {
@@ -25,15 +24,12 @@ class Graphics;
 namespace ravel::gloam::logic {
 class DynamicObj;
 class MaterialObj;
-class ObjDrawingParams;
 } // namespace ravel::gloam::logic
 
 namespace ravel::gloam::gui {
 
 class BasicRenderer;
 class GameDesktop;
-class Ghost;
-class RendererHost;
 class SessionControllerBase;
 
 class Tutor {
@@ -89,7 +85,7 @@ using ObjectRendererFactory =
 void set_object_renderer_factory(ObjectRendererFactory factory);
 const ObjectRendererFactory& object_renderer_factory();
 
-// A new fairy on the desktop; empty until the fairy is built.
+// A new fairy on the desktop (a FairyRenderer).
 std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop& desktop);
 
 // The view's own answer to a game action, after the session's listeners had it.
@@ -99,20 +95,5 @@ void handle_view_action(GameDesktop& desktop, const logic::GameAction& action);
 // "_" and the previous state's number (wrapped), under the game's sound folder; empty when the
 // base is empty or the object has no states.
 std::string state_change_sound(const logic::DynamicObj& obj);
-
-// The effects the view's dispatcher starts, built with the particle effects and the ghosts (each
-// GLOAM_NOT_YET_BUILT until then: no renderer; the pending open effect runs its completion at once,
-// so the game goes on).
-// The take effect: stars along the object's outline and the picture fading where it stood.
-std::shared_ptr<BasicRenderer> create_take_obj_effect(RendererHost& owner, const core::ImagePtr& image,
-                                                      const ravel::math::Vector2f& image_position,
-                                                      const logic::ObjDrawingParams& params);
-// The open effect: stars bursting up from the outline; `on_done` runs once when it ends.
-std::shared_ptr<BasicRenderer> create_open_obj_effect(RendererHost& owner, const core::ImagePtr& image,
-                                                      const ravel::math::Vector2f& image_position,
-                                                      const logic::ObjDrawingParams& params,
-                                                      std::function<void()> on_done);
-// The big foul ghost grown from the interface's small one (which may be empty).
-std::shared_ptr<BasicRenderer> create_foul_ghost(GameDesktop& desktop, const std::shared_ptr<Ghost>& small_ghost);
 
 } // namespace ravel::gloam::gui

@@ -7,37 +7,6 @@
 
 namespace ravel::gloam::gui {
 
-// The fairy and the view's handling of game actions.
-std::shared_ptr<BasicRenderer> create_fairy_renderer(GameDesktop&)
-{
-    GLOAM_NOT_YET_BUILT("making the fairy", "game view part 2");
-    return {};
-}
-
-// The effects and the ghosts.
-std::shared_ptr<BasicRenderer> create_take_obj_effect(RendererHost&, const core::ImagePtr&,
-                                                      const ravel::math::Vector2f&, const logic::ObjDrawingParams&)
-{
-    GLOAM_NOT_YET_BUILT("the take effect", "game view part 2");
-    return {};
-}
-
-std::shared_ptr<BasicRenderer> create_open_obj_effect(RendererHost&, const core::ImagePtr&,
-                                                      const ravel::math::Vector2f&, const logic::ObjDrawingParams&,
-                                                      std::function<void()> on_done)
-{
-    GLOAM_NOT_YET_BUILT("the open effect (its completion runs at once)", "game view part 2");
-    if (on_done)
-        on_done();
-    return {};
-}
-
-std::shared_ptr<BasicRenderer> create_foul_ghost(GameDesktop&, const std::shared_ptr<Ghost>&)
-{
-    GLOAM_NOT_YET_BUILT("the big foul ghost", "game view part 2");
-    return {};
-}
-
 // The tutor.
 void Tutor::update() { GLOAM_NOT_YET_BUILT("the tutor's lessons", "game view part 3"); }
 bool Tutor::bad_click_counts() const { return true; }

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "base/not_yet_built.h"
 #include "core/campaign_player.h"
 #include "core/obj_image_cache.h"
 #include "framework/graphics/color.h"
@@ -15,6 +14,7 @@
 #include "gui/draw_frame.h"
 #include "gui/game_desktop.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/ghost.h"
 #include "logic/game.h"
 #include "logic/objs.h"
 #include "logic/shape.h"
@@ -412,18 +412,102 @@ private:
     float braking_ = 0.0f;
 };
 
+// A point written as "x; y"; (0, 0) when it does not read.
+ravel::math::Vector2f point_of_text(const std::string& text)
+{
+    float x = 0.0f, y = 0.0f;
+    if (std::sscanf(text.c_str(), "%f ; %f", &x, &y) != 2)
+        return {0.0f, 0.0f};
+    return {x, y};
+}
+
+// The small ghosts of the fouls panel, one per foul the player may still commit, drifting over the
+// panel's path points and agitated by the bad-click error.
+class FoulsPanel {
+public:
+    explicit FoulsPanel(GameDesktop& desktop) : desktop_(desktop)
+    {
+        const std::string node = root + "/fouls";
+        const auto p = skin_position(node);
+        const auto d = skin_dimensions(node);
+        rect_ = {p.x, p.y, p.x + d.width, p.y + d.height};
+        if (ravel::wren::Skin* s = main_skin()) {
+            p0_ = point_of_text(s->string_value(node, "p0"));
+            p1_ = point_of_text(s->string_value(node, "p1"));
+            p2_ = point_of_text(s->string_value(node, "p2"));
+        }
+        const std::string ghost = node + "/ghost";
+        speed_ = skin_float(ghost, "speed_average", 0.0f);
+        scale_time_ = skin_float(ghost, "scale_time", 1.0f);
+        wait_min_ = skin_float(ghost, "wait_time_min", 0.0f);
+        wait_max_ = skin_float(ghost, "wait_time_max", 0.0f);
+        animation_time_ = skin_float(ghost, "time_animation", 1.0f);
+        rows_ = std::max(1, skin_int(ghost, "num_rows", 1));
+    }
+
+    const ravel::math::Rect& rect() const { return rect_; }
+
+    void draw(Wren::Graphics& g, float dt, core::ObjImagesCache& images)
+    {
+        logic::Game& game = desktop_.game();
+        while (static_cast<int>(ghosts_.size()) < game.fouls_left()) {
+            auto ghost = std::make_shared<Ghost>(desktop_, scale_time_);
+            const core::ImagePtr image = images.image("data/gui/images/ghost");
+            if (image)
+                image->mCelRows = rows_;
+            ghost->start(image, animation_time_, p0_, p1_, p2_);
+            ghost->set_motion(speed_, wait_min_, wait_max_, 5);
+            ghosts_.push_back({ghost, 0.0f});
+        }
+        for (auto& entry : ghosts_) {
+            entry.ghost->update(dt);
+            if (entry.agitation != game.error()) {
+                entry.agitation = game.error();
+                entry.ghost->set_speed_factor(entry.agitation);
+            }
+        }
+        for (auto& entry : ghosts_)
+            entry.ghost->draw(g);
+    }
+
+    // The last ghost, taken out; a new one at the panel's first path point when there is none.
+    std::shared_ptr<Ghost> take()
+    {
+        if (ghosts_.empty()) {
+            auto ghost = std::make_shared<Ghost>(desktop_, scale_time_);
+            ghost->set_position(p0_);
+            return ghost;
+        }
+        std::shared_ptr<Ghost> ghost = ghosts_.back().ghost;
+        ghosts_.pop_back();
+        return ghost;
+    }
+
+private:
+    struct Entry {
+        std::shared_ptr<Ghost> ghost;
+        float agitation;
+    };
+
+    GameDesktop& desktop_;
+    ravel::math::Rect rect_{0, 0, 0, 0};
+    ravel::math::Vector2f p0_, p1_, p2_;
+    std::vector<Entry> ghosts_;
+    float speed_ = 0.0f;
+    float scale_time_ = 1.0f;
+    float wait_min_ = 0.0f;
+    float wait_max_ = 0.0f;
+    float animation_time_ = 1.0f;
+    int rows_ = 1;
+};
+
 } // namespace
 
 struct Interface::Impl_ {
     explicit Impl_(GameDesktop& d)
         : desktop(d), menu(&d, root + "/menu"), campaign(&d, root + "/campaign"), tip(&d, root + "/tip"),
-          close(&d, root + "/close_dyn_obj"), tasks(d)
-    {
-        const std::string fouls_node = root + "/fouls";
-        const auto fp = skin_position(fouls_node);
-        const auto fd = skin_dimensions(fouls_node);
-        fouls = {fp.x, fp.y, fp.x + fd.width, fp.y + fd.height};
-    }
+          close(&d, root + "/close_dyn_obj"), tasks(d), fouls(d)
+    {}
 
     GameDesktop& desktop;
     ravel::wren::ImageTextPushButton menu;
@@ -437,7 +521,7 @@ struct Interface::Impl_ {
     float shown_time = -1.0f;
     std::wstring clock_text;
     TasksListPanel tasks;
-    ravel::math::Rect fouls{0, 0, 0, 0};
+    FoulsPanel fouls;
     ravel::math::Point2i panel_position{0, 0};
     core::ImagePtr panel_image;
     core::ImagePtr overlay_image;
@@ -555,7 +639,7 @@ void Interface::draw(Wren::Graphics& g, float dt, float step_seconds)
         g.DrawImage(d.differences_frame.get(), 0, 0);
     if (d.panel_image)
         g.DrawImage(d.panel_image.get(), d.panel_position.x, d.panel_position.y);
-    // The fouls panel's small ghosts come with the ghosts.
+    d.fouls.draw(g, dt, d.images);
     if (d.overlay_image)
         g.DrawImage(d.overlay_image.get(), d.panel_position.x, d.panel_position.y);
     d.draw_clock(g, step_seconds);
@@ -575,11 +659,7 @@ void Interface::set_on_campaign(std::function<void()> on_campaign) { impl_->on_c
 void Interface::hide_buttons() { impl_->show_buttons(false); }
 void Interface::clear_tasks() { impl_->tasks.clear(); }
 
-std::shared_ptr<Ghost> Interface::take_ghost()
-{
-    GLOAM_NOT_YET_BUILT("the fouls panel's small ghosts", "game view part 2");
-    return {};
-}
+std::shared_ptr<Ghost> Interface::take_ghost() { return impl_->fouls.take(); }
 
 bool Interface::is_over_panel(const ravel::math::Point2i& point) const
 {
@@ -618,7 +698,7 @@ ravel::math::Rect Interface::time_rect() const
     return {p.x, p.y, p.x + s.width, p.y + s.height};
 }
 
-ravel::math::Rect Interface::fouls_rect() const { return impl_->fouls; }
+ravel::math::Rect Interface::fouls_rect() const { return impl_->fouls.rect(); }
 ravel::wren::ImageTextPushButton& Interface::tip_button() const { return impl_->tip; }
 ravel::wren::ImageTextPushButton& Interface::menu_button() const { return impl_->menu; }
 ravel::wren::ImageTextPushButton& Interface::campaign_button() const { return impl_->campaign; }

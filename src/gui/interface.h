@@ -18,6 +18,8 @@
 //   with acceleration and braking onto their slots, landing exactly on them. When no entry moves
 //   and none is done the tasks list is asked to refill its shown set. With every task found and a
 //   necessary action defined, the action's entry takes the whole panel.
+// - Fouls panel: one small ghost per foul left (skin "/fouls", its path points "p0" to "p2" and
+//   "/fouls/ghost" motion), each agitated by the game's bad-click error.
 // - Missing skin pictures or fonts leave that part undrawn.
 // - Main thread only.
 #pragma once
@@ -54,7 +56,8 @@ public:
     void set_on_campaign(std::function<void()> on_campaign);
     void hide_buttons();
     void clear_tasks();
-    // The last small ghost of the fouls panel, taken out of it (empty when the panel has none).
+    // The last small ghost of the fouls panel, taken out of it; a new one without picture at the
+    // panel's first path point when the panel has none.
     std::shared_ptr<Ghost> take_ghost();
     // The point is on an opaque pixel of the panel picture.
     bool is_over_panel(const ravel::math::Point2i& point) const;

@@ -50,6 +50,8 @@ public:
     void terminate_loading_thread();
 
     std::uint32_t done_count() const { return data_->done_count.load(); }
+    // True once terminate_loading_thread has asked the worker to stop.
+    bool stop_requested() const { return data_->stop.load(); }
     bool done() const { return done_; }
     bool closing() const { return closing_; }
     ravel::wren::StaticImage& progress() const { return *progress_; }

@@ -7,11 +7,11 @@
 #include <boost/make_shared.hpp>
 
 #include "base/log.h"
-#include "base/not_yet_built.h"
 #include "base/profile.h"
 #include "core/obj_image_cache.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "gui/effect_renderers.h"
 #include "gui/image_contours.h"
 #include "gui/obj_drawer.h"
 #include "gui/obj_shape.h"
@@ -214,7 +214,7 @@ void ObjRenderer::run_tips_lights()
         return;
     --tips_lights_left_;
     next_tips_light_ = clock + tips_lights_dtime.value();
-    GLOAM_NOT_YET_BUILT("the tip sparkle effect around the object's picture", "game view particle effects");
+    owner().add_renderer(create_tip_effect(owner(), m_drawer->current_image(), params_.presentation, weak_from_this()));
 }
 
 void ObjRenderer::start_tips_lights()

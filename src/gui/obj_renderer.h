@@ -62,7 +62,7 @@ protected:
     boost::weak_ptr<logic::MaterialObj> obj_;
 };
 
-class ObjRenderer : public BasicObjRenderer {
+class ObjRenderer : public BasicObjRenderer, public std::enable_shared_from_this<ObjRenderer> {
 public:
     ObjRenderer(RendererHost& owner, boost::weak_ptr<logic::MaterialObj> obj);
     ~ObjRenderer() override;

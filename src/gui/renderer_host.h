@@ -9,8 +9,8 @@
 //   the next frame on.
 // - show_tip asks the host's tip handling for one object (an object renderer whose object is
 //   hidden passes the tip on to the nearest visible ancestor this way).
-// - set_level_complete_allowed(false) is called once by each take effect when it starts and
-//   (true) once when it ends; the level-complete screen waits while any is in flight (a count).
+// - hold_level_complete and release_level_complete count: the level-complete screen waits while
+//   any hold is left (each take effect holds it while it flies, so the last one to end lets it in).
 // - presentation_image is the one call the level loading worker makes (through
 //   create_image_cache, while the main thread does not draw the level): the host serialises it
 //   with its main-thread picture loads (or serves pictures fetched before the worker started).
@@ -47,7 +47,8 @@ public:
 
     virtual void add_renderer(const std::shared_ptr<BasicRenderer>& renderer) = 0;
     virtual void show_tip(logic::MaterialObj* obj) = 0;
-    virtual void set_level_complete_allowed(bool allowed) = 0;
+    virtual void hold_level_complete() = 0;
+    virtual void release_level_complete() = 0;
 };
 
 } // namespace ravel::gloam::gui

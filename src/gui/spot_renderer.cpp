@@ -16,6 +16,8 @@ SpotRenderer::SpotRenderer(RendererHost& owner, Wren::Image* image, const Motion
     spot_.set_looped(endless);
     spot_.set_duration(timing.duration);
     spot_.set_angle(motion.angle);
+    // Without 3-D acceleration the software image turns and scales the stars too.
+    spot_.set_transformed_in_software(true);
     if (endless)
         life_left_ = std::numeric_limits<float>::infinity();
     if (additive)

@@ -7,7 +7,8 @@
 //   velocity x dt; the spot goes to the truncation of (position - half the cel size); the
 //   animation advances by dt.
 // - Drawn only when always-drawn is set or the display runs with 3-D acceleration; it moves and
-//   expires all the same.
+//   expires all the same. Its turn and scale are drawn with and without acceleration (the
+//   software image does the transformed blit).
 // - Small and allocation-free per update: effects hold hundreds of them.
 #pragma once
 

@@ -139,6 +139,7 @@ std::unique_ptr<AnimationSpot> AnimationSpot::clone() const
     copy->angle_ = angle_;
     copy->scale_ = scale_;
     copy->hide_when_stopped_ = hide_when_stopped_;
+    copy->transformed_in_software_ = transformed_in_software_;
     copy->set_dimensions(dimensions());
     return copy;
 }
@@ -154,7 +155,7 @@ void AnimationSpot::draw_spot(Wren::Graphics& graphics)
         data_ ? data_->frame(static_cast<std::size_t>(frame_index_ < 0 ? 0 : frame_index_)) : AnimationFrame{};
     const Wren::Rect source(source_x_, source_y_, source_w_, source_h_);
     const bool transformed = angle_ != 0.0f || scale_ != 1.0f || sub_x_ != 0.0f || sub_y_ != 0.0f;
-    if (transformed && Wren::gAppBase != nullptr && Wren::gAppBase->Is3DAccelerated()) {
+    if (transformed && (transformed_in_software_ || (Wren::gAppBase != nullptr && Wren::gAppBase->Is3DAccelerated()))) {
         const ravel::math::Vector2f p = precise_position();
         Wren::Transform2D transform;
         transform.Scale(scale_, scale_);

@@ -12,6 +12,9 @@
 //   shown frame changed.
 // - Backward: the frames are shown from the last towards the first, and the run stops on the
 //   first frame.
+// - A rotated, scaled or sub-pixel frame is drawn through the transformed blit with 3-D
+//   acceleration, or always when set_transformed_in_software is on (the software image does the
+//   transform too); otherwise it is drawn unrotated at the whole pixel, scaled by a stretch.
 #pragma once
 
 #include <memory>
@@ -39,6 +42,7 @@ public:
     void set_additive() { additive_ = true; }
     void set_angle(float radians) { angle_ = radians; }
     void set_scale(float scale) { scale_ = scale; }
+    void set_transformed_in_software(bool on) { transformed_in_software_ = on; }
     float scale() const { return scale_; }
     void set_precise_position(float x, float y);
     ravel::math::Vector2f precise_position() const;
@@ -73,6 +77,7 @@ private:
     bool backward_ = false;
     bool additive_ = false;
     bool hide_when_stopped_ = true;
+    bool transformed_in_software_ = false;
     float angle_ = 0.0f;
     float scale_ = 1.0f;
     float sub_x_ = 0.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "base/folders.h"
@@ -26,6 +27,12 @@ Playing& playing()
 {
     static Playing p;
     return p;
+}
+
+PlaySoundObserver& observer()
+{
+    static PlaySoundObserver o;
+    return o;
 }
 
 Wren::SoundManager* sound_manager()
@@ -137,22 +144,17 @@ std::string placeholder_path(const std::string& sound_name)
     return PathManager::user_path(relative) + ".wav";
 }
 
-namespace {
-
-PlaySoundListener& play_sound_listener()
+PlaySoundObserver set_play_sound_observer(PlaySoundObserver o)
 {
-    static PlaySoundListener listener;
-    return listener;
+    PlaySoundObserver previous = std::move(observer());
+    observer() = std::move(o);
+    return previous;
 }
-
-} // namespace
-
-void set_play_sound_listener(PlaySoundListener listener) { play_sound_listener() = std::move(listener); }
 
 std::int32_t play_sound(const std::string& path, bool loop)
 {
-    if (const PlaySoundListener& listener = play_sound_listener())
-        listener(path, loop);
+    if (observer())
+        observer()(path, loop);
     Wren::SoundManager* manager = sound_manager();
     if (manager == nullptr)
         return 0;

@@ -14,9 +14,8 @@
 //   path inside the sound tree ("data/sound/...") without ".." gets one, and only when the file is
 //   truly missing: a file that exists but does not load, or a full sound manager, writes nothing.
 //   A later play finds the placeholder after the data folder, so the path plays silence.
-// - Every play asked for reaches the play listener first (path and loop flag as given), also when
-//   nothing can be played; one listener at a time, an empty function removes it. Tests record the
-//   sounds a piece of the game asks for through it.
+// - An installed observer hears every path play_sound is asked for, before anything is loaded
+//   (also without an application), so tests can record the sounds a piece of the game asks for.
 // - Main thread only.
 #pragma once
 
@@ -27,8 +26,10 @@
 namespace ravel::wren {
 
 std::int32_t play_sound(const std::string& path, bool loop);
-using PlaySoundListener = std::function<void(const std::string& path, bool loop)>;
-void set_play_sound_listener(PlaySoundListener listener);
+// Installs the observer of play_sound's requests (an empty function removes it); returns the
+// previous one.
+using PlaySoundObserver = std::function<void(const std::string& path, bool loop)>;
+PlaySoundObserver set_play_sound_observer(PlaySoundObserver observer);
 void stop_sound(std::int32_t handle);
 // Stops and releases every instance and starts the handles at 1 again; called before the sound
 // manager goes away.

@@ -4,8 +4,6 @@
 // object renderers that draw nothing and whose shape is a 20 x 20 rectangle at the object's place.
 #include <memory>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <boost/make_shared.hpp>
 
@@ -24,7 +22,6 @@
 #include "support/rect_shape.h"
 #include "support/session_folder.h"
 #include "wren/config_file.h"
-#include "wren/sound_by_path.h"
 
 namespace desktop_test {
 
@@ -56,22 +53,6 @@ public:
 private:
     boost::weak_ptr<logic::MaterialObj> obj_;
     boost::shared_ptr<logic::Shape> shape_;
-};
-
-// Records every sound asked for at the adapter's play_sound while it lives.
-class SoundRecorder {
-public:
-    SoundRecorder()
-    {
-        ravel::wren::set_play_sound_listener([this](const std::string& path, bool) { played.push_back(path); });
-    }
-    ~SoundRecorder() { ravel::wren::set_play_sound_listener({}); }
-    SoundRecorder(const SoundRecorder&) = delete;
-    SoundRecorder& operator=(const SoundRecorder&) = delete;
-    // The sounds recorded since the last call, then forgets them.
-    std::vector<std::string> take() { return std::exchange(played, {}); }
-
-    std::vector<std::string> played;
 };
 
 // A controller that starts nothing: the tests push what they need.

@@ -37,12 +37,15 @@ protected:
         std::filesystem::current_path(data);
         Wren::SetAppDataFolder(folder.str() + "/framework");
         Wren::SetProcessCommandLine("gloam");
+        // Each run keeps its saves in its own private user folder.
+        Wren::ForgetAppDataPath();
         ravel::wren::PathManager::reset_for_tests();
     }
     void TearDown() override
     {
         std::filesystem::current_path(previous_folder);
         Wren::SetAppDataFolder("");
+        Wren::ForgetAppDataPath();
         ravel::wren::PathManager::reset_for_tests();
     }
 

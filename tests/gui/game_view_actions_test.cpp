@@ -5,6 +5,7 @@
 
 #include "core/campaign_player.h"
 #include "desktop_fixture.h"
+#include "view_fixture.h"
 #include "framework/graphics/graphics.h"
 #include "gui/game_desktop_impl.h"
 #include "gui/mini_game_dialogs.h"
@@ -44,7 +45,7 @@ protected:
     }
     boost::shared_ptr<logic::DynamicObj> door() { return desktop->game().dynamic_obj_at(0).lock(); }
 
-    SoundRecorder sounds;
+    view_test::HeardSounds sounds;
 };
 
 TEST_F(GameViewActionsTest, EachKindPlaysItsSoundAndKindTwoRaises)
@@ -59,17 +60,11 @@ TEST_F(GameViewActionsTest, EachKindPlaysItsSoundAndKindTwoRaises)
         Sounds expected;
     } cases[] = {
         // Without a renderer the take still sounds, by the inventory flag.
-        {8,
-         boost::make_shared<logic::GameActionTakeObj>(painting.get(), true),
-         {"data//sound//game//take_obj_to_inventory"}},
-        {8, boost::make_shared<logic::GameActionTakeObj>(painting.get(), false), {"data//sound//game//take_obj"}},
-        {13,
-         boost::make_shared<logic::GameActionCompoundObjChanged>(nullptr),
-         {"data//sound//game//compound_obj_changed"}},
-        {4,
-         boost::make_shared<logic::GameActionLightSourceChange>(painting),
-         {"data//sound//game//light_source_changed"}},
-        {20, boost::make_shared<logic::GameActionData_BadClick>(), {"data//sound//game//bad_click"}},
+        {8, boost::make_shared<logic::GameActionTakeObj>(painting.get(), true), {"take_obj_to_inventory"}},
+        {8, boost::make_shared<logic::GameActionTakeObj>(painting.get(), false), {"take_obj"}},
+        {13, boost::make_shared<logic::GameActionCompoundObjChanged>(nullptr), {"compound_obj_changed"}},
+        {4, boost::make_shared<logic::GameActionLightSourceChange>(painting), {"light_source_changed"}},
+        {20, boost::make_shared<logic::GameActionData_BadClick>(), {"bad_click"}},
         {5, boost::make_shared<logic::GameActionData>(), {}},
         {11, {}, {}},
         {12, {}, {}},
@@ -105,9 +100,9 @@ TEST_F(GameViewActionsTest, AStateChangePlaysTheSoundOfThePreviousState)
         int state;
         Sounds expected;
     } cases[] = {
-        {"door", 0, {"data//sound//game//door_2"}},
-        {"door", 1, {"data//sound//game//door_0"}},
-        {"door", 2, {"data//sound//game//door_1"}},
+        {"door", 0, {"door_2"}},
+        {"door", 1, {"door_0"}},
+        {"door", 2, {"door_1"}},
         {"", 1, {}},
         // A base from the data stays inside the sound folder.
         {"../../x", 1, {}},
@@ -131,7 +126,7 @@ TEST_F(GameViewActionsTest, AnUnlockWithoutRendererStillRunsItsCompletion)
     int done = 0;
     // With a renderer: the open effect and its sound.
     act(9, boost::make_shared<logic::GameActionDynObjUnlock>(obj.get(), [&] { ++done; }));
-    EXPECT_EQ(sounds.take(), Sounds{"data//sound//game//dyn_obj_unlock"});
+    EXPECT_EQ(sounds.take(), Sounds{"dyn_obj_unlock"});
     for (int i = 0; i < 400 && done == 0; ++i) {
         d.calculate();
         Wren::Graphics g;
@@ -211,14 +206,14 @@ TEST_F(GameViewActionsTest, LevelCompleteWaitsForEveryTakeEffectInFlight)
     // The complete path carries lives and points in mode 0 before it opens the level-complete dialog
     // (which needs a main skin this fixture lacks: its making raises).
     player().game_mode = 0;
-    d.set_level_complete_allowed(false);
-    d.set_level_complete_allowed(false);
+    d.hold_level_complete();
+    d.hold_level_complete();
     d.game().mission()->set_complete();
     EXPECT_NO_THROW(d.calculate());
-    d.set_level_complete_allowed(true);
+    d.release_level_complete();
     EXPECT_NO_THROW(d.calculate());
     EXPECT_FALSE(player().carry_flag());
-    d.set_level_complete_allowed(true);
+    d.release_level_complete();
     EXPECT_ANY_THROW(d.calculate());
     EXPECT_TRUE(player().carry_flag());
 }

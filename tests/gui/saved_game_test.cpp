@@ -264,9 +264,10 @@ TEST_F(LevelLoadingTest, StoppingMidLoadWaitsForTheRendererInProgressOnly)
     for (int i = 0; i < 30000 && !second->entered; ++i) // the worker is inside the second
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_TRUE(second->entered);
-    // The second renderer is in progress; it is let go a little after the stop is asked.
-    std::thread release([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    // The second renderer is in progress; it is let go once the stop has been asked.
+    std::thread release([this, &screen] {
+        while (!screen.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         gate = 2;
     });
     screen.terminate_loading_thread();

@@ -312,6 +312,10 @@ public:
     // setting); the read takes at most `maxBytes` and stops at a terminator.
     bool SettingsWriteDirect(const std::string& valueName, const std::string& text);
     bool SettingsReadDirect(const std::string& valueName, std::string& text, std::size_t maxBytes);
+    // A value of any type, read and written without the demo stream (the 3-D capability test's
+    // record).
+    bool SettingsValueWriteDirect(const std::string& valueName, std::uint32_t type, const std::string& data);
+    bool SettingsValueReadDirect(const std::string& valueName, std::uint32_t& type, std::string& data);
     void RegistryErase(const std::wstring& valueName);
     std::wstring GetStringOr(const std::string& id, const std::wstring& defaultText);
     void SetString(const std::string& id, const std::wstring& text);

@@ -57,4 +57,10 @@ std::string GetAppDataPath()
     return gAppDataPath;
 }
 
+void ForgetAppDataPath()
+{
+    std::lock_guard<std::mutex> lock(gFolderMutex);
+    gAppDataPath.clear();
+}
+
 } // namespace Wren

@@ -27,4 +27,9 @@ void SetAppDataSubFolder(const std::string& subFolder);
 // sub-folder is set; once computed it is cached and no longer changes.
 std::string GetAppDataPath();
 
+// Drops the cached application-data path, so that the next GetAppDataPath computes it again from
+// the user's data folder of that moment. For tests that run several applications in one process,
+// each with its own private user folder.
+void ForgetAppDataPath();
+
 } // namespace Wren

@@ -177,6 +177,24 @@ bool WrenAppBase::SettingsReadDirect(const std::string& valueName, std::string& 
     return true;
 }
 
+bool WrenAppBase::SettingsValueWriteDirect(const std::string& valueName, std::uint32_t type, const std::string& data)
+{
+    return !mRegistryKey.empty() &&
+           StoreWrite(mRegistryKey, valueName, type, data.data(), static_cast<std::uint32_t>(data.size()));
+}
+
+bool WrenAppBase::SettingsValueReadDirect(const std::string& valueName, std::uint32_t& type, std::string& data)
+{
+    if (mRegistryKey.empty())
+        return false;
+    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName);
+    if (!value)
+        return false;
+    type = value->type;
+    data = value->data;
+    return true;
+}
+
 bool WrenAppBase::RegistryReadBool(const std::string& valueName, bool& value)
 {
     std::uint32_t type = 0;

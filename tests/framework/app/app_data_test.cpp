@@ -37,7 +37,11 @@ TEST(AppDataTest, AppDataPathNeedsTheApplicationAndIsKept)
         EXPECT_EQ(GetAppDataPath(), tmp.str() + "\\Maker\\Product\\");
         SetAppDataSubFolder("\\Other\\");
         EXPECT_EQ(GetAppDataPath(), tmp.str() + "\\Maker\\Product\\");
+        // Forgotten, it is computed again from the folders of that moment.
+        ForgetAppDataPath();
+        EXPECT_EQ(GetAppDataPath(), tmp.str() + "\\Other\\");
     }
+    ForgetAppDataPath();
 }
 
 } // namespace

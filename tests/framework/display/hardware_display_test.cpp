@@ -1,6 +1,7 @@
 // The display drawing through the hardware renderer (SDL's software renderer
 // under the dummy video driver): the same picture as in software, the fall
-// back to software after a renderer error, and the cached capability test.
+// back to software after a renderer error, the cached capability test and its
+// outcome through a demo recording and playback.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,11 @@
 
 #include "display_fixture.h"
 #include "framework/graphics/d3d/d3d_tester.h"
+#include "framework/graphics/d3d/texture_data.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/graphics.h"
+#include "platform/render_device.h"
+#include "platform/settings_store.h"
 
 namespace {
 
@@ -52,6 +56,15 @@ protected:
             g.DrawImageRotated(&sprite, 10 + 17 * i, 20 + 9 * i, 0.4 * i, 12, 12);
         g.SetColor(Color(0, 0, 255));
         g.FillRect(130, 90, 20, 20);
+    }
+
+    // The renderer's last error as the settings keep it; empty when none.
+    std::string RuntimeError() const
+    {
+        std::uint32_t type = 0;
+        char text[256] = {};
+        std::uint32_t size = sizeof text - 1;
+        return app->RegistryRead("Test3D\\RuntimeError", type, text, size) ? std::string(text) : std::string();
     }
 
     // The composed frame, 0x00RRGGBB.
@@ -150,11 +163,7 @@ TEST_F(HardwareDisplayTest, ARendererErrorDropsTheDisplayToSoftwareAtTheNextRedr
     EXPECT_FALSE(display.Redraw(nullptr));
     EXPECT_FALSE(display.mUse3D);
 
-    std::uint32_t type = 0;
-    char text[256] = {};
-    std::uint32_t size = sizeof text;
-    ASSERT_TRUE(app->RegistryRead("Test3D\\RuntimeError", type, text, size));
-    EXPECT_EQ(std::string(text).rfind("DrawPrimitive (Tri) 1: ", 0), 0u) << text;
+    EXPECT_EQ(RuntimeError().rfind("DrawPrimitive (Tri) 1: ", 0), 0u) << RuntimeError();
 
     // The application sets the display up again: software drawing.
     ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK);
@@ -185,6 +194,90 @@ TEST_F(HardwareDisplayTest, ThePassedCapabilityTestTurns3DOnAndIsReadBackOnTheNe
     EXPECT_EQ(second.mTester->mRenderTestsRun, 0);
     EXPECT_FALSE(second.mTester->mNewResult);
     EXPECT_TRUE(second.mUse3D);
+}
+
+TEST_F(HardwareDisplayTest, APlaybackTakesTheCapabilityTestsOutcomeFromTheRecording)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+    app->mAutoDetect3D = true;
+    app->mDemo.recording = true;
+    app->mDemo.started = true;
+    DDInterface& recorded = Make(kWidth, kHeight, true);
+    ASSERT_EQ(recorded.Init(window, true), Wren::RESULT_OK) << recorded.mLastError;
+    ASSERT_EQ(recorded.mTester->mRenderTestsRun, 5);
+    ASSERT_TRUE(recorded.mUse3D);
+    app->mDemo.recording = false;
+    const Wren::Buffer stream = app->mDemo.stream;
+
+    // Plays back on a fresh settings key: nothing is tested, read or stored,
+    // and the recorded pass turns 3-D on as it did.
+    const auto playBack = [&](const Wren::Buffer& recording) -> DDInterface& {
+        app->mRegistryKey = "GloamHardwarePlayback";
+        app->mDemo = {};
+        app->mDemo.playing = true;
+        app->mDemo.started = true;
+        app->mDemo.stream = recording;
+        app->mDemo.stream.RewindRead();
+        app->mDisplay = std::make_unique<DDInterface>(app.get());
+        EXPECT_EQ(app->mDisplay->Init(window, true), Wren::RESULT_OK) << app->mDisplay->mLastError;
+        return *app->mDisplay;
+    };
+    DDInterface& played = playBack(stream);
+    ASSERT_NE(played.mTester, nullptr);
+    EXPECT_EQ(played.mTester->mRenderTestsRun, 0);
+    EXPECT_EQ(played.mTester->mFailureReason, "");
+    EXPECT_TRUE(played.mTester->mNewResult);
+    EXPECT_TRUE(played.mUse3D);
+    platform::settings::Store store(platform::settings::file_for_key("GloamHardwarePlayback"));
+    if (store.load())
+        EXPECT_FALSE(store.get("Test3D", "Version").has_value()) << "a playback stores no test record";
+
+    // A recorded failure keeps 3-D off in the playback, whatever the device could do.
+    Wren::WrenAppBase writer;
+    writer.mDemo.recording = true;
+    writer.mDemo.started = true;
+    std::string reason = "Not enough video memory.", warning;
+    bool fresh = true;
+    writer.DemoSyncString(reason);
+    writer.DemoSyncString(warning);
+    writer.DemoSyncByte(fresh);
+    DDInterface& refused = playBack(writer.mDemo.stream);
+    EXPECT_EQ(refused.mTester->mFailureReason, "Not enough video memory.");
+    EXPECT_FALSE(refused.mUse3D);
+    EXPECT_FALSE(app->Is3DRecommended());
+    writer.mDemo.recording = false;
+    app->mDemo = {};
+}
+
+TEST_F(HardwareDisplayTest, ATextureThatCannotBeRefilledDropsTheDisplayToSoftware)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+    DDInterface& display = Make(kWidth, kHeight, true);
+    display.mUse3D = true;
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+    DDImage sprite(&display);
+    std::vector<std::uint32_t> pixels(32 * 32, 0xFF20A020);
+    sprite.SetBits(pixels.data(), 32, 32);
+    Graphics(display.GetScreenImage()).DrawImage(&sprite, 10, 10);
+    ASSERT_TRUE(display.Redraw(nullptr)) << display.mLastError;
+    ASSERT_NE(sprite.mTextureData, nullptr);
+
+    // One pixel changes; the piece's texture is held locked, so the refill
+    // cannot write it. The frame still draws, the program goes on, and the
+    // next redraw leaves 3-D drawing.
+    pixels[0] = 0xFFFF0000;
+    sprite.SetBits(pixels.data(), 32, 32);
+    platform::render::Texture* piece = sprite.mTextureData->mPieces.at(0).mTexture.get();
+    platform::render::Locked held;
+    ASSERT_TRUE(platform::render::lock(piece, held));
+    Graphics(display.GetScreenImage()).DrawImage(&sprite, 10, 10);
+    platform::render::unlock(piece);
+    EXPECT_FALSE(display.Redraw(nullptr));
+    EXPECT_FALSE(display.mUse3D);
+    EXPECT_EQ(RuntimeError().rfind("Lock Texture: ", 0), 0u) << RuntimeError();
+
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK);
+    EXPECT_FALSE(display.GetScreenImage()->IsScreen3D());
 }
 
 } // namespace

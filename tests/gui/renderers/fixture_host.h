@@ -111,13 +111,14 @@ public:
     }
     void add_renderer(const std::shared_ptr<ravel::gloam::gui::BasicRenderer>& r) override { added.push_back(r); }
     void show_tip(ravel::gloam::logic::MaterialObj* obj) override { tips.push_back(obj); }
-    void set_level_complete_allowed(bool allowed) override { level_complete_allowed = allowed; }
+    void hold_level_complete() override { ++level_complete_holds; }
+    void release_level_complete() override { --level_complete_holds; }
 
     std::map<std::string, boost::shared_ptr<Wren::MemoryImage>> pictures;
     std::map<std::string, int> loads;
     std::vector<std::shared_ptr<ravel::gloam::gui::BasicRenderer>> added;
     std::vector<ravel::gloam::logic::MaterialObj*> tips;
-    bool level_complete_allowed = true;
+    int level_complete_holds = 0;
 
 private:
     Pictures source_;

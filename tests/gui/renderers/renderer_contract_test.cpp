@@ -21,7 +21,8 @@ public:
     ravel::gloam::core::ImagePtr presentation_image(const std::string&) override { return {}; }
     void add_renderer(const std::shared_ptr<BasicRenderer>&) override {}
     void show_tip(ravel::gloam::logic::MaterialObj*) override {}
-    void set_level_complete_allowed(bool) override {}
+    void hold_level_complete() override {}
+    void release_level_complete() override {}
 };
 
 // Writes every call into a shared journal as "<name>.<call>".

@@ -52,6 +52,11 @@ public:
     virtual bool HasSettings() { return false; }
     virtual bool ReadSetting(const std::string&, std::uint32_t&, std::string&) { return false; }
     virtual bool WriteSetting(const std::string&, std::uint32_t, const std::string&) { return false; }
+    // The demo stream: a playback takes the capability test's outcome from the
+    // recording instead of testing, a recording keeps it.
+    virtual bool IsPlayingDemo() { return false; }
+    virtual void DemoSyncString(std::string&) {}
+    virtual void DemoSyncByte(bool&) {}
 };
 
 class D3DInterface {

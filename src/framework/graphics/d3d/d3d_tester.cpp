@@ -88,21 +88,28 @@ D3DTester::D3DTester(D3DHost& host, std::uint32_t minVideoMemory, std::uint32_t 
 
 void D3DTester::TestD3D(render::Device* device)
 {
-    mStoreResult = false;
-    if (RunTest(device))
-        RunRenderTests();
-    else if (mUseRegistry && !mStoreResult) {
-        // The stored pass stands (or the test could not start): keep the record current.
-        std::uint32_t type = 0;
-        std::string data;
-        mNewResult = !mHost.ReadSetting("Test3D\\FailureReason", type, data);
-        mStoreResult = true;
+    // A playback neither tests nor touches the stored record: the recorded
+    // outcome below stands in for both.
+    if (!mHost.IsPlayingDemo()) {
+        mStoreResult = false;
+        if (RunTest(device))
+            RunRenderTests();
+        else if (mUseRegistry && !mStoreResult) {
+            // The stored pass stands (or the test could not start): keep the record current.
+            std::uint32_t type = 0;
+            std::string data;
+            mNewResult = !mHost.ReadSetting("Test3D\\FailureReason", type, data);
+            mStoreResult = true;
+        }
+        if (mStoreResult)
+            WriteCachedResult();
+        mTexture.reset();
+        mRenderTarget.reset();
+        mDevice = nullptr;
     }
-    if (mStoreResult)
-        WriteCachedResult();
-    mTexture.reset();
-    mRenderTarget.reset();
-    mDevice = nullptr;
+    mHost.DemoSyncString(mFailureReason);
+    mHost.DemoSyncString(mWarning);
+    mHost.DemoSyncByte(mNewResult);
 }
 
 void D3DTester::Check(bool ok, const std::string& operation)

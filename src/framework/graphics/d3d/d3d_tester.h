@@ -33,7 +33,8 @@ public:
     D3DTester(D3DHost& host, std::uint32_t minVideoMemory, std::uint32_t recVideoMemory);
     virtual ~D3DTester() = default;
 
-    // Runs the whole test on the device (none: the test fails).
+    // Runs the whole test on the device (none: the test fails). During a demo
+    // playback nothing is tested: the outcome comes from the recording.
     void TestD3D(platform::render::Device* device);
     // Identity, cache and set-up; true when the render tests are to run.
     bool RunTest(platform::render::Device* device);

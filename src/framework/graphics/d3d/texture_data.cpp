@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/graphics/d3d/d3d_interface.h"
 #include "framework/graphics/memory_image.h"
 #include "platform/display.h"
 
@@ -76,12 +77,15 @@ TextureFormat ChooseFormat(const MemoryImage& image)
 } // namespace
 
 bool CopyImageToTexture(render::Texture* texture, MemoryImage* image, int x, int y, int width, int height,
-                        TextureFormat format)
+                        TextureFormat format, D3DInterface* renderer)
 {
     if (texture == nullptr)
         return false;
+    const auto failed = [renderer](bool ok, const char* operation) {
+        return renderer != nullptr ? renderer->CheckResult(ok, operation) : !ok;
+    };
     render::Locked locked;
-    if (!render::lock(texture, locked))
+    if (failed(render::lock(texture, locked), "Lock Texture"))
         return false;
     const int bytes = TextureFormatBytesPerTexel(format);
     const int w = std::min(width, image->mWidth - x);
@@ -105,7 +109,7 @@ bool CopyImageToTexture(render::Texture* texture, MemoryImage* image, int x, int
             std::memcpy(out + static_cast<std::ptrdiff_t>(h) * locked.pitch,
                         out + static_cast<std::ptrdiff_t>(h - 1) * locked.pitch, locked.pitch);
     }
-    return render::unlock(texture);
+    return !failed(render::unlock(texture), "Texture Unlock");
 }
 
 void TextureData::ReleaseTextures()
@@ -191,8 +195,9 @@ void TextureData::Fill(MemoryImage* image, render::Device* device)
                 }
                 mTexMemSize += piece.mWidth * piece.mHeight * bytes;
             }
-            // A texture that cannot be written keeps its texels; the fill goes on.
-            CopyImageToTexture(piece.mTexture.get(), image, x, y, piece.mWidth, piece.mHeight, format);
+            // A texture that cannot be written keeps its texels and the fill goes
+            // on; the renderer keeps the failure and the display drops to software.
+            CopyImageToTexture(piece.mTexture.get(), image, x, y, piece.mWidth, piece.mHeight, format, mRenderer);
         }
     }
     mWidth = image->mWidth;

@@ -108,8 +108,10 @@ void DrawTexturedPolygonClipped(D3DInterface& renderer, platform::render::Textur
 // Copies the part of the image from (x, y) that fits into the texture
 // (width x height texels), converted to `format`, repeating the last copied
 // column and row once where the image ends inside the texture. False when the
-// texture cannot be locked or sent to the device.
+// texture cannot be locked or sent to the device; with a renderer, such a
+// failure is also kept as its last error ("Lock Texture", "Texture Unlock"),
+// so that the display leaves 3-D drawing at its next redraw.
 bool CopyImageToTexture(platform::render::Texture* texture, MemoryImage* image, int x, int y, int width, int height,
-                        TextureFormat format);
+                        TextureFormat format, D3DInterface* renderer = nullptr);
 
 } // namespace Wren

@@ -43,19 +43,20 @@ public:
         mApp->RegistryWrite("Test3D\\RuntimeError", REG_SZ, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
     }
     bool HasSettings() override { return !mApp->mRegistryKey.empty(); }
+    // The capability test keeps its record in the settings file itself, past
+    // the demo stream: a playback never reads or writes it, and takes the
+    // test's outcome from the stream instead.
     bool ReadSetting(const std::string& name, std::uint32_t& type, std::string& data) override
     {
-        std::string buffer(4096, '\0');
-        auto size = static_cast<std::uint32_t>(buffer.size());
-        if (!mApp->RegistryRead(name, type, buffer.data(), size))
-            return false;
-        data = buffer.substr(0, size);
-        return true;
+        return mApp->SettingsValueReadDirect(name, type, data);
     }
     bool WriteSetting(const std::string& name, std::uint32_t type, const std::string& data) override
     {
-        return mApp->RegistryWrite(name, type, data.data(), static_cast<std::uint32_t>(data.size()));
+        return mApp->SettingsValueWriteDirect(name, type, data);
     }
+    bool IsPlayingDemo() override { return mApp->mDemo.playing; }
+    void DemoSyncString(std::string& text) override { mApp->DemoSyncString(text); }
+    void DemoSyncByte(bool& value) override { mApp->DemoSyncByte(value); }
 
 private:
     WrenAppBase* mApp;
@@ -337,7 +338,9 @@ bool DDInterface::Run3DTest(WindowHandle window)
     {
         // The window's own device is the one under test; it is closed again
         // before the display opens its own.
-        platform::render::DevicePtr device(platform::render::open_window_device(window));
+        platform::render::DevicePtr device;
+        if (!mApp->mDemo.playing)
+            device.reset(platform::render::open_window_device(window));
         mTester->TestD3D(device.get());
     }
     const bool failed = !mTester->mFailureReason.empty();
