@@ -185,6 +185,13 @@ public:
         const boost::shared_ptr<logic::TasksList> list = game.tasks_list();
         if (!list)
             return;
+        // A skin without the panel's room shows no entries and hands nothing back; the shown set is
+        // still refilled as its tasks are found.
+        if (width_ <= 0 || height_ <= 0) {
+            if (list->shown().empty())
+                list->request_refill();
+            return;
+        }
         const logic::NecessaryAction& action = list->necessary_action();
         draw_title(g, *list);
 

@@ -17,7 +17,8 @@
 //   at "disappear_alpha_speed" and go at "disappear_alpha_value"; the others fade in and slide up
 //   with acceleration and braking onto their slots, landing exactly on them. When no entry moves
 //   and none is done the tasks list is asked to refill its shown set. With every task found and a
-//   necessary action defined, the action's entry takes the whole panel.
+//   necessary action defined, the action's entry takes the whole panel. A skin that gives the
+//   panel no room shows no entries and only refills the shown set when it is empty.
 // - Fouls panel: one small ghost per foul left (skin "/fouls", its path points "p0" to "p2" and
 //   "/fouls/ghost" motion), each agitated by the game's bad-click error.
 // - Missing skin pictures or fonts leave that part undrawn.
