@@ -987,6 +987,28 @@ void DrawAll()
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
     });
+    // The level editor's panel: small buttons, check boxes and value sliders.
+    ButtonSet(gui + "Buttons/", "editor", 52, 18, 4);
+    for (int l = 0; l < 4; ++l) {
+        const Look look = static_cast<Look>(l);
+        for (const bool on : {false, true})
+            Picture(gui + "Controls/editor_check_" + (on ? "on_" : "") + kLookNames[l] + ".png", 16, 16,
+                    [look, on](cairo_t* cr) {
+                        cairo_scale(cr, 0.5, 0.5);
+                        CheckBox(cr, look, on);
+                    });
+    }
+    Picture(gui + "Controls/editor_track.png", 60, 12, [](cairo_t* cr) {
+        RoundedRect(cr, 1, 4, 58, 4, 2);
+        FillVertical(cr, 4, 8, {{0, Hex(0x4a3420)}, {1, kBronze}});
+    });
+    Picture(gui + "Controls/editor_thumb.png", 8, 12, [](cairo_t* cr) {
+        RoundedRect(cr, 1, 1, 6, 10, 2);
+        FillVertical(cr, 1, 11, {{0, kGold}, {1, kBronze}});
+        SetColor(cr, Hex(0x4a3018));
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    });
     Picture(gui + "Controls/scroll_background.png", 18, 220, [](cairo_t* cr) {
         RoundedRect(cr, 4, 2, 10, 216, 5);
         FillVertical(cr, 0, 220, {{0, Hex(0xb89d6c)}, {1, Hex(0xa0855a)}});

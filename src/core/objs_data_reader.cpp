@@ -14,6 +14,7 @@
 #include "base/log.h"
 #include "base/saturating.h"
 #include "base/save_file.h"
+#include "core/editor_copies.h"
 #include "core/mask_data.h"
 #include "core/xml_attribute_source.h"
 #include "framework/graphics/memory_image.h"
@@ -420,8 +421,10 @@ void ObjsDataReader::expand_masks()
 void ObjsDataReader::load_masks()
 {
     // Read whole through the pack layer, so that the game's archive may hold the file.
+    // The level editor's copy under the user's data folder comes first (a read-only game's masks).
     std::string bytes;
-    if (!Wren::ReadPakFileBytes(masks_file_, bytes, kMaxMasksFile)) {
+    if (!read_user_copy(masks_file_, bytes, kMaxMasksFile) &&
+        !Wren::ReadPakFileBytes(masks_file_, bytes, kMaxMasksFile)) {
         masks_.clear();
         return;
     }
@@ -456,23 +459,24 @@ void ObjsDataReader::load_masks(ravel::io::IStream& in)
     }
 }
 
-void ObjsDataReader::save_masks()
+void ObjsDataReader::write_masks(ravel::io::OStream& out)
 {
     for (auto& entry : masks_)
         entry.second->trim();
+    out.write_u8(0);
+    out.write_count(masks_.size());
+    for (const auto& entry : masks_) {
+        out.write_string(entry.first);
+        ravel::io::write_shared_ptr(out, entry.second);
+    }
+}
+
+void ObjsDataReader::save_masks()
+{
     // Written whole beside the file and then put in its place: a full disc or a kill leaves the
     // old masks as they were.
     const bool ok = ravel::save_object_file(
-        masks_file_,
-        [this](ravel::io::OStream& out) {
-            out.write_u8(0);
-            out.write_count(masks_.size());
-            for (const auto& entry : masks_) {
-                out.write_string(entry.first);
-                ravel::io::write_shared_ptr(out, entry.second);
-            }
-        },
-        kStreamMask);
+        masks_file_, [this](ravel::io::OStream& out) { write_masks(out); }, kStreamMask);
     if (!ok) {
         const std::string message = "Could not write: " + masks_file_;
         ravel::throw_runtime_error(

@@ -15,7 +15,8 @@
 
 namespace ravel::io {
 class IStream;
-}
+class OStream;
+} // namespace ravel::io
 
 namespace ravel::gloam::core {
 
@@ -80,12 +81,15 @@ public:
     void trim_masks();
     void expand_masks();
     // Reads the masks file (a missing file leaves no masks); a damaged one raises the
-    // stream's failure.
+    // stream's failure. The level editor's copy of the file under the user's data folder
+    // (core/editor_copies.h) is read in its place when there is one.
     void load_masks();
     // The same from an open stream (after its header); nothing changes when the stream fails.
     void load_masks(ravel::io::IStream& in);
     // Writes the masks file; raises the stream's failure when it cannot be written.
     void save_masks();
+    // The masks file's body (after the header), every mask trimmed first.
+    void write_masks(ravel::io::OStream& out);
     const std::map<std::string, boost::shared_ptr<MaskData>>& masks() const { return masks_; }
     // The masks file, "data/logic/objects/mask_data.dat" unless set otherwise.
     void set_masks_file(const std::string& path) { masks_file_ = path; }

@@ -1,5 +1,6 @@
 #include "core/xml_attribute_source.h"
 
+#include "core/editor_copies.h"
 #include "framework/sound/sound_files.h"
 #include "logic/level_desc.h"
 
@@ -17,9 +18,11 @@ void install_level_description_opener()
             return nullptr;
         return file;
     });
-    // Markings come through the pack layer too: the game's archive holds them.
-    logic::set_marking_reader(
-        [](const std::string& path, std::string& bytes) { return Wren::ReadPakFileBytes(path, bytes, kMaxDataFile); });
+    // Markings come through the pack layer too: the game's archive holds them. The level editor's
+    // copy under the user's data folder (a read-only game's marking) comes first.
+    logic::set_marking_reader([](const std::string& path, std::string& bytes) {
+        return read_user_copy(path, bytes, kMaxDataFile) || Wren::ReadPakFileBytes(path, bytes, kMaxDataFile);
+    });
 }
 
 } // namespace ravel::gloam::core

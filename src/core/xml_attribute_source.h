@@ -26,7 +26,8 @@ private:
 };
 
 // Makes the level description reader of the logic open its files as XML attribute files, and
-// its marking reader read them through the pack layer (the folder or the game's archive).
+// its marking reader read them through the pack layer (the folder or the game's archive), the
+// level editor's copy under the user's data folder first (core/editor_copies.h).
 // The application calls it once at start-up, before the first game is made.
 void install_level_description_opener();
 

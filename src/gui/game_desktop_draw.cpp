@@ -9,18 +9,23 @@
 #include "framework/graphics/color.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/widgets/widget_manager.h"
 #include "gui/game_desktop.h"
 #include "gui/game_desktop_impl.h"
 #include "gui/screen_system.h"
 #include "logic/objs.h"
 #include "logic/shape.h"
 #include "wren/config_value.h"
+#include "wren/control_impl.h"
 #include "wren/skin.h"
 
 namespace ravel::gloam::gui {
 
 namespace {
 
+constexpr int key_i = 0x49;
+
+ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
 ravel::wren::ConfigValueReadOnly<int> screen_lx("screen/@lx", 800);
 ravel::wren::ConfigValueReadOnly<int> screen_ly("screen/@ly", 600);
 ravel::wren::ConfigValueReadOnly<int> veil_alpha("draw/@dyn_obj_in_separate_window__dark_alpha", 150);
@@ -91,7 +96,17 @@ void GameDesktop::Impl_::draw(Wren::Graphics& g)
         }
         first = end;
     }
-    // The I key's redraw of the scene (with "debug/@cheating") comes with the editor.
+    // Holding I (with "debug/@cheating") draws the scene's pictures again over their shadows and
+    // marks, from the separate-window object on when the scene was veiled.
+    Wren::WidgetManager* widgets = owner->widget().mManager;
+    if (cheating.value() && widgets != nullptr && widgets->IsKeyDown(key_i)) {
+        std::size_t from = 0;
+        if (veiled)
+            while (from < scene_end && sorted[from]->object().lock().get() != separate.get())
+                ++from;
+        for (std::size_t i = from; i < scene_end; ++i)
+            sorted[i]->draw(g);
+    }
     if (editor)
         editor->draw_overlay(g);
     last_draw_clock = game.play_time();

@@ -10,6 +10,7 @@
 
 #include "core/obj_image_cache.h"
 #include "gui/basic_renderer.h"
+#include "gui/editor_interface.h"
 #include "gui/fairy_appearance.h"
 #include "gui/game_desktop.h"
 #include "gui/game_view_parts.h"
@@ -56,6 +57,13 @@ public:
     ravel::math::Vector2f mirrored_point() const;
     void draw_mirrored_cursor(Wren::Graphics& graphics);
     void on_select_press();
+    // The marking mode's presses in the scene: the editor picks, a right press turns dynamic
+    // objects to their next state. Nothing while the visible editor panel is under the mouse.
+    bool editor_panel_under_mouse() const;
+    void on_editor_press();
+    void on_editor_context_press();
+    // The editor's keys (paste, undo, modes, planes) while the editor may take them.
+    void editor_key(int key);
     void play_open_effects();
     void on_key_press(int key);
     bool save_if_running();

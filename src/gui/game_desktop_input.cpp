@@ -1,11 +1,14 @@
 // The game desktop's input: the events it takes, its keys, and what a click does in play mode
 // and in the editor's marking mode.
 #include <boost/make_shared.hpp>
+#include <boost/pointer_cast.hpp>
 
 #include "base/not_yet_built.h"
 #include "base/profile.h"
 #include "core/objs_data_reader.h"
 #include "core/session.h"
+#include "framework/widgets/widget_manager.h"
+#include "gui/editor_interface.h"
 #include "gui/game_desktop.h"
 #include "gui/effect_renderers.h"
 #include "gui/game_desktop_impl.h"
@@ -14,7 +17,10 @@
 #include "gui/obj_renderer.h"
 #include "logic/objs.h"
 #include "platform/message_box.h"
+#include "logic/hit_index.h"
+#include "logic/level_desc.h"
 #include "wren/config_value.h"
+#include "wren/control_impl.h"
 #include "wren/events.h"
 
 namespace ravel::gloam::gui {
@@ -58,14 +64,9 @@ bool is(const ravel::wren::events::Event& event)
     return dynamic_cast<const T*>(&event) != nullptr;
 }
 
-// The text of the failed automatic marking, in code page 1251 as the message box shows it.
-std::string auto_mark_failed_text()
-{
-    return "\xc0\xeb\xe3\xee\xf0\xe8\xf2\xec \xe0\xe2\xf2\xee\xf0\xe0\xe7\xec\xe5\xf2\xea\xe8"
-           " \xed\xe5 \xe2\xf1\xe5\xe3\xe4\xe0 \xf1\xec\xee\xe6\xe5\xf2 \xe7\xe0\xef\xee\xeb\xed"
-           "\xe8\xf2\xfc \xf3\xf0\xee\xe2\xe5\xed\xfc \xe2 \xf1\xee\xee\xf2\xe2\xe5\xf2\xf1\xf2"
-           "\xe2\xe8\xe8 \xf1 \xe7\xe0\xe4\xe0\xed\xe8\xe5\xec";
-}
+// The text of the failed automatic marking (UTF-8, as the message box takes it).
+const char* const auto_mark_failed_text =
+    "Алгоритм авторазметки не всегда сможет заполнить уровень в соответствии с заданием";
 
 } // namespace
 
@@ -116,20 +117,63 @@ ravel::wren::EventResult GameDesktop::process_event(ravel::wren::events::Event& 
             if (d.game.mode() == 0)
                 d.on_select_press();
             else
-                GLOAM_NOT_YET_BUILT("selecting by click in the marking mode", "game view part 4");
+                d.on_editor_press();
             result.set(true);
         }
+        if (d.editor)
+            d.editor->on_left_press();
+        return result;
+    }
+    if (is<SelectReleaseEvent>(event)) {
+        if (d.editor)
+            d.editor->on_left_release();
         return result;
     }
     if (is<ContextPressEvent>(event)) {
         if (free_event && !d.game.is_paused()) {
             if (d.game.mode() != 0)
-                GLOAM_NOT_YET_BUILT("the next state of a clicked object in the marking mode", "game view part 4");
+                d.on_editor_context_press();
             result.set(true);
         }
+        if (d.editor)
+            d.editor->on_right_press();
+        return result;
+    }
+    if (is<ContextReleaseEvent>(event)) {
+        if (d.editor)
+            d.editor->on_right_release();
         return result;
     }
     return result;
+}
+
+bool GameDesktop::Impl_::editor_panel_under_mouse() const
+{
+    return editor && editor->is_visible() && editor->contains(owner->mouse_position());
+}
+
+void GameDesktop::Impl_::on_editor_press()
+{
+    if (editor && !editor_panel_under_mouse())
+        editor->on_scene_click();
+}
+
+void GameDesktop::Impl_::on_editor_context_press()
+{
+    if (editor_panel_under_mouse())
+        return;
+    // Every dynamic object under the pointer (and under its mirror in the differences mode) shows
+    // its next state; the editor's panel follows the selected place's parameters of that state.
+    const auto next_states_at = [this](const ravel::math::Vector2f& point) {
+        for (const auto& weak : game.hit_index().find_in_box(game, point))
+            if (const auto dynamic = boost::dynamic_pointer_cast<logic::DynamicObj>(weak.lock()))
+                dynamic->next_state();
+        if (editor)
+            editor->refresh_selected();
+    };
+    next_states_at(owner->mouse_point());
+    if (is_over_picture())
+        next_states_at(mirrored_point());
 }
 
 void GameDesktop::Impl_::on_key_press(int key)
@@ -159,9 +203,10 @@ void GameDesktop::Impl_::on_key_press(int key)
         if (marking) {
             editor->hide();
             session->objs_data_reader().trim_masks();
+            game.level_marking().set_places(editor->places());
             if (!game.level_marking().auto_mark(game)) {
                 platform::message_box::Request request;
-                request.text = auto_mark_failed_text();
+                request.text = auto_mark_failed_text;
                 request.caption = "Error";
                 platform::message_box::show(request);
             }
@@ -200,7 +245,10 @@ void GameDesktop::Impl_::on_key_press(int key)
                     game.mission()->set_failed();
             }
         } else if (!editor->has_focus()) {
-            GLOAM_NOT_YET_BUILT("the editor's copy and redo keys", "game view part 4");
+            if (key == key::c)
+                editor->copy_transform();
+            else
+                editor->redo();
         }
         return;
     case key::v:
@@ -212,9 +260,12 @@ void GameDesktop::Impl_::on_key_press(int key)
     case key::e:
     case key::plus:
     case key::minus:
-    case key::del:
         if (editor_free)
-            GLOAM_NOT_YET_BUILT("the editor's keys", "game view part 4");
+            editor_key(key);
+        return;
+    case key::del:
+        if (editor_free && (owner->widget().mManager == nullptr || owner->widget().mManager->mFocusWidget == nullptr))
+            editor->delete_place();
         return;
     case key::p:
         if (cheat && (!editor || !editor->has_focus())) {
@@ -222,6 +273,22 @@ void GameDesktop::Impl_::on_key_press(int key)
             ravel::profile_reset();
         }
         return;
+    default: return;
+    }
+}
+
+void GameDesktop::Impl_::editor_key(int key)
+{
+    switch (key) {
+    case key::v: editor->paste_transform(); return;
+    case key::z: editor->undo(); return;
+    case key::d: editor->set_mode(EditorInterface::mode_default); return;
+    case key::t: editor->set_mode(EditorInterface::texture_corners); return;
+    case key::m: editor->set_mode(EditorInterface::mask_edit); return;
+    case key::s: editor->set_mode(EditorInterface::mask_source_choosing); return;
+    case key::e: editor->set_mode(EditorInterface::select); return;
+    case key::plus: editor->next_plane(); return;
+    case key::minus: editor->previous_plane(); return;
     default: return;
     }
 }

@@ -1,11 +1,8 @@
 // The parts of the game view that later pieces build, as the game desktop holds and calls them
-// now: the tutor and the level editor panel; and the fairy's maker and the view's own handling of
-// game actions, whose bodies live with the fairy and the dispatcher. Each body that does real work later is a
+// now: the tutor; and the fairy's maker and the view's own handling of game actions, whose bodies
+// live with the fairy and the dispatcher. Each body that does real work later is a
 // GLOAM_NOT_YET_BUILT placeholder that does nothing (game_view_pending.cpp) and answers the
 // neutral value; the pieces that build them replace those bodies.
-//
-// Contract of what they already do:
-// - EditorInterface: exists only while "debug/@cheating" holds; hidden; plane 0.
 #pragma once
 
 #include <functional>
@@ -47,25 +44,6 @@ public:
 private:
     std::shared_ptr<SessionControllerBase>& controller_;
     GameDesktop* desktop_;
-};
-
-class EditorInterface {
-public:
-    explicit EditorInterface(GameDesktop& desktop) : desktop_(desktop) {}
-    bool is_visible() const { return visible_; }
-    void show_at_left();
-    void show_at_right();
-    void hide() { visible_ = false; }
-    void activate();
-    void deactivate();
-    int current_plane() const { return 0; }
-    void draw_overlay(Wren::Graphics& graphics);
-    bool has_focus() const { return false; }
-    GameDesktop& desktop() const { return desktop_; }
-
-private:
-    GameDesktop& desktop_;
-    bool visible_ = false;
 };
 
 // The data of the game action that tells the listeners a fairy appeared (kind 22).

@@ -11,11 +11,4 @@ namespace ravel::gloam::gui {
 void Tutor::update() { GLOAM_NOT_YET_BUILT("the tutor's lessons", "game view part 3"); }
 bool Tutor::bad_click_counts() const { return true; }
 
-// The level editor panel.
-void EditorInterface::show_at_left() { GLOAM_NOT_YET_BUILT("showing the level editor", "game view part 4"); }
-void EditorInterface::show_at_right() { GLOAM_NOT_YET_BUILT("showing the level editor", "game view part 4"); }
-void EditorInterface::activate() { GLOAM_NOT_YET_BUILT("the editor's marking mode", "game view part 4"); }
-void EditorInterface::deactivate() { GLOAM_NOT_YET_BUILT("the editor's marking mode", "game view part 4"); }
-void EditorInterface::draw_overlay(Wren::Graphics&) { GLOAM_NOT_YET_BUILT("the editor's overlay", "game view part 4"); }
-
 } // namespace ravel::gloam::gui

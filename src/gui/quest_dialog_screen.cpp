@@ -3,7 +3,6 @@
 #include "base/log.h"
 #include "framework/graphics/memory_image.h"
 #include "gui/dialog_button.h"
-#include "gui/modal_screen_with_text.h"
 #include "gui/screen_system.h"
 #include "wren/buttons.h"
 #include "wren/gui/basic_screen.h"
@@ -19,20 +18,14 @@ namespace {
 
 const std::string kRoot = "menu/quest_dialog";
 
-const wren::quests::QuestDialog* dialog_of(const wren::quests::SubQuest* sub_quest)
-{
-    return sub_quest != nullptr ? sub_quest->dialog.get() : nullptr;
-}
-
 } // namespace
 
 QuestDialogScreen::QuestDialogScreen(gloam::gui::ScreenSystem* system, wren::quests::SubQuest* sub_quest,
                                      wren::quests::QuestsEvents* events,
                                      std::function<void(const std::string&)> on_answer)
-    : BasicModalScreen(system, kRoot), events_(events), sub_quest_(sub_quest), on_answer_(std::move(on_answer)),
-      effect_(gloam::gui::make_modal_push_effect(*this))
+    : SubQuestScreen(system, kRoot, sub_quest, events), on_answer_(std::move(on_answer))
 {
-    root_ = std::make_shared<DialogPage>(this, dialog_of(sub_quest), nullptr);
+    root_ = std::make_shared<DialogPage>(this, dialog(), nullptr);
     root_->show_item();
 }
 
@@ -44,15 +37,6 @@ QuestDialogScreen::DialogPage& QuestDialogScreen::shown_page() const
     while (page->child() && page->child()->visible())
         page = page->child();
     return *page;
-}
-
-void QuestDialogScreen::finish()
-{
-    if (sub_quest_)
-        sub_quest_->run_actions(*events_);
-    screen_system()->pop_screen();
-    if (on_finished_)
-        on_finished_();
 }
 
 void QuestDialogScreen::on_screen_control_draw(Wren::Graphics& graphics)
@@ -138,7 +122,7 @@ void QuestDialogScreen::DialogPage::fill_question(const wren::quests::QuestDialo
     ravel::math::Point2i place = skin.position(kRoot + "/answers");
     const ravel::math::Point2i step = skin.offset(kRoot + "/answers");
     for (const auto& answer : question.answers) {
-        if (!answer->is_active(*screen_->events_))
+        if (!answer->is_active(screen_->events()))
             continue;
         const wren::quests::QuestDialogAnswer* chosen = answer.get();
         std::shared_ptr<wren::ImageTextPushButton> button = gloam::gui::make_push_button(
@@ -226,8 +210,9 @@ void QuestDialogScreen::DialogPage::choose(const wren::quests::QuestDialogAnswer
 {
     const wren::quests::QuestDialogQuestion* question = answer->question;
     const std::string sub_quest = question && question->sub_quest ? question->sub_quest->name : std::string();
-    screen_->on_answer_(sub_quest + "-" + std::to_string(question ? question->index_of(answer) : -1));
-    answer->run_actions(*screen_->events_);
+    if (screen_->on_answer_)
+        screen_->on_answer_(sub_quest + "-" + std::to_string(question ? question->index_of(answer) : -1));
+    answer->run_actions(screen_->events());
     if (answer->dialog) {
         hide();
         child_ = std::make_shared<DialogPage>(screen_, answer->dialog.get(), this);

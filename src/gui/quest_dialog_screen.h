@@ -12,7 +12,8 @@
 //   dialog on a nested page, or, without one, ends the conversation on the root page or goes back
 //   to the parent page, whose answers are tested anew.
 // - Ending (ok, or an answer without follow-up on the root page) runs the sub-quest's actions,
-//   pops the top screen, then calls the on-finished function when set.
+//   pops the top screen, then calls the on-finished function when set (gui/sub_quest_screen.h).
+// - It appears with the quarter-second fade (gui/fader_push_effect.h).
 // - Faults mended: a talker picture that cannot be had is logged and the page goes on without a
 //   picture; a dialog without items (or no sub-quest or dialog at all) and a last question without
 //   an active answer show the ok button, so that every dialog can be left.
@@ -24,31 +25,27 @@
 #include <string>
 #include <vector>
 
-#include "gui/basic_screen.h"
 #include "gui/quest_scripts.h"
+#include "gui/sub_quest_screen.h"
 
 namespace ravel::wren {
 class ImagePushButton;
 class ImageTextPushButton;
 class ImageSpot;
 class TextSpot;
-class PushScreenEffect;
 } // namespace ravel::wren
 
 namespace ravel::amber_hill {
 
-class QuestDialogScreen : public gloam::gui::BasicModalScreen {
+class QuestDialogScreen : public SubQuestScreen {
 public:
     class DialogPage;
 
-    // `events` outlives the screen; `on_answer` receives the mark of every answer chosen.
+    // `events` outlives the screen; `on_answer` (may be empty) receives the mark of every answer
+    // chosen.
     QuestDialogScreen(gloam::gui::ScreenSystem* system, wren::quests::SubQuest* sub_quest,
                       wren::quests::QuestsEvents* events, std::function<void(const std::string&)> on_answer);
     ~QuestDialogScreen() override;
-
-    void set_on_finished(std::function<void()> on_finished) { on_finished_ = std::move(on_finished); }
-    // Runs the sub-quest's actions, pops the top screen, calls the on-finished function.
-    void finish();
 
     DialogPage& root_page() const { return *root_; }
     // The deepest page shown now.
@@ -56,15 +53,10 @@ public:
 
 protected:
     void on_screen_control_draw(Wren::Graphics& graphics) override;
-    wren::PushScreenEffect* create_push_effect() override { return effect_.get(); }
 
 private:
     friend class DialogPage;
-    wren::quests::QuestsEvents* events_;
-    wren::quests::SubQuest* sub_quest_;
     std::function<void(const std::string&)> on_answer_;
-    std::function<void()> on_finished_;
-    std::unique_ptr<wren::PushScreenEffect> effect_;
     std::shared_ptr<DialogPage> root_;
 };
 

@@ -10,6 +10,8 @@
 #include "gui/main_menu_screen.h"
 #include "gui/options_screen.h"
 #include "gui/player_screens.h"
+#include "gui/quest_dialog_screen.h"
+#include "gui/scenario_action_screen.h"
 #include "gui/best_results_screen.h"
 #include "gui/select_game_mode_screen.h"
 #include "gui/screen_system.h"
@@ -165,6 +167,23 @@ GameScreen* SessionControllerBase::game_screen(const LevelInfo& info)
     auto screen = std::make_shared<GameScreen>(game_screens(impl_->stack), info);
     impl_->live.push_back(screen);
     return screen.get();
+}
+
+std::shared_ptr<ravel::amber_hill::QuestDialogScreen>
+SessionControllerBase::quest_dialog_screen(ravel::wren::quests::SubQuest* sub_quest,
+                                           ravel::wren::quests::QuestsEvents* events,
+                                           std::function<void(const std::string&)> on_answer)
+{
+    return std::make_shared<ravel::amber_hill::QuestDialogScreen>(game_screens(impl_->stack), sub_quest, events,
+                                                                  std::move(on_answer));
+}
+
+std::shared_ptr<ravel::amber_hill::ScenarioActionScreen>
+SessionControllerBase::scenario_action_screen(ravel::wren::quests::SubQuest* sub_quest,
+                                              ravel::wren::quests::QuestsEvents* events, const std::string& image)
+{
+    return std::make_shared<ravel::amber_hill::ScenarioActionScreen>(game_screens(impl_->stack), sub_quest, events,
+                                                                     image);
 }
 
 void SessionControllerBase::push_screen_kept(const std::shared_ptr<BasicScreen>& screen)

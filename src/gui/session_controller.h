@@ -10,11 +10,16 @@
 // - SingleSessionController owns a core::SingleSession (which reads "campaign.xml" when it is made
 //   and raises when it cannot) and starts the program's sequence: the logo, then the start-up
 //   loading screen, then, once both have ended, the main menu (the logo screen is deleted then).
+// - quest_dialog_screen / scenario_action_screen make a new screen each call and hand it over
+//   unpushed and not kept: the caller sets its on-finished function and pushes it with
+//   push_modal_screen_kept, which keeps it until it has finished (ending runs inside the screen's
+//   own button handler, so a slot that deleted the previous screen could delete a running one).
 // - Destruction deletes the live screens first, then the slot screens in reverse order.
 // - Main thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <string>
@@ -22,6 +27,16 @@
 namespace ravel::screens {
 class ScreenSystem;
 }
+
+namespace ravel::wren::quests {
+class QuestsEvents;
+class SubQuest;
+} // namespace ravel::wren::quests
+
+namespace ravel::amber_hill {
+class QuestDialogScreen;
+class ScenarioActionScreen;
+} // namespace ravel::amber_hill
 
 namespace ravel::gloam::core {
 class Profiles;
@@ -78,6 +93,15 @@ public:
     SelectGameModeScreen* select_game_mode_screen();
     // A new game screen for the level, kept among the live screens, unpushed.
     GameScreen* game_screen(const LevelInfo& info);
+    // A new quest dialog of the sub-quest (see the contract above); `events` outlives the screen,
+    // `on_answer` receives the mark of every answer chosen.
+    std::shared_ptr<ravel::amber_hill::QuestDialogScreen>
+    quest_dialog_screen(ravel::wren::quests::SubQuest* sub_quest, ravel::wren::quests::QuestsEvents* events,
+                        std::function<void(const std::string&)> on_answer);
+    // A new scenario action showing the picture of the file `image` with the sub-quest's first phrase.
+    std::shared_ptr<ravel::amber_hill::ScenarioActionScreen>
+    scenario_action_screen(ravel::wren::quests::SubQuest* sub_quest, ravel::wren::quests::QuestsEvents* events,
+                           const std::string& image);
 
     void push_screen_kept(const std::shared_ptr<BasicScreen>& screen);
     void push_modal_screen_kept(const std::shared_ptr<BasicScreen>& screen);

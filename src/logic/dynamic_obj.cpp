@@ -83,6 +83,13 @@ void DynamicObj::next_state()
     game->raise_action(GameActionKind::dynamic_object_state_changed, boost::make_shared<GameActionData_DynObj>(me));
 }
 
+bool DynamicObj::named_by_necessary_action() const
+{
+    if (!game || !game->tasks_list() || id.empty())
+        return false;
+    return game->tasks_list()->necessary_action().dyn_obj_id == id;
+}
+
 void DynamicObj::set_active(bool value)
 {
     if (value == active)
@@ -143,6 +150,11 @@ bool DynamicObj::click()
     if (!locked) {
         const DynamicObjState* s = current_state();
         if (s && s->separate_window)
+            return r;
+        // With one state there is nothing to advance to: a click on scenery (every placed object
+        // of a level is a one-state dynamic object, the scene picture too) is not used and counts
+        // as a bad click, unless it does the level's necessary action.
+        if (states.size() < 2 && !named_by_necessary_action())
             return r;
         next_state();
         return true;

@@ -146,14 +146,16 @@ HitList HitIndex::search(const Game& game, const Vector2f& point, bool exact) co
         const Plane* plane = game.planes().at(static_cast<int>(i));
         if (!plane || !planes[i])
             continue;
+        // Both searches visit the entries of the box around the point. A query box that is the
+        // point itself misses, under the strict overlap test, an object whose first column or row
+        // holds the point, though its shape contains it: the exact search would then answer an
+        // object drawn below the one a click at that point takes. The exact search still answers
+        // only an object whose shape contains the point.
         const Vector2f q = plane->to_plane(in_window);
-        float bx0 = q.x, by0 = q.y, bx1 = q.x, by1 = q.y;
-        if (!exact) {
-            bx0 = q.x - s / 2;
-            by0 = q.y - s / 2;
-            bx1 = bx0 + s;
-            by1 = by0 + s;
-        }
+        const float bx0 = q.x - s / 2;
+        const float by0 = q.y - s / 2;
+        const float bx1 = bx0 + s;
+        const float by1 = by0 + s;
         HitSearch hs(game.objs_data(), point, s, exact);
         planes[i]->query(bx0, by0, bx1, by1, [&](const HitRanger::Entry& e) { hs.test(e); });
         hs.append_results(answer);

@@ -201,6 +201,8 @@ public:
 
 private:
     void raise_unlock();
+    // The tasks list's necessary action names this object.
+    bool named_by_necessary_action() const;
     boost::weak_ptr<DynamicObj> self() const;
 };
 

@@ -245,3 +245,36 @@ TEST_F(GameDesktopTest, TheRefreshRebuildsTheObjectsRendererOnly)
 }
 
 } // namespace
+
+namespace {
+
+// Every take effect in flight holds the level-complete dialog back, not only the last one made.
+TEST_F(GameDesktopTest, LevelCompleteWaitsForEveryTakeEffectInFlight)
+{
+    gui::GameDesktop& d = make_desktop(gui::LevelInfo(LevelID(0, 0, 4), level_path("by_title")));
+    d.prepare_game();
+    for (int i = 0; i < 50 && !d.is_enabled(); ++i)
+        screens->update();
+    ASSERT_TRUE(d.is_enabled());
+    // The complete path carries the lives first, then makes the dialog, which here (no skin)
+    // raises: the carry flag tells that the path ran.
+    player().game_mode = 0;
+    player().set_carry_flag(false);
+    const auto dialog_shown = [&] {
+        try {
+            d.calculate();
+        } catch (const std::exception&) {
+        }
+        return player().carry_flag();
+    };
+    d.hold_level_complete();
+    d.hold_level_complete();
+    d.game().mission()->set_complete();
+    EXPECT_FALSE(dialog_shown());
+    d.release_level_complete();
+    EXPECT_FALSE(dialog_shown()) << "one take effect still flies";
+    d.release_level_complete();
+    EXPECT_TRUE(dialog_shown());
+}
+
+} // namespace

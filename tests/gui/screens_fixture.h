@@ -44,7 +44,8 @@ struct GameScreens : wrentest::SkinnedWidgets {
         screens.reset();
         ravel::wren::user_config().set<bool>("screen/@acceleration_3d", false);
         ravel::wren::set_common_skin_file("");
-        ravel::wren::create_common_skin(&resources);
+        // Not on this fixture's resources, which die with it: the common skin outlives the test.
+        ravel::wren::create_common_skin(nullptr);
         SkinnedWidgets::TearDown();
     }
 

@@ -5,33 +5,18 @@
 #include <cmath>
 #include <memory>
 
-#include "framework/graphics/graphics.h"
-#include "framework/graphics/memory_image.h"
-#include "gui/basic_screen.h"
 #include "gui/wave_push_effect.h"
-#include "screens_fixture.h"
+#include "push_effect_fixture.h"
 
 namespace {
 
 using ravel::gloam::gui::WavePushScreenEffect;
 
-// A 20 x 10 dialog of one colour that appears with the wave.
-struct WaveDialog : ravel::gloam::gui::BasicModalScreen {
-    explicit WaveDialog(ravel::gloam::gui::ScreenSystem* system, Wren::Image* picture)
-        : BasicModalScreen(system, ""), effect(this)
-    {
-        control().set_background(picture);
-        control().set_dimensions({20, 10});
-    }
-    ravel::wren::PushScreenEffect* create_push_effect() override { return &effect; }
-    WavePushScreenEffect effect;
-};
+using guitest::green;
+using guitest::pixel;
+using guitest::red;
 
-std::uint32_t pixel(Wren::MemoryImage& image, int x, int y) { return image.GetBits()[y * image.mWidth + x]; }
-int green(std::uint32_t argb) { return static_cast<int>((argb >> 8) & 0xFF); }
-int red(std::uint32_t argb) { return static_cast<int>((argb >> 16) & 0xFF); }
-
-class WaveTest : public guitest::GameScreens {
+class WaveTest : public guitest::PushEffectTest<WavePushScreenEffect> {
 protected:
     void make_wave(const std::string& segment_height, const std::string& stretching = "0",
                    const std::string& fade_time = "0.1")
@@ -39,47 +24,8 @@ protected:
         make_common_skin("<wave_push_screen_effect fade_time=\"" + fade_time +
                          "\" wave_speed=\"0\" wave_amplitude_max=\"5\" wave_stretching=\"" + stretching +
                          "\" segment_height=\"" + segment_height + "\"/>\n");
-        start_screens();
-        picture = add_image("picture", 20, 10, 0xFFFF0000u);
-        base = std::make_unique<ravel::gloam::gui::BasicScreen>(screens.get(), "");
-        dialog = std::make_unique<WaveDialog>(screens.get(), picture);
-        screens->push_screen(base.get());
-        screens->push_modal_screen(dialog.get());
-        screens->update();
+        push_dialog();
     }
-    // One drawn frame of the effect onto a white 64 x 48 target.
-    Wren::MemoryImage& draw()
-    {
-        target = std::make_unique<Wren::MemoryImage>();
-        target->Create(64, 48);
-        std::uint32_t* bits = target->GetBits();
-        for (int i = 0; i < 64 * 48; ++i)
-            bits[i] = 0xFFFFFFFFu;
-        Wren::Graphics g(target.get());
-        dialog->effect_control().draw(g);
-        return *target;
-    }
-    // Drawn frames until the effect ends (100 at most); answers their number.
-    int run_to_end()
-    {
-        int steps = 0;
-        for (; dialog->push_effect() != nullptr && steps < 100; ++steps) {
-            draw();
-            screens->update();
-        }
-        return steps;
-    }
-    void TearDown() override
-    {
-        dialog.reset();
-        base.reset();
-        GameScreens::TearDown();
-    }
-
-    Wren::MemoryImage* picture = nullptr;
-    std::unique_ptr<ravel::gloam::gui::BasicScreen> base;
-    std::unique_ptr<WaveDialog> dialog;
-    std::unique_ptr<Wren::MemoryImage> target;
 };
 
 TEST_F(WaveTest, WithAccelerationItLastsTheFadeTimeAndTheRippleDiesOut)
@@ -164,8 +110,7 @@ TEST_F(WaveTest, AStripHeightBelowOneCountsAsOneAndThePushEnds)
         make_wave(height);
         EXPECT_EQ(dialog->effect.segment_height(), 1);
         EXPECT_LE(run_to_end(), 11);
-        dialog.reset();
-        base.reset();
+        drop_dialog();
     }
 }
 

@@ -47,6 +47,18 @@ TEST_F(HitIndexTest, ExactHitKeepsTheHighestLevelAndTheFirstOfEqualLevels)
     (void)second;
 }
 
+TEST_F(HitIndexTest, BothSearchesAgreeOnTheFirstColumnAndRowOfAnObjectDrawnOnTop)
+{
+    auto below = level.add_static_obj("a", at(90, 90, 3));
+    auto above = level.add_static_obj("b", at(100, 100, 7));
+    level.frame();
+    for (const Vector2f p : {Vector2f(100, 105), Vector2f(105, 100), Vector2f(100, 100)}) {
+        EXPECT_EQ(point(p.x, p.y), above.get()) << p.x << "," << p.y;
+        EXPECT_EQ(raw(box(p.x, p.y)).front(), above.get()) << p.x << "," << p.y;
+    }
+    EXPECT_EQ(point(99, 99), below.get());
+}
+
 TEST_F(HitIndexTest, NearMissIsACandidateOfTheBoxSearchOnly)
 {
     auto obj = level.add_static_obj("a", at(100, 100));

@@ -4,6 +4,7 @@
 #include "base/io_refs.h"
 #include "game_support.h"
 #include "logic_test_support.h"
+#include "logic/tasks_list_titles.h"
 
 using namespace game_test;
 namespace K = ravel::gloam::logic::GameActionKind;
@@ -239,6 +240,31 @@ TEST_F(DynamicTest, ClicksAdvanceAndWrap)
     chest->state = 0;
     level.frame();
     EXPECT_EQ(game().cursor_kind(), 3);
+}
+
+TEST_F(DynamicTest, AClickOnOneStateSceneryIsABadClickUnlessItIsTheNecessaryAction)
+{
+    // A level's placed objects (the scene picture among them) are one-state dynamic objects.
+    auto scene = boost::make_shared<DynamicObj>();
+    scene->add_state(DynamicObjState{"scene.png", at(200, 300, 1), false});
+    game().add_object(scene);
+    level.frame();
+    ASSERT_EQ(game().hit_index().find_in_box(game(), Vector2f(205, 305)).size(), 1u);
+    level.click_at(205, 305);
+    EXPECT_GT(game().error(), 0.0f);
+    EXPECT_EQ(creator().kinds(), std::vector<int>{K::bad_click});
+
+    // Named by the necessary action, the click does the action.
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->set_necessary_action(NecessaryAction{"title/ring", "bell"});
+    game().set_tasks_list(tasks);
+    scene->set_id("bell");
+    const float error = game().error();
+    creator().actions.clear();
+    level.click_at(205, 305);
+    EXPECT_EQ(game().error(), error);
+    EXPECT_EQ(creator().kinds(), std::vector<int>{K::dynamic_object_state_changed});
+    EXPECT_FALSE(tasks->necessary_action().present());
 }
 
 TEST_F(DynamicTest, KeyUnlockWaitsForTheView)

@@ -48,6 +48,15 @@ protected:
         for (int i = 0; i < n; ++i)
             frame();
     }
+    // The frame that pushes a queued screen, frames until its push effect has ended (at most 100),
+    // then one more.
+    void fade_in(const ravel::wren::BasicScreen& screen)
+    {
+        frame();
+        for (int i = 0; i < 100 && screen.push_effect() != nullptr; ++i)
+            frame();
+        frame();
+    }
     // A key press and release as the application passes it on (virtual key code).
     void key(int code);
     void type(const std::wstring& text);

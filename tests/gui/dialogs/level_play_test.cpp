@@ -3,7 +3,9 @@
 // on the level-complete dialog with the profiles saved.
 #include <cmath>
 #include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include <boost/make_shared.hpp>
 
@@ -47,8 +49,7 @@ protected:
         session().login(profiles.at(0));
         // The campaign gives a level its fouls before it starts; without any the mission fails at once.
         session().profile()->get_property<ravel::gloam::core::CampaignPlayer>()->summaries[0].fouls = 5;
-        // Every run plays the same level draws. With clock seeds about one run in twelve left the
-        // study level with tasks that the clicks below never take (under investigation).
+        // Every run plays the same level draws.
         logic::seed_games(1);
     }
 
@@ -69,7 +70,8 @@ protected:
     void wait_loaded(gui::GameScreen& screen, bool screenshot = false)
     {
         frame(); // prepares the level, the loading screen comes
-        for (int i = 0; i < 400 && !screen.desktop().is_enabled(); ++i) {
+        // Generous: a loaded machine slows the loading worker.
+        for (int i = 0; i < 3000 && !screen.desktop().is_enabled(); ++i) {
             frame();
             if (screenshot && i == 0) {
                 EXPECT_NE(dynamic_cast<gui::LevelLoadingScreen*>(screens->top_screen()), nullptr);
@@ -163,17 +165,47 @@ std::optional<logic::Vector2f> click_point(logic::Game& game, logic::MaterialObj
     return std::nullopt;
 }
 
-TEST_F(LevelPlayTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
+// A point of the scene where nothing but the scene picture lies.
+std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene)
 {
+    for (int y = 5; y < 600; y += 10) {
+        for (int x = 5; x < 800; x += 10) {
+            const logic::Vector2f p(static_cast<float>(x), static_cast<float>(y));
+            const auto hits = game.hit_index().find_in_box(game, p);
+            if (hits.size() == 1 && hits.front().lock()->name == scene)
+                return p;
+        }
+    }
+    return std::nullopt;
+}
+
+// The level's draws of each seed; 123456789 once put a task object where only a click on its
+// first column found it, under a scenery piece drawn over it.
+class LevelWinTest : public LevelPlayTest, public ::testing::WithParamInterface<std::uint32_t> {};
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LevelWinTest, ::testing::Values(1u, 123456789u, 2718281828u));
+
+TEST_P(LevelWinTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
+{
+    logic::seed_games(GetParam());
     gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
     int completed = 0;
     screen.set_on_level_complete([&] { ++completed; });
-    wait_loaded(screen, true);
+    wait_loaded(screen, GetParam() == 1);
     gui::GameDesktop& desktop = screen.desktop();
     logic::Game& game = desktop.game();
     ASSERT_TRUE(game.tasks_list());
     frames(3);
-    save_screenshot("level_in_play");
+    if (GetParam() == 1)
+        save_screenshot("level_in_play");
+
+    // A click on the bare scene is a bad click: the error meter rises.
+    const auto bare = scenery_point(game, "scene_study");
+    ASSERT_TRUE(bare);
+    ASSERT_EQ(game.error(), 0.0f);
+    click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
+    frame();
+    EXPECT_GT(game.error(), 0.0f);
 
     const auto profiles_file = std::filesystem::path(profiles.file_name());
     const auto saved_before = std::filesystem::exists(profiles_file) ? std::filesystem::last_write_time(profiles_file)
@@ -208,7 +240,8 @@ TEST_F(LevelPlayTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
     ASSERT_TRUE(std::filesystem::exists(profiles_file));
     EXPECT_GE(std::filesystem::last_write_time(profiles_file), saved_before);
     frames(40); // the dialog's transition
-    save_screenshot("level_complete");
+    if (GetParam() == 1)
+        save_screenshot("level_complete");
     // "/continue" pops the dialog and runs the level-complete callback.
     click(static_cast<gui::LevelCompleteScreen*>(screens->top_screen())->continue_button());
     frames(3);
