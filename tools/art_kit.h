@@ -234,6 +234,17 @@ inline void CentredText(cairo_t* cr, const std::string& text, double x, double y
 // The outline colour of drawn things.
 const Rgb kOutline = Hex(0x2a1d12);
 
+// Fills the path with the pattern (which it releases) and strokes it with the rim colour.
+inline void FillAndRim(cairo_t* cr, cairo_pattern_t* p, const Rgb& rim, double alpha, double line)
+{
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    SetColor(cr, rim, alpha);
+    cairo_set_line_width(cr, line);
+    cairo_stroke(cr);
+}
+
 // Fills the path with a diagonal gradient from `light` (top left) to `dark` and strokes it with
 // the outline colour.
 inline void Shade(cairo_t* cr, double x0, double y0, double x1, double y1, const Rgb& light, const Rgb& dark,
@@ -242,12 +253,7 @@ inline void Shade(cairo_t* cr, double x0, double y0, double x1, double y1, const
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
     AddStop(p, 0, light);
     AddStop(p, 1, dark);
-    cairo_set_source(cr, p);
-    cairo_fill_preserve(cr);
-    cairo_pattern_destroy(p);
-    SetColor(cr, kOutline, 0.85);
-    cairo_set_line_width(cr, line);
-    cairo_stroke(cr);
+    FillAndRim(cr, p, kOutline, 0.85, line);
 }
 
 inline void Ellipse(cairo_t* cr, double cx, double cy, double rx, double ry)
@@ -287,6 +293,32 @@ inline void Vignette(cairo_t* cr, int w, int h, double strength)
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);
+}
+
+// A gilded scroll bracket that stands beside a button; the right one is the left mirrored.
+inline void ScrollBracket(cairo_t* cr, int w, int h, bool right)
+{
+    if (right) {
+        cairo_translate(cr, w, 0);
+        cairo_scale(cr, -1, 1);
+    }
+    auto scroll = [&](cairo_t* c) {
+        cairo_move_to(c, w - 4, 6);
+        cairo_curve_to(c, 8, 4, 6, h / 2.0 - 6, 16, h / 2.0);
+        cairo_curve_to(c, 6, h / 2.0 + 6, 8, h - 4, w - 4, h - 6);
+        cairo_curve_to(c, 14, h - 10, 14, h / 2.0 + 8, 22, h / 2.0);
+        cairo_curve_to(c, 14, h / 2.0 - 8, 14, 10, w - 4, 6);
+        cairo_close_path(c);
+    };
+    SoftShadow(cr, w, h, 1, 2, 2, 0.6, scroll);
+    scroll(cr);
+    FillVertical(cr, 0, h, {{0, kGold}, {0.5, kBronzeLight}, {1, kBronze}});
+    SetColor(cr, Hex(0x5e3e1f));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_arc(cr, 9, h / 2.0, 4, 0, 2 * kPi);
+    SetColor(cr, kGold);
+    cairo_fill(cr);
 }
 
 // ---- The pictures and the record of what was written --------------------------------------

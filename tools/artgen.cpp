@@ -206,31 +206,6 @@ void CaptionButtonSet(const std::string& folder, const std::string& base, int w,
         });
 }
 
-void Bracket(cairo_t* cr, int w, int h, bool right)
-{
-    if (right) {
-        cairo_translate(cr, w, 0);
-        cairo_scale(cr, -1, 1);
-    }
-    auto scroll = [&](cairo_t* c) {
-        cairo_move_to(c, w - 4, 6);
-        cairo_curve_to(c, 8, 4, 6, h / 2.0 - 6, 16, h / 2.0);
-        cairo_curve_to(c, 6, h / 2.0 + 6, 8, h - 4, w - 4, h - 6);
-        cairo_curve_to(c, 14, h - 10, 14, h / 2.0 + 8, 22, h / 2.0);
-        cairo_curve_to(c, 14, h / 2.0 - 8, 14, 10, w - 4, 6);
-        cairo_close_path(c);
-    };
-    SoftShadow(cr, w, h, 1, 2, 2, 0.6, scroll);
-    scroll(cr);
-    FillVertical(cr, 0, h, {{0, kGold}, {0.5, kBronzeLight}, {1, kBronze}});
-    SetColor(cr, Hex(0x5e3e1f));
-    cairo_set_line_width(cr, 1);
-    cairo_stroke(cr);
-    cairo_arc(cr, 9, h / 2.0, 4, 0, 2 * kPi);
-    SetColor(cr, kGold);
-    cairo_fill(cr);
-}
-
 void CheckBox(cairo_t* cr, Look look, bool checked)
 {
     const double a = look == Look::disabled ? 0.55 : 1;
@@ -942,8 +917,8 @@ void DrawAll()
     ButtonSet(gui + "Buttons/", "main", 240, 50, 22);
     ButtonSet(gui + "Buttons/", "dialog", 150, 42, 12);
     CaptionButtonSet(gui + "Buttons/", "continue", 190, 46, "Continue");
-    Picture(gui + "Buttons/main-menu-bracket-left.png", 36, 50, [](cairo_t* cr) { Bracket(cr, 36, 50, false); });
-    Picture(gui + "Buttons/main-menu-bracket-right.png", 36, 50, [](cairo_t* cr) { Bracket(cr, 36, 50, true); });
+    Picture(gui + "Buttons/main-menu-bracket-left.png", 36, 50, [](cairo_t* cr) { ScrollBracket(cr, 36, 50, false); });
+    Picture(gui + "Buttons/main-menu-bracket-right.png", 36, 50, [](cairo_t* cr) { ScrollBracket(cr, 36, 50, true); });
     for (int l = 0; l < 4; ++l) {
         const Look look = static_cast<Look>(l);
         Picture(gui + "Buttons/publisher_" + kLookNames[l] + ".png", 170, 74, [look](cairo_t* cr) {

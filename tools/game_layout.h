@@ -34,6 +34,7 @@ inline const std::vector<Object>& objects()
         {"mushroom", 54, 58, "nature"},     {"leaf", 58, 58, "nature"},
         {"starfish", 62, 60, "nature sea"}, {"scroll", 74, 40, "paper"},
         {"match", 60, 22, "fire", true},    {"brass_key", 72, 34, "", true},
+        {"wax_candle", 24, 64, "", true},
     };
     return list;
 }
@@ -192,7 +193,7 @@ inline const std::vector<Level>& levels()
          600,
          {{90, 330, 250}, {90, 330, 400}, {480, 740, 380}, {80, 520, 560, 0, 110}},
          1,
-         {{7, "match"}},
+         {{2, "wax_candle"}, {7, "match"}, {12, "candlestick"}},
          {Jar(138, 250), Jar(528, 380)}},
         {"hall",
          800,

@@ -1,7 +1,8 @@
 // tool-uses: cairo
 // gamegen: draws the pictures of the game itself in vector form with Cairo (the catalogue's
 // objects and their shadows, the scenes of the levels, the level pictures of the view, the
-// campaign's pictures and the mini-games' pictures of minigame_art.h), writes the object
+// campaign's pictures, the mini-games' pictures of minigame_art.h and the in-level interface's,
+// the tutor's and the story screens' pictures of interface_art.h), writes the object
 // catalogue, and a contact sheet that shows every picture with its path and each scene with
 // objects standing on its places.
 //
@@ -11,10 +12,12 @@
 // OUTPUT_FOLDER/Data/Logic/Objects/. Every run writes the same bytes.
 #include "art_kit.h"
 #include "game_layout.h"
+#include "interface_art.h"
 #include "minigame_art.h"
 
 #include <fontconfig/fontconfig.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -80,6 +83,18 @@ void DrawCup(cairo_t* cr)
     }
 }
 
+// A candle's wax with a drip running down from its top.
+void Taper(cairo_t* cr, double x, double y, double w, double h, const Rgb& shadow)
+{
+    RoundedRect(cr, x, y, w, h, 3);
+    Shade(cr, x, y, x + w, y + h, Hex(0xfffaf0), shadow);
+    cairo_move_to(cr, x + 10, y + 1);
+    cairo_curve_to(cr, x + 11, y + 9, x + 13, y + 11, x + 12, y + 15);
+    SetColor(cr, Hex(0xffffff), 0.8);
+    cairo_set_line_width(cr, 2.2);
+    cairo_stroke(cr);
+}
+
 void DrawCandle(cairo_t* cr)
 {
     Glow(cr, 18, 12, 16, kAmber, 0.6);
@@ -89,14 +104,7 @@ void DrawCandle(cairo_t* cr)
     FillVertical(cr, 2, 20, {{0, Hex(0xfff6c8)}, {0.6, kAmber}, {1, kAmberDeep}});
     cairo_new_path(cr);
     Line(cr, 18, 18, 18, 24, kOutline, 1.5);
-    RoundedRect(cr, 10, 23, 16, 46, 3);
-    Shade(cr, 10, 23, 26, 69, Hex(0xfffaf0), Hex(0xd8cbb0));
-    // A drip of wax.
-    cairo_move_to(cr, 20, 24);
-    cairo_curve_to(cr, 21, 32, 23, 34, 22, 38);
-    SetColor(cr, Hex(0xffffff), 0.8);
-    cairo_set_line_width(cr, 2.2);
-    cairo_stroke(cr);
+    Taper(cr, 10, 23, 16, 46, Hex(0xd8cbb0));
     Ellipse(cr, 18, 74, 17, 7);
     Shade(cr, 1, 67, 35, 81, kBrass, kBrassDark);
     Ellipse(cr, 18, 70, 9, 3);
@@ -503,6 +511,16 @@ void DrawScroll(cairo_t* cr)
     Shade(cr, 33, 30, 41, 40, Hex(0xd0443a), Hex(0x7a1610), 1);
 }
 
+// A loose taper for the candlestick: white wax with a black wick, no holder.
+void DrawWaxCandle(cairo_t* cr)
+{
+    Line(cr, 12, 3, 12, 10, kOutline, 1.6);
+    Taper(cr, 5, 9, 14, 52, Hex(0xcfc0a0));
+    Ellipse(cr, 12, 61, 7, 2);
+    SetColor(cr, Hex(0xb8a888), 0.8);
+    cairo_fill(cr);
+}
+
 void DrawMatch(cairo_t* cr)
 {
     RoundedRect(cr, 2, 9, 46, 5, 2);
@@ -540,6 +558,7 @@ void DrawObject(cairo_t* cr, const std::string& name)
         {"starfish", DrawStarfish},
         {"scroll", DrawScroll},
         {"match", DrawMatch},
+        {"wax_candle", DrawWaxCandle},
     };
     const auto it = draw.find(name);
     if (it == draw.end()) {
@@ -574,7 +593,7 @@ std::string KeysAttributes(const std::string& keys)
     return out;
 }
 
-// The static descriptions: one per object of the layout, titled "menu/objects/<name>".
+// The static descriptions: one per object of the layout, titled by its name (its title is the string "menu/objs/<name>").
 void WriteCatalogue()
 {
     std::ostringstream xml;
@@ -587,8 +606,8 @@ void WriteCatalogue()
             xml << "    <item value=\"true\"/>\n";
         else
             xml << "    <randomable value=\"true\"/>\n";
-        xml << "    <presentation file_name=\"" << o.name << ".png\" title_key=\"menu/objects/" << o.name
-            << "\" junction_point=\"" << o.w / 2 << ";" << o.h - 2 << "\"" << KeysAttributes(o.keys) << "/>\n";
+        xml << "    <presentation file_name=\"" << o.name << ".png\" title_key=\"" << o.name << "\" junction_point=\""
+            << o.w / 2 << ";" << o.h - 2 << "\"" << KeysAttributes(o.keys) << "/>\n";
         xml << "  </obj" << i - 1 << ">\n";
     }
     // The candle flame that light sources show when lit: a presentation of its own.
@@ -600,7 +619,7 @@ void WriteCatalogue()
     WriteText("Data/Logic/Objects/Static.xml", xml.str());
     // The hall's jewel box: a click plays its lid opening and lets the brass key out beside it;
     // then it stays open. The animation lasts whole seconds: the view is told its time as an int.
-    const std::string box = "title_key=\"menu/objects/jewel_box\" takeable=\"false\" junction_point=\"30;54\"";
+    const std::string box = "title_key=\"jewel_box\" takeable=\"false\" junction_point=\"30;54\"";
     WriteText("Data/Logic/Objects/Animated.xml",
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n  <obj0>\n    <name value=\"jewel_box\"/>\n"
               "    <group value=\"Boxes\"/>\n    <AnimatedObj>\n"
@@ -617,7 +636,19 @@ void WriteCatalogue()
                   box +
                   "/>\n"
                   "      </state1>\n    </AnimatedObj>\n  </obj0>\n</objects>\n");
-    WriteText("Data/Logic/Objects/Compound.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n</objects>\n");
+    // The cellar's candlestick is assembled: empty, it takes the carried taper; then it is a light
+    // source that the match lights.
+    const std::string stick = "title_key=\"candlestick\" takeable=\"false\" junction_point=\"24;120\"";
+    WriteText("Data/Logic/Objects/Compound.xml",
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n  <obj0>\n    <name value=\"candlestick\"/>\n"
+              "    <group value=\"Lights\"/>\n    <CompoundObj>\n      <presentation file_name=\"candlestick.png\" " +
+                  stick +
+                  "/>\n      <state0 item_obj_name=\"wax_candle\">\n"
+                  "        <presentation file_name=\"candlestick_with_candle.png\" " +
+                  stick +
+                  ">\n          <light_source fire_presentation=\"candle_fire.png\" fire_point=\"24;6\" "
+                  "lighting_image=\"Images/light_candle.png\" turn_on_obj_key=\"fire\"/>\n"
+                  "        </presentation>\n      </state0>\n    </CompoundObj>\n  </obj0>\n</objects>\n");
     WriteText(kObjects + "shadows/shadows.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
                                                 "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
                                                 "  <obj1 file_name=\"long.png\" junction_point=\"50;10\"/>\n"
@@ -850,10 +881,13 @@ void ScenePreview(cairo_t* cr, const gl::Level& level)
 {
     Lay(cr, kObjects + "scene_" + level.name + ".png", 0, 0);
     const auto& objects = gl::objects();
+    // The objects a level may choose come first, the carried items last.
+    const std::size_t kRandomable = static_cast<std::size_t>(
+        std::count_if(objects.begin(), objects.end(), [](const gl::Object& o) { return !o.item; }));
     std::size_t n = 0;
     for (const gl::Surface& s : level.surfaces)
         for (int x = s.x0; x <= s.x1; x += s.step) {
-            const gl::Object& o = objects[(n++ * 7) % (objects.size() - 2)];
+            const gl::Object& o = objects[(n++ * 7) % kRandomable];
             Lay(cr, kObjects + "shadows/round.png", x - 40, s.y - 12);
             Lay(cr, kObjects + o.name + ".png", x - o.w / 2, s.y - o.h + 2);
         }
@@ -909,11 +943,17 @@ void Chest(cairo_t* cr, bool open)
 }
 
 // A tall iron candlestick with an unlit candle; the flame is the fire presentation.
-void Candlestick(cairo_t* cr)
+// The candlestick, empty (a pricket waits for a candle) or with its candle.
+void Candlestick(cairo_t* cr, bool candle)
 {
-    RoundedRect(cr, 17, 10, 14, 50, 3);
-    Shade(cr, 17, 10, 31, 60, Hex(0xfffaf0), Hex(0xd0c2a2));
-    Line(cr, 24, 4, 24, 11, kOutline, 1.6);
+    if (candle) {
+        RoundedRect(cr, 17, 10, 14, 50, 3);
+        Shade(cr, 17, 10, 31, 60, Hex(0xfffaf0), Hex(0xd0c2a2));
+        Line(cr, 24, 4, 24, 11, kOutline, 1.6);
+    } else {
+        Polygon(cr, {{22, 60}, {24, 44}, {26, 60}});
+        Shade(cr, 22, 44, 26, 60, Hex(0x8a8a92), Hex(0x3a3a40), 1);
+    }
     Ellipse(cr, 24, 62, 14, 4);
     Shade(cr, 10, 58, 38, 66, Hex(0x6a6a72), Hex(0x2a2a30), 1.4);
     cairo_move_to(cr, 21, 64);
@@ -1072,7 +1112,8 @@ void DrawLevelThings()
           [](cairo_t* cr, int frame, double) { JewelBox(cr, (frame + 1) / 6.0); });
     Picture(kObjects + "chest_closed.png", 140, 114, [](cairo_t* cr) { Chest(cr, false); });
     Picture(kObjects + "chest_open.png", 140, 114, [](cairo_t* cr) { Chest(cr, true); });
-    Picture(kObjects + "candlestick.png", 48, 124, Candlestick);
+    Picture(kObjects + "candlestick.png", 48, 124, [](cairo_t* cr) { Candlestick(cr, false); });
+    Picture(kObjects + "candlestick_with_candle.png", 48, 124, [](cairo_t* cr) { Candlestick(cr, true); });
     Strip(kObjects + "candle_fire.png", 24, 30, 4, [](cairo_t* cr, int frame, double) { Flame(cr, frame); });
     const std::string images = "Data/Gui/Images/";
     Picture(images + "light_candle.png", 320, 320, [](cairo_t* cr) { Light(cr, 320, Hex(0xffc070)); });
@@ -1095,6 +1136,17 @@ void DrawLevelThings()
     // The fairy: a small glowing figure with beating wings, and the glow added under her.
     Strip(images + "fairy_hint.png", 48, 48, 8, [](cairo_t* cr, int, double t) { Fairy(cr, t); });
     Picture(images + "fairy_hint_light.png", 128, 128, [](cairo_t* cr) { Glow(cr, 64, 64, 64, Hex(0xc8f0ff), 0.9); });
+    // The stars of the take, open and tip effects (drawn additively, so a soft glow with a bright core).
+    Picture(images + "effect_tip_star.png", 16, 16, [](cairo_t* cr) { Glow(cr, 8, 8, 8, kGold, 1.0); });
+    Picture(images + "effect_take_obj.png", 16, 16, [](cairo_t* cr) { Glow(cr, 8, 8, 8, Hex(0xfff4d8), 1.0); });
+    Picture(images + "effect_open_obj__star_moving.png", 16, 16, [](cairo_t* cr) {
+        Glow(cr, 8, 8, 8, Hex(0xd8ecff), 1.0);
+        cairo_rectangle(cr, 7, 1, 2, 14);
+        cairo_rectangle(cr, 1, 7, 14, 2);
+        SetColor(cr, Hex(0xffffff), 0.7);
+        cairo_fill(cr);
+    });
+    Picture(images + "effect_open_obj__star_inside.png", 12, 12, [](cairo_t* cr) { Glow(cr, 6, 6, 6, kMoon, 1.0); });
 }
 
 // ---- The campaign: maps, level buttons, comics, the scenario picture and the talkers --------
@@ -1326,6 +1378,7 @@ int main(int argc, char** argv)
     DrawLevelThings();
     DrawCampaign();
     minigameart::DrawMiniGames();
+    interfaceart::DrawInterface();
     WriteCatalogue();
     std::vector<Preview> previews;
     for (const gl::Level& level : gl::levels())
@@ -1333,6 +1386,33 @@ int main(int argc, char** argv)
                                 cairo_scale(cr, 0.5, 0.5);
                                 ScenePreview(cr, level);
                             }});
+    // The interface over the study, and the first chapter's map as the campaign screen shows it.
+    previews.push_back({400, 300, [](cairo_t* cr) {
+                            cairo_scale(cr, 0.5, 0.5);
+                            ScenePreview(cr, gl::levels().front());
+                            Lay(cr, "Data/Gui/Backgrounds/interface.png", 0, 0);
+                            Lay(cr, "Data/Gui/Images/ghost.png", 140, 12, 8);
+                            Lay(cr, "Data/Gui/Images/ghost.png", 190, 18, 8);
+                            Lay(cr, "Data/Gui/Backgrounds/interface1.png", 0, 0);
+                            Lay(cr, "Data/Gui/Buttons/interface_plaque_normal.png", 8, 6);
+                            Lay(cr, "Data/Gui/Buttons/interface_plaque_active.png", 8, 36);
+                            Lay(cr, "Data/Gui/Buttons/tip-progress.png", 712, 2, 16);
+                            Lay(cr, "Data/Gui/Tutor/tooltip_with_pointer.png", 300, 110);
+                        }});
+    previews.push_back({400, 300, [](cairo_t* cr) {
+                            cairo_scale(cr, 0.5, 0.5);
+                            Lay(cr, "Data/Gui/Backgrounds/campaign_chapter0.png", 0, 0);
+                            for (const auto& [level, x, y] : {std::tuple{"study", 42, 452},
+                                                              {"kitchen", 172, 282},
+                                                              {"attic", 352, 192},
+                                                              {"garden", 512, 282},
+                                                              {"twins", 652, 342}})
+                                Lay(cr, std::string("Data/Gui/Buttons/Levels/") + level + "-normal.png", x, y);
+                            Lay(cr, "Data/Gui/Backgrounds/campaign-first-plane.png", 0, 430);
+                            Lay(cr, "Data/Gui/Buttons/campaign-bracket-left.png", 291, 527);
+                            Lay(cr, "Data/Gui/Buttons/dialog_active.png", 325, 530);
+                            Lay(cr, "Data/Gui/Buttons/campaign-bracket-right.png", 475, 527);
+                        }});
     ContactSheet(argv[2], "Gloam game pictures; above, each scene with objects on its places", previews);
     gWritten.clear();
     cairo_debug_reset_static_data();

@@ -68,11 +68,17 @@ void BestResultsScreen::rebuild()
     if (tell_failure_) {
         add(kRoot + "/name", skin.text(kRoot + "/@clear_failed"), skin.position(kRoot + "/name"));
         tell_failure_ = false;
-    } else if (!entries.empty()) {
+    } else if (!entries.empty() || tell_not_saved_) {
         ravel::math::Point2i name_at = skin.position(kRoot + "/name");
         ravel::math::Point2i time_at = skin.position(kRoot + "/time");
         const ravel::math::Point2i name_step = skin.offset(kRoot + "/name");
         const ravel::math::Point2i time_step = skin.offset(kRoot + "/time");
+        if (tell_not_saved_) {
+            add(kRoot + "/name", skin.text(kRoot + "/@save_failed"), name_at);
+            name_at = {name_at.x + name_step.x, name_at.y + name_step.y};
+            time_at = {time_at.x + time_step.x, time_at.y + time_step.y};
+            tell_not_saved_ = false;
+        }
         for (const core::ResultEntry& entry : entries) {
             const auto* result = dynamic_cast<const core::PlayResult*>(entry.result.get());
             if (result == nullptr)

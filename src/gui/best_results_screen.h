@@ -10,6 +10,7 @@
 // - Clear asks ConfirmRemoveResultsScreen; confirmed, the table is emptied and written at once.
 //   When the empty table could not be written the screen says so (the text
 //   "menu/best-results/@clear_failed" in the rows' place) instead of showing the old rows as gone.
+// - After tell_not_saved the next rebuild shows "menu/best-results/@save_failed" above the rows.
 // - The cancel button and Escape pop the screen. Main thread only.
 #pragma once
 
@@ -44,6 +45,9 @@ public:
     void on_clear();
     // What the confirmation's ok runs.
     void clear_results();
+    // The next rebuild says first that the newest result or progress could not be written
+    // ("menu/best-results/@save_failed"), the rows following one step lower.
+    void tell_not_saved() { tell_not_saved_ = true; }
 
 protected:
     void on_activated() override;
@@ -58,6 +62,7 @@ private:
     std::list<std::shared_ptr<ravel::wren::StringSpot>> spots_;
     bool clear_failed_ = false;
     bool tell_failure_ = false;
+    bool tell_not_saved_ = false;
 };
 
 } // namespace ravel::gloam::gui

@@ -1,15 +1,12 @@
 #include "gui/play_flow.h"
 
-#include "base/not_yet_built.h"
 #include "core/campaign_player.h"
 #include "core/profiles.h"
 #include "core/session.h"
-#include "framework/graphics/graphics.h"
+#include "gui/campaign_screen.h"
+#include "gui/comics_screen.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
-#include "wren/skin.h"
-#include "wren/skin_settings.h"
-#include "wren/text_spot.h"
 
 namespace ravel::gloam::gui {
 
@@ -83,59 +80,13 @@ void continue_saved_game_closed(ScreenSystem& screens, ContinueSavedGameScreen::
 void open_start_comics(ScreenSystem& screens)
 {
     ScreenSystem* system = &screens;
-    screens.session_controller()->push_screen_kept(
-        std::make_shared<StubScreen>(system, "comics", [system] { open_campaign(*system, false); }));
+    screens.session_controller()->push_screen_kept(std::make_shared<ComicsScreen>(
+        system, "data/Gui/Comics/start", "menu/comics/start", [system] { open_campaign(*system, false); }));
 }
 
 void open_campaign(ScreenSystem& screens, bool resume)
 {
-    screens.session_controller()->push_screen_kept(
-        std::make_shared<StubScreen>(&screens, resume ? "campaign_resumed" : "campaign", nullptr));
-}
-
-// ---- The stub screen ----
-
-StubScreen::StubScreen(ScreenSystem* system, const std::string& what, std::function<void()> then)
-    : BasicScreen(system, "menu/stub"), what_(what), then_(std::move(then)),
-      any_key_(std::make_unique<DummyAnyKeyScreenControl>(&control()))
-{
-    GLOAM_NOT_YET_BUILT("the comics and campaign screens (Play shows a stub screen)", "campaign screens");
-    const ravel::wren::ScreenSize size = ravel::wren::screen_size();
-    control().set_dimensions({size.width, size.height});
-    any_key_->set_position({0, 0});
-    any_key_->set_dimensions({size.width, size.height});
-    any_key_->set_on_any_key([this] { leave(); });
-}
-
-StubScreen::~StubScreen() = default;
-
-void StubScreen::leave()
-{
-    if (leaving_ || !is_top())
-        return;
-    leaving_ = true;
-    screen_system()->pop_screen();
-    if (then_)
-        then_();
-}
-
-void StubScreen::on_escape() { leave(); }
-
-void StubScreen::on_enter() { leave(); }
-
-void StubScreen::on_screen_control_draw(Wren::Graphics& graphics)
-{
-    ravel::wren::Skin* skin = ravel::wren::skin();
-    if (skin == nullptr)
-        return;
-    ravel::wren::TextSpot text;
-    text.set_font(skin->find_font(skin->string_value("menu/stub/font", "id")));
-    text.set_color(skin->color("menu/stub"));
-    text.set_text(skin->text("menu/stub/" + what_));
-    text.set_center_lines(1);
-    text.set_position(skin->position("menu/stub/text"));
-    text.set_dimensions(dimensions());
-    text.draw(graphics);
+    screens.push_screen(screens.session_controller()->campaign_screen(resume));
 }
 
 } // namespace ravel::gloam::gui

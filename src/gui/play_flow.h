@@ -14,17 +14,12 @@
 //   resuming when the autosave of the player's current level exists; start new game removes the
 //   player's autosaves and clears the player's progress, then starts the comics; cancel does no
 //   more.
-// - The comics and the campaign screens are not built yet: each is a stub screen, pushed plainly
-//   and kept by the session controller, that says so and returns on any key, a click or Escape,
-//   then runs what follows it.
+// - The start comics are the page "data/Gui/Comics/start" with the texts and places of
+//   "menu/comics/start", pushed plainly and kept by the session controller; the campaign map comes
+//   from the controller's getter and is pushed plainly.
 // - Main thread only.
 #pragma once
 
-#include <functional>
-#include <memory>
-#include <string>
-
-#include "gui/basic_screen.h"
 #include "gui/level_dialogs.h"
 #include "gui/select_game_mode_screen.h"
 
@@ -35,28 +30,5 @@ void game_mode_chosen(ScreenSystem& screens, bool pop, SelectGameModeScreen::But
 void continue_saved_game_closed(ScreenSystem& screens, ContinueSavedGameScreen::ButtonId button);
 void open_start_comics(ScreenSystem& screens);
 void open_campaign(ScreenSystem& screens, bool resume);
-
-// A screen that stands for one not built yet (skin root "menu/stub"): it shows the string-table
-// text "menu/stub/" + `what` and leaves on any key, a click or Escape, popping itself and then
-// running `then` (when set).
-class StubScreen : public BasicScreen {
-public:
-    StubScreen(ScreenSystem* system, const std::string& what, std::function<void()> then);
-    ~StubScreen() override;
-
-    const std::string& what() const { return what_; }
-    void leave();
-
-protected:
-    void on_escape() override;
-    void on_enter() override;
-    void on_screen_control_draw(Wren::Graphics& graphics) override;
-
-private:
-    std::string what_;
-    std::function<void()> then_;
-    std::unique_ptr<DummyAnyKeyScreenControl> any_key_;
-    bool leaving_ = false;
-};
 
 } // namespace ravel::gloam::gui

@@ -13,6 +13,7 @@
 #include "gui/quest_dialog_screen.h"
 #include "gui/scenario_action_screen.h"
 #include "gui/best_results_screen.h"
+#include "gui/campaign_screen.h"
 #include "gui/select_game_mode_screen.h"
 #include "gui/screen_system.h"
 
@@ -40,6 +41,7 @@ public:
         confirm_close_game.reset();
         confirm_remove_results.reset();
         continue_saved_game.reset();
+        campaign.reset();
         best_results.reset();
         lose_life.reset();
         mission_failed.reset();
@@ -68,6 +70,7 @@ public:
     std::unique_ptr<MissionFailedScreen> mission_failed;
     std::unique_ptr<LoseLifeScreen> lose_life;
     std::unique_ptr<BestResultsScreen> best_results;
+    std::unique_ptr<CampaignScreen> campaign;
     std::unique_ptr<ContinueSavedGameScreen> continue_saved_game;
     std::unique_ptr<ConfirmRemoveResultsScreen> confirm_remove_results;
     std::unique_ptr<ConfirmCloseGameScreen> confirm_close_game;
@@ -141,6 +144,11 @@ MissionFailedScreen* SessionControllerBase::mission_failed_screen()
 LoseLifeScreen* SessionControllerBase::lose_life_screen() { return refill(impl_->lose_life, impl_->stack); }
 
 BestResultsScreen* SessionControllerBase::best_results_screen() { return refill(impl_->best_results, impl_->stack); }
+
+CampaignScreen* SessionControllerBase::campaign_screen(bool resume)
+{
+    return refill(impl_->campaign, impl_->stack, resume);
+}
 
 ContinueSavedGameScreen* SessionControllerBase::continue_saved_game_screen()
 {

@@ -47,6 +47,7 @@ namespace ravel::gloam::gui {
 
 class BasicScreen;
 class BestResultsScreen;
+class CampaignScreen;
 class ConfirmCloseGameScreen;
 class ConfirmRemovePlayerScreen;
 class ConfirmRemoveResultsScreen;
@@ -87,6 +88,7 @@ public:
     MissionFailedScreen* mission_failed_screen();
     LoseLifeScreen* lose_life_screen();
     BestResultsScreen* best_results_screen();
+    CampaignScreen* campaign_screen(bool resume);
     ContinueSavedGameScreen* continue_saved_game_screen();
     ConfirmRemoveResultsScreen* confirm_remove_results_screen();
     ConfirmCloseGameScreen* confirm_close_game_screen();

@@ -10,6 +10,7 @@
 #include "support/child_process.h"
 #include "support/files.h"
 #include "support/game_data.h"
+#include "support/game_interface.h"
 #include "support/game_levels.h"
 #include "support/game_mini_games.h"
 #include "support/game_sounds.h"
@@ -64,6 +65,13 @@ TEST_F(GameData, TheMiniGamesHaveTheirSettingsAndCanBeWon) { EXPECT_EQ(gd::join(
 
 // Every level of the campaign has its ambient sounds, its music and its objects' state sounds.
 TEST_F(GameData, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(gd::check_level_sounds()), ""); }
+
+// The in-level interface and the tutor have their skin, pictures and texts, laid out together.
+TEST_F(GameData, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
+
+// The campaign map, the comics and the quest dialog have their skin, and their pictures leave the
+// controls in view.
+TEST_F(GameData, TheStoryScreensHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_story_screens()), ""); }
 
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameData, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }

@@ -6,7 +6,6 @@
 
 #include "desktop_fixture.h"
 #include "gui/fairy_renderer.h"
-#include "gui/game_random.h"
 #include "gui/renderers/pixel_fixture.h"
 #include "logic/game.h"
 #include "support/files.h"
@@ -27,8 +26,6 @@ protected:
     void SetUp() override
     {
         SkinnedWidgets::SetUp();
-        // The fairy's paths come from the view's generator: the same draws whatever ran before.
-        ravel::gloam::seed_game_random(1);
         testsupport::write_file(dir.file("common.xml"),
                                 "<?xml version=\"1.0\"?>\n<menu><game><fairy speed_average=\"110\" num_points=\"6\" "
                                 "animation_time=\"0.4\" animation_num_rows=\"2\" speed_after_click=\"650\"/>"
@@ -43,7 +40,7 @@ protected:
     {
         desktop.reset();
         ravel::wren::set_common_skin_file("");
-        // An empty common skin on no resources: the fixture's manager goes with the test.
+        // Not on this fixture's resources, which die with it: the common skin outlives the test.
         ravel::wren::create_common_skin(nullptr);
         SkinnedWidgets::TearDown();
     }

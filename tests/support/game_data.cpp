@@ -232,6 +232,8 @@ std::vector<NamedPath> named_paths(bool with_outside_data)
                 add(value, std::string(skin) + " " + key);
             else if (attribute == "playlist")
                 add_playlist(value, std::string(skin) + " " + key);
+            else if (attribute == "background")
+                add(value, std::string(skin) + " " + key);
         }
 
     // The configuration's playlist and the songs it lists.
@@ -259,6 +261,17 @@ std::vector<NamedPath> named_paths(bool with_outside_data)
          {"data/gui/images/fairy_hint", "data/gui/images/fairy_hint_light", "data/gui/images/ghost",
           "data/gui/images/ghost_big", "data\\Gui\\Images\\ghost_life", "data\\Gui\\Images\\ghost_life_background"})
         add(image, "game view");
+    // The in-level interface's pictures, the lighting's, the tutor's regions and the campaign map's.
+    for (const char* image :
+         {"data/Gui/backgrounds/interface1", "data/Gui/backgrounds/frame", "data\\Gui\\Buttons\\tip-progress",
+          "data//gui//backgrounds//dyn_obj_frame", "data//gui//images//LightSource",
+          "data\\Gui\\Images\\tasks_list_region_without_dark", "data\\Gui\\Images\\ghosts_region_without_dark",
+          "data\\Gui\\Images\\game_time_region_without_dark"})
+        add(image, "in-level interface");
+    for (const char* image :
+         {"data\\Gui\\Backgrounds\\campaign-first-plane", "data\\Gui\\Buttons\\campaign-bracket-left",
+          "data\\Gui\\Buttons\\campaign-bracket-right"})
+        add(image, "campaign map");
 
     // The game's own sounds, played by path from the game view, the mini-games and the map.
     for (const char* sound : {"start_level",
@@ -344,10 +357,20 @@ std::vector<std::string> check_images()
             paths.insert(named.path);
     }
 
-    // Full-screen pictures are opaque; every other picture lies over something and is
-    // transparent at its top-left corner.
-    const std::set<std::string> opaque = {"Data/Gui/Backgrounds/main-menu", "Data/Gui/Backgrounds/loading",
-                                          "data//logo//splash2", "data//logo//splash1", "data//logo//developer"};
+    // Full-screen pictures are opaque, and so are the pictures that start at the screen's corner
+    // (the interface panel, the separate window's frame) and the lights, which are added (their
+    // black adds nothing); every other picture lies over something and is transparent at its
+    // top-left corner.
+    std::set<std::string> opaque = {"Data/Gui/Backgrounds/main-menu",
+                                    "Data/Gui/Backgrounds/loading",
+                                    "data//logo//splash2",
+                                    "data//logo//splash1",
+                                    "data//logo//developer",
+                                    "Data/Gui/Backgrounds/interface",
+                                    "data//gui//backgrounds//dyn_obj_frame",
+                                    "data//gui//images//LightSource"};
+    for (const char* game : {"pipe", "puzzle", "tumble", "gears"})
+        opaque.insert(std::string("Data/Gui/MiniGames/") + game + "/background");
     for (const std::string& path : paths) {
         const Pixels p = Load(path);
         if (!p.image || p.image->width <= 0 || p.image->height <= 0) {
@@ -371,7 +394,8 @@ std::vector<std::string> check_images()
                   {effects + "lamp_lighting", Get(skin, "menu/main/effects/lamps/animation/@rows")},
                   {effects + "title_star", Get(common, "menu/main/effects/title/star/@animation_rows")},
                   {"data/gui/images/fairy_hint", Get(common, "menu/game/fairy/@animation_num_rows")},
-                  {"data/gui/images/ghost", Get(skin, "menu/game/interface/fouls/ghost/@num_rows")}};
+                  {"data/gui/images/ghost", Get(skin, "menu/game/interface/fouls/ghost/@num_rows")},
+                  {"data\\Gui\\Buttons\\tip-progress", Get(skin, "menu/game/interface/tip/@animation_rows")}};
     for (const auto& strip : strips) {
         const Pixels p = Load(strip.image);
         const int rows = std::atoi(strip.rows.c_str());

@@ -19,6 +19,7 @@
 #include "logic/objs.h"
 #include "support/file_pictures.h"
 #include "support/game_data.h"
+#include "support/game_interface.h"
 #include "support/rect_shape.h"
 
 namespace testsupport::gamedata {
@@ -137,7 +138,8 @@ MaterialObj* NextDifference(Game& game)
 }
 
 // An item lying in the level, an animated object that a click sets playing (a box that lets an
-// item out), or an unlit light source that a carried object can light.
+// item out), an object assembled from carried parts whose next part is carried, or an unlit
+// light source that a carried object can light.
 MaterialObj* NextItemOrLight(Game& game)
 {
     for (const auto& obj : game.objects()) {
@@ -148,6 +150,9 @@ MaterialObj* NextItemOrLight(Game& game)
         if (data && data->item && m->params.visible)
             return m;
         if (auto* animated = dynamic_cast<AnimatedObj*>(m); animated && !animated->playing && animated->can_animate())
+            return m;
+        if (auto* compound = dynamic_cast<CompoundObj*>(m);
+            compound && !compound->parts.empty() && game.carried().contains(compound->parts.front().item_obj_name))
             return m;
         const auto presentation = m->presentation();
         if (presentation && presentation->light_source && !m->lit) {
@@ -211,8 +216,12 @@ std::vector<std::string> check_catalogue()
     for (const auto& [file, presentation] : data.presentations) {
         if (!catalogue.reader.presentation_image(file, true))
             problems.push_back("presentation picture does not decode: " + file);
-        if (!presentation->title_key.empty() && !strings.count(presentation->title_key))
-            problems.push_back("title not in the string table: " + presentation->title_key + " (" + file + ")");
+        // A thing's title is the string "menu/objs/<title key>", as the tasks list shows it; the
+        // scenes and the scenery in front of the places are titled by their level's name.
+        const std::string& key = presentation->title_key;
+        const bool level_name = key.rfind("menu/levels/", 0) == 0 && strings.count(key);
+        if (!key.empty() && !level_name && !strings.count("menu/objs/" + key))
+            problems.push_back("title not in the string table: menu/objs/" + key + " (" + file + ")");
     }
     for (const auto& [file, shadow] : data.shadows)
         if (!catalogue.reader.shadow_image(file, true))
@@ -245,14 +254,33 @@ std::vector<std::string> check_level_won(const std::string& level)
     }
     if (!game.tasks_list() || game.tasks_list()->task_count() == 0)
         return {level + ": no tasks"};
+    const std::vector<int> panel = interface_panel_bottoms();
+    if (panel.empty())
+        return {level + ": the interface panel's picture does not read"};
     for (int frame = 0; frame < 2000; ++frame) {
         game.update(0.1f);
         // The task panel asks for new entries as found ones leave it, and tops the set up as it draws.
         if (game.tasks_list()->shown().empty())
             game.tasks_list()->request_refill();
         game.tasks_list()->shown_tasks();
-        if (game.mission()->state == Mission::complete)
-            return {};
+        if (game.mission()->state == Mission::complete) {
+            // Every object assembled from parts was assembled (its parts lie in the level) and
+            // told the view so; every light source that has a fire is burning.
+            std::vector<std::string> problems;
+            for (const auto& obj : game.objects())
+                if (const auto* compound = dynamic_cast<const CompoundObj*>(obj.get())) {
+                    if (!compound->parts.empty())
+                        problems.push_back(level + ": " + compound->name + " still lacks " +
+                                           compound->parts.front().item_obj_name);
+                    else if (std::count(creator.actions.begin(), creator.actions.end(),
+                                        GameActionKind::compound_object_changed) == 0)
+                        problems.push_back(level + ": " + compound->name + " changed without telling the view");
+                } else if (const auto* m = dynamic_cast<const MaterialObj*>(obj.get());
+                           m && m->presentation() && m->presentation()->light_source && !m->lit) {
+                    problems.push_back(level + ": " + m->name + " is not lit");
+                }
+            return problems;
+        }
         if (game.mission()->state == Mission::failed)
             return {level + ": lost"};
         MaterialObj* target = NextTarget(game);
@@ -266,6 +294,13 @@ std::vector<std::string> check_level_won(const std::string& level)
             game.update(0.0f);
             r = target->shape->rect();
         }
+        // The interface panel over the top of the screen takes the clicks on it: no object hides
+        // under it.
+        for (int x = std::max(0, static_cast<int>(r.left)); x < std::min(800, static_cast<int>(r.right)); ++x)
+            if (x < static_cast<int>(panel.size()) && r.top < static_cast<float>(panel[static_cast<std::size_t>(x)])) {
+                return {level + ": " + target->name + " at " + std::to_string(static_cast<int>(r.left)) + ";" +
+                        std::to_string(static_cast<int>(r.top)) + " lies under the interface panel"};
+            }
         creator.mouse = Vector2f((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         game.on_click();
         for (auto& done : std::exchange(creator.pending, {}))

@@ -7,6 +7,7 @@
 #include "framework/pak/pak_interface.h"
 #include "support/files.h"
 #include "support/game_data.h"
+#include "support/game_interface.h"
 #include "support/game_levels.h"
 #include "support/game_mini_games.h"
 #include "support/game_sounds.h"
@@ -66,6 +67,12 @@ TEST_F(GameDataPak, TheMiniGamesHaveTheirSettingsAndCanBeWon) { EXPECT_EQ(gd::jo
 TEST_F(GameDataPak, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(gd::check_level_sounds()), ""); }
 
 // The groups load through the resource manager in the game's order, and the skins read them.
+TEST_F(GameDataPak, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
+
+// The campaign map, the comics and the quest dialog have their skin, and their pictures leave the
+// controls in view.
+TEST_F(GameDataPak, TheStoryScreensHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_story_screens()), ""); }
+
 TEST_F(GameDataPak, TheGameStartsOnItsData) { EXPECT_EQ(gd::join(gd::check_startup()), ""); }
 
 // Every file of the loose Data folder is in the archive with the same bytes, carriage returns

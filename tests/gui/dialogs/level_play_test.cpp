@@ -17,6 +17,7 @@
 #include "core/session.h"
 #include "core/xml_attribute_source.h"
 #include "gui/dialogs/game_screens_fixture.h"
+#include "gui/scripted_play.h"
 #include "gui/game_desktop.h"
 #include "gui/game_screen.h"
 #include "gui/level_dialogs.h"
@@ -134,36 +135,8 @@ TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
     EXPECT_TRUE(screens->empty());
 }
 
-// The object to click next: a task object of the shown set that is visible and drawn.
-logic::MaterialObj* next_task_object(logic::Game& game)
-{
-    const auto& tasks = game.tasks_list();
-    if (!tasks)
-        return nullptr;
-    for (const auto& obj : game.objects()) {
-        auto* m = dynamic_cast<logic::MaterialObj*>(obj.get());
-        if (m && m->params.visible && m->shape && !game.taken().count(m) && tasks->is_task_object(m) &&
-            m->shape->rect().right > m->shape->rect().left)
-            return m;
-    }
-    return nullptr;
-}
-
-// A point of the object's picture that is solid and where the hit index finds that object.
-std::optional<logic::Vector2f> click_point(logic::Game& game, logic::MaterialObj* m)
-{
-    const logic::RectF r = m->shape->rect();
-    for (float y = r.top + 1; y < r.bottom; y += 2) {
-        for (float x = r.left + 1; x < r.right; x += 2) {
-            const logic::Vector2f p(std::floor(x), std::floor(y));
-            if (p.x < 0 || p.x >= 800 || p.y < 0 || p.y >= 600 || !m->shape->contains(p))
-                continue;
-            if (game.hit_index().find_at_point(game, p).lock().get() == m)
-                return p;
-        }
-    }
-    return std::nullopt;
-}
+using scripted::click_point;
+using scripted::next_task_object;
 
 // A point of the scene where nothing but the scene picture lies.
 std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene)

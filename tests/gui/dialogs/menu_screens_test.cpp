@@ -15,6 +15,7 @@
 #include "core/session.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "gui/best_results_screen.h"
+#include "gui/comics_screen.h"
 #include "gui/confirm_screens.h"
 #include "gui/credits_screen.h"
 #include "gui/dialogs/game_screens_fixture.h"
@@ -216,16 +217,16 @@ TEST_F(MenuScreensTest, QuitThenOkEmptiesTheStack)
     EXPECT_TRUE(screens->empty());
 }
 
-TEST_F(MenuScreensTest, PlayForAPlayerWhoNeverPlayedOpensTheComicsStub)
+TEST_F(MenuScreensTest, PlayForAPlayerWhoNeverPlayedOpensTheStartComics)
 {
     add_players({"Anna"});
     env.config.values["profiles/@last_logged"] = "Anna";
     MainMenuScreen* main = open_menu();
     click(main->play_button());
     frames(2);
-    auto* stub = dynamic_cast<StubScreen*>(screens->top_screen());
-    ASSERT_NE(stub, nullptr);
-    EXPECT_EQ(stub->what(), "comics");
+    auto* comics = dynamic_cast<ComicsScreen*>(screens->top_screen());
+    ASSERT_NE(comics, nullptr);
+    EXPECT_EQ(comics->fragment_count(), 3u);
 }
 
 TEST(ResultsTimeText, HoursMinutesSecondsOfAtLeastTwoDigits)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,7 +11,11 @@
 #include "core/profiles.h"
 #include "core/session.h"
 #include "framework/graphics/image.h"
+#include "gui/best_results_screen.h"
+#include "gui/campaign_screen.h"
+#include "gui/comics_screen.h"
 #include "gui/dialogs/game_screens_fixture.h"
+#include "gui/game_screen.h"
 #include "gui/level_dialogs.h"
 #include "gui/options_screen.h"
 #include "gui/play_flow.h"
@@ -118,10 +123,25 @@ protected:
         session().login(profiles.at(0));
         player = session().profile()->get_property<core::CampaignPlayer>();
     }
-    std::string top_stub()
+    // What the top screen is: "comics", "campaign", "game" or "".
+    std::string top_kind()
     {
-        auto* stub = dynamic_cast<StubScreen*>(screens->top_screen());
-        return stub ? stub->what() : std::string();
+        ravel::screens::Screen* top = screens->top_screen();
+        if (dynamic_cast<ComicsScreen*>(top))
+            return "comics";
+        if (dynamic_cast<CampaignScreen*>(top))
+            return "campaign";
+        if (dynamic_cast<GameScreen*>(top))
+            return "game";
+        return "";
+    }
+    // Clicks the comics' next button until the page has closed.
+    void read_comics()
+    {
+        for (int i = 0; i < 20 && top_kind() == "comics"; ++i) {
+            click(static_cast<ComicsScreen*>(screens->top_screen())->next_button());
+            frames(2);
+        }
     }
     boost::shared_ptr<core::CampaignPlayer> player;
 };
@@ -130,11 +150,10 @@ TEST_F(PlayTest, ANewPlayerGoesToTheComicsThenTheCampaignWithoutTheContinueDialo
 {
     start_play(*screens);
     frames(2);
-    EXPECT_EQ(top_stub(), "comics");
+    EXPECT_EQ(top_kind(), "comics");
     EXPECT_EQ(player->game_mode, 0);
-    key(kEnter);
-    frames(2);
-    EXPECT_EQ(top_stub(), "campaign");
+    read_comics();
+    EXPECT_EQ(top_kind(), "campaign");
     key(kEscape);
     frames(2);
     EXPECT_EQ(screens->top_screen(), menu.get());
@@ -145,7 +164,7 @@ TEST_F(PlayTest, APlayerWhoPlayedGetsTheContinueDialogAndANewGameClearsTheProgre
 {
     player->summaries[0].play_time = 12.5f;
     player->summaries[0].position = core::LevelID(0, 0, 0);
-    player->set_level_state(core::LevelID(0, 0, 0), 3);
+    player->set_level_state(core::LevelID(0, 0, 0), 0);
     const std::string saves = env.dir.str() + "/saves/autosave/" + player->id();
     std::filesystem::create_directories(saves);
     testsupport::write_file(saves + "/level0", "0");
@@ -168,9 +187,22 @@ TEST_F(PlayTest, APlayerWhoPlayedGetsTheContinueDialogAndANewGameClearsTheProgre
     ASSERT_NE(dialog, nullptr);
     click(dialog->button(ContinueSavedGameScreen::load_saved_game));
     frames(2);
-    EXPECT_EQ(top_stub(), "campaign_resumed");
-    key(kEscape);
+    // The resumed level runs at once from its stored action. Its level file is missing here, so
+    // the action is passed over: the level, the last one, is done and the campaign ends.
     frames(2);
+    const auto results = session().best_results(10);
+    EXPECT_TRUE(std::any_of(results.begin(), results.end(),
+                            [](const core::ResultEntry& entry) { return entry.name == "Anna"; }));
+    EXPECT_NE(dynamic_cast<BestResultsScreen*>(screens->top_screen()), nullptr);
+    screens->pop_screen();
+    frames(2);
+    ASSERT_EQ(screens->top_screen(), menu.get());
+    // The end of the campaign cleared the progress and the autosaves: played again.
+    player->summaries[0].play_time = 12.5f;
+    player->summaries[0].position = core::LevelID(0, 0, 0);
+    std::filesystem::create_directories(saves);
+    testsupport::write_file(saves + "/level0", "0");
+    ASSERT_TRUE(session().autosave_exists(0));
 
     // Start new game: the autosaves go and the progress is cleared before the comics.
     start_play(*screens);
@@ -179,7 +211,7 @@ TEST_F(PlayTest, APlayerWhoPlayedGetsTheContinueDialogAndANewGameClearsTheProgre
     ASSERT_NE(dialog, nullptr);
     click(dialog->button(ContinueSavedGameScreen::start_new_game));
     frames(2);
-    EXPECT_EQ(top_stub(), "comics");
+    EXPECT_EQ(top_kind(), "comics");
     EXPECT_FALSE(std::filesystem::exists(saves));
     EXPECT_EQ(player->summaries[0].play_time, 0.0f);
     EXPECT_TRUE(player->level_states().empty());
@@ -192,9 +224,8 @@ TEST_F(PlayTest, WithTheSingleModeOpenTheModeIsChosenFirstAndBackChangesNothing)
     start_play(*screens);
     frames(2);
     EXPECT_EQ(player->game_mode, 0);
-    EXPECT_EQ(top_stub(), "comics");
-    key(kEscape);
-    frames(2);
+    EXPECT_EQ(top_kind(), "comics");
+    read_comics();
     key(kEscape);
     frames(2);
     ASSERT_EQ(screens->top_screen(), menu.get());
@@ -228,7 +259,7 @@ TEST_F(PlayTest, WithTheSingleModeOpenTheModeIsChosenFirstAndBackChangesNothing)
     click(mode->button(SelectGameModeScreen::single));
     frames(2);
     EXPECT_EQ(player->game_mode, 1); // stored before the comics appear
-    EXPECT_EQ(top_stub(), "comics");
+    EXPECT_EQ(top_kind(), "comics");
 }
 
 } // namespace

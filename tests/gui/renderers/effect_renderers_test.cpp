@@ -26,7 +26,7 @@ using namespace ravel::gloam;
 using fixture::Vector2f;
 using Particles = gui::EffectRendererSimple::Particles;
 
-struct EffectsTest : ::testing::Test {
+struct StarEffectsTest : ::testing::Test {
     void SetUp() override { ravel::wren::app_config().changed(); }
     void TearDown() override
     {
@@ -64,7 +64,7 @@ boost::shared_ptr<Wren::MemoryImage> two_squares()
     return pixels::of(256, 127, bits);
 }
 
-TEST_F(EffectsTest, AnOutlineOf1000GetsAStarEvery5PixelsFromEachContoursFirstPoint)
+TEST_F(StarEffectsTest, AnOutlineOf1000GetsAStarEvery5PixelsFromEachContoursFirstPoint)
 {
     const auto image = two_squares();
     const gui::ImageContours contours(*image, 0.0f);
@@ -83,7 +83,7 @@ TEST_F(EffectsTest, AnOutlineOf1000GetsAStarEvery5PixelsFromEachContoursFirstPoi
     EXPECT_EQ(stars[100], at + Vector2f(130, 0)) << "the second contour starts at its own first point";
 }
 
-TEST_F(EffectsTest, ATakeEffectHoldsLevelCompleteUntilBothItsStarsAndItsFadeAreGone)
+TEST_F(StarEffectsTest, ATakeEffectHoldsLevelCompleteUntilBothItsStarsAndItsFadeAreGone)
 {
     const auto clear = pixels::filled(8, 8, 0x00ffffffu);
     auto effect = gui::create_take_obj_effect(host, clear, Vector2f(0, 0), params);
@@ -101,7 +101,7 @@ TEST_F(EffectsTest, ATakeEffectHoldsLevelCompleteUntilBothItsStarsAndItsFadeAreG
     EXPECT_EQ(host.level_complete_holds, 0);
 }
 
-TEST_F(EffectsTest, TheTakenObjectFadesAsItselfAndFollowsItsScrollingPlane)
+TEST_F(StarEffectsTest, TheTakenObjectFadesAsItselfAndFollowsItsScrollingPlane)
 {
     const auto red = pixels::filled(6, 6, 0xffff0000u);
     const Vector2f at(12, 14);
@@ -122,7 +122,7 @@ TEST_F(EffectsTest, TheTakenObjectFadesAsItselfAndFollowsItsScrollingPlane)
     EXPECT_FLOAT_EQ(positions(*effect)[0].x, before[0].x + moved) << "the stars move with it";
 }
 
-TEST_F(EffectsTest, AnOpenEffectMakes49InsideStarsOn100By50AndFliesItsOutlineUpwards)
+TEST_F(StarEffectsTest, AnOpenEffectMakes49InsideStarsOn100By50AndFliesItsOutlineUpwards)
 {
     const auto image = pixels::filled(100, 50, 0xffffffffu);
     auto effect = gui::create_open_obj_effect(host, image, Vector2f(5, 5), params, {});
@@ -149,7 +149,7 @@ TEST_F(EffectsTest, AnOpenEffectMakes49InsideStarsOn100By50AndFliesItsOutlineUpw
     }
 }
 
-TEST_F(EffectsTest, OutlineStarsAppearFromBothEndsOfTheContour)
+TEST_F(StarEffectsTest, OutlineStarsAppearFromBothEndsOfTheContour)
 {
     set_key("effect_open_obj/@stars_contour_time_creation", 2.0f);
     set_key("effect_open_obj/@stars_inside_rate", 0.0f);
@@ -165,7 +165,7 @@ TEST_F(EffectsTest, OutlineStarsAppearFromBothEndsOfTheContour)
     EXPECT_LT(starts.back(), 0.2f) << "and the far end early again";
 }
 
-TEST_F(EffectsTest, TheOpenCompletionRunsExactlyOnceAfterTheLastStar)
+TEST_F(StarEffectsTest, TheOpenCompletionRunsExactlyOnceAfterTheLastStar)
 {
     int done = 0;
     auto effect =
@@ -188,7 +188,7 @@ TEST_F(EffectsTest, TheOpenCompletionRunsExactlyOnceAfterTheLastStar)
     EXPECT_EQ(done, 2);
 }
 
-TEST_F(EffectsTest, TipStarsFlyOutwardsFromTheObjectAndStopWithItsRenderer)
+TEST_F(StarEffectsTest, TipStarsFlyOutwardsFromTheObjectAndStopWithItsRenderer)
 {
     const auto obj = host.add_static_object("ring", pixels::filled(8, 8, 0xffffffffu), Vector2f(20, 20));
     auto renderer = std::make_shared<gui::ObjRenderer>(host, obj);
@@ -219,7 +219,7 @@ TEST_F(EffectsTest, TipStarsFlyOutwardsFromTheObjectAndStopWithItsRenderer)
 }
 
 // A star turned a quarter is drawn turned whether or not the display runs with 3-D acceleration.
-TEST_F(EffectsTest, ATurnedStarIsDrawnTurnedWithAndWithout3d)
+TEST_F(StarEffectsTest, ATurnedStarIsDrawnTurnedWithAndWithout3d)
 {
     auto bar = pixels::filled(9, 3, 0xffffffffu); // a bar lying flat
     Wren::WrenAppBase app;

@@ -1,0 +1,402 @@
+#include "support/game_interface.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "framework/graphics/imagelib/image_lib.h"
+#include "support/game_data.h"
+
+namespace testsupport::gamedata {
+
+namespace {
+
+using SkinMap = std::map<std::string, std::string>;
+
+const char* const kLooks[] = {"normal", "active", "selected", "disabled"};
+const std::string kInterface = "menu/game/interface";
+
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool contains(const Box& o) const { return o.x >= x && o.y >= y && o.x + o.w <= x + w && o.y + o.h <= y + h; }
+};
+
+// A picture as its pixels; empty when it does not decode.
+class Picture {
+public:
+    explicit Picture(const std::string& path)
+    {
+        const std::string found = find(path);
+        if (!found.empty())
+            image_.reset(ImageLib::LoadImageFile(found, true));
+    }
+    explicit operator bool() const { return image_ && image_->width > 0 && image_->height > 0; }
+    int width() const { return image_->width; }
+    int height() const { return image_->height; }
+    int alpha(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width() || y >= height())
+            return 0;
+        return static_cast<int>(image_->bits[static_cast<std::size_t>(y * width() + x)] >> 24);
+    }
+
+private:
+    std::unique_ptr<ImageLib::Image> image_;
+};
+
+// Reads a skin file's values by kind, each missing or malformed one reported once.
+class Values {
+public:
+    Values(std::string file, std::vector<std::string>& problems)
+        : file_(std::move(file)), map_(read_skin_file(file_)), problems_(problems)
+    {}
+
+    bool has(const std::string& key) const { return map_.count(key) != 0; }
+    std::string text(const std::string& key)
+    {
+        const auto it = map_.find(key);
+        if (it == map_.end() || it->second.empty()) {
+            problems_.push_back(file_ + " has no " + key);
+            return {};
+        }
+        return it->second;
+    }
+    // Two integers "x;y".
+    Box pair(const std::string& key)
+    {
+        const std::string value = text(key);
+        int a = 0, b = 0;
+        char rest = 0;
+        if (!value.empty() && std::sscanf(value.c_str(), "%d ;%d%c", &a, &b, &rest) != 2)
+            problems_.push_back(file_ + ": " + key + " is not two integers: " + value);
+        return Box{a, b, a, b};
+    }
+    Box rect(const std::string& node)
+    {
+        const Box at = pair(node + "/@position"), size = pair(node + "/@dimensions");
+        return Box{at.x, at.y, size.x, size.y};
+    }
+    double number(const std::string& key, double minimum = 0)
+    {
+        const std::string value = text(key);
+        char* end = nullptr;
+        const double n = std::strtod(value.c_str(), &end);
+        if (!value.empty() && (end == value.c_str() || *end != 0 || n < minimum))
+            problems_.push_back(file_ + ": " + key + " is not a number of at least " + std::to_string(minimum) + ": " +
+                                value);
+        return n;
+    }
+    // Three numbers 0..255 separated by ";".
+    void colour(const std::string& key)
+    {
+        const std::string value = text(key);
+        int r = -1, g = -1, b = -1;
+        char rest = 0;
+        if (!value.empty() && (std::sscanf(value.c_str(), "%d ;%d ;%d%c", &r, &g, &b, &rest) != 3 ||
+                               std::min({r, g, b}) < 0 || std::max({r, g, b}) > 255))
+            problems_.push_back(file_ + ": " + key + " is not a colour r;g;b: " + value);
+    }
+
+private:
+    std::string file_;
+    SkinMap map_;
+    std::vector<std::string>& problems_;
+};
+
+struct Resources {
+    explicit Resources(std::vector<std::string>& problems) : problems_(problems)
+    {
+        for (const Record& r : manifest_records(problems))
+            records_[r.kind + " " + r.id] = r.path;
+    }
+    void need(const std::string& kind, const std::string& id)
+    {
+        if (!records_.count(kind + " " + id))
+            problems_.push_back("resources.xml has no " + kind + " " + id);
+    }
+    std::string path(const std::string& kind, const std::string& id) const
+    {
+        const auto it = records_.find(kind + " " + id);
+        return it == records_.end() ? std::string() : it->second;
+    }
+    // A skinned button's four looks and its font.
+    void button(const std::string& node)
+    {
+        for (const char* look : kLooks)
+            need("Image", node + "/" + look);
+        need("Font", node + "/font");
+    }
+    // A font named both ways the screens read one: by the node's own path as a resource id, and by
+    // the node's "id" attribute.
+    void font_node(Values& skin, const std::string& node)
+    {
+        need("Font", node);
+        if (skin.has(node + "/@id") && skin.text(node + "/@id") != node)
+            problems_.push_back(node + "/@id does not name the node's own font");
+    }
+
+private:
+    std::map<std::string, std::string> records_;
+    std::vector<std::string>& problems_;
+};
+
+void NeedTexts(std::vector<std::string>& problems, std::initializer_list<std::string> keys)
+{
+    const SkinMap texts = read_skin_file("Data/en.xml");
+    for (const std::string& key : keys)
+        if (!texts.count(key) || texts.at(key).empty())
+            problems.push_back("en.xml has no text " + key);
+}
+
+} // namespace
+
+std::vector<int> interface_panel_bottoms()
+{
+    std::vector<std::string> ignored;
+    Values skin("Data/skin_en.xml", ignored);
+    const Picture panel(skin.text(kInterface + "/@background"));
+    if (!panel)
+        return {};
+    const Box at = skin.pair(kInterface + "/@position");
+    std::vector<int> bottoms(800, 0);
+    for (int x = 0; x < panel.width(); ++x)
+        for (int y = 0; y < panel.height(); ++y)
+            if (panel.alpha(x, y) > 0 && x + at.x >= 0 && x + at.x < 800)
+                bottoms[static_cast<std::size_t>(x + at.x)] = y + at.y + 1;
+    return bottoms;
+}
+
+std::vector<std::string> check_interface()
+{
+    std::vector<std::string> problems;
+    Values skin("Data/skin_en.xml", problems), common("Data/common_skin.xml", problems);
+    Resources resources(problems);
+    const std::string& r = kInterface;
+
+    // The panel and its overlay lie together at the panel's position.
+    const Box panel_at = skin.pair(r + "/@position");
+    const Picture panel(skin.text(r + "/@background"));
+    if (!panel)
+        problems.push_back("the panel's picture does not decode: " + skin.text(r + "/@background"));
+    for (const char* path : {"data/Gui/backgrounds/interface1", "data/Gui/backgrounds/frame"})
+        if (!Picture(path))
+            problems.push_back("does not decode: " + std::string(path));
+    auto on_panel = [&](const std::string& what, int x, int y) {
+        if (panel && panel.alpha(x - panel_at.x, y - panel_at.y) == 0)
+            problems.push_back(what + " at " + std::to_string(x) + ";" + std::to_string(y) + " is not on the panel");
+    };
+
+    // The buttons: their looks and fonts; the three of the panel on it.
+    for (const char* button : {"/menu", "/campaign", "/tip", "/close_dyn_obj"})
+        resources.button(r + button);
+    for (const char* button : {"/menu", "/campaign", "/tip"}) {
+        const Box b = skin.rect(r + button);
+        on_panel(r + button, b.x + b.w / 2, b.y + b.h / 2);
+    }
+    for (const char* button : {"/menu", "/campaign"})
+        if (skin.has(r + button + "/@text_path"))
+            NeedTexts(problems, {"menu/buttons/" + skin.text(r + button + "/@text_path")});
+    skin.pair(r + "/close_dyn_obj/@dimensions");
+    skin.pair(r + "/close_dyn_obj/@offset");
+
+    // The tip meter's strip: as many frames as the skin says, each the tip button's size.
+    const Box tip = skin.rect(r + "/tip");
+    const int rows = static_cast<int>(skin.number(r + "/tip/@animation_rows", 1));
+    const Picture strip("data\\Gui\\Buttons\\tip-progress");
+    if (!strip || rows < 1 || strip.height() % rows != 0 || strip.width() != tip.w || strip.height() / rows != tip.h)
+        problems.push_back("the tip strip is not " + std::to_string(rows) + " frames of the tip button's size");
+
+    // The clock.
+    const Box time = skin.pair(r + "/time/@position");
+    skin.colour(r + "/time/@color");
+    resources.font_node(skin, r + "/time/font");
+    on_panel(r + "/time", time.x, time.y);
+
+    // The tasks list: its numbers and fonts, its rectangle on the panel.
+    const std::string tasks = r + "/tasks_list";
+    const Box tasks_box = skin.rect(tasks);
+    for (const char* key : {"/@elements_interval", "/@image_height", "/@disappear_alpha_speed",
+                            "/joining/@acceleration", "/joining/@speed_max", "/joining/@back_acceleration"})
+        skin.number(tasks + key, 1);
+    const double fade_to = skin.number(tasks + "/@disappear_alpha_value", 0);
+    if (fade_to >= 255)
+        problems.push_back(tasks + ": an entry at full alpha would count as faded");
+    for (const char* key : {"/@title_color", "/@text_elements_color"})
+        skin.colour(tasks + key);
+    for (const char* font : {"/elements_font", "/title_font"})
+        resources.font_node(skin, tasks + font);
+    on_panel(tasks, tasks_box.x + tasks_box.w / 2, tasks_box.y + tasks_box.h / 2);
+    on_panel(tasks + " (its bottom)", tasks_box.x + tasks_box.w / 2, tasks_box.y + tasks_box.h - 1);
+    if (skin.number(tasks + "/@image_height", 1) > tasks_box.h)
+        problems.push_back(tasks + ": a picture entry is taller than the list");
+
+    // The fouls: the ghosts' area (p0 top-left, p1 top-right, p2 bottom-right) lies in the fouls'
+    // rectangle and leaves a ghost room to move.
+    const std::string fouls = r + "/fouls";
+    const Box fouls_box = skin.rect(fouls);
+    const Box p0 = skin.pair(fouls + "/@p0"), p1 = skin.pair(fouls + "/@p1"), p2 = skin.pair(fouls + "/@p2");
+    const Box area{p0.x, p0.y, p1.x - p0.x, p2.y - p1.y};
+    if (p0.y != p1.y || p1.x != p2.x || !fouls_box.contains(area))
+        problems.push_back(fouls + ": p0, p1, p2 are not the corners of an area inside the fouls' rectangle");
+    for (const char* key : {"speed_average", "scale_time", "wait_time_min", "wait_time_max", "time_animation"})
+        skin.number(fouls + "/ghost/@" + key, 0);
+    const int ghost_rows = static_cast<int>(skin.number(fouls + "/ghost/@num_rows", 1));
+    const Picture ghost("data/gui/images/ghost");
+    if (ghost && ghost_rows > 0 && (ghost.width() >= area.w || ghost.height() / ghost_rows >= area.h))
+        problems.push_back(fouls + ": a ghost does not fit its area");
+    on_panel(fouls, fouls_box.x + fouls_box.w / 2, fouls_box.y + fouls_box.h / 2);
+
+    NeedTexts(problems, {tasks + "/pairs/left", tasks + "/differences/left"});
+
+    // The tutor's regions: each picture, where the common skin puts it, covers the part it shows.
+    const struct {
+        const char* node;
+        const char* picture;
+        Box part;
+    } regions[] = {
+        {"menu/game/interface/tasks_list", "data\\Gui\\Images\\tasks_list_region_without_dark", tasks_box},
+        {"menu/game/interface/ghosts", "data\\Gui\\Images\\ghosts_region_without_dark", fouls_box},
+        {"menu/game/interface/time", "data\\Gui\\Images\\game_time_region_without_dark", {time.x - 30, time.y, 60, 20}},
+    };
+    for (const auto& region : regions) {
+        const Box at = common.pair(std::string(region.node) + "/region_without_dark/@position");
+        const Picture picture(region.picture);
+        if (!picture) {
+            problems.push_back("does not decode: " + std::string(region.picture));
+            continue;
+        }
+        const Box covered{at.x, at.y, picture.width(), picture.height()};
+        if (!covered.contains(region.part) ||
+            picture.alpha(region.part.x + region.part.w / 2 - at.x, region.part.y + region.part.h / 2 - at.y) == 0)
+            problems.push_back(std::string(region.picture) + " does not cover " + region.node);
+    }
+
+    // The bubbles: borders inside their pictures; the pointing one's tail ends on its bottom row,
+    // 20 pixels left of the right edge, inside the corner piece that is never stretched.
+    for (const std::string root : {"menu/tutor/tooltip", "menu/tutor/tooltip_with_pointer"}) {
+        resources.need("Image", root);
+        resources.need("Font", root + "/font");
+        skin.colour(root + "/text/@color");
+        const Picture bubble(resources.path("Image", root));
+        const int left = static_cast<int>(common.number(root + "/border/@left")),
+                  top = static_cast<int>(common.number(root + "/border/@top")),
+                  right = static_cast<int>(common.number(root + "/border/@right")),
+                  bottom = static_cast<int>(common.number(root + "/border/@bottom"));
+        if (!bubble) {
+            problems.push_back(root + ": its picture does not decode");
+            continue;
+        }
+        if (left + right >= bubble.width() || top + bottom >= bubble.height())
+            problems.push_back(root + ": the borders do not leave a middle to stretch");
+        if (root.ends_with("pointer")) {
+            int tip_row = -1;
+            for (int y = bubble.height() - 1; y >= 0 && tip_row < 0; --y)
+                for (int x = 0; x < bubble.width(); ++x)
+                    tip_row = bubble.alpha(x, y) > 128 ? y : tip_row;
+            bool tail_in_corner = tip_row >= bubble.height() - 2;
+            for (int x = 0; x < bubble.width() && tip_row >= 0; ++x)
+                if (bubble.alpha(x, tip_row) > 128 &&
+                    (x < bubble.width() - right || std::abs(x - (bubble.width() - 20)) > 3))
+                    tail_in_corner = false;
+            if (!tail_in_corner)
+                problems.push_back(root + ": the tail does not end 20 pixels left of the right edge on the bottom row");
+        }
+    }
+    resources.button("menu/tutor/tooltip/ok");
+    NeedTexts(problems, {"menu/buttons/" + skin.text("menu/tutor/tooltip/ok/@text_path"), "menu/tutor/tooltip/text",
+                         "menu/tutor/tooltip_with_pointer/text"});
+    NeedTexts(problems, {"menu/tips/need_candle", "menu/tips/need_match"});
+    for (const char* lesson : {"bad_clicks",
+                               "search_by_title",
+                               "search_pairs",
+                               "search_differences",
+                               "search_by_image",
+                               "search_by_keys",
+                               "ghost",
+                               "ghosts",
+                               "tip",
+                               "dyn_obj",
+                               "candlestick",
+                               "candlestick_with_candle",
+                               "candle",
+                               "match",
+                               "time",
+                               "fairy",
+                               "gears",
+                               "tumble",
+                               "puzzle",
+                               "pipe"})
+        NeedTexts(problems, {std::string("menu/tutor/") + lesson});
+    return problems;
+}
+
+std::vector<std::string> check_story_screens()
+{
+    std::vector<std::string> problems;
+    Values skin("Data/skin_en.xml", problems), common("Data/common_skin.xml", problems);
+    Resources resources(problems);
+
+    // The campaign map: its captions' fonts (by the nodes' paths), colours and places.
+    const std::string map = "menu/campaign";
+    for (const char* caption : {"/text_choose_level", "/choosed_level"}) {
+        resources.need("Font", map + caption);
+        skin.colour(map + caption + "/@color");
+        skin.pair(map + caption + "/position_center_by_x/@position");
+    }
+    NeedTexts(problems, {map + "/text_choose_level"});
+
+    // The first plane lies at the bottom of the screen over the map: it leaves the level buttons,
+    // the back button and the chosen level's name in view.
+    std::vector<std::pair<std::string, Box>> clear;
+    const SkinMap all = read_skin_file("Data/skin_en.xml");
+    for (const auto& [key, value] : all)
+        if (key.rfind(map + "/level-button/", 0) == 0 && key.ends_with("/@id"))
+            clear.emplace_back(key, skin.rect(key.substr(0, key.size() - 4)));
+    const Box back = skin.pair(map + "/back/@position");
+    const Box look = skin.pair("menu/buttons/" + skin.text(map + "/back/@type") + "/@dimensions");
+    clear.emplace_back(map + "/back", Box{back.x, back.y, look.x, look.y});
+    const Box name = skin.pair(map + "/choosed_level/position_center_by_x/@position");
+    clear.emplace_back(map + "/choosed_level", Box{name.x - 60, name.y, 120, 20});
+    const Picture plane("data\\Gui\\Backgrounds\\campaign-first-plane");
+    if (!plane || plane.width() != 800 || plane.height() >= 600) {
+        problems.push_back("the first plane is not a picture 800 wide and lower than the screen");
+    } else {
+        const int top = 600 - plane.height();
+        for (const auto& [what, box] : clear) {
+            bool covered = false;
+            for (int y = box.y; y < box.y + box.h && !covered; ++y)
+                for (int x = box.x; x < box.x + box.w && !covered; ++x)
+                    covered = plane.alpha(x, y - top) > 32;
+            if (covered)
+                problems.push_back("the first plane covers " + what);
+        }
+    }
+    const Picture left("data\\Gui\\Buttons\\campaign-bracket-left"),
+        right("data\\Gui\\Buttons\\campaign-bracket-right");
+    if (!left || !right || left.height() != right.height())
+        problems.push_back("the map's brackets do not decode as a pair");
+
+    // The comics: the text types under the picture shown alone, and the next button.
+    const Box text = skin.rect("menu/comics/text");
+    skin.colour("menu/comics/text/@color");
+    resources.need("Font", "menu/comics/text/font");
+    resources.button("menu/comics/next");
+    if (common.number("menu/comics/text/@char_appear_speed") <= 0)
+        problems.push_back("the comics' text types no characters");
+    const int shown_at = static_cast<int>(common.number("menu/comics/@position_y"));
+    const SkinMap campaign = read_skin_file("Data/Logic/Levels/campaign.xml");
+    for (const auto& [key, value] : campaign)
+        if (key.ends_with("/@images_folder"))
+            for (int i = 0; Picture(value + "/image" + std::to_string(i)); ++i)
+                if (const Picture fragment(value + "/image" + std::to_string(i)); shown_at + fragment.height() > text.y)
+                    problems.push_back(value + "/image" + std::to_string(i) + " shown alone covers the comics' text");
+
+    // The quest dialog's arrows.
+    for (const char* arrow : {"/next", "/prev"})
+        for (const char* look : kLooks)
+            resources.need("Image", std::string("menu/quest_dialog") + arrow + "/" + look);
+    return problems;
+}
+
+} // namespace testsupport::gamedata
