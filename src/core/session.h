@@ -10,6 +10,7 @@
 
 #include <array>
 #include <list>
+#include <memory>
 #include <map>
 #include <string>
 
@@ -40,9 +41,13 @@ public:
     // connected to that kind meanwhile is called too; an empty one raises
     // boost::bad_function_call. A listener must not disconnect itself here.
     void dispatch(const ravel::gloam::logic::GameAction& action);
+    // Expires when the dispatcher is destroyed: a listener that may outlive it checks this before
+    // it disconnects.
+    std::weak_ptr<const void> liveness() const { return alive_; }
 
 private:
     std::array<std::list<Listener>, kind_count> lists_;
+    std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
 };
 
 // The key of the best-results table in the results file.

@@ -122,6 +122,10 @@ public:
     void save_marking();
     const std::vector<std::string>& last_saved() const { return last_saved_; }
     void reread_objects();
+    // "/add-key": the text of "/key-curr" when it is not empty and the place lacks it;
+    // "/del-key": the key of the selected line of "/keys-list".
+    void add_key();
+    void delete_key();
 
     // Picking.
     std::optional<std::size_t> nearest_place() const;
@@ -192,8 +196,6 @@ private:
     void on_coords_edited();
     void on_property_slider(const std::string& name);
     void on_angle_or_scale(const std::string& name);
-    void add_key();
-    void delete_key();
     void end_drags();
     void change_level(bool up);
     void draw_brush(Wren::Graphics& g);

@@ -55,8 +55,8 @@ GameDesktop::Impl_::Impl_(GameDesktop* owner_, ScreenSystem* system, std::shared
                           const LevelInfo& info)
     : owner(owner_), screen_system(system), session_controller(controller), session(&controller->session()),
       interface(*owner_), editor(cheating.value() ? std::make_unique<EditorInterface>(*owner_) : nullptr),
-      creator(*owner_, session->objs_data_reader()), lighting(*owner_), level_info(info), tutor(controller, owner_),
-      level_sounds_player([this] { return game.play_time(); }),
+      creator(*owner_, session->objs_data_reader()), lighting(*owner_), level_info(info),
+      tutor(controller, owner_, nullptr), level_sounds_player([this] { return game.play_time(); }),
       fairy_appearance([this] { return game.play_time(); }, [this] { return game.tip(); }, [this] { appear_fairy(); })
 {
     images_cache.set_reader(&session->objs_data_reader());

@@ -153,8 +153,10 @@ private:
 
 // Places a tooltip for the point: above and to the right of it (with offset = its width), moved in
 // to the window's right and bottom edges, flipped (and placed again) past the left or top edge.
+// `on_flipped` (when set) runs after a flip took, before the tooltip is placed again: a tooltip
+// whose own layout follows its paddings lays itself out there.
 void place_tooltip(ravel::wren::Tooltip& tooltip, const ravel::math::Point2i& point, int offset,
-                   const ravel::math::Dimensions2i& window);
+                   const ravel::math::Dimensions2i& window, const std::function<void()>& on_flipped = {});
 
 // Cuts the band (a, b, c, d) off the rectangle where the band spans it: first top and bottom when
 // it spans the width, then left and right when it spans the height.

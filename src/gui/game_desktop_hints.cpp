@@ -11,7 +11,7 @@
 namespace ravel::gloam::gui {
 
 void place_tooltip(ravel::wren::Tooltip& tooltip, const ravel::math::Point2i& point, int offset,
-                   const ravel::math::Dimensions2i& window)
+                   const ravel::math::Dimensions2i& window, const std::function<void()>& on_flipped)
 {
     const int w = tooltip.dimensions().width;
     const int h = tooltip.dimensions().height;
@@ -50,8 +50,11 @@ void place_tooltip(ravel::wren::Tooltip& tooltip, const ravel::math::Point2i& po
     if (p.y < 0)
         tooltip.flip_vertically();
     // Placed again only when a flip took: a tooltip without a bubble cannot flip and stays put.
-    if (tooltip.is_flipped_horizontally() != flipped_h || tooltip.is_flipped_vertically() != flipped_v)
-        place_tooltip(tooltip, point, offset, window);
+    if (tooltip.is_flipped_horizontally() != flipped_h || tooltip.is_flipped_vertically() != flipped_v) {
+        if (on_flipped)
+            on_flipped();
+        place_tooltip(tooltip, point, offset, window, on_flipped);
+    }
 }
 
 void GameDesktop::Impl_::update_hint_tooltip()

@@ -19,6 +19,7 @@
 #include "gui/level_info.h"
 #include "gui/level_sounds.h"
 #include "gui/simple_game_creator.h"
+#include "gui/tutor.h"
 #include "logic/game.h"
 
 namespace ravel::wren {

@@ -1,8 +1,6 @@
-// The parts of the game view that later pieces build, as the game desktop holds and calls them
-// now: the tutor; and the fairy's maker and the view's own handling of game actions, whose bodies
-// live with the fairy and the dispatcher. Each body that does real work later is a
-// GLOAM_NOT_YET_BUILT placeholder that does nothing (game_view_pending.cpp) and answers the
-// neutral value; the pieces that build them replace those bodies.
+// The game view's small shared declarations: the fairy's game action data and maker, the
+// renderer factory of level objects, and the view's own handling of game actions (its bodies live
+// with the fairy, the object renderers and the dispatcher).
 #pragma once
 
 #include <functional>
@@ -27,24 +25,6 @@ namespace ravel::gloam::gui {
 
 class BasicRenderer;
 class GameDesktop;
-class SessionControllerBase;
-
-class Tutor {
-public:
-    Tutor(std::shared_ptr<SessionControllerBase>& controller, GameDesktop* desktop)
-        : controller_(controller), desktop_(desktop)
-    {}
-    void update();
-    // What the bad-clicks lesson answers for a bad click: whether it counts (every bad click
-    // counts while no such lesson runs).
-    bool bad_click_counts() const;
-    GameDesktop* desktop() const { return desktop_; }
-    SessionControllerBase* controller() const { return controller_.get(); }
-
-private:
-    std::shared_ptr<SessionControllerBase>& controller_;
-    GameDesktop* desktop_;
-};
 
 // The data of the game action that tells the listeners a fairy appeared (kind 22).
 class GameActionData_Fairy : public logic::GameActionData {

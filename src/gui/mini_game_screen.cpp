@@ -14,10 +14,10 @@
 #include "framework/graphics/memory_image.h"
 #include "gears/gears.h"
 #include "gui/draw_frame.h"
-#include "gui/game_view_parts.h"
 #include "gui/mini_game_dialogs.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
+#include "gui/tutor.h"
 #include "logic/config.h"
 #include "logic/game_action.h"
 #include "pipe/pipe_connection.h"
@@ -141,7 +141,7 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen_, const std::string& skin_ro
                              const std::string& id)
     : screen(screen_), type(type_), input_control(*this),
       close_button(&screen_.control(), "menu/game/interface/close_dyn_obj"),
-      tutor(screen_.screen_system()->session_controller(), nullptr)
+      tutor(screen_.screen_system()->session_controller(), nullptr, &screen_)
 {
     // The input control lies under the close button, which takes its own presses first.
     screen.control().add_control(&input_control);

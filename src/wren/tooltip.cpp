@@ -26,6 +26,24 @@ Borders read_sides(Skin& s, const std::string& node, const Borders& def)
 
 int application_width() { return Wren::gAppBase != nullptr ? Wren::gAppBase->mScreenWidth : screen_size().width; }
 
+int application_height() { return Wren::gAppBase != nullptr ? Wren::gAppBase->mScreenHeight : screen_size().height; }
+
+Wren::Font* skin_font_or_fallback(const std::string& id, std::unique_ptr<Wren::Font>& fallback)
+{
+    Wren::Font* font = nullptr;
+    if (Skin* s = skin()) {
+        try {
+            font = s->font(id);
+        } catch (const std::exception&) {
+            font = nullptr;
+        }
+    }
+    if (font != nullptr)
+        return font;
+    fallback = std::make_unique<Wren::SysFont>("SansSerif", 14);
+    return fallback.get();
+}
+
 Control::Point tooltip_place(const Control::Size& size, const Control::Point& placement_offset, int x, int y,
                              int window_width)
 {
@@ -134,20 +152,8 @@ TextTooltip::TextTooltip(const std::string& name, const std::wstring& text)
     }
     text_->set_text(shown);
 
-    Wren::Font* font = nullptr;
-    if (s != nullptr) {
-        try {
-            font = s->font(name + "/font");
-        } catch (const std::exception&) {
-            font = nullptr;
-        }
-    }
-    if (font == nullptr) {
-        fallback_font_ = std::make_unique<Wren::SysFont>("SansSerif", 14);
-        font = fallback_font_.get();
-    }
-    font_ = font;
-    text_->set_font(font);
+    font_ = skin_font_or_fallback(name + "/font", fallback_font_);
+    text_->set_font(font_);
     if (s != nullptr)
         text_->set_color(s->color(name + "/text"));
 

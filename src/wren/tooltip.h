@@ -111,7 +111,13 @@ private:
 Control::Point tooltip_place(const Control::Size& size, const Control::Point& placement_offset, int x, int y,
                              int window_width);
 
-// The framework application's width (the screen settings' width while there is no application).
+// The framework application's width and height (the screen settings' while there is no
+// application).
 int application_width();
+int application_height();
+
+// The main skin's font resource `id`; when the skin has none (or raises for it), a new system face
+// "SansSerif" of 14 points, kept in `fallback`, which must outlive every use of the answer.
+Wren::Font* skin_font_or_fallback(const std::string& id, std::unique_ptr<Wren::Font>& fallback);
 
 } // namespace ravel::wren

@@ -2,15 +2,21 @@
 // completion (or the cancel) through which it ends.
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "base/exception.h"
+#include "core/campaign_player.h"
+#include "core/profiles.h"
 #include "core/session.h"
 #include "gui/mini_game_dialogs.h"
 #include "gui/mini_game_screen.h"
+#include "gui/tutor_screen.h"
+#include "gui/tutor_tooltip.h"
 #include "logic/config.h"
 #include "logic/game_action.h"
 #include "screens_fixture.h"
@@ -70,6 +76,11 @@ protected:
             });
         ravel::gloam::gui::set_mini_game_dialogs(&dialogs);
         start_screens();
+        // A player who learned the pipe's lesson, so that no lesson screen comes between.
+        profiles.load(env.dir.file("profiles.dat"));
+        profiles.add(boost::make_shared<ravel::gloam::core::Profile>("player"));
+        screens->session_controller()->session().login(profiles.at(0));
+        player().set_flag(9);
         auto& dispatcher = screens->session_controller()->session().game_actions();
         for (int kind = 15; kind <= 19; ++kind)
             listeners.push_back(dispatcher.connect(
@@ -85,6 +96,11 @@ protected:
 
     std::shared_ptr<MiniGameScreen> screen;
     int completed = 0, cancelled = 0, closed = 0;
+
+    ravel::gloam::core::CampaignPlayer& player()
+    {
+        return *screens->session_controller()->session().profile()->get_property<ravel::gloam::core::CampaignPlayer>();
+    }
 
     void open(const std::string& id)
     {
@@ -204,6 +220,28 @@ TEST_F(MiniGameScreenTest, SpacePausesAndAScreenAboveHoldsOnePauseOfItsOwn)
     screens->pop_screen();
     steps(2);
     EXPECT_EQ(game.pause_count(), 0);
+}
+
+TEST_F(MiniGameScreenTest, APlayerNewToThePipeIsTaughtItOverThePausedGameUntilTheGameIsWon)
+{
+    ravel::gloam::core::CampaignPlayer fresh;
+    player() = fresh;
+    open("stuck");
+    steps(1);
+    auto* lesson = dynamic_cast<ravel::gloam::gui::EmptyScreen*>(screens->top_screen());
+    ASSERT_NE(lesson, nullptr);
+    ASSERT_EQ(lesson->tooltips().size(), 1u);
+    EXPECT_TRUE(screen->mini_game().is_paused());
+    lesson->tooltips().front()->close();
+    steps(2);
+    EXPECT_EQ(screens->top_screen(), screen.get());
+    EXPECT_FALSE(screen->mini_game().is_paused());
+    EXPECT_FALSE(player().is_flag_set(9));
+    // Not learned by its events; learned when the game is completed.
+    screens->session_controller()->session().game_actions().dispatch(ravel::gloam::logic::GameAction(18, {}));
+    EXPECT_FALSE(player().is_flag_set(9));
+    screen->complete();
+    EXPECT_TRUE(player().is_flag_set(9));
 }
 
 } // namespace

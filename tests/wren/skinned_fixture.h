@@ -71,6 +71,10 @@ struct SkinnedWidgets : ::testing::Test {
     void TearDown() override
     {
         ravel::wren::destroy_skins();
+        // The common skin outlives the test: leave one without this fixture's resources, which die
+        // with it (a later test of the program would read them).
+        ravel::wren::set_common_skin_file("");
+        ravel::wren::create_common_skin(nullptr);
         ravel::wren::set_skin_file("");
         ravel::wren::set_property_manager(nullptr);
         ravel::wren::set_variant_property_manager(nullptr);

@@ -15,12 +15,17 @@
 #include "gui/moveable_point.h"
 #include "gui/place_renderer.h"
 #include "gui/slidebar_edit.h"
+#include "gui/user_edit_box.h"
+#include "core/mask_data.h"
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/memory_image.h"
 #include "logic/level_desc.h"
 #include "platform/message_box.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "support/temp_dir.h"
 #include "wren/config_file.h"
+#include "wren/list_box.h"
 #include "wren/events.h"
 
 namespace {
@@ -386,6 +391,155 @@ TEST_F(EditorTest, ASaveTheLevelsFolderRefusesLandsInTheUsersDataFolderAndIsRead
     again.load(desktop->game(), levels.file("by_title"), false);
     ASSERT_EQ(again.places().size(), 1u);
     EXPECT_EQ(again.places()[0].params[0].position, Vector2f(70, 80));
+}
+
+} // namespace
+
+namespace {
+
+// The user's edit of a panel box: the box reports its new text at its next update.
+void type_into(gui::UserEditBox& box, const std::wstring& text)
+{
+    box.set_text(text);
+    box.Update();
+}
+
+TEST_F(EditorTest, ThePanelEditsOnlyASelectedPlaceAndShowsItWithoutRunningItsHandlers)
+{
+    set_places({free_place(100, 100, 1, 0, "cup_a"), free_place(300, 300, 2)});
+    // Nothing selected: a slider moves and nothing else changes; the refresh put the defaults.
+    const std::string before = places_bytes(editor->places());
+    editor->slider("/brightness").set_value(0.5f);
+    editor->slider("/brightness").mListener->SliderValueChanged(editor->slider("/brightness").mId, 0.9);
+    EXPECT_EQ(places_bytes(editor->places()), before);
+
+    const std::size_t snapshots = editor->document().snapshot_count();
+    editor->select_place(0);
+    editor->edit_box("/coord_x").Update(); // the refresh's own texts run no handler
+    editor->edit_box("/lighting_image").Update();
+    EXPECT_EQ(editor->document().snapshot_count(), snapshots);
+    EXPECT_EQ(editor->edit_box("/coord_x").text(), L"100");
+
+    // Number fields read as atof reads: "12abc" is 12, "x" is 0.
+    type_into(editor->edit_box("/coord_x"), L"12abc");
+    EXPECT_EQ(editor->places()[0].params[0].position, Vector2f(12, 100));
+    type_into(editor->edit_box("/coord_y"), L"x");
+    EXPECT_EQ(editor->places()[0].params[0].position, Vector2f(12, 0));
+
+    // Keys: an empty text or a key the place has adds nothing.
+    logic::Place& place = editor->places()[0];
+    editor->add_key();
+    EXPECT_TRUE(place.keys.empty());
+    editor->edit_box("/key-curr").set_text(L"dish");
+    editor->add_key();
+    editor->add_key();
+    EXPECT_EQ(place.keys.size(), 1u);
+    EXPECT_EQ(editor->list("/keys-list").line_count(), 1);
+    editor->list("/keys-list").set_selected_index(0);
+    editor->delete_key();
+    EXPECT_TRUE(place.keys.empty());
+    EXPECT_EQ(editor->list("/keys-list").line_count(), 0);
+
+    // The lists: the place's object and group are shown; "<empty>" clears the names.
+    place.shadow_name = "round.png";
+    editor->select_place(0);
+    auto& objects = editor->list("/group-list");
+    ASSERT_GE(objects.selected_index(), 0);
+    EXPECT_EQ(objects.line(objects.selected_index()), L"cup_a");
+    EXPECT_EQ(objects.line(0), L"<empty>");
+    objects.on_line_clicked(0);
+    EXPECT_EQ(editor->places()[0].obj_name, "");
+    editor->list("/shadows").on_line_clicked(0);
+    EXPECT_EQ(editor->places()[0].shadow_name, "");
+
+    // The colour slider writes the shift and its hue; x = 0 is pure red.
+    editor->select_place(1);
+    auto& shift = editor->slider("/colors_shift");
+    shift.mValue = 0.5;
+    shift.mListener->SliderValueChanged(shift.mId, 0.5);
+    EXPECT_EQ(editor->places()[1].params[0].presentation.colors_shift, 0.0f);
+    EXPECT_EQ(editor->places()[1].params[0].presentation.colouring_color, (std::array<std::int32_t, 3>{255, 0, 0}));
+}
+
+TEST_F(EditorTest, PlanesAndModesStayInRangeAndAModeChangeDropsTheHandle)
+{
+    editor->previous_plane();
+    EXPECT_EQ(editor->current_plane(), 0u);
+    key(187);
+    key(187);
+    EXPECT_EQ(editor->current_plane(), 1u); // the test level has two planes
+    key(189);
+    EXPECT_EQ(editor->current_plane(), 0u);
+
+    set_places({free_place(100, 100, 1)});
+    editor->set_mode(EditorInterface::select);
+    click_at(100, 100);
+    mouse_at(100, 100);
+    editor->on_left_press();
+    ASSERT_NE(editor->drag_handle(), nullptr);
+    key('T');
+    EXPECT_EQ(editor->mode(), EditorInterface::texture_corners);
+    EXPECT_EQ(editor->drag_handle(), nullptr);
+}
+
+TEST_F(EditorTest, AMaskCutFromAnotherPlacesPictureIsPaintedByTheBrush)
+{
+    set_places({free_place(100, 100, 1, 0, "cup_a"), free_place(200, 200, 2)});
+    editor->select_place(1);
+    editor->set_mode(EditorInterface::mask_source_choosing);
+    click_at(101, 100);
+    const std::string name = editor->places()[1].obj_name;
+    ASSERT_EQ(name.rfind("mask_", 0), 0u) << name;
+    const auto mask = session().objs_data_reader().mask(name);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->source, "cup_a.png");
+    EXPECT_EQ(mask->origin, Vector2f(100, 100));
+    EXPECT_EQ(editor->selected(), std::optional<std::size_t>(1));
+
+    // A press without moving paints the stamp once at the mouse: the left button raises cells.
+    editor->set_mode(EditorInterface::mask_edit);
+    editor->slider("/brush_size").set_value(40);
+    const std::vector<std::uint8_t> cells = mask->cells;
+    Wren::MemoryImage target;
+    target.Create(800, 600);
+    Wren::Graphics g(&target);
+    mouse_at(100, 100); // the mask's cells lie over its source picture
+
+    editor->draw_overlay(g);
+    editor->on_left_press();
+    editor->draw_overlay(g);
+    editor->on_left_release();
+    EXPECT_NE(mask->cells, cells);
+    const std::vector<std::uint8_t> painted = mask->cells;
+    editor->draw_overlay(g); // no button down: nothing
+    EXPECT_EQ(mask->cells, painted);
+}
+
+TEST_F(EditorTest, TheLevelsListHoldsTheCampaignsGamesAndTheDialogScenes)
+{
+    // A dialog scene in the levels folder is listed by its name and played from its path.
+    fs::create_directories(env.dir.path() / "dialogs");
+    fs::copy_file(level_path("by_title") + ".xml", env.dir.path() / "dialogs" / "porch.xml");
+    key(key_f4);
+    key(key_f4);
+    const auto& infos = editor->level_infos();
+    ASSERT_FALSE(infos.empty());
+    auto& lines = editor->list("/levels");
+    int porch = -1;
+    for (int i = 0; i < lines.line_count(); ++i)
+        if (lines.line(i) == L"porch")
+            porch = i;
+    ASSERT_GE(porch, 0);
+    EXPECT_EQ(infos[static_cast<std::size_t>(porch)].file(), env.dir.str() + "/dialogs/porch");
+    set_places({free_place(1, 2, 3)});
+    editor->snapshot();
+    editor->choose_level(porch);
+    EXPECT_EQ(desktop->level_info().file(), env.dir.str() + "/dialogs/porch");
+    EXPECT_TRUE(editor->places().empty()); // the scene has no marking
+    // The undo history stays: an undo brings back the previous level's places.
+    editor->undo();
+    ASSERT_EQ(editor->places().size(), 1u);
+    EXPECT_EQ(editor->places()[0].params[0].position, Vector2f(1, 2));
 }
 
 } // namespace
