@@ -19,7 +19,9 @@ cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
   -DGLOAM_SANITIZE=ON >/dev/null
 cmake --build "$root/build/asan" -j "$jobs"
 set +e
-(cd "$root/build/asan" && ctest -j "$jobs" --output-on-failure --timeout 300)
+# The end-to-end runs play whole levels and mini-games through the window under the sanitizers;
+# on a small machine running every program at once one takes minutes. A hung test still ends here.
+(cd "$root/build/asan" && ctest -j "$jobs" --output-on-failure --timeout 900)
 status=$?
 [ $status -ne 0 ] && { echo "unit tests failed"; exit $status; }
 

@@ -74,11 +74,7 @@ protected:
     {
         const auto at = control.absolute_position();
         const auto size = control.dimensions();
-        const int x = at.x + size.width / 2;
-        const int y = at.y + size.height / 2;
-        platform::events::push_pointer_motion(g.mMainWindow, x, y);
-        platform::events::push_button(g.mMainWindow, platform::events::Button::left, true, 1, x, y);
-        platform::events::push_button(g.mMainWindow, platform::events::Button::left, false, 1, x, y);
+        g.click_at(at.x + size.width / 2, at.y + size.height / 2);
     }
     static void press(WatchedGame& g, std::uint32_t key)
     {
@@ -92,21 +88,8 @@ protected:
         auto* top = dynamic_cast<T*>(g.game_root()->top_screen());
         return top != nullptr && top->push_effect() == nullptr && g.game_root()->requests_empty() ? top : nullptr;
     }
-    void screenshot(WatchedGame& g, const std::string& name)
-    {
-        shot_pending = true;
-        g.after_next_draw = [this, name](WatchedGame& drawn) {
-            const fs::path path = previous_folder / "screenshots" / (name + ".png");
-            EXPECT_TRUE(drawn.save_screenshot(path)) << path;
-            shots.push_back(path);
-            shot_pending = false;
-        };
-    }
 
     std::vector<std::string> told;
-    std::vector<fs::path> shots;
-    // The steps wait while a screenshot waits for its frame.
-    bool shot_pending = false;
 };
 
 TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)

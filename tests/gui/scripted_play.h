@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "framework/graphics/memory_image.h"
 #include "gears/gears.h"
@@ -17,6 +18,7 @@
 #include "gui/mini_game_screen.h"
 #include "gui/screen_system.h"
 #include "logic/game.h"
+#include "logic/mission.h"
 #include "logic/objs.h"
 #include "logic/tasks_list.h"
 #include "pipe/pipe_connection.h"
@@ -229,6 +231,44 @@ inline std::optional<logic::Vector2f> click_point(logic::Game& game, logic::Mate
         }
     }
     return std::nullopt;
+}
+
+// A point of the 800 x 600 screen where nothing but the named scene object lies.
+inline std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene)
+{
+    for (int y = 5; y < 600; y += 10) {
+        for (int x = 5; x < 800; x += 10) {
+            const logic::Vector2f p(static_cast<float>(x), static_cast<float>(y));
+            const auto hits = game.hit_index().find_in_box(game, p);
+            if (hits.size() == 1 && hits.front().lock() && hits.front().lock()->name == scene)
+                return p;
+        }
+    }
+    return std::nullopt;
+}
+
+// One step of a player who finds the shown tasks: the task panel's refill (the interface asks for
+// new entries as found ones leave it), then the point to click next, or nothing while the level
+// is not in play, the error meter is high, or the next object had to be scrolled into view.
+inline std::optional<logic::Vector2f> next_click(logic::Game& game)
+{
+    if (!game.tasks_list())
+        return std::nullopt;
+    if (game.tasks_list()->shown().empty())
+        game.tasks_list()->request_refill();
+    game.tasks_list()->shown_tasks();
+    if (!game.mission() || game.mission()->state != logic::Mission::in_progress || game.error() > 2.5f)
+        return std::nullopt;
+    logic::MaterialObj* target = next_task_object(game);
+    if (target == nullptr)
+        return std::nullopt;
+    const logic::RectF r = target->shape->rect();
+    const float centre = (r.left + r.right) / 2;
+    if (centre < 0 || centre >= 800) {
+        game.scroll_planes(centre - 400);
+        return std::nullopt;
+    }
+    return click_point(game, target);
 }
 
 } // namespace scripted

@@ -86,6 +86,14 @@ public:
     }
     ravel::wren::ResourceManager& resources() { return resource_manager(); }
 
+    // A left click at the window point, through the window's event queue.
+    void click_at(int x, int y)
+    {
+        platform::events::push_pointer_motion(mMainWindow, x, y);
+        platform::events::push_button(mMainWindow, platform::events::Button::left, true, 1, x, y);
+        platform::events::push_button(mMainWindow, platform::events::Button::left, false, 1, x, y);
+    }
+
     // The frame on screen as a PNG file at `path` (the framework's screenshot, moved); false when
     // there was none.
     bool save_screenshot(const fs::path& path)
@@ -110,6 +118,22 @@ protected:
     {
         return start_game<WatchedGame>(configure);
     }
+
+    // Saves the next drawn frame as "screenshots/<name>.png" beside the tests; shot_pending stays
+    // set until then, so that a test's steps can wait for it.
+    void screenshot(WatchedGame& g, const std::string& name)
+    {
+        shot_pending = true;
+        g.after_next_draw = [this, name](WatchedGame& drawn) {
+            const fs::path path = previous_folder / "screenshots" / (name + ".png");
+            EXPECT_TRUE(drawn.save_screenshot(path)) << path;
+            shots.push_back(path);
+            shot_pending = false;
+        };
+    }
+
+    std::vector<fs::path> shots;
+    bool shot_pending = false;
 };
 
 } // namespace gametest

@@ -33,6 +33,8 @@ namespace dialogtest {
 namespace {
 
 namespace gui = ravel::gloam::gui;
+using scripted::next_click;
+using scripted::scenery_point;
 namespace logic = ravel::gloam::logic;
 using ravel::gloam::core::LevelID;
 
@@ -135,23 +137,6 @@ TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
     EXPECT_TRUE(screens->empty());
 }
 
-using scripted::click_point;
-using scripted::next_task_object;
-
-// A point of the scene where nothing but the scene picture lies.
-std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene)
-{
-    for (int y = 5; y < 600; y += 10) {
-        for (int x = 5; x < 800; x += 10) {
-            const logic::Vector2f p(static_cast<float>(x), static_cast<float>(y));
-            const auto hits = game.hit_index().find_in_box(game, p);
-            if (hits.size() == 1 && hits.front().lock()->name == scene)
-                return p;
-        }
-    }
-    return std::nullopt;
-}
-
 // The level's draws of each seed; 123456789 once put a task object where only a click on its
 // first column found it, under a scenery piece drawn over it.
 class LevelWinTest : public LevelPlayTest, public ::testing::WithParamInterface<std::uint32_t> {};
@@ -185,23 +170,8 @@ TEST_P(LevelWinTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
                                                                      : std::filesystem::file_time_type::min();
     int clicks = 0;
     for (int i = 0; i < 3000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens->top_screen()); ++i) {
-        // The interface's task panel asks for new entries as found ones leave it.
-        if (game.tasks_list()->shown().empty())
-            game.tasks_list()->request_refill();
-        game.tasks_list()->shown_tasks();
         frame();
-        if (!game.mission() || game.mission()->state != logic::Mission::in_progress || game.error() > 2.5f)
-            continue;
-        logic::MaterialObj* target = next_task_object(game);
-        if (!target)
-            continue;
-        const logic::RectF r = target->shape->rect();
-        const float centre = (r.left + r.right) / 2;
-        if (centre < 0 || centre >= 800) {
-            game.scroll_planes(centre - 400);
-            continue;
-        }
-        const auto p = click_point(game, target);
+        const auto p = next_click(game);
         if (!p)
             continue;
         click_at(static_cast<int>(p->x), static_cast<int>(p->y));
