@@ -149,6 +149,14 @@ TutorTooltipList TutorLesson_BadClicks::tooltips()
     return one(tooltip);
 }
 
+void TutorLesson_BadClicks::on_attached()
+{
+    connect(Kind::bad_click, [this](const logic::GameAction& action) {
+        if (auto* data = action.data_as<logic::GameActionData_BadClick>(); data != nullptr && !bad_click_counts())
+            data->proceed = false;
+    });
+}
+
 bool TutorLesson_BadClicks::bad_click_counts() const
 {
     if (!not_learned())

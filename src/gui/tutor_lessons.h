@@ -75,10 +75,13 @@ private:
     std::vector<core::GameActionsDispatcher::Handle> handles_;
 };
 
-class TutorLesson_BadClicks : public TutorLesson {
+class TutorLesson_BadClicks : public TutorLessonListening {
 public:
-    TutorLesson_BadClicks() : TutorLesson(0) {}
+    TutorLesson_BadClicks() : TutorLessonListening(0) {}
     bool ready() override { return true; }
+    // Listens to the bad clicks (20) itself, so that a click its answer keeps from counting does
+    // not count even before the view's own handler asks it.
+    void on_attached() override;
     gui::TutorTooltipList tooltips() override;
     bool bad_click_counts() const;
 };

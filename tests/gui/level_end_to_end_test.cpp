@@ -44,6 +44,7 @@ protected:
 TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLevelCompleteDialog)
 {
     auto game = start();
+    game->update_limit = 20000; // the loading worker is slow on a loaded machine
     enum Step { menu, loading, playing, bare_click, bare_checked, finding, complete, done };
     Step step = menu;
     int wait = 0;
@@ -69,6 +70,9 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
                 session.is_logged_in()) {
                 // The campaign gives a level its fouls before it starts.
                 session.profile()->get_property<core::CampaignPlayer>()->summaries[0].fouls = 5;
+                // A player who has learned the tutor's lessons: none comes between the clicks.
+                for (unsigned lesson = 0; lesson <= 20; ++lesson)
+                    session.profile()->get_property<core::CampaignPlayer>()->set_flag(lesson);
                 profiles_file = g.profiles().file_name(); // the game's spelling, "\\" as separator
                 for (char& c : profiles_file)
                     if (c == '\\')

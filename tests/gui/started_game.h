@@ -50,6 +50,8 @@ public:
     std::function<void(WatchedGame&)> after_next_draw;
     std::vector<std::string> drawn; // the top screen at each drawn frame
     int updates = 0;
+    // A run that has not ended after this many updates fails.
+    int update_limit = 5000;
     bool skip_logos_by_key = true;
     bool key_pushed = false;
 
@@ -65,7 +67,7 @@ public:
         }
         if (after_update && !mShutdown)
             after_update(*this);
-        if (updates > 5000 && !mShutdown) {
+        if (updates > update_limit && !mShutdown) {
             ADD_FAILURE() << "the run did not end";
             Shutdown();
         }

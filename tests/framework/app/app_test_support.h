@@ -2,6 +2,7 @@
 // a private folder for the single-instance locks, and a clock the test moves.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +37,7 @@ class FakeClock {
 public:
     explicit FakeClock(std::uint32_t start = 100000) : mNow(start)
     {
-        Wren::SetLoopClock({[this] { return mNow; },
+        Wren::SetLoopClock({[this] { return mNow.load(); },
                             [this](std::uint32_t ms) {
                                 sleeps.push_back(ms);
                                 if (advanceOnSleep)
@@ -44,14 +45,15 @@ public:
                             }});
     }
     ~FakeClock() { Wren::SetLoopClock({}); }
-    std::uint32_t now() const { return mNow; }
+    std::uint32_t now() const { return mNow.load(); }
     void advance(std::uint32_t ms) { mNow += ms; }
 
     std::vector<std::uint32_t> sleeps;
     bool advanceOnSleep = true;
 
 private:
-    std::uint32_t mNow;
+    // Read by the framework's loading thread as well as the main thread.
+    std::atomic<std::uint32_t> mNow;
 };
 
 } // namespace apptest

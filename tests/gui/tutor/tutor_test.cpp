@@ -146,6 +146,14 @@ TEST_F(TutorTest, TheBadClicksLessonShowsAtErrorThreeAndKeepsLaterClicksFromCoun
         EXPECT_EQ(bad_clicks.bad_click_counts(), c.counts) << c.error;
         EXPECT_EQ(tutor().bad_click_counts(), c.counts) << c.error;
     }
+    // A bad click of the game at 3.0 with the lesson unlearned adds nothing; at 2.9 it counts.
+    mouse_at(5, 5);
+    game().error_meter().value = 3.0f;
+    game().on_click();
+    EXPECT_EQ(game().error(), 3.0f);
+    game().error_meter().value = 2.9f;
+    game().on_click();
+    EXPECT_GT(game().error(), 2.9f);
     game().error_meter().value = 2.9f;
     step();
     EXPECT_EQ(shown_lesson(), -1);
