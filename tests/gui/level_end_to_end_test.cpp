@@ -17,6 +17,7 @@
 #include "core/session.h"
 #include "gui/game_desktop.h"
 #include "gui/game_screen.h"
+#include "gui/interface.h"
 #include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
 #include "gui/started_game.h"
@@ -104,7 +105,10 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             break;
         case bare_click: {
             logic::Game& level = screen->desktop().game();
-            const auto bare = scenery_point(level, "scene_study");
+            const ravel::math::Rect panel = screen->desktop().interface().panel_rect();
+            const auto bare = scenery_point(level, "scene_study", [&](int x, int y) {
+                return x >= panel.left && x < panel.right && y >= panel.top && y < panel.bottom;
+            });
             if (!bare) {
                 ADD_FAILURE() << "no bare scenery on the level";
                 g.quit();

@@ -234,10 +234,15 @@ inline std::optional<logic::Vector2f> click_point(logic::Game& game, logic::Mate
 }
 
 // A point of the 800 x 600 screen where nothing but the named scene object lies.
-inline std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene)
+// `covered` tells the points the in-level interface keeps for itself (its panel): a click there
+// never reaches the scene.
+inline std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene,
+                                                    const std::function<bool(int, int)>& covered = {})
 {
     for (int y = 5; y < 600; y += 10) {
         for (int x = 5; x < 800; x += 10) {
+            if (covered && covered(x, y))
+                continue;
             const logic::Vector2f p(static_cast<float>(x), static_cast<float>(y));
             const auto hits = game.hit_index().find_in_box(game, p);
             if (hits.size() == 1 && hits.front().lock() && hits.front().lock()->name == scene)
