@@ -22,6 +22,8 @@
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
 #include "game_data_run.h"
+#include "gui/tutor_screen.h"
+#include "gui/tutor_tooltip.h"
 #include "scripted_play.h"
 #include "logic/game_action.h"
 #include "pipe/pipe_connection.h"
@@ -92,6 +94,8 @@ TEST_F(MiniGamesEndToEnd, EachMiniGameOfTheDataIsWonThroughTheWindowsInput)
     std::shared_ptr<gui::MiniGameScreen> screen;
     std::map<std::string, int> completed;
     std::map<int, int> actions;
+    // Updates on which each game's lesson screen was on top.
+    std::map<std::string, int> lessons;
     bool listening = false;
     bool continue_pressed = false;
 
@@ -138,6 +142,22 @@ TEST_F(MiniGamesEndToEnd, EachMiniGameOfTheDataIsWonThroughTheWindowsInput)
             continue_pressed = false;
             return;
         }
+        // The game's lesson: the player reads it and presses its OK button.
+        if (auto* lesson = dynamic_cast<gui::EmptyScreen*>(top)) {
+            ++lessons[cases[current].type];
+            for (const auto& tooltip : lesson->tooltips())
+                if (tooltip->is_enabled()) {
+                    ravel::wren::ImageTextPushButton& ok = tooltip->ok_button();
+                    const Point2i at = ok.absolute_position();
+                    // Data without the tutor's skin gives the button no size: nothing to click.
+                    if (ok.dimensions().width == 0)
+                        tooltip->close();
+                    else
+                        player.click({at.x + ok.dimensions().width / 2, at.y + ok.dimensions().height / 2});
+                }
+            player.wait(2);
+            return;
+        }
         if (auto* dialog = dynamic_cast<gui::LevelCompleteScreen*>(top)) {
             // The Tumble bar shows exactly 1 by then; the other games show none.
             if (!continue_pressed)
@@ -169,6 +189,8 @@ TEST_F(MiniGamesEndToEnd, EachMiniGameOfTheDataIsWonThroughTheWindowsInput)
     for (const Case& c : cases) {
         EXPECT_EQ(completed[c.id], 1) << c.id;
         EXPECT_GE(actions[c.event_kind], 1) << c.id;
+        // The first time each game is played its lesson comes first.
+        EXPECT_GE(lessons[c.type], 1) << c.id;
     }
     EXPECT_EQ(actions[15], static_cast<int>(cases.size()));
 }

@@ -148,7 +148,7 @@ TEST_F(EditorTest, PickingTakesTheNearestPlaceOfThePlaneWithinTheRadiusAndTheEar
         {3.0f, 95, 100, 0},   // 5 from the first: within the minimum radius 6
         {3.0f, 93, 100, -1},  // 7 from the first
         {10.0f, 91, 100, 0},  // 9: within a radius of 10
-        {10.0f, 89, 100, -1}, // 11
+        {10.0f, 89, 100, -1}, // 11 away: beyond the radius of 10
         {3.0f, 105, 94, -1},  // on plane 1 only
     };
     for (const auto& c : table) {
