@@ -31,6 +31,12 @@ namespace {
 using namespace gametest;
 using scripted::next_click;
 using scripted::scenery_point;
+
+// The in-level panel lies over the scene and takes its own clicks.
+scripted::CoveredFn over_panel(gui::GameScreen& screen)
+{
+    return [&screen](int x, int y) { return screen.desktop().interface().is_over_panel({x, y}); };
+}
 namespace logic = ravel::gloam::logic;
 
 class LevelEndToEnd : public GameStartTest {
@@ -105,10 +111,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             break;
         case bare_click: {
             logic::Game& level = screen->desktop().game();
-            const ravel::math::Rect panel = screen->desktop().interface().panel_rect();
-            const auto bare = scenery_point(level, "scene_study", [&](int x, int y) {
-                return x >= panel.left && x < panel.right && y >= panel.top && y < panel.bottom;
-            });
+            const auto bare = scenery_point(level, "scene_study", over_panel(*screen));
             if (!bare) {
                 ADD_FAILURE() << "no bare scenery on the level";
                 g.quit();
@@ -131,7 +134,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
                 step = complete;
                 break;
             }
-            if (const auto p = next_click(screen->desktop().game())) {
+            if (const auto p = next_click(screen->desktop().game(), over_panel(*screen))) {
                 g.click_at(static_cast<int>(p->x), static_cast<int>(p->y));
                 ++clicks;
                 wait = 2;
