@@ -197,18 +197,26 @@ MaterialObj* NextTarget(Game& game)
 
 void SetUpReading() { core::install_level_description_opener(); }
 
+// Reads the catalogue with its masks; the problem when it does not read, else the empty text.
+std::string ReadCatalogue(Catalogue& catalogue)
+{
+    SetUpReading();
+    try {
+        catalogue.reader.read_all(true);
+    } catch (const std::exception& e) {
+        return std::string("the catalogue does not read: ") + e.what();
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> check_catalogue()
 {
     std::vector<std::string> problems;
-    SetUpReading();
     Catalogue catalogue;
-    try {
-        catalogue.reader.read_all(true);
-    } catch (const std::exception& e) {
-        return {std::string("the catalogue does not read: ") + e.what()};
-    }
+    if (std::string error = ReadCatalogue(catalogue); !error.empty())
+        return {error};
     const auto& data = *catalogue.reader.data();
     if (data.objs.size() < 20)
         problems.push_back("the catalogue has only " + std::to_string(data.objs.size()) + " descriptions");
@@ -326,13 +334,9 @@ std::vector<std::string> check_level_won(const std::string& level)
 
 std::vector<std::string> check_compounds()
 {
-    SetUpReading();
     Catalogue catalogue;
-    try {
-        catalogue.reader.read_all(true);
-    } catch (const std::exception& e) {
-        return {std::string("the catalogue does not read: ") + e.what()};
-    }
+    if (std::string error = ReadCatalogue(catalogue); !error.empty())
+        return {error};
     std::vector<std::string> problems;
     const auto& data = *catalogue.reader.data();
     std::size_t most_parts = 0;
@@ -448,11 +452,8 @@ std::vector<std::string> check_campaign_levels()
         for (std::string& p : PlayLevel(level, assembled))
             problems.push_back(std::move(p));
     Catalogue catalogue;
-    try {
-        catalogue.reader.read_all(true);
-    } catch (const std::exception& e) {
-        problems.push_back(std::string("the catalogue does not read: ") + e.what());
-    }
+    if (std::string error = ReadCatalogue(catalogue); !error.empty())
+        problems.push_back(error);
     for (const auto& description : catalogue.reader.manager().objs_of_kind(ObjData::compound_kind))
         if (!assembled.count(description->name))
             problems.push_back("no level of the campaign puts " + description->name + " together");
