@@ -210,7 +210,7 @@ void GameDesktop::Impl_::on_key_press(int key)
                 request.caption = "Error";
                 platform::message_box::show(request);
             }
-            interface.refresh_after_marking();
+            interface.clear_tasks();
         } else {
             editor->show_at_left();
             session->objs_data_reader().expand_masks();
@@ -315,7 +315,7 @@ void GameDesktop::Impl_::on_select_press()
     auto click = boost::make_shared<logic::GameActionData_OnClick>();
     const logic::GameAction action(logic::GameActionKind::view_click, click);
     session->game_actions().dispatch(action);
-    if (play_input_enabled && !interface.panel_hit(owner->mouse_position()) && click->proceed)
+    if (play_input_enabled && !interface.is_over_panel(owner->mouse_position()) && click->proceed)
         game.on_click();
     if (play_open_obj.value())
         play_open_effects();

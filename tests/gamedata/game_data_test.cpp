@@ -69,6 +69,9 @@ TEST_F(GameData, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(gd:
 // The in-level interface and the tutor have their skin, pictures and texts, laid out together.
 TEST_F(GameData, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
 
+// Both loading screens fill their bars over the slots their backgrounds draw.
+TEST_F(GameData, TheLoadingScreensShowTheirBarsOnTheirSlots) { EXPECT_EQ(gd::join(gd::check_loading_screens()), ""); }
+
 // The campaign map, the comics and the quest dialog have their skin, and their pictures leave the
 // controls in view.
 TEST_F(GameData, TheStoryScreensHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_story_screens()), ""); }

@@ -17,6 +17,7 @@
 #include "core/session.h"
 #include "gui/game_desktop.h"
 #include "gui/game_screen.h"
+#include "gui/interface.h"
 #include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
 #include "gui/started_game.h"
@@ -30,6 +31,12 @@ namespace {
 using namespace gametest;
 using scripted::next_click;
 using scripted::scenery_point;
+
+// The in-level panel lies over the scene and takes its own clicks.
+scripted::CoveredFn over_panel(gui::GameScreen& screen)
+{
+    return [&screen](int x, int y) { return screen.desktop().interface().is_over_panel({x, y}); };
+}
 namespace logic = ravel::gloam::logic;
 
 class LevelEndToEnd : public GameStartTest {
@@ -92,7 +99,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             break;
         case bare_click: {
             logic::Game& level = screen->desktop().game();
-            const auto bare = scenery_point(level, "scene_study");
+            const auto bare = scenery_point(level, "scene_study", over_panel(*screen));
             if (!bare) {
                 ADD_FAILURE() << "no bare scenery on the level";
                 g.quit();
@@ -115,7 +122,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
                 step = complete;
                 break;
             }
-            if (const auto p = next_click(screen->desktop().game())) {
+            if (const auto p = next_click(screen->desktop().game(), over_panel(*screen))) {
                 g.click_at(static_cast<int>(p->x), static_cast<int>(p->y));
                 ++clicks;
                 wait = 2;

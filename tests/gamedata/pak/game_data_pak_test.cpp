@@ -69,6 +69,12 @@ TEST_F(GameDataPak, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameDataPak, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
 
+// Both loading screens fill their bars over the slots their backgrounds draw.
+TEST_F(GameDataPak, TheLoadingScreensShowTheirBarsOnTheirSlots)
+{
+    EXPECT_EQ(gd::join(gd::check_loading_screens()), "");
+}
+
 // The campaign map, the comics and the quest dialog have their skin, and their pictures leave the
 // controls in view.
 TEST_F(GameDataPak, TheStoryScreensHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_story_screens()), ""); }

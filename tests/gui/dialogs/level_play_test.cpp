@@ -20,6 +20,7 @@
 #include "gui/scripted_play.h"
 #include "gui/game_desktop.h"
 #include "gui/game_screen.h"
+#include "gui/interface.h"
 #include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
 #include "wren/buttons.h"
@@ -158,7 +159,9 @@ TEST_P(LevelWinTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
         save_screenshot("level_in_play");
 
     // A click on the bare scene is a bad click: the error meter rises.
-    const auto bare = scenery_point(game, "scene_study");
+    // The in-level panel lies over the scene and takes its own clicks.
+    const scripted::CoveredFn covered = [&](int x, int y) { return desktop.interface().is_over_panel({x, y}); };
+    const auto bare = scenery_point(game, "scene_study", covered);
     ASSERT_TRUE(bare);
     ASSERT_EQ(game.error(), 0.0f);
     click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
@@ -171,7 +174,7 @@ TEST_P(LevelWinTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
     int clicks = 0;
     for (int i = 0; i < 3000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens->top_screen()); ++i) {
         frame();
-        const auto p = next_click(game);
+        const auto p = next_click(game, covered);
         if (!p)
             continue;
         click_at(static_cast<int>(p->x), static_cast<int>(p->y));
