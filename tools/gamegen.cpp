@@ -529,6 +529,132 @@ void DrawMatch(cairo_t* cr)
     Shade(cr, 42, 5, 58, 17, Hex(0xff6b50), Hex(0x8f1d10), 1.4);
 }
 
+// ---- The flowers and the vase they are put in ------------------------------------------------
+
+// A green stem from (x0, y0) to (x1, y1) with one leaf a third of the way along.
+void Stem(cairo_t* cr, double x0, double y0, double x1, double y1)
+{
+    Line(cr, x0, y0, x1, y1, kOutline, 3.6);
+    Line(cr, x0, y0, x1, y1, Hex(0x4d8a3c), 2.2);
+    const double lx = x0 + (x1 - x0) / 3, ly = y0 + (y1 - y0) / 3;
+    cairo_save(cr);
+    cairo_translate(cr, lx, ly);
+    cairo_rotate(cr, std::atan2(y1 - y0, x1 - x0) - 0.7);
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, 4, -6, 12, -6, 15, 0);
+    cairo_curve_to(cr, 11, 4, 4, 4, 0, 0);
+    Shade(cr, 0, -6, 15, 4, Hex(0x7ab85a), Hex(0x2f6a2a), 1);
+    cairo_restore(cr);
+}
+
+// A red rose's head seen from the side and above: layered petals round a tight spiral.
+void RoseHead(cairo_t* cr, double x, double y, double r)
+{
+    Ellipse(cr, x, y + r * 0.15, r, r * 0.85);
+    Shade(cr, x - r, y - r, x + r, y + r, Hex(0xe8485a), Hex(0x7a1020));
+    for (int i = 0; i < 3; ++i) {
+        const double a = -0.4 + i * 2.1;
+        Ellipse(cr, x + std::cos(a) * r * 0.45, y + std::sin(a) * r * 0.35, r * 0.55, r * 0.45);
+        Shade(cr, x - r, y - r, x + r, y + r, Hex(0xf0606e), Hex(0x9a1a2a), 0.8);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y - r * 0.1, r * 0.35, 0.5, 5.2);
+    SetColor(cr, Hex(0x5a0a16), 0.8);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+}
+
+// A yellow tulip's cup of three petals, its top towards `angle` (0 = up).
+void TulipHead(cairo_t* cr, double x, double y, double r, double angle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    for (const double side : {-1.0, 1.0}) {
+        cairo_move_to(cr, 0, r);
+        cairo_curve_to(cr, side * r * 1.2, r * 0.6, side * r * 1.0, -r * 0.6, side * r * 0.55, -r * 1.1);
+        cairo_curve_to(cr, side * r * 0.3, -r * 0.5, side * r * 0.1, -r * 0.2, 0, r);
+        Shade(cr, -r, -r, r, r, Hex(0xffe066), Hex(0xc07a10), 1);
+    }
+    cairo_move_to(cr, 0, r);
+    cairo_curve_to(cr, -r * 0.7, r * 0.2, -r * 0.5, -r * 0.9, 0, -r * 1.25);
+    cairo_curve_to(cr, r * 0.5, -r * 0.9, r * 0.7, r * 0.2, 0, r);
+    Shade(cr, -r, -r, r, r, Hex(0xfff09a), Hex(0xd89018), 1);
+    cairo_restore(cr);
+}
+
+// A daisy: white petals round a golden heart.
+void DaisyHead(cairo_t* cr, double x, double y, double r)
+{
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * kPi / 6;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, a);
+        Ellipse(cr, r * 0.55, 0, r * 0.5, r * 0.17);
+        cairo_restore(cr);
+        Shade(cr, x - r, y - r, x + r, y + r, Hex(0xffffff), Hex(0xc8ccd8), 0.7);
+    }
+    Ellipse(cr, x, y, r * 0.32, r * 0.32);
+    Shade(cr, x - r * 0.3, y - r * 0.3, x + r * 0.3, y + r * 0.3, Hex(0xffd84a), Hex(0xb87810), 1);
+}
+
+// The three loose flowers, lying with their heads to the right.
+void DrawRose(cairo_t* cr)
+{
+    Stem(cr, 4, 17, 54, 13);
+    RoseHead(cr, 59, 13, 10);
+}
+
+void DrawTulip(cairo_t* cr)
+{
+    Stem(cr, 4, 17, 52, 13);
+    TulipHead(cr, 59, 13, 9, kPi / 2);
+}
+
+void DrawDaisy(cairo_t* cr)
+{
+    Stem(cr, 4, 17, 54, 13);
+    DaisyHead(cr, 59, 13, 11);
+}
+
+// The blue vase on the chapel's shelf, 72 x 120, with the first `flowers` of the rose, the tulip
+// and the daisy put in it (their stems go into its neck, so they are drawn first).
+void FlowerVase(cairo_t* cr, int flowers)
+{
+    if (flowers >= 1) {
+        Stem(cr, 34, 74, 18, 22);
+        RoseHead(cr, 17, 17, 12);
+    }
+    if (flowers >= 2) {
+        Stem(cr, 36, 74, 38, 14);
+        TulipHead(cr, 38, 13, 10, 0.05);
+    }
+    if (flowers >= 3) {
+        Stem(cr, 38, 74, 56, 28);
+        DaisyHead(cr, 57, 24, 13);
+    }
+    // The belly, the neck and the lip, glazed blue with a white band.
+    cairo_move_to(cr, 28, 62);
+    cairo_curve_to(cr, 28, 74, 8, 80, 10, 98);
+    cairo_curve_to(cr, 12, 112, 22, 117, 36, 117);
+    cairo_curve_to(cr, 50, 117, 60, 112, 62, 98);
+    cairo_curve_to(cr, 64, 80, 44, 74, 44, 62);
+    cairo_close_path(cr);
+    Shade(cr, 10, 62, 62, 117, Hex(0x6a94d8), Hex(0x1e3a72));
+    Ellipse(cr, 36, 62, 12, 4);
+    Shade(cr, 24, 58, 48, 66, Hex(0x8ab0e8), Hex(0x2a4a88), 1.4);
+    Ellipse(cr, 36, 62, 7, 2);
+    SetColor(cr, Hex(0x0e1a34));
+    cairo_fill(cr);
+    cairo_move_to(cr, 12, 92);
+    cairo_curve_to(cr, 28, 97, 44, 97, 60, 92);
+    SetColor(cr, Hex(0xf0f4fa), 0.85);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Highlight(cr, 24, 90, 4, 9);
+}
+
 void DrawObject(cairo_t* cr, const std::string& name)
 {
     static const std::map<std::string, std::function<void(cairo_t*)>> draw = {
@@ -559,6 +685,9 @@ void DrawObject(cairo_t* cr, const std::string& name)
         {"scroll", DrawScroll},
         {"match", DrawMatch},
         {"wax_candle", DrawWaxCandle},
+        {"rose", DrawRose},
+        {"tulip", DrawTulip},
+        {"daisy", DrawDaisy},
     };
     const auto it = draw.find(name);
     if (it == draw.end()) {
@@ -591,6 +720,37 @@ std::string KeysAttributes(const std::string& keys)
     for (std::string k; words >> k; ++i)
         out += " key" + std::to_string(i) + "=\"" + k + "\"";
     return out;
+}
+
+// A part of a compound object: the carried item it takes, the picture shown once it is in, and
+// what that picture's presentation holds (a light source, or nothing).
+struct CompoundPart {
+    const char* item;
+    const char* presentation;
+    const char* inside;
+};
+
+// The catalogue element "obj<index>" of a compound object: its own presentation, then its parts in
+// assembly order; every presentation has the same attributes, so the object stays in place.
+std::string CompoundXml(int index, const std::string& name, const std::string& group, const std::string& own,
+                        const std::string& attributes, std::initializer_list<CompoundPart> parts)
+{
+    std::ostringstream xml;
+    const std::string element = "obj" + std::to_string(index);
+    xml << "  <" << element << ">\n    <name value=\"" << name << "\"/>\n    <group value=\"" << group
+        << "\"/>\n    <CompoundObj>\n      <presentation file_name=\"" << own << "\" " << attributes << "/>\n";
+    int j = 0;
+    for (const CompoundPart& part : parts) {
+        xml << "      <state" << j << " item_obj_name=\"" << part.item << "\">\n        <presentation file_name=\""
+            << part.presentation << "\" " << attributes;
+        if (*part.inside)
+            xml << ">\n          " << part.inside << "\n        </presentation>\n";
+        else
+            xml << "/>\n";
+        xml << "      </state" << j++ << ">\n";
+    }
+    xml << "    </CompoundObj>\n  </" << element << ">\n";
+    return xml.str();
 }
 
 // The static descriptions: one per object of the layout, titled by its name (its title is the string "menu/objs/<name>").
@@ -636,19 +796,22 @@ void WriteCatalogue()
                   box +
                   "/>\n"
                   "      </state1>\n    </AnimatedObj>\n  </obj0>\n</objects>\n");
-    // The cellar's candlestick is assembled: empty, it takes the carried taper; then it is a light
-    // source that the match lights.
+    // The objects assembled from carried parts. The cellar's candlestick: empty, it takes the
+    // carried taper; then it is a light source that the match lights. The chapel's vase takes a
+    // rose, a tulip and a daisy in turn, each shown in it once put in.
     const std::string stick = "title_key=\"candlestick\" takeable=\"false\" junction_point=\"24;120\"";
+    const std::string vase = "title_key=\"flower_vase\" takeable=\"false\" junction_point=\"36;118\"";
     WriteText("Data/Logic/Objects/Compound.xml",
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n  <obj0>\n    <name value=\"candlestick\"/>\n"
-              "    <group value=\"Lights\"/>\n    <CompoundObj>\n      <presentation file_name=\"candlestick.png\" " +
-                  stick +
-                  "/>\n      <state0 item_obj_name=\"wax_candle\">\n"
-                  "        <presentation file_name=\"candlestick_with_candle.png\" " +
-                  stick +
-                  ">\n          <light_source fire_presentation=\"candle_fire.png\" fire_point=\"24;6\" "
-                  "lighting_image=\"Images/light_candle.png\" turn_on_obj_key=\"fire\"/>\n"
-                  "        </presentation>\n      </state0>\n    </CompoundObj>\n  </obj0>\n</objects>\n");
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n" +
+                  CompoundXml(0, "candlestick", "Lights", "candlestick.png", stick,
+                              {{"wax_candle", "candlestick_with_candle.png",
+                                "<light_source fire_presentation=\"candle_fire.png\" fire_point=\"24;6\" "
+                                "lighting_image=\"Images/light_candle.png\" turn_on_obj_key=\"fire\"/>"}}) +
+                  CompoundXml(1, "flower_vase", "Vases", "flower_vase.png", vase,
+                              {{"rose", "flower_vase_1.png", ""},
+                               {"tulip", "flower_vase_2.png", ""},
+                               {"daisy", "flower_vase_3.png", ""}}) +
+                  "</objects>\n");
     WriteText(kObjects + "shadows/shadows.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
                                                 "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
                                                 "  <obj1 file_name=\"long.png\" junction_point=\"50;10\"/>\n"
@@ -885,11 +1048,25 @@ void ScenePreview(cairo_t* cr, const gl::Level& level)
     const std::size_t kRandomable = static_cast<std::size_t>(
         std::count_if(objects.begin(), objects.end(), [](const gl::Object& o) { return !o.item; }));
     std::size_t n = 0;
+    int place = 0;
     for (const gl::Surface& s : level.surfaces)
-        for (int x = s.x0; x <= s.x1; x += s.step) {
-            const gl::Object& o = objects[(n++ * 7) % kRandomable];
+        for (int x = s.x0; x <= s.x1; x += s.step, ++place) {
+            // A place the designer filled shows its object (an animated one closed); the others
+            // show the catalogue's objects in turn.
+            std::string picture = kObjects + objects[(n++ * 7) % kRandomable].name + ".png";
+            for (const gl::Fixed& fixed : level.fixed)
+                if (fixed.place == place)
+                    for (const char* look : {".png", "_closed.png"})
+                        if (WrittenPicture(kObjects + fixed.name + look)) {
+                            picture = kObjects + fixed.name + look;
+                            break;
+                        }
+            cairo_surface_t* shown = WrittenPicture(picture);
+            if (shown == nullptr)
+                continue;
             Lay(cr, kObjects + "shadows/round.png", x - 40, s.y - 12);
-            Lay(cr, kObjects + o.name + ".png", x - o.w / 2, s.y - o.h + 2);
+            Lay(cr, picture, x - cairo_image_surface_get_width(shown) / 2,
+                s.y - cairo_image_surface_get_height(shown) + 2);
         }
     // The foreground pieces stand in front of the objects, as their masks do in the game.
     for (const gl::Foreground& piece : level.foreground)
@@ -1112,6 +1289,10 @@ void DrawLevelThings()
           [](cairo_t* cr, int frame, double) { JewelBox(cr, (frame + 1) / 6.0); });
     Picture(kObjects + "chest_closed.png", 140, 114, [](cairo_t* cr) { Chest(cr, false); });
     Picture(kObjects + "chest_open.png", 140, 114, [](cairo_t* cr) { Chest(cr, true); });
+    // The vase as each flower put in it leaves it: empty, then with one, two and three flowers.
+    for (int flowers = 0; flowers <= 3; ++flowers)
+        Picture(kObjects + "flower_vase" + (flowers ? "_" + std::to_string(flowers) : "") + ".png", 72, 120,
+                [flowers](cairo_t* cr) { FlowerVase(cr, flowers); });
     Picture(kObjects + "candlestick.png", 48, 124, [](cairo_t* cr) { Candlestick(cr, false); });
     Picture(kObjects + "candlestick_with_candle.png", 48, 124, [](cairo_t* cr) { Candlestick(cr, true); });
     Strip(kObjects + "candle_fire.png", 24, 30, 4, [](cairo_t* cr, int frame, double) { Flame(cr, frame); });
