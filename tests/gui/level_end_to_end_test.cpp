@@ -60,7 +60,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
     bool saw_loading = false;
     float error_after_bare_click = 0.0f;
     gui::GameScreen* screen = nullptr;
-    std::string profiles_file;
+    fs::path profiles_file;
     fs::file_time_type saved_before = fs::file_time_type::min();
     game->after_update = [&](WatchedGame& g) {
         if (shot_pending)
@@ -70,30 +70,19 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             return;
         }
         gui::ScreenSystem& screens = *g.game_root();
-        core::Session& session = screens.session_controller()->session();
         switch (step) {
-        case menu: // The player is in the main menu: the campaign starts a level of the data.
-            if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) != nullptr && screens.requests_empty() &&
-                session.is_logged_in()) {
-                // The campaign gives a level its fouls before it starts.
-                session.profile()->get_property<core::CampaignPlayer>()->summaries[0].fouls = 5;
-                // A player who has learned the tutor's lessons: none comes between the clicks.
-                for (unsigned lesson = 0; lesson <= 20; ++lesson)
-                    session.profile()->get_property<core::CampaignPlayer>()->set_flag(lesson);
-                profiles_file = g.profiles().file_name(); // the game's spelling, "\\" as separator
-                for (char& c : profiles_file)
-                    if (c == '\\')
-                        c = '/';
-                std::error_code ec;
-                if (fs::exists(profiles_file, ec))
-                    saved_before = fs::last_write_time(profiles_file, ec);
-                logic::seed_games(1);
-                screen = screens.session_controller()->game_screen(
-                    gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
-                screens.push_screen(screen);
-                step = loading;
-            }
+        case menu: { // The player is in the main menu: the campaign starts a level of the data.
+            logic::seed_games(1);
+            screen = push_level_from_menu(screens, gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+            if (screen == nullptr)
+                break;
+            profiles_file = system_path(g.profiles().file_name());
+            std::error_code ec;
+            if (fs::exists(profiles_file, ec))
+                saved_before = fs::last_write_time(profiles_file, ec);
+            step = loading;
             break;
+        }
         case loading:
             if (dynamic_cast<gui::LevelLoadingScreen*>(screens.top_screen()) != nullptr) {
                 saw_loading = true;
@@ -102,8 +91,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             }
             break;
         case playing:
-            if (screens.top_screen() == screen && screen->desktop().is_enabled() &&
-                screen->desktop().game().tasks_list()) {
+            if (level_in_play(screens, screen)) {
                 screenshot(g, "level_in_play");
                 step = bare_click;
                 wait = 3; // the objects are hit-tested once they have been drawn
