@@ -11,7 +11,8 @@
 // One palette serves the whole interface: a twilight sky of ink blue and dusk violet, warm lamp
 // amber, parchment panels with bronze rims and a pale moon. Places that other data depends on
 // (the lamp heads on the bridge, the owl's eyes in the tree, the title letters, the progress slot
-// of the loading screen) are named constants below; the skin uses the same numbers.
+// of the loading screen and of the level loading screen) are named constants below; the skin uses
+// the same numbers.
 #include "art_kit.h"
 
 #include <fontconfig/fontconfig.h>
@@ -30,6 +31,9 @@ constexpr double kOwlEyes[2] = {152, 176}; // centre of the eyes inside the tree
 constexpr int kEyesW = 36, kEyesH = 16, kEyesFrames = 6;
 constexpr double kTitleBaseline = 168, kTitleSize = 118;
 constexpr int kProgressX = 200, kProgressY = 470, kProgressW = 400, kProgressH = 20;
+// The level loading screen: a parchment panel in the middle of the night, the bar's slot inside it.
+constexpr int kLevelPanelX = 190, kLevelPanelY = 150, kLevelPanelW = 420, kLevelPanelH = 290;
+constexpr int kLevelProgressX = 250, kLevelProgressY = 366, kLevelProgressW = 300, kLevelProgressH = 16;
 constexpr int kWaterFrames = 8, kWaterH = 90;
 constexpr int kFogFrames = 4, kFogH = 150;
 constexpr int kLampFrames = 4, kLampSize = 96;
@@ -130,6 +134,35 @@ void Panel(cairo_t* cr, int w, int h, double margin)
         cairo_fill(cr);
         cairo_restore(cr);
     }
+}
+
+// The slot of a progress bar whose fill picture is revealed over the w x h inside at x;y: a bronze
+// rim with a soft shadow round a dark groove.
+void ProgressSlot(cairo_t* cr, int x, int y, int w, int h)
+{
+    SoftShadow(cr, kScreenW, kScreenH, 0, 3, 4, 0.6,
+               [=](cairo_t* s) { RoundedRect(s, x - 8, y - 8, w + 16, h + 16, 12); });
+    RoundedRect(cr, x - 8, y - 8, w + 16, h + 16, 12);
+    FillVertical(cr, y - 8, y + h + 8, {{0, kBronzeLight}, {1, kBronze}});
+    cairo_new_path(cr);
+    RoundedRect(cr, x - 1, y - 1, w + 2, h + 2, 4);
+    SetColor(cr, Hex(0x1a1420));
+    cairo_fill(cr);
+}
+
+// A progress bar's fill: warm lamp amber with light slanted stripes.
+void ProgressFill(cairo_t* cr, int w, int h)
+{
+    RoundedRect(cr, 0, 0, w, h, 4);
+    FillVertical(cr, 0, h, {{0, Hex(0xffe7a8)}, {0.5, kAmber}, {1, kAmberDeep}});
+    cairo_new_path(cr);
+    for (int x = 10; x < w; x += 20) {
+        cairo_move_to(cr, x, 3);
+        cairo_line_to(cr, x - 6, h - 3);
+    }
+    SetColor(cr, Hex(0xffffff), 0.18);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
 }
 
 enum class Look { normal, active, selected, disabled };
@@ -795,18 +828,30 @@ void DrawAll()
     Picture(gui + "Backgrounds/loading.png", kScreenW, kScreenH, [](cairo_t* cr) {
         Landscape(cr, 12);
         TitleLetters(cr, false);
-        // The slot of the progress bar, whose fill the loading screen stretches over it.
-        SoftShadow(cr, kScreenW, kScreenH, 0, 3, 4, 0.6, [](cairo_t* s) {
-            RoundedRect(s, kProgressX - 8, kProgressY - 8, kProgressW + 16, kProgressH + 16, 12);
-        });
-        RoundedRect(cr, kProgressX - 8, kProgressY - 8, kProgressW + 16, kProgressH + 16, 12);
-        FillVertical(cr, kProgressY - 8, kProgressY + kProgressH + 8, {{0, kBronzeLight}, {1, kBronze}});
-        cairo_new_path(cr);
-        RoundedRect(cr, kProgressX - 1, kProgressY - 1, kProgressW + 2, kProgressH + 2, 4);
-        SetColor(cr, Hex(0x1a1420));
-        cairo_fill(cr);
+        ProgressSlot(cr, kProgressX, kProgressY, kProgressW, kProgressH);
         UseFont(cr, "DejaVu Serif", 18, false, true);
         CentredText(cr, "Lighting the lamps...", kScreenW / 2.0, kProgressY - 22, kParchment, 0.9);
+    });
+    // Before a level: the night outside, a parchment card with a lantern, and the slot of the bar
+    // that the level loading screen reveals from the left as the level's pictures are prepared.
+    Picture(gui + "Backgrounds/level_loading.png", kScreenW, kScreenH, [](cairo_t* cr) {
+        Landscape(cr, 21);
+        Vignette(cr, kScreenW, kScreenH, 0.6);
+        constexpr int m = 20;
+        Surface card = NewSurface(kLevelPanelW + 2 * m, kLevelPanelH + 2 * m);
+        {
+            Context pc = NewContext(card.get());
+            Panel(pc.get(), kLevelPanelW + 2 * m, kLevelPanelH + 2 * m, m);
+        }
+        cairo_set_source_surface(cr, card.get(), kLevelPanelX - m, kLevelPanelY - m);
+        cairo_paint(cr);
+        Lantern(cr, kScreenW / 2.0, kLevelPanelY + 104, 0.78);
+        UseFont(cr, "DejaVu Serif", 21, true);
+        CentredText(cr, "Lighting the room", kScreenW / 2.0, kLevelProgressY - 24, kInk);
+        ProgressSlot(cr, kLevelProgressX, kLevelProgressY, kLevelProgressW, kLevelProgressH);
+        UseFont(cr, "DejaVu Serif", 15, false, true);
+        CentredText(cr, "every shadow hides something", kScreenW / 2.0, kLevelProgressY + kLevelProgressH + 34,
+                    kBronze);
     });
     Picture(gui + "Backgrounds/credits-background.png", kScreenW, kScreenH, [](cairo_t* cr) {
         constexpr int x = 170, y = 210, w = 460, h = 330;
@@ -1024,18 +1069,10 @@ void DrawAll()
     };
     Picture(gui + "Controls/list_frame.png", 320, 220, [&](cairo_t* cr) { inset(cr, 320, 220); });
     Picture(gui + "Controls/edit_frame.png", 300, 40, [&](cairo_t* cr) { inset(cr, 300, 40); });
-    Picture(gui + "Controls/progress_fill.png", kProgressW, kProgressH, [](cairo_t* cr) {
-        RoundedRect(cr, 0, 0, kProgressW, kProgressH, 4);
-        FillVertical(cr, 0, kProgressH, {{0, Hex(0xffe7a8)}, {0.5, kAmber}, {1, kAmberDeep}});
-        cairo_new_path(cr);
-        for (int x = 10; x < kProgressW; x += 20) {
-            cairo_move_to(cr, x, 3);
-            cairo_line_to(cr, x - 6, kProgressH - 3);
-        }
-        SetColor(cr, Hex(0xffffff), 0.18);
-        cairo_set_line_width(cr, 3);
-        cairo_stroke(cr);
-    });
+    Picture(gui + "Controls/progress_fill.png", kProgressW, kProgressH,
+            [](cairo_t* cr) { ProgressFill(cr, kProgressW, kProgressH); });
+    Picture(gui + "Controls/level_progress_fill.png", kLevelProgressW, kLevelProgressH,
+            [](cairo_t* cr) { ProgressFill(cr, kLevelProgressW, kLevelProgressH); });
 
     // Dialog frames and panels (with room for their shadow); the screens without a title of their
     // own carry it in their panel.
@@ -1095,8 +1132,16 @@ int main(int argc, char** argv)
     }
     gRoot = argv[1];
     DrawAll();
-    ContactSheet(argv[2], "Gloam interface pictures; above, the main menu as the skin lays them out",
-                 {{kScreenW, kScreenH, MainMenuPreview}});
+    ContactSheet(argv[2], "Gloam interface pictures; above, the main menu and the level loading screen",
+                 {{kScreenW, kScreenH, MainMenuPreview},
+                  {kScreenW / 2, kScreenH / 2, [](cairo_t* cr) {
+                       cairo_scale(cr, 0.5, 0.5);
+                       Lay(cr, "Data/Gui/Backgrounds/level_loading.png", 0, 0);
+                       // The bar three fifths revealed, as the screen shows it part way.
+                       cairo_rectangle(cr, kLevelProgressX, kLevelProgressY, kLevelProgressW * 3 / 5, kLevelProgressH);
+                       cairo_clip(cr);
+                       Lay(cr, "Data/Gui/Controls/level_progress_fill.png", kLevelProgressX, kLevelProgressY);
+                   }}});
     gWritten.clear();
     // Lets the leak checker of a sanitised build see a clean exit.
     cairo_debug_reset_static_data();

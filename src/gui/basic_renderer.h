@@ -30,6 +30,9 @@
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
+#include "base/math.h"
+#include "core/picture_source.h"
+
 namespace Wren {
 class Graphics;
 }
@@ -42,6 +45,12 @@ class Shape;
 namespace ravel::gloam::gui {
 
 class RendererHost;
+
+// The picture a renderer shows now and the screen position of its top-left corner.
+struct DrawnPicture {
+    core::ImagePtr image;
+    ravel::math::Vector2f position;
+};
 
 class BasicRenderer {
 public:
@@ -64,6 +73,9 @@ public:
     virtual boost::shared_ptr<logic::Shape> shape();
     // Sparkles after a tip pointed at the object; nothing for renderers without an object.
     virtual void start_tips_lights() {}
+    // The object's picture as last drawn (object renderers: the drawer's current picture); the
+    // take and open effects start from it. Empty for renderers without an object.
+    virtual DrawnPicture drawn_picture() const { return {}; }
     // Builds the pictures the renderer draws; run by the level loading worker. Nothing by default.
     virtual void create_image_cache() {}
 

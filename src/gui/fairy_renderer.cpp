@@ -9,6 +9,7 @@
 #include "gui/game_desktop.h"
 #include "gui/game_random.h"
 #include "gui/game_view_parts.h"
+#include "gui/interface.h"
 #include "gui/screen_system.h"
 #include "logic/game.h"
 #include "logic/game_action.h"

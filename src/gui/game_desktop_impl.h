@@ -14,6 +14,8 @@
 #include "gui/fairy_appearance.h"
 #include "gui/game_desktop.h"
 #include "gui/game_view_parts.h"
+#include "gui/interface.h"
+#include "gui/lighting.h"
 #include "gui/level_info.h"
 #include "gui/level_sounds.h"
 #include "gui/simple_game_creator.h"

@@ -210,7 +210,7 @@ void GameDesktop::Impl_::on_key_press(int key)
                 request.caption = "Error";
                 platform::message_box::show(request);
             }
-            interface.refresh_after_marking();
+            interface.clear_tasks();
         } else {
             editor->show_at_left();
             session->objs_data_reader().expand_masks();
@@ -293,16 +293,24 @@ void GameDesktop::Impl_::editor_key(int key)
     }
 }
 
-// The debug aid: the open effect (without completion) on every object that has an object renderer.
+// The debug aid: the open effect (without completion) on every dynamic object that has an object
+// renderer with a picture drawn.
 void GameDesktop::Impl_::play_open_effects()
 {
     std::vector<std::shared_ptr<BasicRenderer>> effects;
-    for (const auto& renderer : renderers) {
-        auto* shown = dynamic_cast<ObjRenderer*>(renderer.get());
-        const auto obj = shown != nullptr ? shown->object().lock() : boost::shared_ptr<logic::MaterialObj>();
-        if (obj && shown->drawer().current_image())
-            effects.push_back(create_open_obj_effect(*owner, shown->drawer().current_image(),
-                                                     shown->drawer().drawn_position(), obj->params, {}));
+    for (int n = 0;; ++n) {
+        const boost::shared_ptr<logic::DynamicObj> obj = game.dynamic_obj_at(n).lock();
+        if (!obj)
+            break;
+        for (const auto& renderer : renderers) {
+            auto* shown = dynamic_cast<ObjRenderer*>(renderer.get());
+            if (shown == nullptr || shown->object().lock() != obj)
+                continue;
+            if (shown->drawer().current_image())
+                effects.push_back(create_open_obj_effect(*owner, shown->drawer().current_image(),
+                                                         shown->drawer().drawn_position(), obj->params, {}));
+            break;
+        }
     }
     for (const auto& effect : effects)
         owner->add_renderer(effect);
@@ -315,7 +323,7 @@ void GameDesktop::Impl_::on_select_press()
     auto click = boost::make_shared<logic::GameActionData_OnClick>();
     const logic::GameAction action(logic::GameActionKind::view_click, click);
     session->game_actions().dispatch(action);
-    if (play_input_enabled && !interface.panel_hit(owner->mouse_position()) && click->proceed)
+    if (play_input_enabled && !interface.is_over_panel(owner->mouse_position()) && click->proceed)
         game.on_click();
     if (play_open_obj.value())
         play_open_effects();

@@ -232,6 +232,8 @@ void ObjRenderer::start_tips_lights()
 
 boost::shared_ptr<logic::Shape> ObjRenderer::shape() { return boost::make_shared<ObjShape>(m_drawer); }
 
+DrawnPicture ObjRenderer::drawn_picture() const { return {m_drawer->current_image(), m_drawer->drawn_position()}; }
+
 void ObjRenderer::create_image_cache()
 {
     const auto obj = obj_.lock();

@@ -75,6 +75,7 @@ public:
     boost::shared_ptr<logic::Shape> shape() override;
     void start_tips_lights() override;
     void create_image_cache() override;
+    DrawnPicture drawn_picture() const override;
 
     ObjDrawer& drawer() { return *m_drawer; }
     int tips_lights_left() const { return tips_lights_left_; }

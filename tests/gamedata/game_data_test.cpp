@@ -54,6 +54,9 @@ TEST_F(GameData, TheTextsSkinsAndManifestAgree) { EXPECT_EQ(gd::join(gd::check_t
 // The object catalogue reads with its masks, its pictures decode and its titles are strings.
 TEST_F(GameData, TheCatalogueReadsWithItsMasks) { EXPECT_EQ(gd::join(gd::check_catalogue()), ""); }
 
+// The objects assembled from parts stay in place and show each part put in.
+TEST_F(GameData, TheCompoundObjectsShowEachPartInPlace) { EXPECT_EQ(gd::join(gd::check_compounds()), ""); }
+
 // Every level of the campaign loads and the logic alone wins it, clicking the task objects.
 TEST_F(GameData, EveryCampaignLevelLoadsAndIsWon) { EXPECT_EQ(gd::join(gd::check_campaign_levels()), ""); }
 
@@ -68,6 +71,9 @@ TEST_F(GameData, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(gd:
 
 // The in-level interface and the tutor have their skin, pictures and texts, laid out together.
 TEST_F(GameData, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
+
+// Both loading screens fill their bars over the slots their backgrounds draw.
+TEST_F(GameData, TheLoadingScreensShowTheirBarsOnTheirSlots) { EXPECT_EQ(gd::join(gd::check_loading_screens()), ""); }
 
 // The campaign map, the comics and the quest dialog have their skin, and their pictures leave the
 // controls in view.

@@ -17,6 +17,7 @@
 #include "core/session.h"
 #include "gui/game_desktop.h"
 #include "gui/game_screen.h"
+#include "gui/interface.h"
 #include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
 #include "gui/started_game.h"
@@ -30,6 +31,12 @@ namespace {
 using namespace gametest;
 using scripted::next_click;
 using scripted::scenery_point;
+
+// The in-level panel lies over the scene and takes its own clicks.
+scripted::CoveredFn over_panel(gui::GameScreen& screen)
+{
+    return [&screen](int x, int y) { return screen.desktop().interface().is_over_panel({x, y}); };
+}
 namespace logic = ravel::gloam::logic;
 
 class LevelEndToEnd : public GameStartTest {
@@ -53,7 +60,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
     bool saw_loading = false;
     float error_after_bare_click = 0.0f;
     gui::GameScreen* screen = nullptr;
-    std::string profiles_file;
+    fs::path profiles_file;
     fs::file_time_type saved_before = fs::file_time_type::min();
     game->after_update = [&](WatchedGame& g) {
         if (shot_pending)
@@ -63,30 +70,19 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             return;
         }
         gui::ScreenSystem& screens = *g.game_root();
-        core::Session& session = screens.session_controller()->session();
         switch (step) {
-        case menu: // The player is in the main menu: the campaign starts a level of the data.
-            if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) != nullptr && screens.requests_empty() &&
-                session.is_logged_in()) {
-                // The campaign gives a level its fouls before it starts.
-                session.profile()->get_property<core::CampaignPlayer>()->summaries[0].fouls = 5;
-                // A player who has learned the tutor's lessons: none comes between the clicks.
-                for (unsigned lesson = 0; lesson <= 20; ++lesson)
-                    session.profile()->get_property<core::CampaignPlayer>()->set_flag(lesson);
-                profiles_file = g.profiles().file_name(); // the game's spelling, "\\" as separator
-                for (char& c : profiles_file)
-                    if (c == '\\')
-                        c = '/';
-                std::error_code ec;
-                if (fs::exists(profiles_file, ec))
-                    saved_before = fs::last_write_time(profiles_file, ec);
-                logic::seed_games(1);
-                screen = screens.session_controller()->game_screen(
-                    gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
-                screens.push_screen(screen);
-                step = loading;
-            }
+        case menu: { // The player is in the main menu: the campaign starts a level of the data.
+            logic::seed_games(1);
+            screen = push_level_from_menu(screens, gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+            if (screen == nullptr)
+                break;
+            profiles_file = system_path(g.profiles().file_name());
+            std::error_code ec;
+            if (fs::exists(profiles_file, ec))
+                saved_before = fs::last_write_time(profiles_file, ec);
+            step = loading;
             break;
+        }
         case loading:
             if (dynamic_cast<gui::LevelLoadingScreen*>(screens.top_screen()) != nullptr) {
                 saw_loading = true;
@@ -95,8 +91,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             }
             break;
         case playing:
-            if (screens.top_screen() == screen && screen->desktop().is_enabled() &&
-                screen->desktop().game().tasks_list()) {
+            if (level_in_play(screens, screen)) {
                 screenshot(g, "level_in_play");
                 step = bare_click;
                 wait = 3; // the objects are hit-tested once they have been drawn
@@ -104,7 +99,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             break;
         case bare_click: {
             logic::Game& level = screen->desktop().game();
-            const auto bare = scenery_point(level, "scene_study");
+            const auto bare = scenery_point(level, "scene_study", over_panel(*screen));
             if (!bare) {
                 ADD_FAILURE() << "no bare scenery on the level";
                 g.quit();
@@ -127,7 +122,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
                 step = complete;
                 break;
             }
-            if (const auto p = next_click(screen->desktop().game())) {
+            if (const auto p = next_click(screen->desktop().game(), over_panel(*screen))) {
                 g.click_at(static_cast<int>(p->x), static_cast<int>(p->y));
                 ++clicks;
                 wait = 2;

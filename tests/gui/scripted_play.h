@@ -217,14 +217,22 @@ inline logic::MaterialObj* next_task_object(logic::Game& game)
     return nullptr;
 }
 
-// A point of the object's picture that is solid and where the hit index finds that object.
-inline std::optional<logic::Vector2f> click_point(logic::Game& game, logic::MaterialObj* m)
+// The points of the 800 x 600 screen that the in-level interface keeps for itself (its panel):
+// a click there never reaches the scene.
+using CoveredFn = std::function<bool(int, int)>;
+
+// A point of the object's picture that is solid, not covered, and where the hit index finds that
+// object.
+inline std::optional<logic::Vector2f> click_point(logic::Game& game, logic::MaterialObj* m,
+                                                  const CoveredFn& covered = {})
 {
     const logic::RectF r = m->shape->rect();
     for (float y = r.top + 1; y < r.bottom; y += 2) {
         for (float x = r.left + 1; x < r.right; x += 2) {
             const logic::Vector2f p(std::floor(x), std::floor(y));
             if (p.x < 0 || p.x >= 800 || p.y < 0 || p.y >= 600 || !m->shape->contains(p))
+                continue;
+            if (covered && covered(static_cast<int>(p.x), static_cast<int>(p.y)))
                 continue;
             if (game.hit_index().find_at_point(game, p).lock().get() == m)
                 return p;
@@ -233,11 +241,14 @@ inline std::optional<logic::Vector2f> click_point(logic::Game& game, logic::Mate
     return std::nullopt;
 }
 
-// A point of the 800 x 600 screen where nothing but the named scene object lies.
-inline std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene)
+// A point of the 800 x 600 screen, not covered, where nothing but the named scene object lies.
+inline std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std::string& scene,
+                                                    const CoveredFn& covered = {})
 {
     for (int y = 5; y < 600; y += 10) {
         for (int x = 5; x < 800; x += 10) {
+            if (covered && covered(x, y))
+                continue;
             const logic::Vector2f p(static_cast<float>(x), static_cast<float>(y));
             const auto hits = game.hit_index().find_in_box(game, p);
             if (hits.size() == 1 && hits.front().lock() && hits.front().lock()->name == scene)
@@ -250,7 +261,7 @@ inline std::optional<logic::Vector2f> scenery_point(logic::Game& game, const std
 // One step of a player who finds the shown tasks: the task panel's refill (the interface asks for
 // new entries as found ones leave it), then the point to click next, or nothing while the level
 // is not in play, the error meter is high, or the next object had to be scrolled into view.
-inline std::optional<logic::Vector2f> next_click(logic::Game& game)
+inline std::optional<logic::Vector2f> next_click(logic::Game& game, const CoveredFn& covered = {})
 {
     if (!game.tasks_list())
         return std::nullopt;
@@ -268,7 +279,7 @@ inline std::optional<logic::Vector2f> next_click(logic::Game& game)
         game.scroll_planes(centre - 400);
         return std::nullopt;
     }
-    return click_point(game, target);
+    return click_point(game, target, covered);
 }
 
 } // namespace scripted

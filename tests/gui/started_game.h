@@ -9,9 +9,14 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "core/campaign_player.h"
+#include "core/session.h"
 #include "framework/app/app_data.h"
-#include "gui/game_data_run.h"
 #include "gui/game_app.h"
+#include "gui/game_data_run.h"
+#include "gui/game_desktop.h"
+#include "gui/game_screen.h"
+#include "gui/level_info.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/main_menu_screen.h"
 #include "gui/screen_system.h"
@@ -21,6 +26,7 @@
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
 #include "wren/resource_manager.h"
+#include "logic/game.h"
 
 namespace gametest {
 
@@ -40,6 +46,40 @@ inline std::string top_kind(gui::ScreenSystem& screens)
     if (dynamic_cast<gui::MainMenuScreen*>(top) != nullptr)
         return "menu";
     return "other";
+}
+
+// A file name in the game's spelling ("\\" as separator) as a path of this system.
+inline fs::path system_path(std::string game_path)
+{
+    for (char& c : game_path)
+        if (c == '\\')
+            c = '/';
+    return game_path;
+}
+
+// Once the main menu is settled with the player logged in, the campaign's way into a level: the
+// level gets its fouls, the player has learned the tutor's lessons (no lesson screen comes between
+// scripted steps) and the game screen of `info` is pushed. Null (nothing done) before that.
+inline gui::GameScreen* push_level_from_menu(gui::ScreenSystem& screens, const gui::LevelInfo& info)
+{
+    core::Session& session = screens.session_controller()->session();
+    if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) == nullptr || !screens.requests_empty() ||
+        !session.is_logged_in())
+        return nullptr;
+    auto player = session.profile()->get_property<core::CampaignPlayer>();
+    player->summaries[0].fouls = 5;
+    for (unsigned lesson = 0; lesson <= 20; ++lesson)
+        player->set_flag(lesson);
+    gui::GameScreen* screen = screens.session_controller()->game_screen(info);
+    screens.push_screen(screen);
+    return screen;
+}
+
+// The level of `screen` is loaded, on top and playable.
+inline bool level_in_play(gui::ScreenSystem& screens, gui::GameScreen* screen)
+{
+    return screen != nullptr && screens.top_screen() == screen && screen->desktop().is_enabled() &&
+           screen->desktop().game().tasks_list();
 }
 
 // The game, watched after each update and each drawn frame.

@@ -363,6 +363,7 @@ std::vector<std::string> check_images()
     // top-left corner.
     std::set<std::string> opaque = {"Data/Gui/Backgrounds/main-menu",
                                     "Data/Gui/Backgrounds/loading",
+                                    "Data/Gui/Backgrounds/level_loading",
                                     "data//logo//splash2",
                                     "data//logo//splash1",
                                     "data//logo//developer",
@@ -570,13 +571,14 @@ std::vector<std::string> check_texts()
     }
 
     // The screens' roots: placed and sized, with a background picture.
-    for (const char* root : {"menu/loading", "menu/main", "menu/new-player", "menu/select-player",
-                             "menu/options-screen", "menu/best-results", "menu/credits"}) {
+    for (const char* root : {"menu/loading", "menu/LevelLoadingScreen", "menu/main", "menu/new-player",
+                             "menu/select-player", "menu/options-screen", "menu/best-results", "menu/credits"}) {
         need(skin, std::string(root) + "/@dimensions", "skin_en.xml");
         need_resource("Image", std::string(root) + "/background");
     }
     // Pictures and fonts whose absence stops a screen from being built.
     need_resource("Image", "menu/loading/progress");
+    need_resource("Image", "menu/LevelLoadingScreen/progress");
     for (const char* state : kLooks)
         need_resource("Image", std::string("menu/loading/continue/") + state);
     for (const char* slider : {"music", "sound"})

@@ -40,6 +40,14 @@ public:
             return 0;
         return static_cast<int>(image_->bits[static_cast<std::size_t>(y * width() + x)] >> 24);
     }
+    // The brightest of the pixel's red, green and blue, 0..255.
+    int brightness(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width() || y >= height())
+            return 0;
+        const std::uint32_t argb = image_->bits[static_cast<std::size_t>(y * width() + x)];
+        return static_cast<int>(std::max({(argb >> 16) & 0xff, (argb >> 8) & 0xff, argb & 0xff}));
+    }
 
 private:
     std::unique_ptr<ImageLib::Image> image_;
@@ -328,6 +336,44 @@ std::vector<std::string> check_interface()
                                "puzzle",
                                "pipe"})
         NeedTexts(problems, {std::string("menu/tutor/") + lesson});
+    return problems;
+}
+
+std::vector<std::string> check_loading_screens()
+{
+    std::vector<std::string> problems;
+    Values skin("Data/skin_en.xml", problems);
+    Resources resources(problems);
+    for (const std::string root : {"menu/loading", "menu/LevelLoadingScreen"}) {
+        const Picture background(resources.path("Image", root + "/background"));
+        const Picture fill(resources.path("Image", root + "/progress"));
+        if (!background || !fill) {
+            problems.push_back(root + ": the background or the bar's fill does not decode");
+            continue;
+        }
+        const Box screen = skin.rect(root), bar = skin.rect(root + "/progress");
+        if (screen.w != background.width() || screen.h != background.height())
+            problems.push_back(root + ": the background is not the screen's size");
+        // The screen reveals the fill from the left up to its full size: the skin's size is the
+        // fill's, so that the whole bar shows at the end.
+        if (bar.w != fill.width() || bar.h != fill.height())
+            problems.push_back(root + "/progress: the fill is not the bar's size");
+        // The bar lies in the dark groove drawn in the background, with the slot's light rim a few
+        // pixels round it.
+        int lit_inside = 0, rim = 0, rim_points = 0;
+        for (int y = bar.y; y < bar.y + bar.h; ++y)
+            for (int x = bar.x; x < bar.x + bar.w; ++x)
+                lit_inside += background.brightness(x, y) > 60;
+        for (int x = bar.x; x < bar.x + bar.w; x += 4) {
+            rim += background.brightness(x, bar.y - 5) + background.brightness(x, bar.y + bar.h + 4);
+            rim_points += 2;
+        }
+        if (lit_inside > 0)
+            problems.push_back(root + "/progress: " + std::to_string(lit_inside) +
+                               " bright background pixels under the bar (not on its slot)");
+        if (rim_points == 0 || rim / rim_points < 90)
+            problems.push_back(root + "/progress: no slot rim round the bar");
+    }
     return problems;
 }
 

@@ -106,6 +106,9 @@ public:
     // Software drawing helpers (also used by the surface image's memory path).
     void BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);
     void BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);
+    // Each colour channel times the source's channel premultiplied by its alpha (and the colour's
+    // alpha), / 255, so white leaves the destination as it is; the destination's alpha stays.
+    void BlitMultiply(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color);
     void DrawLineNormal(double x1, double y1, double x2, double y2, const Color& color);
     void DrawLineAdditive(double x1, double y1, double x2, double y2, const Color& color);
     void DrawLineAntiAliased(double x1, double y1, double x2, double y2, const Color& color);

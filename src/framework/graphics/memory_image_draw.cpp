@@ -389,6 +389,8 @@ void MemoryImage::Blit(Image* src, int x, int y, const Rect& srcRect, const Colo
         BlitNormal(source, x, y, srcRect, color);
     else if (drawMode == DRAWMODE_ADDITIVE)
         BlitAdditive(source, x, y, srcRect, color);
+    else if (drawMode == DRAWMODE_MULTIPLY)
+        BlitMultiply(source, x, y, srcRect, color);
 }
 
 namespace {
@@ -498,6 +500,40 @@ void MemoryImage::BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRe
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
         BlitAdditiveRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, srcAlpha, color);
+    } else {
+        GetBits();
+    }
+    MarkBitsChanged();
+}
+
+void MemoryImage::BlitMultiply(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color)
+{
+    if (src == this)
+        GetBits();
+    Rect s = srcRect;
+    if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s)) {
+        SourceRows source(src);
+        const std::uint32_t ca = static_cast<std::uint32_t>(color.mAlpha);
+        const std::uint32_t factor[3] = {static_cast<std::uint32_t>(color.mBlue) * ca / 255,
+                                         static_cast<std::uint32_t>(color.mGreen) * ca / 255,
+                                         static_cast<std::uint32_t>(color.mRed) * ca / 255};
+        std::uint32_t* bits = GetBits();
+        for (int row = 0; row < s.mHeight; ++row) {
+            const std::uint32_t* in = source.Row(static_cast<std::size_t>(s.mY + row) * src->mWidth + s.mX, s.mWidth);
+            std::uint32_t* out = bits + static_cast<std::size_t>(y + row) * mWidth + x;
+            for (int i = 0; i < s.mWidth; ++i) {
+                const std::uint32_t p = in[i];
+                const std::uint32_t sa = p >> 24;
+                std::uint32_t d = out[i];
+                std::uint32_t result = d & 0xFF000000u;
+                for (int c = 0; c < 3; ++c) {
+                    const int shift = 8 * c;
+                    const std::uint32_t sc = ((p >> shift) & 0xFF) * sa / 255 * factor[c] / 255;
+                    result |= (((d >> shift) & 0xFF) * sc / 255) << shift;
+                }
+                out[i] = result;
+            }
+        }
     } else {
         GetBits();
     }

@@ -54,6 +54,9 @@ TEST_F(GameDataPak, TheTextsSkinsAndManifestAgree) { EXPECT_EQ(gd::join(gd::chec
 // The object catalogue reads with its masks, its pictures decode and its titles are strings.
 TEST_F(GameDataPak, TheCatalogueReadsWithItsMasks) { EXPECT_EQ(gd::join(gd::check_catalogue()), ""); }
 
+// The objects assembled from parts stay in place and show each part put in.
+TEST_F(GameDataPak, TheCompoundObjectsShowEachPartInPlace) { EXPECT_EQ(gd::join(gd::check_compounds()), ""); }
+
 // Every level of the campaign loads and the logic alone wins it, clicking the task objects.
 TEST_F(GameDataPak, EveryCampaignLevelLoadsAndIsWon) { EXPECT_EQ(gd::join(gd::check_campaign_levels()), ""); }
 
@@ -68,6 +71,12 @@ TEST_F(GameDataPak, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(
 
 // The groups load through the resource manager in the game's order, and the skins read them.
 TEST_F(GameDataPak, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
+
+// Both loading screens fill their bars over the slots their backgrounds draw.
+TEST_F(GameDataPak, TheLoadingScreensShowTheirBarsOnTheirSlots)
+{
+    EXPECT_EQ(gd::join(gd::check_loading_screens()), "");
+}
 
 // The campaign map, the comics and the quest dialog have their skin, and their pictures leave the
 // controls in view.

@@ -18,11 +18,16 @@
 #include "core/xml_attribute_source.h"
 #include "gui/dialogs/game_screens_fixture.h"
 #include "gui/scripted_play.h"
+#include "gui/effect_renderers.h"
 #include "gui/game_desktop.h"
 #include "gui/game_screen.h"
+#include "gui/interface.h"
 #include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
+#include "gui/obj_drawer.h"
+#include "gui/obj_renderer.h"
 #include "wren/buttons.h"
+#include "wren/config_file.h"
 #include "logic/game.h"
 #include "logic/game_seed.h"
 #include "logic/mission.h"
@@ -137,6 +142,46 @@ TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
     EXPECT_TRUE(screens->empty());
 }
 
+TEST_F(LevelPlayTest, TheOpenEffectAidPlaysOnEveryDrawnDynamicObjectAtEachClick)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    wait_loaded(screen);
+    frames(3);
+    gui::GameDesktop& desktop = screen.desktop();
+    auto open_effects = [&desktop] {
+        int n = 0;
+        for (const auto& renderer : desktop.renderers())
+            n += dynamic_cast<gui::OpenObjRenderer*>(renderer.get()) != nullptr ? 1 : 0;
+        return n;
+    };
+    // The dynamic objects whose object renderer has drawn a picture.
+    int drawn_dynamic = 0;
+    for (int n = 0; const auto obj = desktop.game().dynamic_obj_at(n).lock(); ++n) {
+        for (const auto& renderer : desktop.renderers()) {
+            auto* shown = dynamic_cast<gui::ObjRenderer*>(renderer.get());
+            if (shown != nullptr && shown->object().lock() == obj) {
+                drawn_dynamic += shown->drawer().current_image() ? 1 : 0;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(drawn_dynamic, 0);
+    const auto bare = scenery_point(desktop.game(), "scene_study");
+    ASSERT_TRUE(bare);
+
+    click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
+    frame();
+    EXPECT_EQ(open_effects(), 0);
+
+    ravel::wren::app_config().set<bool>("debug/@play_open_obj", true);
+    ravel::wren::app_config().changed();
+    click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
+    frame();
+    ravel::wren::app_config().set<bool>("debug/@play_open_obj", false);
+    ravel::wren::app_config().changed();
+    EXPECT_EQ(open_effects(), drawn_dynamic);
+}
+
 // The level's draws of each seed; 123456789 once put a task object where only a click on its
 // first column found it, under a scenery piece drawn over it.
 class LevelWinTest : public LevelPlayTest, public ::testing::WithParamInterface<std::uint32_t> {};
@@ -158,7 +203,9 @@ TEST_P(LevelWinTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
         save_screenshot("level_in_play");
 
     // A click on the bare scene is a bad click: the error meter rises.
-    const auto bare = scenery_point(game, "scene_study");
+    // The in-level panel lies over the scene and takes its own clicks.
+    const scripted::CoveredFn covered = [&](int x, int y) { return desktop.interface().is_over_panel({x, y}); };
+    const auto bare = scenery_point(game, "scene_study", covered);
     ASSERT_TRUE(bare);
     ASSERT_EQ(game.error(), 0.0f);
     click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
@@ -171,7 +218,7 @@ TEST_P(LevelWinTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
     int clicks = 0;
     for (int i = 0; i < 3000 && !dynamic_cast<gui::LevelCompleteScreen*>(screens->top_screen()); ++i) {
         frame();
-        const auto p = next_click(game);
+        const auto p = next_click(game, covered);
         if (!p)
             continue;
         click_at(static_cast<int>(p->x), static_cast<int>(p->y));
