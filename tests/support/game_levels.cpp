@@ -164,10 +164,23 @@ MaterialObj* NextItemOrLight(Game& game)
     return nullptr;
 }
 
-// The object to click next: items and lights first; while an object of a pair is selected, an
-// unselected task object of the same title; otherwise any task object that is shown and visible;
-// with every task done, the object of the necessary action.
-MaterialObj* NextTarget(Game& game)
+void SetUpReading() { core::install_level_description_opener(); }
+
+// Reads the catalogue with its masks; the problem when it does not read, else the empty text.
+std::string ReadCatalogue(Catalogue& catalogue)
+{
+    SetUpReading();
+    try {
+        catalogue.reader.read_all(true);
+    } catch (const std::exception& e) {
+        return std::string("the catalogue does not read: ") + e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+MaterialObj* next_target(Game& game)
 {
     const auto& tasks = game.tasks_list();
     if (!tasks)
@@ -194,22 +207,6 @@ MaterialObj* NextTarget(Game& game)
     }
     return nullptr;
 }
-
-void SetUpReading() { core::install_level_description_opener(); }
-
-// Reads the catalogue with its masks; the problem when it does not read, else the empty text.
-std::string ReadCatalogue(Catalogue& catalogue)
-{
-    SetUpReading();
-    try {
-        catalogue.reader.read_all(true);
-    } catch (const std::exception& e) {
-        return std::string("the catalogue does not read: ") + e.what();
-    }
-    return {};
-}
-
-} // namespace
 
 std::vector<std::string> check_catalogue()
 {
@@ -297,7 +294,7 @@ std::vector<std::string> PlayLevel(const std::string& level, std::set<std::strin
         }
         if (game.mission()->state == Mission::failed)
             return {level + ": lost"};
-        MaterialObj* target = NextTarget(game);
+        MaterialObj* target = next_target(game);
         if (!target)
             continue;
         RectF r = target->shape->rect();
