@@ -438,10 +438,53 @@ std::vector<std::string> check_story_screens()
                 if (const Picture fragment(value + "/image" + std::to_string(i)); shown_at + fragment.height() > text.y)
                     problems.push_back(value + "/image" + std::to_string(i) + " shown alone covers the comics' text");
 
-    // The quest dialog's arrows.
+    // The quest dialog: its buttons with their looks and captions' fonts, each look the button's
+    // size; the talker, the text, room for three answers, the ok button and the arrows all stand
+    // on the panel its background lays over the scene (opaque at their corners).
+    const std::string quest = "menu/quest_dialog";
     for (const char* arrow : {"/next", "/prev"})
         for (const char* look : kLooks)
-            resources.need("Image", std::string("menu/quest_dialog") + arrow + "/" + look);
+            resources.need("Image", quest + arrow + "/" + look);
+    std::vector<std::pair<std::string, Box>> on_panel;
+    for (const char* button : {"/ok", "/answer"}) {
+        resources.button(quest + button);
+        const Box size = skin.pair(quest + button + "/@dimensions");
+        for (const char* look : kLooks)
+            if (const Picture picture(resources.path("Image", quest + button + "/" + look));
+                !picture || picture.width() != size.x || picture.height() != size.y)
+                problems.push_back(quest + button + "/" + look + " is not the button's size");
+        if (std::string(button) == "/ok") {
+            const Box line = skin.pair(quest + "/buttons_down_line/@position");
+            on_panel.emplace_back("the ok button", Box{line.x - size.x / 2, line.y - size.y, size.x, size.y});
+        } else {
+            const Box first = skin.pair(quest + "/answers/@position"), step = skin.pair(quest + "/answers/@offset");
+            for (int k = 0; k < 3; ++k)
+                on_panel.emplace_back("answer " + std::to_string(k),
+                                      Box{first.x + k * step.x, first.y + k * step.y, size.x, size.y});
+        }
+    }
+    const Box talker_at = skin.pair(quest + "/talker/@position");
+    const Picture talker(resources.path("Image", "root/quests/talkers/mira"));
+    if (talker)
+        on_panel.emplace_back("the talker", Box{talker_at.x, talker_at.y, talker.width(), talker.height()});
+    on_panel.emplace_back("the text", skin.rect(quest + "/text"));
+    for (const char* arrow : {"/next", "/prev"})
+        on_panel.emplace_back(quest + arrow, skin.rect(quest + arrow));
+    const Picture panel(resources.path("Image", quest + "/background"));
+    if (!panel) {
+        problems.push_back(quest + " has no background picture");
+    } else {
+        for (const auto& [what, box] : on_panel)
+            for (const auto& [x, y] : {std::pair{box.x, box.y},
+                                       {box.x + box.w - 1, box.y},
+                                       {box.x, box.y + box.h - 1},
+                                       {box.x + box.w - 1, box.y + box.h - 1}})
+                if (panel.alpha(x, y) < 200) {
+                    problems.push_back("the quest dialog's " + what + " is not on its panel at " + std::to_string(x) +
+                                       ";" + std::to_string(y));
+                    break;
+                }
+    }
     return problems;
 }
 
