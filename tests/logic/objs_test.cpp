@@ -250,6 +250,10 @@ TEST_F(DynamicTest, AClickOnOneStateSceneryIsABadClickUnlessItIsTheNecessaryActi
     game().add_object(scene);
     level.frame();
     ASSERT_EQ(game().hit_index().find_in_box(game(), Vector2f(205, 305)).size(), 1u);
+    // The cursor over it offers nothing to open, as the click does nothing but count as bad.
+    creator().mouse = Vector2f(205, 305);
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 0);
     level.click_at(205, 305);
     EXPECT_GT(game().error(), 0.0f);
     EXPECT_EQ(creator().kinds(), std::vector<int>{K::bad_click});
@@ -259,6 +263,8 @@ TEST_F(DynamicTest, AClickOnOneStateSceneryIsABadClickUnlessItIsTheNecessaryActi
     tasks->set_necessary_action(NecessaryAction{"title/ring", "bell"});
     game().set_tasks_list(tasks);
     scene->set_id("bell");
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 3);
     const float error = game().error();
     creator().actions.clear();
     level.click_at(205, 305);
