@@ -30,13 +30,9 @@ namespace {
 
 using namespace gametest;
 using scripted::next_click;
+using scripted::over_panel;
 using scripted::scenery_point;
 
-// The in-level panel lies over the scene and takes its own clicks.
-scripted::CoveredFn over_panel(gui::GameScreen& screen)
-{
-    return [&screen](int x, int y) { return screen.desktop().interface().is_over_panel({x, y}); };
-}
 namespace logic = ravel::gloam::logic;
 
 class LevelEndToEnd : public GameStartTest {
@@ -70,16 +66,9 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             return;
         }
         gui::ScreenSystem& screens = *g.game_root();
-        core::Session& session = screens.session_controller()->session();
         switch (step) {
         case menu: // The player is in the main menu: the campaign starts a level of the data.
-            if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) != nullptr && screens.requests_empty() &&
-                session.is_logged_in()) {
-                // The campaign gives a level its fouls before it starts.
-                session.profile()->get_property<core::CampaignPlayer>()->summaries[0].fouls = 5;
-                // A player who has learned the tutor's lessons: none comes between the clicks.
-                for (unsigned lesson = 0; lesson <= 20; ++lesson)
-                    session.profile()->get_property<core::CampaignPlayer>()->set_flag(lesson);
+            if (menu_ready(screens)) {
                 profiles_file = g.profiles().file_name(); // the game's spelling, "\\" as separator
                 for (char& c : profiles_file)
                     if (c == '\\')
@@ -88,9 +77,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
                 if (fs::exists(profiles_file, ec))
                     saved_before = fs::last_write_time(profiles_file, ec);
                 logic::seed_games(1);
-                screen = screens.session_controller()->game_screen(
-                    gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
-                screens.push_screen(screen);
+                screen = push_level(screens, core::LevelID(0, 0, 2), "Data/Logic/Levels/study");
                 step = loading;
             }
             break;

@@ -9,9 +9,13 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "core/campaign_player.h"
+#include "core/session.h"
 #include "framework/app/app_data.h"
 #include "gui/game_data_run.h"
 #include "gui/game_app.h"
+#include "gui/game_screen.h"
+#include "gui/level_info.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/main_menu_screen.h"
 #include "gui/screen_system.h"
@@ -42,6 +46,27 @@ inline std::string top_kind(gui::ScreenSystem& screens)
     return "other";
 }
 
+// The main menu is on top, settled, with a player logged in: a level may be started.
+inline bool menu_ready(gui::ScreenSystem& screens)
+{
+    return dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) != nullptr && screens.requests_empty() &&
+           screens.session_controller()->session().is_logged_in();
+}
+
+// The game screen of a campaign level pushed over the menu: the level gets the fouls the campaign
+// gives, and the player has learned the tutor's lessons, so that no lesson screen comes between
+// scripted clicks. The level's loading screen runs first.
+inline gui::GameScreen* push_level(gui::ScreenSystem& screens, const core::LevelID& id, const std::string& path)
+{
+    const auto player = screens.session_controller()->session().profile()->get_property<core::CampaignPlayer>();
+    player->summaries[0].fouls = 5;
+    for (unsigned lesson = 0; lesson <= 20; ++lesson)
+        player->set_flag(lesson);
+    gui::GameScreen* screen = screens.session_controller()->game_screen(gui::LevelInfo(id, path));
+    screens.push_screen(screen);
+    return screen;
+}
+
 // The game, watched after each update and each drawn frame.
 class WatchedGame : public GameApp {
 public:
@@ -50,6 +75,7 @@ public:
     std::function<void(WatchedGame&)> after_next_draw;
     std::vector<std::string> drawn; // the top screen at each drawn frame
     int updates = 0;
+    int frames = 0; // drawn frames: the objects' shapes follow the view once a frame is drawn
     // A run that has not ended after this many updates fails.
     int update_limit = 5000;
     bool skip_logos_by_key = true;
@@ -80,6 +106,7 @@ public:
                 drawn.push_back(kind);
         }
         GameApp::Redraw(rect);
+        ++frames;
         if (after_next_draw) {
             auto once = std::move(after_next_draw);
             after_next_draw = nullptr;
