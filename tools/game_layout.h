@@ -34,7 +34,8 @@ inline const std::vector<Object>& objects()
         {"mushroom", 54, 58, "nature"},     {"leaf", 58, 58, "nature"},
         {"starfish", 62, 60, "nature sea"}, {"scroll", 74, 40, "paper"},
         {"match", 60, 22, "fire", true},    {"brass_key", 72, 34, "", true},
-        {"wax_candle", 24, 64, "", true},
+        {"wax_candle", 24, 64, "", true},   {"rose", 72, 26, "", true},
+        {"tulip", 72, 26, "", true},        {"daisy", 72, 26, "", true},
     };
     return list;
 }
@@ -214,7 +215,7 @@ inline const std::vector<Level>& levels()
          600,
          {{100, 340, 330}, {470, 720, 330}, {80, 740, 555, 0, 100}},
          1,
-         {},
+         {{1, "rose"}, {4, "flower_vase"}, {8, "tulip"}, {11, "daisy"}},
          {Vase(148, 330), Plant(430, 555)}},
     };
     return list;

@@ -215,18 +215,16 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
     const std::vector<Stage> stages = {
         {"the level starts from the menu",
          [&] {
-             if (screen != nullptr || !menu_ready(screens)) {
-                 player.wait(1);
-                 return;
+             if (screen == nullptr) {
+                 logic::seed_games(1);
+                 screen = push_level_from_menu(
+                     screens, gui::LevelInfo(ravel::gloam::core::LevelID(1, 0, 0), "Data/Logic/Levels/cellar"));
+                 if (screen != nullptr)
+                     expected.push_back("start_level");
              }
-             logic::seed_games(1);
-             screen = push_level(screens, ravel::gloam::core::LevelID(1, 0, 0), "Data/Logic/Levels/cellar");
-             expected.push_back("start_level");
+             player.wait(1);
          },
-         [&] {
-             return screen != nullptr && screens.top_screen() == screen && desktop().is_enabled() &&
-                    level().tasks_list() != nullptr;
-         }},
+         [&] { return level_in_play(screens, screen); }},
         {"the dark scene lit by the torch round the pointer",
          [&] {
              player.move(rest);

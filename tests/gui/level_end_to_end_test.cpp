@@ -56,7 +56,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
     bool saw_loading = false;
     float error_after_bare_click = 0.0f;
     gui::GameScreen* screen = nullptr;
-    std::string profiles_file;
+    fs::path profiles_file;
     fs::file_time_type saved_before = fs::file_time_type::min();
     game->after_update = [&](WatchedGame& g) {
         if (shot_pending)
@@ -67,20 +67,18 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
         }
         gui::ScreenSystem& screens = *g.game_root();
         switch (step) {
-        case menu: // The player is in the main menu: the campaign starts a level of the data.
-            if (menu_ready(screens)) {
-                profiles_file = g.profiles().file_name(); // the game's spelling, "\\" as separator
-                for (char& c : profiles_file)
-                    if (c == '\\')
-                        c = '/';
-                std::error_code ec;
-                if (fs::exists(profiles_file, ec))
-                    saved_before = fs::last_write_time(profiles_file, ec);
-                logic::seed_games(1);
-                screen = push_level(screens, core::LevelID(0, 0, 2), "Data/Logic/Levels/study");
-                step = loading;
-            }
+        case menu: { // The player is in the main menu: the campaign starts a level of the data.
+            logic::seed_games(1);
+            screen = push_level_from_menu(screens, gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+            if (screen == nullptr)
+                break;
+            profiles_file = system_path(g.profiles().file_name());
+            std::error_code ec;
+            if (fs::exists(profiles_file, ec))
+                saved_before = fs::last_write_time(profiles_file, ec);
+            step = loading;
             break;
+        }
         case loading:
             if (dynamic_cast<gui::LevelLoadingScreen*>(screens.top_screen()) != nullptr) {
                 saw_loading = true;
@@ -89,8 +87,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             }
             break;
         case playing:
-            if (screens.top_screen() == screen && screen->desktop().is_enabled() &&
-                screen->desktop().game().tasks_list()) {
+            if (level_in_play(screens, screen)) {
                 screenshot(g, "level_in_play");
                 step = bare_click;
                 wait = 3; // the objects are hit-tested once they have been drawn

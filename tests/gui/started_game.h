@@ -12,8 +12,9 @@
 #include "core/campaign_player.h"
 #include "core/session.h"
 #include "framework/app/app_data.h"
-#include "gui/game_data_run.h"
 #include "gui/game_app.h"
+#include "gui/game_data_run.h"
+#include "gui/game_desktop.h"
 #include "gui/game_screen.h"
 #include "gui/level_info.h"
 #include "gui/logo_loading_screens.h"
@@ -25,6 +26,7 @@
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
 #include "wren/resource_manager.h"
+#include "logic/game.h"
 
 namespace gametest {
 
@@ -46,25 +48,38 @@ inline std::string top_kind(gui::ScreenSystem& screens)
     return "other";
 }
 
-// The main menu is on top, settled, with a player logged in: a level may be started.
-inline bool menu_ready(gui::ScreenSystem& screens)
+// A file name in the game's spelling ("\\" as separator) as a path of this system.
+inline fs::path system_path(std::string game_path)
 {
-    return dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) != nullptr && screens.requests_empty() &&
-           screens.session_controller()->session().is_logged_in();
+    for (char& c : game_path)
+        if (c == '\\')
+            c = '/';
+    return game_path;
 }
 
-// The game screen of a campaign level pushed over the menu: the level gets the fouls the campaign
-// gives, and the player has learned the tutor's lessons, so that no lesson screen comes between
-// scripted clicks. The level's loading screen runs first.
-inline gui::GameScreen* push_level(gui::ScreenSystem& screens, const core::LevelID& id, const std::string& path)
+// Once the main menu is settled with the player logged in, the campaign's way into a level: the
+// level gets its fouls, the player has learned the tutor's lessons (no lesson screen comes between
+// scripted steps) and the game screen of `info` is pushed. Null (nothing done) before that.
+inline gui::GameScreen* push_level_from_menu(gui::ScreenSystem& screens, const gui::LevelInfo& info)
 {
-    const auto player = screens.session_controller()->session().profile()->get_property<core::CampaignPlayer>();
+    core::Session& session = screens.session_controller()->session();
+    if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) == nullptr || !screens.requests_empty() ||
+        !session.is_logged_in())
+        return nullptr;
+    auto player = session.profile()->get_property<core::CampaignPlayer>();
     player->summaries[0].fouls = 5;
     for (unsigned lesson = 0; lesson <= 20; ++lesson)
         player->set_flag(lesson);
-    gui::GameScreen* screen = screens.session_controller()->game_screen(gui::LevelInfo(id, path));
+    gui::GameScreen* screen = screens.session_controller()->game_screen(info);
     screens.push_screen(screen);
     return screen;
+}
+
+// The level of `screen` is loaded, on top and playable.
+inline bool level_in_play(gui::ScreenSystem& screens, gui::GameScreen* screen)
+{
+    return screen != nullptr && screens.top_screen() == screen && screen->desktop().is_enabled() &&
+           screen->desktop().game().tasks_list();
 }
 
 // The game, watched after each update and each drawn frame.
