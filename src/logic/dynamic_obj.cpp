@@ -195,6 +195,8 @@ void DynamicObj::update(float dt)
         game->set_cursor_kind(4);
         return;
     }
+    // Scenery that a click does not change (one state, not the necessary action's object) does not
+    // offer itself to be opened: the pointer over it stays the plain one.
     if (!can_open())
         return;
     const std::size_t next = (static_cast<std::size_t>(state) + 1) % states.size();
