@@ -28,6 +28,7 @@
 #include "gui/obj_renderer.h"
 #include "wren/buttons.h"
 #include "wren/config_file.h"
+#include "wren/static_controls.h"
 #include "logic/game.h"
 #include "logic/game_seed.h"
 #include "logic/mission.h"
@@ -81,11 +82,14 @@ protected:
         // Generous: a loaded machine slows the loading worker.
         for (int i = 0; i < 3000 && !screen.desktop().is_enabled(); ++i) {
             frame();
-            if (screenshot && i == 0) {
-                EXPECT_NE(dynamic_cast<gui::LevelLoadingScreen*>(screens->top_screen()), nullptr);
+            // Its picture once the bar has moved.
+            auto* loading = dynamic_cast<gui::LevelLoadingScreen*>(screens->top_screen());
+            if (screenshot && loading != nullptr && loading->progress().dimensions().width > 0) {
                 save_screenshot("level_loading_screen");
+                screenshot = false;
             }
         }
+        EXPECT_FALSE(screenshot) << "the loading screen was never seen with its bar moved";
         ASSERT_TRUE(screen.desktop().is_enabled());
         frame();
         ASSERT_EQ(screens->top_screen(), &screen);
