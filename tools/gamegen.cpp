@@ -838,6 +838,7 @@ struct Look {
     Rgb wallTop, wallBottom, wood, floor;
     bool outdoors = false;
     bool stone = false;
+    bool stained_glass = false; // an arched window of coloured panes (the chapel's)
 };
 
 Look LookOf(const std::string& level)
@@ -855,7 +856,7 @@ Look LookOf(const std::string& level)
     if (level == "hall")
         return {Hex(0x7a4a4a), Hex(0x3c2424), Hex(0x8a5a34), Hex(0x4a3020)};
     if (level == "chapel")
-        return {Hex(0x6a6a7e), Hex(0x34344a), Hex(0x7a6a5a), Hex(0x3e3a44), false, true};
+        return {Hex(0x6a6a7e), Hex(0x34344a), Hex(0x7a6a5a), Hex(0x3e3a44), false, true, true};
     return {Hex(0x5e6a8a), Hex(0x2e3550), Hex(0x8a5a32), Hex(0x5a3a22)}; // the study
 }
 
@@ -908,8 +909,59 @@ void Clutter(cairo_t* cr, double x, double y, Random& rnd, const Look& look)
     }
 }
 
+// A tall window with a round arch, its panes of coloured glass lit by the moon behind them and
+// held in lead; the frame is of the look's stone.
+void StainedGlass(cairo_t* cr, double x, double y, double w, double h)
+{
+    auto arch = [&](double grow) {
+        const double r = w / 2 + grow;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - grow, y + h + grow);
+        cairo_line_to(cr, x - grow, y + r - grow);
+        cairo_arc(cr, x + w / 2, y + r - grow, r, kPi, 2 * kPi);
+        cairo_line_to(cr, x + w + grow, y + h + grow);
+        cairo_close_path(cr);
+    };
+    arch(10);
+    Shade(cr, x - 10, y - 10, x + w + 10, y + h + 10, Hex(0x9a98a8), Hex(0x4a4858));
+    arch(0);
+    cairo_save(cr);
+    cairo_clip(cr);
+    const Rgb panes[] = {Hex(0x2f4f9a), Hex(0x9a2a3a), Hex(0xd8a838), Hex(0x2f7a4a), Hex(0x5a3a8a)};
+    Random rnd(57);
+    for (double py = y; py < y + h; py += 24)
+        for (double px = x; px < x + w; px += 24) {
+            cairo_rectangle(cr, px, py, 24, 24);
+            SetColor(cr, panes[static_cast<int>(rnd.Next() * 5) % 5], 0.9);
+            cairo_fill(cr);
+        }
+    // A pale circle of glass in the arch, and the moonlight through the panes.
+    cairo_arc(cr, x + w / 2, y + w / 2, w * 0.28, 0, 2 * kPi);
+    SetColor(cr, Hex(0xe8e4c8), 0.85);
+    cairo_fill(cr);
+    Glow(cr, x + w / 2, y + w / 2, w * 0.8, kMoon, 0.3);
+    for (double px = x + 24; px < x + w; px += 24)
+        Line(cr, px, y, px, y + h, Hex(0x1a1a22), 2.2);
+    for (double py = y + 24; py < y + h; py += 24)
+        Line(cr, x, py, x + w, py, Hex(0x1a1a22), 2.2);
+    cairo_new_path(cr);
+    cairo_arc(cr, x + w / 2, y + w / 2, w * 0.28, 0, 2 * kPi);
+    SetColor(cr, Hex(0x1a1a22));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    arch(0);
+    SetColor(cr, Hex(0x1a1a22));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
 void Window(cairo_t* cr, double x, double y, double w, double h, const Look& look, std::uint32_t seed)
 {
+    if (look.stained_glass) {
+        StainedGlass(cr, x + 20, y - 30, w - 40, h + 30);
+        return;
+    }
     RoundedRect(cr, x - 8, y - 8, w + 16, h + 16, 6);
     Shade(cr, x - 8, y - 8, x + w + 8, y + h + 8, Mix(look.wood, Hex(0xffffff), 0.2),
           Mix(look.wood, Hex(0x000000), 0.4));
@@ -1427,7 +1479,9 @@ void ComicPicture(cairo_t* cr, int w, int h, int scene)
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
-    if (scene == 0) { // the house on the hill under the moon
+    // The house on the hill under the moon: dark but for one window at the start, every window
+    // lit at the end.
+    auto house = [&](bool lit) {
         Sky(cr, w, h, 71, w * 0.75, h * 0.28);
         Hill(cr, w, h, {h * 0.75, h * 0.62, h * 0.58, h * 0.64, h * 0.7}, kHill1, kHill3, h * 0.5);
         Polygon(cr, {{w * 0.35, h * 0.62},
@@ -1437,15 +1491,37 @@ void ComicPicture(cairo_t* cr, int w, int h, int scene)
                      {w * 0.59, h * 0.62}});
         SetColor(cr, kSilhouette);
         cairo_fill(cr);
-        cairo_rectangle(cr, w * 0.44, h * 0.46, w * 0.06, h * 0.07);
-        SetColor(cr, kAmber);
-        cairo_fill(cr);
-        Glow(cr, w * 0.47, h * 0.5, w * 0.12, kAmber, 0.4);
-    } else if (scene == 1) { // a letter on a table by candlelight
+        std::vector<std::pair<double, double>> windows = {{0.44, 0.46}};
+        if (lit)
+            windows = {{0.38, 0.45}, {0.50, 0.45}, {0.38, 0.54}, {0.50, 0.54}, {0.445, 0.35}};
+        for (const auto& [x, y] : windows) {
+            Glow(cr, w * (x + 0.03), h * (y + 0.035), w * (lit ? 0.08 : 0.12), kAmber, 0.4);
+            cairo_rectangle(cr, w * x, h * y, w * 0.06, h * 0.07);
+            SetColor(cr, kAmber);
+            cairo_fill(cr);
+        }
+    };
+    // A warm room at night with candlelight from the left.
+    auto room = [&] {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, {{0, Hex(0x3a2a1e)}, {1, Hex(0x1a120c)}});
         cairo_new_path(cr);
         Glow(cr, w * 0.25, h * 0.3, w * 0.5, kAmber, 0.35);
+    };
+    if (scene == 0) {
+        house(false);
+    } else if (scene == 3) { // the chest open, its last secret glowing inside
+        room();
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0 - 84, h - 150);
+        cairo_scale(cr, 1.2, 1.2);
+        Chest(cr, true);
+        cairo_restore(cr);
+        Glow(cr, w / 2.0, h - 128, w * 0.3, kGold, 0.45);
+    } else if (scene == 4) {
+        house(true);
+    } else if (scene == 1) { // a letter on a table by candlelight
+        room();
         cairo_save(cr);
         cairo_translate(cr, w * 0.55, h * 0.58);
         cairo_rotate(cr, -0.12);
@@ -1539,7 +1615,7 @@ void DrawCampaign()
                 [i](cairo_t* cr) { ComicPicture(cr, 300, 220, i); });
     for (int i = 0; i < 2; ++i)
         Picture(gui + "Comics/finale/image" + std::to_string(i) + ".png", 300, 220,
-                [i](cairo_t* cr) { ComicPicture(cr, 300, 220, 2 - i * 2); });
+                [i](cairo_t* cr) { ComicPicture(cr, 300, 220, 3 + i); });
     Picture(gui + "Scenario/letter.png", 420, 300, [](cairo_t* cr) { ComicPicture(cr, 420, 300, 1); });
     for (const char* who : {"mira", "keeper"})
         Picture(gui + "Talkers/" + who + ".png", 160, 200, [who](cairo_t* cr) { Talker(cr, who); });

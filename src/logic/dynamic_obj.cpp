@@ -193,6 +193,10 @@ void DynamicObj::update(float dt)
         game->set_cursor_kind(4);
         return;
     }
+    // Scenery that a click does not change (one state, not the necessary action's object) does not
+    // offer itself to be opened: the pointer over it stays the plain one.
+    if (states.size() < 2 && !named_by_necessary_action())
+        return;
     const std::size_t next = (static_cast<std::size_t>(state) + 1) % states.size();
     game->set_cursor_kind(states[next].separate_window ? 5 : 3);
 }

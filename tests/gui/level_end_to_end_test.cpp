@@ -31,13 +31,9 @@ namespace {
 
 using namespace gametest;
 using scripted::next_click;
+using scripted::over_panel;
 using scripted::scenery_point;
 
-// The in-level panel lies over the scene and takes its own clicks.
-scripted::CoveredFn over_panel(gui::GameScreen& screen)
-{
-    return [&screen](int x, int y) { return screen.desktop().interface().is_over_panel({x, y}); };
-}
 namespace logic = ravel::gloam::logic;
 
 class LevelEndToEnd : public GameStartTest {
