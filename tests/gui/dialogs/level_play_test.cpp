@@ -1,6 +1,6 @@
 // A level played on the game screen with the game's own data: the loading screen first, the game
-// break menu and the pause screen around the level, and a by-title level won by clicks, which ends
-// on the level-complete dialog with the profiles saved.
+// break menu, the pause screen and the lose-life dialog around the level, and a by-title level won
+// by clicks, which ends on the level-complete dialog with the profiles saved.
 #include <cmath>
 #include <filesystem>
 #include <cstdint>
@@ -30,6 +30,7 @@
 #include "wren/config_file.h"
 #include "wren/static_controls.h"
 #include "logic/game.h"
+#include "logic/game_action.h"
 #include "logic/game_seed.h"
 #include "logic/mission.h"
 #include "logic/objs.h"
@@ -126,6 +127,21 @@ TEST_F(LevelPlayTest, EscapeTwiceOpensOneBreakMenuAndLosingTheFocusUnderItOpensN
     frames(2);
     EXPECT_NE(dynamic_cast<gui::GamePauseScreen*>(screens->top_screen()), nullptr);
     EXPECT_TRUE(screen.desktop().is_paused());
+}
+
+TEST_F(LevelPlayTest, ALostLifeOpensItsDialogOverTheRunningLevelAndItsContinueTakesItOff)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    wait_loaded(screen);
+    screen.desktop().on_game_action(boost::make_shared<logic::GameAction>(logic::GameActionKind::life_lost, nullptr));
+    frames(2);
+    auto* dialog = dynamic_cast<gui::LoseLifeScreen*>(screens->top_screen());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(screen.desktop().is_paused()) << "the dialog does not pause the level itself";
+    click(dialog->continue_button());
+    frames(3);
+    EXPECT_EQ(screens->top_screen(), &screen);
+    EXPECT_EQ(screens->modal_screens(), 0);
 }
 
 TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
