@@ -860,10 +860,6 @@ void DrawAll()
         CentredText(cr, "every shadow hides something", kScreenW / 2.0, kLevelProgressY + kLevelProgressH + 34,
                     kBronze);
     });
-    // The quest dialog's panel over the lower part of the scene behind it: the talker, the text,
-    // the answers, the ok button and the arrows stand on it, the scene stays in view above.
-    Picture(gui + "Backgrounds/quest_dialog.png", kScreenW, kScreenH,
-            [](cairo_t* cr) { LayPanel(cr, 14, 312, kScreenW - 28, kScreenH - 316, 0.97); });
     Picture(gui + "Backgrounds/credits-background.png", kScreenW, kScreenH, [](cairo_t* cr) {
         constexpr int x = 170, y = 210, w = 460, h = 330;
         LayPanel(cr, x, y, w, h, 0.95);
@@ -966,8 +962,6 @@ void DrawAll()
     // Buttons, brackets and the other controls.
     ButtonSet(gui + "Buttons/", "main", 240, 50, 22);
     ButtonSet(gui + "Buttons/", "dialog", 150, 42, 12);
-    // The quest dialog's answers, one wide plaque each.
-    ButtonSet(gui + "Buttons/", "answer", 500, 40, 10);
     CaptionButtonSet(gui + "Buttons/", "continue", 190, 46, "Continue");
     Picture(gui + "Buttons/main-menu-bracket-left.png", 36, 50, [](cairo_t* cr) { ScrollBracket(cr, 36, 50, false); });
     Picture(gui + "Buttons/main-menu-bracket-right.png", 36, 50, [](cairo_t* cr) { ScrollBracket(cr, 36, 50, true); });

@@ -438,53 +438,40 @@ std::vector<std::string> check_story_screens()
                 if (const Picture fragment(value + "/image" + std::to_string(i)); shown_at + fragment.height() > text.y)
                     problems.push_back(value + "/image" + std::to_string(i) + " shown alone covers the comics' text");
 
-    // The quest dialog: its buttons with their looks and captions' fonts, each look the button's
-    // size; the talker, the text, room for three answers, the ok button and the arrows all stand
-    // on the panel its background lays over the scene (opaque at their corners).
+    // The quest dialog lies straight on its level's scene: its arrows and ok button have their
+    // looks, its answers their font, and the text and the answers' captions stand out from the
+    // scene under them (their brightness differs from the scene's mean there by 96 or more).
     const std::string quest = "menu/quest_dialog";
     for (const char* arrow : {"/next", "/prev"})
         for (const char* look : kLooks)
             resources.need("Image", quest + arrow + "/" + look);
-    std::vector<std::pair<std::string, Box>> on_panel;
-    for (const char* button : {"/ok", "/answer"}) {
-        resources.button(quest + button);
-        const Box size = skin.pair(quest + button + "/@dimensions");
-        for (const char* look : kLooks)
-            if (const Picture picture(resources.path("Image", quest + button + "/" + look));
-                !picture || picture.width() != size.x || picture.height() != size.y)
-                problems.push_back(quest + button + "/" + look + " is not the button's size");
-        if (std::string(button) == "/ok") {
-            const Box line = skin.pair(quest + "/buttons_down_line/@position");
-            on_panel.emplace_back("the ok button", Box{line.x - size.x / 2, line.y - size.y, size.x, size.y});
-        } else {
-            const Box first = skin.pair(quest + "/answers/@position"), step = skin.pair(quest + "/answers/@offset");
-            for (int k = 0; k < 3; ++k)
-                on_panel.emplace_back("answer " + std::to_string(k),
-                                      Box{first.x + k * step.x, first.y + k * step.y, size.x, size.y});
+    resources.button("menu/buttons/" + skin.text(quest + "/ok/@type"));
+    resources.need("Font", quest + "/answer/font");
+    auto brightness = [&](const std::string& key) {
+        int r = 0, g = 0, b = 0;
+        std::sscanf(skin.text(key).c_str(), "%d ;%d ;%d", &r, &g, &b);
+        return std::max({r, g, b});
+    };
+    const Box answers = skin.pair(quest + "/answers/@position"), answer = skin.pair(quest + "/answer/@dimensions");
+    const std::pair<std::string, Box> captions[] = {
+        {quest + "/text/@color", skin.rect(quest + "/text")},
+        {quest + "/answer/normal/@color", Box{answers.x, answers.y, answer.x, answer.y}}};
+    for (const auto& [key, value] : campaign)
+        if (key.ends_with("/@background_level")) {
+            const Picture scene("Data/Gui/Objects/scene_" + value);
+            if (!scene) {
+                problems.push_back("no scene behind the dialog over " + value);
+                continue;
+            }
+            for (const auto& [colour, box] : captions) {
+                long sum = 0, n = 0;
+                for (int y = box.y; y < box.y + box.h; ++y)
+                    for (int x = box.x; x < box.x + box.w; ++x, ++n)
+                        sum += scene.brightness(x, y);
+                if (n == 0 || std::abs(brightness(colour) - static_cast<int>(sum / n)) < 96)
+                    problems.push_back(colour + " does not stand out from the scene of " + value);
+            }
         }
-    }
-    const Box talker_at = skin.pair(quest + "/talker/@position");
-    const Picture talker(resources.path("Image", "root/quests/talkers/mira"));
-    if (talker)
-        on_panel.emplace_back("the talker", Box{talker_at.x, talker_at.y, talker.width(), talker.height()});
-    on_panel.emplace_back("the text", skin.rect(quest + "/text"));
-    for (const char* arrow : {"/next", "/prev"})
-        on_panel.emplace_back(quest + arrow, skin.rect(quest + arrow));
-    const Picture panel(resources.path("Image", quest + "/background"));
-    if (!panel) {
-        problems.push_back(quest + " has no background picture");
-    } else {
-        for (const auto& [what, box] : on_panel)
-            for (const auto& [x, y] : {std::pair{box.x, box.y},
-                                       {box.x + box.w - 1, box.y},
-                                       {box.x, box.y + box.h - 1},
-                                       {box.x + box.w - 1, box.y + box.h - 1}})
-                if (panel.alpha(x, y) < 200) {
-                    problems.push_back("the quest dialog's " + what + " is not on its panel at " + std::to_string(x) +
-                                       ";" + std::to_string(y));
-                    break;
-                }
-    }
     return problems;
 }
 
