@@ -90,6 +90,7 @@ public:
     std::function<void(WatchedGame&)> after_next_draw;
     std::vector<std::string> drawn; // the top screen at each drawn frame
     int updates = 0;
+    int frames = 0; // drawn frames: the objects' shapes follow the view once a frame is drawn
     // A run that has not ended after this many updates fails.
     int update_limit = 5000;
     bool skip_logos_by_key = true;
@@ -120,6 +121,7 @@ public:
                 drawn.push_back(kind);
         }
         GameApp::Redraw(rect);
+        ++frames;
         if (after_next_draw) {
             auto once = std::move(after_next_draw);
             after_next_draw = nullptr;
