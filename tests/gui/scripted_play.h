@@ -225,6 +225,21 @@ inline void plan_gears(Player& player, gui::MiniGameScreen& screen)
     player.wait(1);
 }
 
+// The object to click next: a task object of the shown set that is visible and drawn.
+inline logic::MaterialObj* next_task_object(logic::Game& game)
+{
+    const auto& tasks = game.tasks_list();
+    if (!tasks)
+        return nullptr;
+    for (const auto& obj : game.objects()) {
+        auto* m = dynamic_cast<logic::MaterialObj*>(obj.get());
+        if (m && m->params.visible && m->shape && !game.taken().count(m) && tasks->is_task_object(m) &&
+            m->shape->rect().right > m->shape->rect().left)
+            return m;
+    }
+    return nullptr;
+}
+
 // The points of the 800 x 600 screen that the in-level interface keeps for itself (its panel):
 // a click there never reaches the scene.
 using CoveredFn = std::function<bool(int, int)>;
