@@ -715,6 +715,7 @@ ravel::math::Rect Interface::fouls_rect() const { return impl_->fouls.rect(); }
 ravel::wren::ImageTextPushButton& Interface::tip_button() const { return impl_->tip; }
 ravel::wren::ImageTextPushButton& Interface::menu_button() const { return impl_->menu; }
 ravel::wren::ImageTextPushButton& Interface::campaign_button() const { return impl_->campaign; }
+ravel::wren::ImageTextPushButton& Interface::close_button() const { return impl_->close; }
 int Interface::tasks_count() const { return static_cast<int>(impl_->tasks.items().size()); }
 int Interface::task_alpha(int n) const
 {

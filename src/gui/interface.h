@@ -77,6 +77,7 @@ public:
     ravel::wren::ImageTextPushButton& tip_button() const;
     ravel::wren::ImageTextPushButton& menu_button() const;
     ravel::wren::ImageTextPushButton& campaign_button() const;
+    ravel::wren::ImageTextPushButton& close_button() const;
     int tasks_count() const;
     // The n-th entry's alpha, truncated; its task (-1 for the necessary action) and top.
     int task_alpha(int n) const;

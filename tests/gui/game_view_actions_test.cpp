@@ -7,7 +7,9 @@
 #include "desktop_fixture.h"
 #include "view_fixture.h"
 #include "framework/graphics/graphics.h"
+#include "gui/animation_renderer.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/ghost_renderer.h"
 #include "gui/mini_game_dialogs.h"
 #include "gui/mini_game_screen.h"
 #include "gui/tutor.h"
@@ -105,6 +107,22 @@ TEST_F(GameViewActionsTest, ABadClickCountsAsTheTutorsBadClicksLessonSays)
         EXPECT_EQ(data->proceed, c.counts) << c.error << (c.learned ? " learned" : "");
         EXPECT_EQ(sounds.take(), Sounds{"bad_click"});
     }
+}
+
+TEST_F(GameViewActionsTest, AFoulBringsTheBigGhostAndAnAnimationItsRenderer)
+{
+    gui::GameDesktop& d = free_level();
+    const std::size_t before = d.renderers().size();
+    act(6);
+    EXPECT_EQ(sounds.take(), Sounds{"foul"});
+    ASSERT_EQ(d.renderers().size(), before + 1);
+    EXPECT_NE(dynamic_cast<gui::GhostRenderer*>(d.renderers().back().get()), nullptr);
+    EXPECT_TRUE(d.has_ghost()) << "in the ghost list too";
+
+    act(3, boost::make_shared<logic::GameActionAnimation>("sparkle.png", logic::ObjDrawingParams(), 2));
+    ASSERT_EQ(d.renderers().size(), before + 2);
+    EXPECT_NE(dynamic_cast<gui::AnimationRenderer*>(d.renderers().back().get()), nullptr);
+    EXPECT_TRUE(sounds.take().empty());
 }
 
 TEST_F(GameViewActionsTest, AStateChangePlaysTheSoundOfThePreviousState)

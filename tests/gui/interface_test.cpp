@@ -5,10 +5,13 @@
 
 #include "desktop_fixture.h"
 #include "framework/graphics/graphics.h"
+#include "gui/ghost.h"
 #include "gui/interface.h"
+#include "gui/renderers/pixel_fixture.h"
 #include "core/objs_data_reader.h"
 #include "framework/graphics/memory_image.h"
 #include "logic/necessary_objects.h"
+#include "logic/shape.h"
 #include "logic/tasks_list.h"
 #include "logic/tasks_list_images.h"
 #include "wren/config_file.h"
@@ -23,15 +26,21 @@ using namespace desktop_test;
 using ravel::gloam::core::LevelID;
 
 // The tasks panel: entries 10 pixels high (the step font), 5 apart, from y = 100 in a panel
-// 35 high, so two entries fit (the third would end at 140).
-const char* kInterfaceSkin = R"(<game><interface position="0;0">
+// 35 high, so two entries fit (the third would end at 140). The close button of the separate
+// window is 30 x 20, 5 in from the right and 3 down; the fouls' small ghosts move at 10 pixels a
+// second.
+const char* kInterfaceSkin = R"(<game><interface position="10;20" background="data/panel">
   <time position="400;10"/>
   <tip position="700;10" dimensions="80;40" animation_rows="4"/>
+  <close_dyn_obj dimensions="30;20" offset="5;3"/>
   <tasks_list position="600;100" dimensions="200;35" elements_interval="5" image_height="10"
       disappear_alpha_speed="255" disappear_alpha_value="0" title_color="255;255;255"
       text_elements_color="255;255;0">
     <joining acceleration="400" speed_max="100" back_acceleration="400"/>
   </tasks_list>
+  <fouls position="10;500" dimensions="200;80" p0="20;520" p1="100;540" p2="180;520">
+    <ghost speed_average="10" scale_time="0.5" wait_time_min="1" wait_time_max="2" time_animation="1" num_rows="1"/>
+  </fouls>
 </interface></game>)";
 
 class InterfaceTest : public wrentest::SkinnedWidgets {
@@ -283,6 +292,131 @@ TEST_F(ByImageInterfaceTest, TheContourTypeOutlinesThePresentationInTheTaskConto
     EXPECT_EQ(edge & 0xffffffu, 0x00ff00u);
     EXPECT_GT(edge >> 24, 0u);
     EXPECT_EQ(picture->GetBits()[5 * picture->GetWidth() + 7] >> 24, 0u) << "inside the outline: nothing";
+}
+
+TEST_F(InterfaceTest, WithEveryTaskFoundTheActionEntryTakesTheWholePanelUntilTheActionIsDone)
+{
+    // A title takes its band off the top of the panel.
+    tasks().set_title_key("t/tasks");
+    draw(0.0f);
+    EXPECT_EQ(ui().tasks_rect().top, 110);
+    EXPECT_EQ(ui().tasks_rect().bottom, 135);
+    ASSERT_GE(ui().tasks_count(), 1);
+    EXPECT_EQ(ui().task_y(0), 110.0f);
+
+    // Found as they are shown: the list shows the rest as entries go.
+    for (int i = 0; i < 40 && tasks().remaining_count() > 0; ++i) {
+        for (const auto& obj : desktop().game().objects())
+            if (auto* material = dynamic_cast<logic::MaterialObj*>(obj.get());
+                material && tasks().is_task_object(material))
+                tasks().set_found(material);
+        draw(0.5f);
+    }
+    ASSERT_EQ(tasks().remaining_count(), 0);
+    for (int i = 0; i < 10 && !(ui().tasks_count() == 1 && ui().task_id(0) == -1); ++i)
+        draw(0.5f);
+    ASSERT_EQ(ui().tasks_count(), 1);
+    EXPECT_EQ(ui().task_id(0), -1);
+    // The title's band is given back: the entry sits at the top of the whole panel.
+    EXPECT_EQ(ui().tasks_rect().top, 100);
+    EXPECT_EQ(ui().tasks_rect().bottom, 135);
+    EXPECT_EQ(ui().task_y(0), 100.0f);
+    draw(1.0f);
+    EXPECT_EQ(ui().task_alpha(0), 255);
+
+    // The door opened: the action is done and its entry fades out, and no other comes.
+    desktop().game().dynamic_obj_at(0).lock()->next_state();
+    ASSERT_FALSE(tasks().necessary_action().present());
+    draw(0.5f);
+    EXPECT_EQ(ui().task_alpha(0), 127);
+    draw(0.5f);
+    EXPECT_EQ(ui().tasks_count(), 0);
+    draw(0.5f);
+    EXPECT_EQ(ui().tasks_count(), 0);
+}
+
+TEST_F(InterfaceTest, TheSeparateWindowsCloseButtonSitsAtItsTopRightAndMovesTheObjectOn)
+{
+    logic::Game& game = desktop().game();
+    const auto door = game.dynamic_obj_at(0).lock();
+    ASSERT_TRUE(door && door->shape);
+    auto& close = ui().close_button();
+    draw(0.0f);
+    EXPECT_FALSE(close.is_visible());
+
+    game.set_separate_window(door);
+    draw(0.0f);
+    const logic::RectF r = door->shape->rect();
+    EXPECT_TRUE(close.is_visible());
+    EXPECT_EQ(close.position().x, static_cast<int>(r.right) - 30 - 5);
+    EXPECT_EQ(close.position().y, static_cast<int>(r.top) + 3);
+
+    ravel::wren::Input input;
+    input.set_cursor_position(close.position().x + 1, close.position().y + 1);
+    ravel::wren::SelectPressEvent press(&input);
+    ravel::wren::SelectReleaseEvent release(&input);
+    const int state = door->state;
+    close.process_event(press);
+    close.process_event(release);
+    EXPECT_NE(door->state, state) << "the object moved on to its next state";
+
+    game.clear_separate_window(door.get());
+    draw(0.0f);
+    EXPECT_FALSE(close.is_visible());
+}
+
+TEST_F(InterfaceTest, TheFoulsPanelKeepsAGhostPerFoulLeftAgitatedByTheErrorAndGivesThemAway)
+{
+    logic::Game& game = desktop().game();
+    game.set_fouls_left(2);
+    game.error_meter().value = 2.0f;
+    draw(0.0f);
+    // Two ghosts from the panel, each at (2 + 1) x its 10 pixels a second.
+    std::vector<std::shared_ptr<gui::Ghost>> taken;
+    for (int i = 0; i < 2; ++i) {
+        taken.push_back(ui().take_ghost());
+        ASSERT_TRUE(taken.back());
+        EXPECT_EQ(taken.back()->speed(), 30.0f);
+    }
+    EXPECT_NE(taken[0], taken[1]);
+    // The panel is empty now and, with no foul left, stays so: a ghost asked for anyway is a new
+    // one at the panel's first path point.
+    game.set_fouls_left(0);
+    draw(0.0f);
+    const auto fresh = ui().take_ghost();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->speed(), 0.0f);
+    EXPECT_EQ(fresh->position(), ravel::math::Vector2f(20.0f, 520.0f));
+    // Ghosts come back with the fouls, calm once the error has fallen.
+    game.set_fouls_left(1);
+    game.error_meter().value = 0.0f;
+    draw(0.0f);
+    const auto again = ui().take_ghost();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->speed(), 10.0f);
+}
+
+// The panel picture by path: 4 x 2 at (10, 20), opaque only where '#'.
+class PanelInterfaceTest : public InterfaceTest {
+protected:
+    PanelInterfaceTest() { pictures.by_path["data/panel"] = pixels::from_rows({"#..#", "##.."}); }
+    view_test::PathPictures pictures;
+};
+
+TEST_F(PanelInterfaceTest, ThePanelTakesOnlyThePointsOnItsOpaquePixels)
+{
+    const ravel::math::Rect panel = ui().panel_rect();
+    EXPECT_EQ(panel.left, 10);
+    EXPECT_EQ(panel.top, 20);
+    EXPECT_EQ(panel.right, 14);
+    EXPECT_EQ(panel.bottom, 22);
+    const struct {
+        int x, y;
+        bool over;
+    } cases[] = {{10, 20, true},  {13, 20, true}, {11, 21, true},  {11, 20, false},
+                 {13, 21, false}, {9, 20, false}, {14, 20, false}, {10, 22, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ui().is_over_panel({c.x, c.y}), c.over) << c.x << ", " << c.y;
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include "logic/game_seed.h"
 #include "logic/mission.h"
 #include "gui/scripted_play.h"
+#include "wren/static_controls.h"
 
 namespace {
 
@@ -79,13 +80,18 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
             step = loading;
             break;
         }
-        case loading:
-            if (dynamic_cast<gui::LevelLoadingScreen*>(screens.top_screen()) != nullptr) {
-                saw_loading = true;
+        case loading: { // its picture once the bar has moved
+            auto* loading_screen = dynamic_cast<gui::LevelLoadingScreen*>(screens.top_screen());
+            saw_loading = saw_loading || loading_screen != nullptr;
+            if (loading_screen != nullptr && loading_screen->progress().dimensions().width > 0) {
                 screenshot(g, "level_loading_screen");
+                step = playing;
+            } else if (level_in_play(screens, screen)) {
+                ADD_FAILURE() << "the level loaded before its loading screen could be seen moving";
                 step = playing;
             }
             break;
+        }
         case playing:
             if (level_in_play(screens, screen)) {
                 screenshot(g, "level_in_play");

@@ -263,6 +263,8 @@ TEST_F(DynamicTest, AClickOnOneStateSceneryIsABadClickUnlessItIsTheNecessaryActi
     tasks->set_necessary_action(NecessaryAction{"title/ring", "bell"});
     game().set_tasks_list(tasks);
     scene->set_id("bell");
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 3);
     const float error = game().error();
     creator().actions.clear();
     level.click_at(205, 305);

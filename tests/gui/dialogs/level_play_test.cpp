@@ -1,6 +1,6 @@
 // A level played on the game screen with the game's own data: the loading screen first, the game
-// break menu and the pause screen around the level, and a by-title level won by clicks, which ends
-// on the level-complete dialog with the profiles saved.
+// break menu, the pause screen and the lose-life dialog around the level, and a by-title level won
+// by clicks, which ends on the level-complete dialog with the profiles saved.
 #include <cmath>
 #include <filesystem>
 #include <cstdint>
@@ -28,7 +28,9 @@
 #include "gui/obj_renderer.h"
 #include "wren/buttons.h"
 #include "wren/config_file.h"
+#include "wren/static_controls.h"
 #include "logic/game.h"
+#include "logic/game_action.h"
 #include "logic/game_seed.h"
 #include "logic/mission.h"
 #include "logic/objs.h"
@@ -81,11 +83,14 @@ protected:
         // Generous: a loaded machine slows the loading worker.
         for (int i = 0; i < 3000 && !screen.desktop().is_enabled(); ++i) {
             frame();
-            if (screenshot && i == 0) {
-                EXPECT_NE(dynamic_cast<gui::LevelLoadingScreen*>(screens->top_screen()), nullptr);
+            // Its picture once the bar has moved.
+            auto* loading = dynamic_cast<gui::LevelLoadingScreen*>(screens->top_screen());
+            if (screenshot && loading != nullptr && loading->progress().dimensions().width > 0) {
                 save_screenshot("level_loading_screen");
+                screenshot = false;
             }
         }
+        EXPECT_FALSE(screenshot) << "the loading screen was never seen with its bar moved";
         ASSERT_TRUE(screen.desktop().is_enabled());
         frame();
         ASSERT_EQ(screens->top_screen(), &screen);
@@ -122,6 +127,21 @@ TEST_F(LevelPlayTest, EscapeTwiceOpensOneBreakMenuAndLosingTheFocusUnderItOpensN
     frames(2);
     EXPECT_NE(dynamic_cast<gui::GamePauseScreen*>(screens->top_screen()), nullptr);
     EXPECT_TRUE(screen.desktop().is_paused());
+}
+
+TEST_F(LevelPlayTest, ALostLifeOpensItsDialogOverTheRunningLevelAndItsContinueTakesItOff)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    wait_loaded(screen);
+    screen.desktop().on_game_action(boost::make_shared<logic::GameAction>(logic::GameActionKind::life_lost, nullptr));
+    frames(2);
+    auto* dialog = dynamic_cast<gui::LoseLifeScreen*>(screens->top_screen());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(screen.desktop().is_paused()) << "the dialog does not pause the level itself";
+    click(dialog->continue_button());
+    frames(3);
+    EXPECT_EQ(screens->top_screen(), &screen);
+    EXPECT_EQ(screens->modal_screens(), 0);
 }
 
 TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
