@@ -32,21 +32,10 @@ using namespace gametest;
 using scripted::next_click;
 using scripted::scenery_point;
 
-// The in-level panel lies over the scene and takes its own clicks.
-scripted::CoveredFn over_panel(gui::GameScreen& screen)
-{
-    return [&screen](int x, int y) { return screen.desktop().interface().is_over_panel({x, y}); };
-}
+using scripted::over_panel;
 namespace logic = ravel::gloam::logic;
 
-class LevelEndToEnd : public GameStartTest {
-protected:
-    void TearDown() override
-    {
-        logic::unseed_games();
-        GameStartTest::TearDown();
-    }
-};
+using LevelEndToEnd = GameStartTest;
 
 TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLevelCompleteDialog)
 {
@@ -62,21 +51,13 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
     gui::GameScreen* screen = nullptr;
     std::string profiles_file;
     fs::file_time_type saved_before = fs::file_time_type::min();
-    game->after_update = [&](WatchedGame& g) {
-        if (shot_pending)
-            return;
-        if (wait > 0) {
-            --wait;
-            return;
-        }
+    game->after_update = paced(wait, [&](WatchedGame& g) {
         gui::ScreenSystem& screens = *g.game_root();
         core::Session& session = screens.session_controller()->session();
         switch (step) {
         case menu: // The player is in the main menu: the campaign starts a level of the data.
             if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) != nullptr && screens.requests_empty() &&
                 session.is_logged_in()) {
-                // The campaign gives a level its fouls before it starts.
-                session.profile()->get_property<core::CampaignPlayer>()->summaries[0].fouls = 5;
                 // A player who has learned the tutor's lessons: none comes between the clicks.
                 for (unsigned lesson = 0; lesson <= 20; ++lesson)
                     session.profile()->get_property<core::CampaignPlayer>()->set_flag(lesson);
@@ -87,10 +68,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
                 std::error_code ec;
                 if (fs::exists(profiles_file, ec))
                     saved_before = fs::last_write_time(profiles_file, ec);
-                logic::seed_games(1);
-                screen = screens.session_controller()->game_screen(
-                    gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
-                screens.push_screen(screen);
+                screen = push_first_level(screens);
                 step = loading;
             }
             break;
@@ -151,7 +129,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
         }
         case done: g.quit(); break;
         }
-    };
+    });
     game->RunMainLoop();
     EXPECT_TRUE(game->mShutdown);
     EXPECT_TRUE(saw_loading);

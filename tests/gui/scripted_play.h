@@ -14,6 +14,9 @@
 
 #include "framework/graphics/memory_image.h"
 #include "gears/gears.h"
+#include "gui/game_desktop.h"
+#include "gui/game_screen.h"
+#include "gui/interface.h"
 #include "gui/level_dialogs.h"
 #include "gui/mini_game_screen.h"
 #include "gui/screen_system.h"
@@ -220,6 +223,12 @@ inline logic::MaterialObj* next_task_object(logic::Game& game)
 // The points of the 800 x 600 screen that the in-level interface keeps for itself (its panel):
 // a click there never reaches the scene.
 using CoveredFn = std::function<bool(int, int)>;
+
+// The in-level panel of the screen's level.
+inline CoveredFn over_panel(gui::GameScreen& screen)
+{
+    return [&screen](int x, int y) { return screen.desktop().interface().is_over_panel({x, y}); };
+}
 
 // A point of the object's picture that is solid, not covered, and where the hit index finds that
 // object.

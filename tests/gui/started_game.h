@@ -9,14 +9,20 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "core/campaign_player.h"
+#include "core/session.h"
 #include "framework/app/app_data.h"
 #include "gui/game_data_run.h"
 #include "gui/game_app.h"
+#include "gui/game_screen.h"
+#include "gui/level_info.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/main_menu_screen.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
+#include "logic/game_seed.h"
 #include "platform/events.h"
+#include "platform/message_box.h"
 #include "wren/app_impl.h"
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
@@ -115,10 +121,63 @@ public:
 
 class GameStartTest : public guitest::GameDataRun {
 protected:
+    void TearDown() override
+    {
+        logic::unseed_games();
+        GameDataRun::TearDown();
+    }
+
     // A game made and started in the data copy; `configure` runs after Init, before the loop.
     std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
     {
         return start_game<WatchedGame>(configure);
+    }
+
+    // A click in the middle of the control, through the window.
+    static void click(WatchedGame& g, const ravel::wren::Control& control)
+    {
+        const auto at = control.absolute_position();
+        const auto size = control.dimensions();
+        g.click_at(at.x + size.width / 2, at.y + size.height / 2);
+    }
+    static void press(WatchedGame& g, std::uint32_t key)
+    {
+        platform::events::push_key(g.mMainWindow, key, true);
+        platform::events::push_key(g.mMainWindow, key, false);
+    }
+    // Runs `step` after an update once no screenshot is pending and `wait` more updates have passed.
+    std::function<void(WatchedGame&)> paced(int& wait, std::function<void(WatchedGame&)> step)
+    {
+        return [this, &wait, step = std::move(step)](WatchedGame& g) {
+            if (shot_pending)
+                return;
+            if (wait > 0) {
+                --wait;
+                return;
+            }
+            step(g);
+        };
+    }
+    // The top screen as T once its transition has ended; null otherwise.
+    template <class T>
+    static T* arrived(WatchedGame& g)
+    {
+        auto* top = dynamic_cast<T*>(g.game_root()->top_screen());
+        return top != nullptr && top->push_effect() == nullptr && g.game_root()->requests_empty() ? top : nullptr;
+    }
+
+    // The data's first level (the study, played by title) pushed for the logged-in player, who is
+    // given the fouls the campaign gives a level before it starts; the games are seeded, so that
+    // each run finds the same tasks.
+    static gui::GameScreen* push_first_level(gui::ScreenSystem& screens)
+    {
+        core::Session& session = screens.session_controller()->session();
+        session.profile()->get_property<core::CampaignPlayer>()->summaries[0].fouls = 5;
+        logic::seed_games(1);
+        gui::GameScreen* screen = screens.session_controller()->game_screen(
+            gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+        screens.push_screen(screen);
+        return screen;
     }
 
     // Saves the next drawn frame as "screenshots/<name>.png" beside the tests; shot_pending stays
@@ -136,6 +195,28 @@ protected:
 
     std::vector<fs::path> shots;
     bool shot_pending = false;
+};
+
+// A game started for a new user: nobody is logged in before the loop; message boxes are answered
+// OK and their texts kept in `told`.
+class NewUserStart : public GameStartTest {
+protected:
+    void SetUp() override
+    {
+        GameStartTest::SetUp();
+        new_user = true;
+        platform::message_box::set_responder([this](const platform::message_box::Request& r) {
+            told.push_back(r.text);
+            return platform::message_box::Answer::ok;
+        });
+    }
+    void TearDown() override
+    {
+        platform::message_box::set_responder(nullptr);
+        GameStartTest::TearDown();
+    }
+
+    std::vector<std::string> told;
 };
 
 } // namespace gametest
