@@ -34,7 +34,8 @@ inline const std::vector<Object>& objects()
         {"mushroom", 54, 58, "nature"},     {"leaf", 58, 58, "nature"},
         {"starfish", 62, 60, "nature sea"}, {"scroll", 74, 40, "paper"},
         {"match", 60, 22, "fire", true},    {"brass_key", 72, 34, "", true},
-        {"wax_candle", 24, 64, "", true},
+        {"wax_candle", 24, 64, "", true},   {"rose", 72, 26, "", true},
+        {"tulip", 72, 26, "", true},        {"daisy", 72, 26, "", true},
     };
     return list;
 }
@@ -189,11 +190,18 @@ inline const std::vector<Level>& levels()
          {Books(224, 250), Jar(518, 330)}},
         {"twins", 400, 600, {{60, 340, 220, 0, 140}, {60, 340, 380, 0, 140}, {60, 340, 540, 0, 140}}, 2},
         {"cellar",
-         800,
+         1600,
          600,
-         {{90, 330, 250}, {90, 330, 400}, {480, 740, 380}, {80, 520, 560, 0, 110}},
+         {{90, 330, 250},
+          {90, 330, 400},
+          {480, 740, 380},
+          {80, 520, 560, 0, 110},
+          {880, 1120, 380},
+          {1240, 1500, 250},
+          {1240, 1500, 400},
+          {900, 1500, 560, 0, 110}},
          1,
-         {{2, "wax_candle"}, {7, "match"}, {12, "candlestick"}},
+         {{2, "wax_candle"}, {7, "match"}, {12, "candlestick"}, {15, "brass_key"}},
          {Jar(138, 250), Jar(528, 380)}},
         {"hall",
          800,
@@ -207,7 +215,7 @@ inline const std::vector<Level>& levels()
          600,
          {{100, 340, 330}, {470, 720, 330}, {80, 740, 555, 0, 100}},
          1,
-         {},
+         {{1, "rose"}, {4, "flower_vase"}, {8, "tulip"}, {11, "daisy"}},
          {Vase(148, 330), Plant(430, 555)}},
     };
     return list;

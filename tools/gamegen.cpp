@@ -529,6 +529,132 @@ void DrawMatch(cairo_t* cr)
     Shade(cr, 42, 5, 58, 17, Hex(0xff6b50), Hex(0x8f1d10), 1.4);
 }
 
+// ---- The flowers and the vase they are put in ------------------------------------------------
+
+// A green stem from (x0, y0) to (x1, y1) with one leaf a third of the way along.
+void Stem(cairo_t* cr, double x0, double y0, double x1, double y1)
+{
+    Line(cr, x0, y0, x1, y1, kOutline, 3.6);
+    Line(cr, x0, y0, x1, y1, Hex(0x4d8a3c), 2.2);
+    const double lx = x0 + (x1 - x0) / 3, ly = y0 + (y1 - y0) / 3;
+    cairo_save(cr);
+    cairo_translate(cr, lx, ly);
+    cairo_rotate(cr, std::atan2(y1 - y0, x1 - x0) - 0.7);
+    cairo_move_to(cr, 0, 0);
+    cairo_curve_to(cr, 4, -6, 12, -6, 15, 0);
+    cairo_curve_to(cr, 11, 4, 4, 4, 0, 0);
+    Shade(cr, 0, -6, 15, 4, Hex(0x7ab85a), Hex(0x2f6a2a), 1);
+    cairo_restore(cr);
+}
+
+// A red rose's head seen from the side and above: layered petals round a tight spiral.
+void RoseHead(cairo_t* cr, double x, double y, double r)
+{
+    Ellipse(cr, x, y + r * 0.15, r, r * 0.85);
+    Shade(cr, x - r, y - r, x + r, y + r, Hex(0xe8485a), Hex(0x7a1020));
+    for (int i = 0; i < 3; ++i) {
+        const double a = -0.4 + i * 2.1;
+        Ellipse(cr, x + std::cos(a) * r * 0.45, y + std::sin(a) * r * 0.35, r * 0.55, r * 0.45);
+        Shade(cr, x - r, y - r, x + r, y + r, Hex(0xf0606e), Hex(0x9a1a2a), 0.8);
+    }
+    cairo_new_path(cr);
+    cairo_arc(cr, x, y - r * 0.1, r * 0.35, 0.5, 5.2);
+    SetColor(cr, Hex(0x5a0a16), 0.8);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+}
+
+// A yellow tulip's cup of three petals, its top towards `angle` (0 = up).
+void TulipHead(cairo_t* cr, double x, double y, double r, double angle)
+{
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, angle);
+    for (const double side : {-1.0, 1.0}) {
+        cairo_move_to(cr, 0, r);
+        cairo_curve_to(cr, side * r * 1.2, r * 0.6, side * r * 1.0, -r * 0.6, side * r * 0.55, -r * 1.1);
+        cairo_curve_to(cr, side * r * 0.3, -r * 0.5, side * r * 0.1, -r * 0.2, 0, r);
+        Shade(cr, -r, -r, r, r, Hex(0xffe066), Hex(0xc07a10), 1);
+    }
+    cairo_move_to(cr, 0, r);
+    cairo_curve_to(cr, -r * 0.7, r * 0.2, -r * 0.5, -r * 0.9, 0, -r * 1.25);
+    cairo_curve_to(cr, r * 0.5, -r * 0.9, r * 0.7, r * 0.2, 0, r);
+    Shade(cr, -r, -r, r, r, Hex(0xfff09a), Hex(0xd89018), 1);
+    cairo_restore(cr);
+}
+
+// A daisy: white petals round a golden heart.
+void DaisyHead(cairo_t* cr, double x, double y, double r)
+{
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * kPi / 6;
+        cairo_save(cr);
+        cairo_translate(cr, x, y);
+        cairo_rotate(cr, a);
+        Ellipse(cr, r * 0.55, 0, r * 0.5, r * 0.17);
+        cairo_restore(cr);
+        Shade(cr, x - r, y - r, x + r, y + r, Hex(0xffffff), Hex(0xc8ccd8), 0.7);
+    }
+    Ellipse(cr, x, y, r * 0.32, r * 0.32);
+    Shade(cr, x - r * 0.3, y - r * 0.3, x + r * 0.3, y + r * 0.3, Hex(0xffd84a), Hex(0xb87810), 1);
+}
+
+// The three loose flowers, lying with their heads to the right.
+void DrawRose(cairo_t* cr)
+{
+    Stem(cr, 4, 17, 54, 13);
+    RoseHead(cr, 59, 13, 10);
+}
+
+void DrawTulip(cairo_t* cr)
+{
+    Stem(cr, 4, 17, 52, 13);
+    TulipHead(cr, 59, 13, 9, kPi / 2);
+}
+
+void DrawDaisy(cairo_t* cr)
+{
+    Stem(cr, 4, 17, 54, 13);
+    DaisyHead(cr, 59, 13, 11);
+}
+
+// The blue vase on the chapel's shelf, 72 x 120, with the first `flowers` of the rose, the tulip
+// and the daisy put in it (their stems go into its neck, so they are drawn first).
+void FlowerVase(cairo_t* cr, int flowers)
+{
+    if (flowers >= 1) {
+        Stem(cr, 34, 74, 18, 22);
+        RoseHead(cr, 17, 17, 12);
+    }
+    if (flowers >= 2) {
+        Stem(cr, 36, 74, 38, 14);
+        TulipHead(cr, 38, 13, 10, 0.05);
+    }
+    if (flowers >= 3) {
+        Stem(cr, 38, 74, 56, 28);
+        DaisyHead(cr, 57, 24, 13);
+    }
+    // The belly, the neck and the lip, glazed blue with a white band.
+    cairo_move_to(cr, 28, 62);
+    cairo_curve_to(cr, 28, 74, 8, 80, 10, 98);
+    cairo_curve_to(cr, 12, 112, 22, 117, 36, 117);
+    cairo_curve_to(cr, 50, 117, 60, 112, 62, 98);
+    cairo_curve_to(cr, 64, 80, 44, 74, 44, 62);
+    cairo_close_path(cr);
+    Shade(cr, 10, 62, 62, 117, Hex(0x6a94d8), Hex(0x1e3a72));
+    Ellipse(cr, 36, 62, 12, 4);
+    Shade(cr, 24, 58, 48, 66, Hex(0x8ab0e8), Hex(0x2a4a88), 1.4);
+    Ellipse(cr, 36, 62, 7, 2);
+    SetColor(cr, Hex(0x0e1a34));
+    cairo_fill(cr);
+    cairo_move_to(cr, 12, 92);
+    cairo_curve_to(cr, 28, 97, 44, 97, 60, 92);
+    SetColor(cr, Hex(0xf0f4fa), 0.85);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    Highlight(cr, 24, 90, 4, 9);
+}
+
 void DrawObject(cairo_t* cr, const std::string& name)
 {
     static const std::map<std::string, std::function<void(cairo_t*)>> draw = {
@@ -559,6 +685,9 @@ void DrawObject(cairo_t* cr, const std::string& name)
         {"scroll", DrawScroll},
         {"match", DrawMatch},
         {"wax_candle", DrawWaxCandle},
+        {"rose", DrawRose},
+        {"tulip", DrawTulip},
+        {"daisy", DrawDaisy},
     };
     const auto it = draw.find(name);
     if (it == draw.end()) {
@@ -591,6 +720,37 @@ std::string KeysAttributes(const std::string& keys)
     for (std::string k; words >> k; ++i)
         out += " key" + std::to_string(i) + "=\"" + k + "\"";
     return out;
+}
+
+// A part of a compound object: the carried item it takes, the picture shown once it is in, and
+// what that picture's presentation holds (a light source, or nothing).
+struct CompoundPart {
+    const char* item;
+    const char* presentation;
+    const char* inside;
+};
+
+// The catalogue element "obj<index>" of a compound object: its own presentation, then its parts in
+// assembly order; every presentation has the same attributes, so the object stays in place.
+std::string CompoundXml(int index, const std::string& name, const std::string& group, const std::string& own,
+                        const std::string& attributes, std::initializer_list<CompoundPart> parts)
+{
+    std::ostringstream xml;
+    const std::string element = "obj" + std::to_string(index);
+    xml << "  <" << element << ">\n    <name value=\"" << name << "\"/>\n    <group value=\"" << group
+        << "\"/>\n    <CompoundObj>\n      <presentation file_name=\"" << own << "\" " << attributes << "/>\n";
+    int j = 0;
+    for (const CompoundPart& part : parts) {
+        xml << "      <state" << j << " item_obj_name=\"" << part.item << "\">\n        <presentation file_name=\""
+            << part.presentation << "\" " << attributes;
+        if (*part.inside)
+            xml << ">\n          " << part.inside << "\n        </presentation>\n";
+        else
+            xml << "/>\n";
+        xml << "      </state" << j++ << ">\n";
+    }
+    xml << "    </CompoundObj>\n  </" << element << ">\n";
+    return xml.str();
 }
 
 // The static descriptions: one per object of the layout, titled by its name (its title is the string "menu/objs/<name>").
@@ -636,19 +796,22 @@ void WriteCatalogue()
                   box +
                   "/>\n"
                   "      </state1>\n    </AnimatedObj>\n  </obj0>\n</objects>\n");
-    // The cellar's candlestick is assembled: empty, it takes the carried taper; then it is a light
-    // source that the match lights.
+    // The objects assembled from carried parts. The cellar's candlestick: empty, it takes the
+    // carried taper; then it is a light source that the match lights. The chapel's vase takes a
+    // rose, a tulip and a daisy in turn, each shown in it once put in.
     const std::string stick = "title_key=\"candlestick\" takeable=\"false\" junction_point=\"24;120\"";
+    const std::string vase = "title_key=\"flower_vase\" takeable=\"false\" junction_point=\"36;118\"";
     WriteText("Data/Logic/Objects/Compound.xml",
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n  <obj0>\n    <name value=\"candlestick\"/>\n"
-              "    <group value=\"Lights\"/>\n    <CompoundObj>\n      <presentation file_name=\"candlestick.png\" " +
-                  stick +
-                  "/>\n      <state0 item_obj_name=\"wax_candle\">\n"
-                  "        <presentation file_name=\"candlestick_with_candle.png\" " +
-                  stick +
-                  ">\n          <light_source fire_presentation=\"candle_fire.png\" fire_point=\"24;6\" "
-                  "lighting_image=\"Images/light_candle.png\" turn_on_obj_key=\"fire\"/>\n"
-                  "        </presentation>\n      </state0>\n    </CompoundObj>\n  </obj0>\n</objects>\n");
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n" +
+                  CompoundXml(0, "candlestick", "Lights", "candlestick.png", stick,
+                              {{"wax_candle", "candlestick_with_candle.png",
+                                "<light_source fire_presentation=\"candle_fire.png\" fire_point=\"24;6\" "
+                                "lighting_image=\"Images/light_candle.png\" turn_on_obj_key=\"fire\"/>"}}) +
+                  CompoundXml(1, "flower_vase", "Vases", "flower_vase.png", vase,
+                              {{"rose", "flower_vase_1.png", ""},
+                               {"tulip", "flower_vase_2.png", ""},
+                               {"daisy", "flower_vase_3.png", ""}}) +
+                  "</objects>\n");
     WriteText(kObjects + "shadows/shadows.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
                                                 "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
                                                 "  <obj1 file_name=\"long.png\" junction_point=\"50;10\"/>\n"
@@ -675,6 +838,7 @@ struct Look {
     Rgb wallTop, wallBottom, wood, floor;
     bool outdoors = false;
     bool stone = false;
+    bool stained_glass = false; // an arched window of coloured panes (the chapel's)
 };
 
 Look LookOf(const std::string& level)
@@ -692,7 +856,7 @@ Look LookOf(const std::string& level)
     if (level == "hall")
         return {Hex(0x7a4a4a), Hex(0x3c2424), Hex(0x8a5a34), Hex(0x4a3020)};
     if (level == "chapel")
-        return {Hex(0x6a6a7e), Hex(0x34344a), Hex(0x7a6a5a), Hex(0x3e3a44), false, true};
+        return {Hex(0x6a6a7e), Hex(0x34344a), Hex(0x7a6a5a), Hex(0x3e3a44), false, true, true};
     return {Hex(0x5e6a8a), Hex(0x2e3550), Hex(0x8a5a32), Hex(0x5a3a22)}; // the study
 }
 
@@ -745,8 +909,59 @@ void Clutter(cairo_t* cr, double x, double y, Random& rnd, const Look& look)
     }
 }
 
+// A tall window with a round arch, its panes of coloured glass lit by the moon behind them and
+// held in lead; the frame is of the look's stone.
+void StainedGlass(cairo_t* cr, double x, double y, double w, double h)
+{
+    auto arch = [&](double grow) {
+        const double r = w / 2 + grow;
+        cairo_new_path(cr);
+        cairo_move_to(cr, x - grow, y + h + grow);
+        cairo_line_to(cr, x - grow, y + r - grow);
+        cairo_arc(cr, x + w / 2, y + r - grow, r, kPi, 2 * kPi);
+        cairo_line_to(cr, x + w + grow, y + h + grow);
+        cairo_close_path(cr);
+    };
+    arch(10);
+    Shade(cr, x - 10, y - 10, x + w + 10, y + h + 10, Hex(0x9a98a8), Hex(0x4a4858));
+    arch(0);
+    cairo_save(cr);
+    cairo_clip(cr);
+    const Rgb panes[] = {Hex(0x2f4f9a), Hex(0x9a2a3a), Hex(0xd8a838), Hex(0x2f7a4a), Hex(0x5a3a8a)};
+    Random rnd(57);
+    for (double py = y; py < y + h; py += 24)
+        for (double px = x; px < x + w; px += 24) {
+            cairo_rectangle(cr, px, py, 24, 24);
+            SetColor(cr, panes[static_cast<int>(rnd.Next() * 5) % 5], 0.9);
+            cairo_fill(cr);
+        }
+    // A pale circle of glass in the arch, and the moonlight through the panes.
+    cairo_arc(cr, x + w / 2, y + w / 2, w * 0.28, 0, 2 * kPi);
+    SetColor(cr, Hex(0xe8e4c8), 0.85);
+    cairo_fill(cr);
+    Glow(cr, x + w / 2, y + w / 2, w * 0.8, kMoon, 0.3);
+    for (double px = x + 24; px < x + w; px += 24)
+        Line(cr, px, y, px, y + h, Hex(0x1a1a22), 2.2);
+    for (double py = y + 24; py < y + h; py += 24)
+        Line(cr, x, py, x + w, py, Hex(0x1a1a22), 2.2);
+    cairo_new_path(cr);
+    cairo_arc(cr, x + w / 2, y + w / 2, w * 0.28, 0, 2 * kPi);
+    SetColor(cr, Hex(0x1a1a22));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    arch(0);
+    SetColor(cr, Hex(0x1a1a22));
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+}
+
 void Window(cairo_t* cr, double x, double y, double w, double h, const Look& look, std::uint32_t seed)
 {
+    if (look.stained_glass) {
+        StainedGlass(cr, x + 20, y - 30, w - 40, h + 30);
+        return;
+    }
     RoundedRect(cr, x - 8, y - 8, w + 16, h + 16, 6);
     Shade(cr, x - 8, y - 8, x + w + 8, y + h + 8, Mix(look.wood, Hex(0xffffff), 0.2),
           Mix(look.wood, Hex(0x000000), 0.4));
@@ -885,11 +1100,25 @@ void ScenePreview(cairo_t* cr, const gl::Level& level)
     const std::size_t kRandomable = static_cast<std::size_t>(
         std::count_if(objects.begin(), objects.end(), [](const gl::Object& o) { return !o.item; }));
     std::size_t n = 0;
+    int place = 0;
     for (const gl::Surface& s : level.surfaces)
-        for (int x = s.x0; x <= s.x1; x += s.step) {
-            const gl::Object& o = objects[(n++ * 7) % kRandomable];
+        for (int x = s.x0; x <= s.x1; x += s.step, ++place) {
+            // A place the designer filled shows its object (an animated one closed); the others
+            // show the catalogue's objects in turn.
+            std::string picture = kObjects + objects[(n++ * 7) % kRandomable].name + ".png";
+            for (const gl::Fixed& fixed : level.fixed)
+                if (fixed.place == place)
+                    for (const char* look : {".png", "_closed.png"})
+                        if (WrittenPicture(kObjects + fixed.name + look)) {
+                            picture = kObjects + fixed.name + look;
+                            break;
+                        }
+            cairo_surface_t* shown = WrittenPicture(picture);
+            if (shown == nullptr)
+                continue;
             Lay(cr, kObjects + "shadows/round.png", x - 40, s.y - 12);
-            Lay(cr, kObjects + o.name + ".png", x - o.w / 2, s.y - o.h + 2);
+            Lay(cr, picture, x - cairo_image_surface_get_width(shown) / 2,
+                s.y - cairo_image_surface_get_height(shown) + 2);
         }
     // The foreground pieces stand in front of the objects, as their masks do in the game.
     for (const gl::Foreground& piece : level.foreground)
@@ -1112,6 +1341,10 @@ void DrawLevelThings()
           [](cairo_t* cr, int frame, double) { JewelBox(cr, (frame + 1) / 6.0); });
     Picture(kObjects + "chest_closed.png", 140, 114, [](cairo_t* cr) { Chest(cr, false); });
     Picture(kObjects + "chest_open.png", 140, 114, [](cairo_t* cr) { Chest(cr, true); });
+    // The vase as each flower put in it leaves it: empty, then with one, two and three flowers.
+    for (int flowers = 0; flowers <= 3; ++flowers)
+        Picture(kObjects + "flower_vase" + (flowers ? "_" + std::to_string(flowers) : "") + ".png", 72, 120,
+                [flowers](cairo_t* cr) { FlowerVase(cr, flowers); });
     Picture(kObjects + "candlestick.png", 48, 124, [](cairo_t* cr) { Candlestick(cr, false); });
     Picture(kObjects + "candlestick_with_candle.png", 48, 124, [](cairo_t* cr) { Candlestick(cr, true); });
     Strip(kObjects + "candle_fire.png", 24, 30, 4, [](cairo_t* cr, int frame, double) { Flame(cr, frame); });
@@ -1246,7 +1479,9 @@ void ComicPicture(cairo_t* cr, int w, int h, int scene)
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, w, h);
     cairo_clip(cr);
-    if (scene == 0) { // the house on the hill under the moon
+    // The house on the hill under the moon: dark but for one window at the start, every window
+    // lit at the end.
+    auto house = [&](bool lit) {
         Sky(cr, w, h, 71, w * 0.75, h * 0.28);
         Hill(cr, w, h, {h * 0.75, h * 0.62, h * 0.58, h * 0.64, h * 0.7}, kHill1, kHill3, h * 0.5);
         Polygon(cr, {{w * 0.35, h * 0.62},
@@ -1256,15 +1491,37 @@ void ComicPicture(cairo_t* cr, int w, int h, int scene)
                      {w * 0.59, h * 0.62}});
         SetColor(cr, kSilhouette);
         cairo_fill(cr);
-        cairo_rectangle(cr, w * 0.44, h * 0.46, w * 0.06, h * 0.07);
-        SetColor(cr, kAmber);
-        cairo_fill(cr);
-        Glow(cr, w * 0.47, h * 0.5, w * 0.12, kAmber, 0.4);
-    } else if (scene == 1) { // a letter on a table by candlelight
+        std::vector<std::pair<double, double>> windows = {{0.44, 0.46}};
+        if (lit)
+            windows = {{0.38, 0.45}, {0.50, 0.45}, {0.38, 0.54}, {0.50, 0.54}, {0.445, 0.35}};
+        for (const auto& [x, y] : windows) {
+            Glow(cr, w * (x + 0.03), h * (y + 0.035), w * (lit ? 0.08 : 0.12), kAmber, 0.4);
+            cairo_rectangle(cr, w * x, h * y, w * 0.06, h * 0.07);
+            SetColor(cr, kAmber);
+            cairo_fill(cr);
+        }
+    };
+    // A warm room at night with candlelight from the left.
+    auto room = [&] {
         cairo_rectangle(cr, 0, 0, w, h);
         FillVertical(cr, 0, h, {{0, Hex(0x3a2a1e)}, {1, Hex(0x1a120c)}});
         cairo_new_path(cr);
         Glow(cr, w * 0.25, h * 0.3, w * 0.5, kAmber, 0.35);
+    };
+    if (scene == 0) {
+        house(false);
+    } else if (scene == 3) { // the chest open, its last secret glowing inside
+        room();
+        cairo_save(cr);
+        cairo_translate(cr, w / 2.0 - 84, h - 150);
+        cairo_scale(cr, 1.2, 1.2);
+        Chest(cr, true);
+        cairo_restore(cr);
+        Glow(cr, w / 2.0, h - 128, w * 0.3, kGold, 0.45);
+    } else if (scene == 4) {
+        house(true);
+    } else if (scene == 1) { // a letter on a table by candlelight
+        room();
         cairo_save(cr);
         cairo_translate(cr, w * 0.55, h * 0.58);
         cairo_rotate(cr, -0.12);
@@ -1358,7 +1615,7 @@ void DrawCampaign()
                 [i](cairo_t* cr) { ComicPicture(cr, 300, 220, i); });
     for (int i = 0; i < 2; ++i)
         Picture(gui + "Comics/finale/image" + std::to_string(i) + ".png", 300, 220,
-                [i](cairo_t* cr) { ComicPicture(cr, 300, 220, 2 - i * 2); });
+                [i](cairo_t* cr) { ComicPicture(cr, 300, 220, 3 + i); });
     Picture(gui + "Scenario/letter.png", 420, 300, [](cairo_t* cr) { ComicPicture(cr, 420, 300, 1); });
     for (const char* who : {"mira", "keeper"})
         Picture(gui + "Talkers/" + who + ".png", 160, 200, [who](cairo_t* cr) { Talker(cr, who); });

@@ -19,7 +19,9 @@
 #include "framework/graphics/rasteriser/span_filler.h"
 #include "framework/widgets/widget_manager.h"
 #include "gui/data_folder.h"
+#include "gui/game_desktop.h"
 #include "gui/game_random.h"
+#include "gui/game_screen.h"
 #include "gui/confirm_screens.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/screen_system.h"
@@ -254,6 +256,13 @@ bool GameApp::on_close_request()
     // The window stays; the player is asked, and leaving waits for the answer.
     gui::ConfirmCloseGameScreen* confirm = m_->root->session_controller()->confirm_close_game_screen();
     confirm->set_on_close([this] { quit(); });
+    // A level waits, paused, for the answer; "no" lets it run on, "yes" leaves it to the game
+    // screen's own save as the screens go.
+    if (auto* game = dynamic_cast<gui::GameScreen*>(m_->root->top_screen())) {
+        gui::GameDesktop& desktop = game->desktop();
+        desktop.pause();
+        confirm->set_on_cancel([&desktop] { desktop.resume(); });
+    }
     m_->root->push_modal_screen(confirm);
     return false;
 }

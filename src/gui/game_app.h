@@ -12,6 +12,9 @@
 //   table. A missing "campaign.xml" or skin file ends it with an exception.
 // - The core's seams (skin, user configuration, logic configuration, level description opener,
 //   framework cursor) are installed before the root screen system makes the session.
+// - The window's close button: closes at once over the start-up loading screen, does nothing over
+//   the exit question, else asks it; over a level's game screen the level is paused while asked
+//   and runs on when the answer is no (a yes leaves the running level to the game screen's save).
 // - The program ends when the player confirmed leaving, or when the root was started and its
 //   stack is empty with no request queued.
 // - The destructor saves the statistics, then deletes the root and the skins.

@@ -293,16 +293,24 @@ void GameDesktop::Impl_::editor_key(int key)
     }
 }
 
-// The debug aid: the open effect (without completion) on every object that has an object renderer.
+// The debug aid: the open effect (without completion) on every dynamic object that has an object
+// renderer with a picture drawn.
 void GameDesktop::Impl_::play_open_effects()
 {
     std::vector<std::shared_ptr<BasicRenderer>> effects;
-    for (const auto& renderer : renderers) {
-        auto* shown = dynamic_cast<ObjRenderer*>(renderer.get());
-        const auto obj = shown != nullptr ? shown->object().lock() : boost::shared_ptr<logic::MaterialObj>();
-        if (obj && shown->drawer().current_image())
-            effects.push_back(create_open_obj_effect(*owner, shown->drawer().current_image(),
-                                                     shown->drawer().drawn_position(), obj->params, {}));
+    for (int n = 0;; ++n) {
+        const boost::shared_ptr<logic::DynamicObj> obj = game.dynamic_obj_at(n).lock();
+        if (!obj)
+            break;
+        for (const auto& renderer : renderers) {
+            auto* shown = dynamic_cast<ObjRenderer*>(renderer.get());
+            if (shown == nullptr || shown->object().lock() != obj)
+                continue;
+            if (shown->drawer().current_image())
+                effects.push_back(create_open_obj_effect(*owner, shown->drawer().current_image(),
+                                                         shown->drawer().drawn_position(), obj->params, {}));
+            break;
+        }
     }
     for (const auto& effect : effects)
         owner->add_renderer(effect);

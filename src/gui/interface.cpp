@@ -15,7 +15,9 @@
 #include "gui/game_desktop.h"
 #include "gui/game_desktop_impl.h"
 #include "gui/ghost.h"
+#include "gui/task_picture.h"
 #include "logic/game.h"
+#include "logic/necessary_objects.h"
 #include "logic/objs.h"
 #include "logic/shape.h"
 #include "logic/tasks_list.h"
@@ -36,6 +38,8 @@ namespace {
 
 ravel::wren::ConfigValueReadOnly<float> clock_speed_max("game_interface/@clock_speed_max", 5.0f);
 ravel::wren::ConfigValueReadOnly<bool> draw_control_rect("debug/@draw_control_rect", false);
+ravel::wren::ConfigValueReadOnly<unsigned> contour_width("game/@contour_width", 4u);
+ravel::wren::ConfigValueReadOnly<std::string> task_contour_color("game/@task_contour_color", "0; 0; 0");
 
 const std::string root = "menu/game/interface";
 
@@ -347,34 +351,36 @@ private:
         return {};
     }
 
-    // A task of the by-image mode: the object's picture, mirrored as its place, scaled into the
-    // entry's height and the panel's width.
+    // A task of the by-image mode: the object's picture (its presentation in the contour type, else
+    // its representation of the level's type) as its place shows it, fitted into the entry.
     core::ImagePtr object_picture(int task, logic::TasksList& list)
     {
         auto* images = dynamic_cast<logic::TasksListImages*>(&list);
         if (!images || task < 0 || task >= static_cast<int>(images->images.size()))
             return {};
         const logic::ImageTask& image_task = images->images[static_cast<std::size_t>(task)];
-        const core::ImagePtr source = desktop_.presentation_image(image_task.file_name);
-        if (!source || source->GetWidth() <= 0 || source->GetHeight() <= 0)
-            return {};
-        unsigned h = static_cast<unsigned>(std::max(image_height_, 0));
-        const unsigned max_w = static_cast<unsigned>(std::max(width_, 0));
-        unsigned w = h * static_cast<unsigned>(source->GetWidth()) / static_cast<unsigned>(source->GetHeight());
-        if (max_w < w && w > 0) {
-            h = h * max_w / w;
-            w = max_w;
+        const std::int32_t type = image_type();
+        const core::ImagePtr source =
+            type == logic::image_type_contour
+                ? desktop_.presentation_image(image_task.file_name)
+                : desktop_.objs_data_reader().load_representation(image_task.file_name, type, false);
+        TaskPictureRoom room;
+        room.height = image_height_;
+        room.max_width = width_;
+        if (type == logic::image_type_contour) {
+            room.outline = true;
+            room.outline_colour = colour_of_text(task_contour_color.value());
+            room.outline_width = contour_width.value();
         }
-        if (w == 0 || h == 0)
-            return {};
-        core::ImagePtr image(new Wren::MemoryImage);
-        image->Create(static_cast<int>(w), static_cast<int>(h));
-        image->Clear();
-        Wren::Graphics g(image.get());
-        const Wren::Rect src(0, 0, source->GetWidth(), source->GetHeight());
-        const Wren::Rect dest(0, 0, static_cast<int>(w), static_cast<int>(h));
-        g.DrawImagePartScaledMirrored(source.get(), dest, src, image_task.reflection_hor);
-        return image;
+        return make_task_picture(source.get(), image_task, room);
+    }
+
+    // The level's picture kind; 3 (no kind) without by-image objects to find.
+    std::int32_t image_type() const
+    {
+        const auto& objects = desktop_.game().level_marking().play_params().necessary_objects();
+        const auto* images = dynamic_cast<const logic::NecessaryObjectsImages*>(objects.get());
+        return images ? images->image_type : 3;
     }
 
     void build(TaskItem& item, logic::TasksList& list)
@@ -709,6 +715,7 @@ ravel::math::Rect Interface::fouls_rect() const { return impl_->fouls.rect(); }
 ravel::wren::ImageTextPushButton& Interface::tip_button() const { return impl_->tip; }
 ravel::wren::ImageTextPushButton& Interface::menu_button() const { return impl_->menu; }
 ravel::wren::ImageTextPushButton& Interface::campaign_button() const { return impl_->campaign; }
+ravel::wren::ImageTextPushButton& Interface::close_button() const { return impl_->close; }
 int Interface::tasks_count() const { return static_cast<int>(impl_->tasks.items().size()); }
 int Interface::task_alpha(int n) const
 {
@@ -716,6 +723,10 @@ int Interface::task_alpha(int n) const
 }
 int Interface::task_id(int n) const { return impl_->tasks.items().at(static_cast<std::size_t>(n)).task; }
 float Interface::task_y(int n) const { return impl_->tasks.items().at(static_cast<std::size_t>(n)).y; }
+Wren::MemoryImage* Interface::task_image(int n) const
+{
+    return impl_->tasks.items().at(static_cast<std::size_t>(n)).image.get();
+}
 const std::wstring& Interface::clock_text() const { return impl_->clock_text; }
 GameDesktop& Interface::desktop() const { return impl_->desktop; }
 

@@ -19,6 +19,9 @@
 //   and none is done the tasks list is asked to refill its shown set. With every task found and a
 //   necessary action defined, the action's entry takes the whole panel. A skin that gives the
 //   panel no room shows no entries and only refills the shown set when it is empty.
+// - By image, an entry is the object's picture as its place shows it (gui/task_picture.h): in the
+//   contour type its presentation outlined in "game/@task_contour_color" ("0; 0; 0") with
+//   "game/@contour_width" (4), otherwise its representation of the level's type (icon, part).
 // - Fouls panel: one small ghost per foul left (skin "/fouls", its path points "p0" to "p2" and
 //   "/fouls/ghost" motion), each agitated by the game's bad-click error.
 // - Missing skin pictures or fonts leave that part undrawn.
@@ -32,7 +35,8 @@
 
 namespace Wren {
 class Graphics;
-}
+class MemoryImage;
+} // namespace Wren
 
 namespace ravel::wren {
 class ImageTextPushButton;
@@ -73,11 +77,14 @@ public:
     ravel::wren::ImageTextPushButton& tip_button() const;
     ravel::wren::ImageTextPushButton& menu_button() const;
     ravel::wren::ImageTextPushButton& campaign_button() const;
+    ravel::wren::ImageTextPushButton& close_button() const;
     int tasks_count() const;
     // The n-th entry's alpha, truncated; its task (-1 for the necessary action) and top.
     int task_alpha(int n) const;
     int task_id(int n) const;
     float task_y(int n) const;
+    // The n-th entry's picture (its text or, by image, the object); null while it has none.
+    Wren::MemoryImage* task_image(int n) const;
     // The clock's text as last drawn.
     const std::wstring& clock_text() const;
     GameDesktop& desktop() const;

@@ -276,7 +276,9 @@ void TutorLesson_DynObj::on_objects_created(const logic::GameAction&)
         const auto obj = game.dynamic_obj_at(i).lock();
         if (!obj || !obj->active)
             break;
-        object_ = obj;
+        // Scenery (a one-state object nothing opens) is never offered as a thing to open.
+        if (obj->can_open())
+            object_ = obj;
     }
 }
 

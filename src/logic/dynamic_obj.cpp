@@ -90,6 +90,8 @@ bool DynamicObj::named_by_necessary_action() const
     return game->tasks_list()->necessary_action().dyn_obj_id == id;
 }
 
+bool DynamicObj::can_open() const { return locked || states.size() >= 2 || named_by_necessary_action(); }
+
 void DynamicObj::set_active(bool value)
 {
     if (value == active)
@@ -154,7 +156,7 @@ bool DynamicObj::click()
         // With one state there is nothing to advance to: a click on scenery (every placed object
         // of a level is a one-state dynamic object, the scene picture too) is not used and counts
         // as a bad click, unless it does the level's necessary action.
-        if (states.size() < 2 && !named_by_necessary_action())
+        if (!can_open())
             return r;
         next_state();
         return true;
@@ -193,6 +195,10 @@ void DynamicObj::update(float dt)
         game->set_cursor_kind(4);
         return;
     }
+    // Scenery that a click does not change (one state, not the necessary action's object) does not
+    // offer itself to be opened: the pointer over it stays the plain one.
+    if (!can_open())
+        return;
     const std::size_t next = (static_cast<std::size_t>(state) + 1) % states.size();
     game->set_cursor_kind(states[next].separate_window ? 5 : 3);
 }

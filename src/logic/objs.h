@@ -195,6 +195,11 @@ public:
     void on_unlock_done();
     void on_mini_game_done(bool won);
 
+    // Whether a click can open it: it is locked (by a key or a mini-game), has a state to advance
+    // to, or is one-state scenery named by the level's necessary action. Any other click on it is a
+    // bad click, and neither the cursor nor the tutor offers it.
+    bool can_open() const;
+
     // The current state; null when there is none.
     const DynamicObjState* current_state() const;
     std::size_t state_count() const { return states.size(); }

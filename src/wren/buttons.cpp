@@ -226,6 +226,8 @@ struct ImageTextPushButton::Impl_ {
     std::wstring caption;
     bool auto_size = false;
     Point centre;
+    // The missing caption font is told once: the button is drawn every frame.
+    bool missing_font_told = false;
 };
 
 ImageTextPushButton::ImageTextPushButton(Control* parent, const std::string& name)
@@ -320,7 +322,9 @@ void ImageTextPushButton::draw(Wren::Graphics& graphics)
         return;
     if (look.font == nullptr) {
         // Nothing to measure or draw the caption with: it is left out.
-        log_error.entry() << "!m->current->font, base = " << name() << '\n';
+        if (!m_->missing_font_told)
+            log_error.entry() << "!m->current->font, base = " << name() << '\n';
+        m_->missing_font_told = true;
         return;
     }
     Wren::Font* font = look.font;

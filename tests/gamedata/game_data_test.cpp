@@ -54,6 +54,9 @@ TEST_F(GameData, TheTextsSkinsAndManifestAgree) { EXPECT_EQ(gd::join(gd::check_t
 // The object catalogue reads with its masks, its pictures decode and its titles are strings.
 TEST_F(GameData, TheCatalogueReadsWithItsMasks) { EXPECT_EQ(gd::join(gd::check_catalogue()), ""); }
 
+// The objects assembled from parts stay in place and show each part put in.
+TEST_F(GameData, TheCompoundObjectsShowEachPartInPlace) { EXPECT_EQ(gd::join(gd::check_compounds()), ""); }
+
 // Every level of the campaign loads and the logic alone wins it, clicking the task objects.
 TEST_F(GameData, EveryCampaignLevelLoadsAndIsWon) { EXPECT_EQ(gd::join(gd::check_campaign_levels()), ""); }
 

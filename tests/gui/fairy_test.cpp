@@ -7,6 +7,8 @@
 #include "desktop_fixture.h"
 #include "gui/fairy_renderer.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/game_random.h"
+#include "gui/interface.h"
 #include "gui/tutor_lessons.h"
 #include "gui/tutor_tooltip.h"
 #include "gui/renderers/pixel_fixture.h"
@@ -37,7 +39,11 @@ protected:
         ravel::wren::create_common_skin(&resources);
         pictures_by_path.by_path["data/gui/images/fairy_hint"] = pixels::filled(48, 96, 0xffffffffu);
         pictures_by_path.by_path["data/gui/images/fairy_hint_light"] = pixels::filled(16, 16, 0xff204060u);
+        // The interface's tip button at (700, 10), 80 x 40: its centre is (740, 30).
+        make_skin(R"(<game><interface><tip position="700;10" dimensions="80;40"/></interface></game>)");
         make_desktop(gui::LevelInfo(level_path("by_title"))).prepare_game();
+        // The fairy's paths draw from the game layer's generator: the same paths whatever ran before.
+        ravel::gloam::seed_game_random(1);
     }
     void TearDown() override
     {
@@ -56,12 +62,13 @@ protected:
         session().game_actions().dispatch(logic::GameAction(logic::GameActionKind::view_click, data));
         return data->proceed;
     }
-    // Lets the fairy fly in until it is well inside the screen.
+    // Lets the fairy fly in until it is well inside the screen and over 100 pixels from the tip
+    // button (so a caught fairy starts at full alpha).
     static void settle(FairyRenderer& fairy)
     {
         for (int i = 0; i < 1000; ++i) {
             const auto p = fairy.movement().position();
-            if (p.x > 100 && p.x < 700 && p.y > 100 && p.y < 500)
+            if (p.x > 100 && p.x < 600 && p.y > 100 && p.y < 500)
                 return;
             fairy.update(0.01f);
         }
@@ -116,6 +123,11 @@ TEST_F(FairyTest, AClickBelow70PixelsCatchesItAndOneAt70Misses)
 
 TEST_F(FairyTest, ACaughtFairyFadesToTheTipButtonAndFillsAQuarterOfTheMeter)
 {
+    const ravel::math::Rect button = desktop->interface().tip_button_rect();
+    EXPECT_EQ(button.left, 700);
+    EXPECT_EQ(button.top, 10);
+    EXPECT_EQ(button.right, 780);
+    EXPECT_EQ(button.bottom, 50);
     desktop->game().set_tip(0.5f);
     auto fairy = std::make_unique<FairyRenderer>(*desktop);
     settle(*fairy);
@@ -127,8 +139,8 @@ TEST_F(FairyTest, ACaughtFairyFadesToTheTipButtonAndFillsAQuarterOfTheMeter)
         fairy->update(0.01f);
         ++frames;
     }
-    EXPECT_TRUE(fairy->finished()) << "at the button (its centre; the interface here has none: 0, 0)";
-    EXPECT_LT(fairy->movement().position().length(), 2.0f);
+    EXPECT_TRUE(fairy->finished()) << "at the button";
+    EXPECT_LT((fairy->movement().position() - ravel::math::Vector2f(740.0f, 30.0f)).length(), 2.0f);
     EXPECT_EQ(desktop->game().tip(), 0.5f) << "the reward comes when the fairy is dropped";
     fairy.reset();
     EXPECT_EQ(desktop->game().tip(), 0.75f);

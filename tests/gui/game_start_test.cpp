@@ -3,15 +3,19 @@
 // lock folders and the loop's clock moved by the test.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/text_conversion.h"
 #include "gui/game_app.h"
+#include "gui/level_loading_screen.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/screen_system.h"
 #include "gui/started_game.h"
+#include "logic/game_seed.h"
 #include "platform/events.h"
 #include "platform/window.h"
 #include "wren/config_file.h"
@@ -88,6 +92,39 @@ TEST_F(GameStartTest, AnEmptyStackWithNoRequestEndsTheProgram)
     EXPECT_TRUE(game->is_finished());
     // The pop is applied by the next step; the step after the empty stack is the last.
     EXPECT_LE(game->updates - popped_at, 8);
+}
+
+TEST_F(GameStartTest, QuittingWhileALevelLoadsStopsItsWorkerBeforeTheLoopEnds)
+{
+    auto game = start();
+    game->update_limit = 20000; // the loading worker is slow on a loaded machine
+    gui::GameScreen* screen = nullptr;
+    bool quit_mid_load = false;
+    game->after_update = [&](WatchedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        if (screen == nullptr) {
+            logic::seed_games(1);
+            screen = push_level_from_menu(screens, gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+            return;
+        }
+        auto* loading = dynamic_cast<gui::LevelLoadingScreen*>(screens.top_screen());
+        if (loading == nullptr || quit_mid_load)
+            return;
+        const std::size_t total = screen->desktop().renderers().size();
+        ASSERT_LT(loading->done_count(), total) << "the level loaded before the test could quit";
+        g.quit();
+        quit_mid_load = true;
+        // The worker has ended: it asks for no more renderers.
+        EXPECT_TRUE(loading->stop_requested());
+        const std::uint32_t done = loading->done_count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        EXPECT_EQ(loading->done_count(), done);
+        EXPECT_LT(done, total);
+    };
+    game->RunMainLoop();
+    logic::unseed_games();
+    EXPECT_TRUE(quit_mid_load);
+    EXPECT_TRUE(game->mShutdown);
 }
 
 TEST_F(GameStartTest, ClosingTheWindowDuringLoadingClosesAtOnce)

@@ -7,9 +7,12 @@
 #include "desktop_fixture.h"
 #include "view_fixture.h"
 #include "framework/graphics/graphics.h"
+#include "gui/animation_renderer.h"
 #include "gui/game_desktop_impl.h"
+#include "gui/ghost_renderer.h"
 #include "gui/mini_game_dialogs.h"
 #include "gui/mini_game_screen.h"
+#include "gui/tutor.h"
 #include "logic/mission.h"
 #include "support/exception_text.h"
 #include "support/files.h"
@@ -78,13 +81,48 @@ TEST_F(GameViewActionsTest, EachKindPlaysItsSoundAndKindTwoRaises)
     EXPECT_EQ(testsupport::what_of([&] { act(2); }), "NOT IMPLEMENTED");
 }
 
-TEST_F(GameViewActionsTest, ABadClickCountsWhileNoLessonSaysOtherwise)
+TEST_F(GameViewActionsTest, ABadClickCountsAsTheTutorsBadClicksLessonSays)
 {
-    free_level();
-    auto data = boost::make_shared<logic::GameActionData_BadClick>();
-    data->proceed = false;
-    act(20, data);
-    EXPECT_TRUE(data->proceed);
+    gui::GameDesktop& d = free_level();
+    ravel::gloam::TutorLesson* bad_clicks = nullptr;
+    for (const auto& lesson : d.impl().tutor.lessons())
+        if (lesson->id() == 0)
+            bad_clicks = lesson.get();
+    ASSERT_NE(bad_clicks, nullptr);
+    // Unlearned, the lesson keeps a click from counting once the error is within one click of a
+    // foul (3.0 at the defaults); learned, every bad click counts.
+    const struct {
+        float error;
+        bool learned;
+        bool counts;
+    } cases[] = {
+        {0.0f, false, true}, {2.9f, false, true}, {3.0f, false, false}, {4.5f, false, false}, {3.0f, true, true}};
+    for (const auto& c : cases) {
+        if (c.learned)
+            bad_clicks->mark_learned();
+        d.game().error_meter().value = c.error;
+        auto data = boost::make_shared<logic::GameActionData_BadClick>();
+        data->proceed = !c.counts;
+        act(20, data);
+        EXPECT_EQ(data->proceed, c.counts) << c.error << (c.learned ? " learned" : "");
+        EXPECT_EQ(sounds.take(), Sounds{"bad_click"});
+    }
+}
+
+TEST_F(GameViewActionsTest, AFoulBringsTheBigGhostAndAnAnimationItsRenderer)
+{
+    gui::GameDesktop& d = free_level();
+    const std::size_t before = d.renderers().size();
+    act(6);
+    EXPECT_EQ(sounds.take(), Sounds{"foul"});
+    ASSERT_EQ(d.renderers().size(), before + 1);
+    EXPECT_NE(dynamic_cast<gui::GhostRenderer*>(d.renderers().back().get()), nullptr);
+    EXPECT_TRUE(d.has_ghost()) << "in the ghost list too";
+
+    act(3, boost::make_shared<logic::GameActionAnimation>("sparkle.png", logic::ObjDrawingParams(), 2));
+    ASSERT_EQ(d.renderers().size(), before + 2);
+    EXPECT_NE(dynamic_cast<gui::AnimationRenderer*>(d.renderers().back().get()), nullptr);
+    EXPECT_TRUE(sounds.take().empty());
 }
 
 TEST_F(GameViewActionsTest, AStateChangePlaysTheSoundOfThePreviousState)

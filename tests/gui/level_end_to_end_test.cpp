@@ -25,17 +25,25 @@
 #include "logic/game_seed.h"
 #include "logic/mission.h"
 #include "gui/scripted_play.h"
+#include "wren/static_controls.h"
 
 namespace {
 
 using namespace gametest;
 using scripted::next_click;
+using scripted::over_panel;
 using scripted::scenery_point;
 
-using scripted::over_panel;
 namespace logic = ravel::gloam::logic;
 
-using LevelEndToEnd = GameStartTest;
+class LevelEndToEnd : public GameStartTest {
+protected:
+    void TearDown() override
+    {
+        logic::unseed_games();
+        GameStartTest::TearDown();
+    }
+};
 
 TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLevelCompleteDialog)
 {
@@ -49,39 +57,43 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
     bool saw_loading = false;
     float error_after_bare_click = 0.0f;
     gui::GameScreen* screen = nullptr;
-    std::string profiles_file;
+    fs::path profiles_file;
     fs::file_time_type saved_before = fs::file_time_type::min();
-    game->after_update = paced(wait, [&](WatchedGame& g) {
+    game->after_update = [&](WatchedGame& g) {
+        if (shot_pending)
+            return;
+        if (wait > 0) {
+            --wait;
+            return;
+        }
         gui::ScreenSystem& screens = *g.game_root();
-        core::Session& session = screens.session_controller()->session();
         switch (step) {
-        case menu: // The player is in the main menu: the campaign starts a level of the data.
-            if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) != nullptr && screens.requests_empty() &&
-                session.is_logged_in()) {
-                // A player who has learned the tutor's lessons: none comes between the clicks.
-                for (unsigned lesson = 0; lesson <= 20; ++lesson)
-                    session.profile()->get_property<core::CampaignPlayer>()->set_flag(lesson);
-                profiles_file = g.profiles().file_name(); // the game's spelling, "\\" as separator
-                for (char& c : profiles_file)
-                    if (c == '\\')
-                        c = '/';
-                std::error_code ec;
-                if (fs::exists(profiles_file, ec))
-                    saved_before = fs::last_write_time(profiles_file, ec);
-                screen = push_first_level(screens);
-                step = loading;
-            }
+        case menu: { // The player is in the main menu: the campaign starts a level of the data.
+            logic::seed_games(1);
+            screen = push_level_from_menu(screens, gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+            if (screen == nullptr)
+                break;
+            profiles_file = system_path(g.profiles().file_name());
+            std::error_code ec;
+            if (fs::exists(profiles_file, ec))
+                saved_before = fs::last_write_time(profiles_file, ec);
+            step = loading;
             break;
-        case loading:
-            if (dynamic_cast<gui::LevelLoadingScreen*>(screens.top_screen()) != nullptr) {
-                saw_loading = true;
+        }
+        case loading: { // its picture once the bar has moved
+            auto* loading_screen = dynamic_cast<gui::LevelLoadingScreen*>(screens.top_screen());
+            saw_loading = saw_loading || loading_screen != nullptr;
+            if (loading_screen != nullptr && loading_screen->progress().dimensions().width > 0) {
                 screenshot(g, "level_loading_screen");
+                step = playing;
+            } else if (level_in_play(screens, screen)) {
+                ADD_FAILURE() << "the level loaded before its loading screen could be seen moving";
                 step = playing;
             }
             break;
+        }
         case playing:
-            if (screens.top_screen() == screen && screen->desktop().is_enabled() &&
-                screen->desktop().game().tasks_list()) {
+            if (level_in_play(screens, screen)) {
                 screenshot(g, "level_in_play");
                 step = bare_click;
                 wait = 3; // the objects are hit-tested once they have been drawn
@@ -129,7 +141,7 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
         }
         case done: g.quit(); break;
         }
-    });
+    };
     game->RunMainLoop();
     EXPECT_TRUE(game->mShutdown);
     EXPECT_TRUE(saw_loading);

@@ -224,10 +224,19 @@ inline logic::MaterialObj* next_task_object(logic::Game& game)
 // a click there never reaches the scene.
 using CoveredFn = std::function<bool(int, int)>;
 
-// The in-level panel of the screen's level.
+// The in-level panel of the screen's level lies over the scene and takes its own clicks.
 inline CoveredFn over_panel(gui::GameScreen& screen)
 {
     return [&screen](int x, int y) { return screen.desktop().interface().is_over_panel({x, y}); };
+}
+
+// Scrolls a wide level so that the object's middle comes to the middle of the 800-pixel screen
+// (or as near as the level's edges let it), where a click leaves the pointer outside the scrolling
+// zones at the screen's sides; the object's shape follows at the next drawn frame.
+inline void centre_view_on(logic::Game& game, const logic::MaterialObj& m)
+{
+    const logic::RectF r = m.shape->rect();
+    game.scroll_planes((r.left + r.right) / 2 - 400);
 }
 
 // A point of the object's picture that is solid, not covered, and where the hit index finds that

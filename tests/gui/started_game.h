@@ -12,21 +12,23 @@
 #include "core/campaign_player.h"
 #include "core/session.h"
 #include "framework/app/app_data.h"
-#include "gui/game_data_run.h"
 #include "gui/game_app.h"
+#include "gui/game_data_run.h"
+#include "gui/game_desktop.h"
 #include "gui/game_screen.h"
 #include "gui/level_info.h"
 #include "gui/logo_loading_screens.h"
 #include "gui/main_menu_screen.h"
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
-#include "logic/game_seed.h"
 #include "platform/events.h"
 #include "platform/message_box.h"
 #include "wren/app_impl.h"
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
 #include "wren/resource_manager.h"
+#include "logic/game.h"
+#include "logic/game_seed.h"
 
 namespace gametest {
 
@@ -48,6 +50,42 @@ inline std::string top_kind(gui::ScreenSystem& screens)
     return "other";
 }
 
+// A file name in the game's spelling ("\\" as separator) as a path of this system.
+inline fs::path system_path(std::string game_path)
+{
+    for (char& c : game_path)
+        if (c == '\\')
+            c = '/';
+    return game_path;
+}
+
+// Once the main menu is settled with the player logged in, the campaign's way into a level: the
+// level gets its fouls, the player has learned the tutor's lessons unless `lessons_learned` is false (so
+// that no lesson screen comes between scripted steps) and the game screen of `info` is pushed.
+// Null (nothing done) before that.
+inline gui::GameScreen* push_level_from_menu(gui::ScreenSystem& screens, const gui::LevelInfo& info,
+                                             bool lessons_learned = true)
+{
+    core::Session& session = screens.session_controller()->session();
+    if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) == nullptr || !screens.requests_empty() ||
+        !session.is_logged_in())
+        return nullptr;
+    auto player = session.profile()->get_property<core::CampaignPlayer>();
+    player->summaries[0].fouls = 5;
+    for (unsigned lesson = 0; lesson <= 20 && lessons_learned; ++lesson)
+        player->set_flag(lesson);
+    gui::GameScreen* screen = screens.session_controller()->game_screen(info);
+    screens.push_screen(screen);
+    return screen;
+}
+
+// The level of `screen` is loaded, on top and playable.
+inline bool level_in_play(gui::ScreenSystem& screens, gui::GameScreen* screen)
+{
+    return screen != nullptr && screens.top_screen() == screen && screen->desktop().is_enabled() &&
+           screen->desktop().game().tasks_list();
+}
+
 // The game, watched after each update and each drawn frame.
 class WatchedGame : public GameApp {
 public:
@@ -56,6 +94,7 @@ public:
     std::function<void(WatchedGame&)> after_next_draw;
     std::vector<std::string> drawn; // the top screen at each drawn frame
     int updates = 0;
+    int frames = 0; // drawn frames: the objects' shapes follow the view once a frame is drawn
     // A run that has not ended after this many updates fails.
     int update_limit = 5000;
     bool skip_logos_by_key = true;
@@ -86,6 +125,7 @@ public:
                 drawn.push_back(kind);
         }
         GameApp::Redraw(rect);
+        ++frames;
         if (after_next_draw) {
             auto once = std::move(after_next_draw);
             after_next_draw = nullptr;
@@ -121,12 +161,6 @@ public:
 
 class GameStartTest : public guitest::GameDataRun {
 protected:
-    void TearDown() override
-    {
-        logic::unseed_games();
-        GameDataRun::TearDown();
-    }
-
     // A game made and started in the data copy; `configure` runs after Init, before the loop.
     std::unique_ptr<WatchedGame> start(const std::function<void()>& configure = {})
     {
@@ -166,20 +200,6 @@ protected:
         return top != nullptr && top->push_effect() == nullptr && g.game_root()->requests_empty() ? top : nullptr;
     }
 
-    // The data's first level (the study, played by title) pushed for the logged-in player, who is
-    // given the fouls the campaign gives a level before it starts; the games are seeded, so that
-    // each run finds the same tasks.
-    static gui::GameScreen* push_first_level(gui::ScreenSystem& screens)
-    {
-        core::Session& session = screens.session_controller()->session();
-        session.profile()->get_property<core::CampaignPlayer>()->summaries[0].fouls = 5;
-        logic::seed_games(1);
-        gui::GameScreen* screen = screens.session_controller()->game_screen(
-            gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
-        screens.push_screen(screen);
-        return screen;
-    }
-
     // Saves the next drawn frame as "screenshots/<name>.png" beside the tests; shot_pending stays
     // set until then, so that a test's steps can wait for it.
     void screenshot(WatchedGame& g, const std::string& name)
@@ -213,6 +233,7 @@ protected:
     void TearDown() override
     {
         platform::message_box::set_responder(nullptr);
+        logic::unseed_games();
         GameStartTest::TearDown();
     }
 

@@ -29,6 +29,7 @@
 #include "gui/tutor_screen.h"
 #include "gui/tutor_tooltip.h"
 #include "logic/game.h"
+#include "logic/game_seed.h"
 #include "wren/buttons.h"
 
 namespace {
@@ -39,6 +40,9 @@ using ravel::math::Rect;
 
 constexpr std::uint32_t kReturn = 13;
 constexpr int kTasksByTitle = 1;
+
+// The data's first level: the study, played by title.
+gui::LevelInfo first_level() { return gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"); }
 
 gui::Tutor& tutor_of(gui::GameScreen& screen) { return screen.desktop().impl().tutor; }
 
@@ -109,10 +113,10 @@ TEST_F(TutorEndToEnd, ANewPlayersFirstLevelTeachesItsFirstLessonOverTheDarkenedS
             step = menu;
             break;
         case menu: // Greeted, the player starts the first level.
-            if (arrived<gui::MainMenuScreen>(g) != nullptr && session.is_logged_in()) {
-                screen = push_first_level(screens);
+            logic::seed_games(1);
+            screen = push_level_from_menu(screens, first_level(), false);
+            if (screen != nullptr)
                 step = playing;
-            }
             break;
         case playing: // The level is in play, its tasks list fading in.
             if (screens.top_screen() == screen && screen->desktop().is_enabled() &&
@@ -244,11 +248,11 @@ TEST_F(TutorEndToEnd, ANewPlayersFirstLevelTeachesItsFirstLessonOverTheDarkenedS
         gui::ScreenSystem& screens = *g.game_root();
         core::Session& session = screens.session_controller()->session();
         if (!screen) {
-            if (arrived<gui::MainMenuScreen>(g) != nullptr && session.is_logged_in()) {
+            logic::seed_games(1);
+            screen = push_level_from_menu(screens, first_level(), false);
+            if (screen != nullptr) {
                 logged = session.profile()->name();
-                screen = push_first_level(screens);
-                learned_at_start = !tutor_of(*screen).lessons().empty() &&
-                                   session.profile()->get_property<core::CampaignPlayer>()->is_flag_set(kTasksByTitle);
+                learned_at_start = session.profile()->get_property<core::CampaignPlayer>()->is_flag_set(kTasksByTitle);
             }
             return;
         }

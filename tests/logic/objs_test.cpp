@@ -250,6 +250,10 @@ TEST_F(DynamicTest, AClickOnOneStateSceneryIsABadClickUnlessItIsTheNecessaryActi
     game().add_object(scene);
     level.frame();
     ASSERT_EQ(game().hit_index().find_in_box(game(), Vector2f(205, 305)).size(), 1u);
+    // The pointer over it is the plain one, not the cursor of something to open.
+    creator().mouse = Vector2f(205, 305);
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 0);
     level.click_at(205, 305);
     EXPECT_GT(game().error(), 0.0f);
     EXPECT_EQ(creator().kinds(), std::vector<int>{K::bad_click});
@@ -259,12 +263,29 @@ TEST_F(DynamicTest, AClickOnOneStateSceneryIsABadClickUnlessItIsTheNecessaryActi
     tasks->set_necessary_action(NecessaryAction{"title/ring", "bell"});
     game().set_tasks_list(tasks);
     scene->set_id("bell");
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 3);
     const float error = game().error();
     creator().actions.clear();
     level.click_at(205, 305);
     EXPECT_EQ(game().error(), error);
     EXPECT_EQ(creator().kinds(), std::vector<int>{K::dynamic_object_state_changed});
     EXPECT_FALSE(tasks->necessary_action().present());
+}
+
+TEST_F(DynamicTest, OneStateSceneryNamedByTheNecessaryActionOffersItsClick)
+{
+    auto bell = boost::make_shared<DynamicObj>();
+    bell->set_id("bell");
+    bell->add_state(DynamicObjState{"bell.png", at(200, 300, 1), false});
+    game().add_object(bell);
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->set_necessary_action(NecessaryAction{"title/ring", "bell"});
+    game().set_tasks_list(tasks);
+    level.frame();
+    creator().mouse = Vector2f(205, 305);
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 3);
 }
 
 TEST_F(DynamicTest, KeyUnlockWaitsForTheView)

@@ -197,18 +197,26 @@ MaterialObj* NextTarget(Game& game)
 
 void SetUpReading() { core::install_level_description_opener(); }
 
+// Reads the catalogue with its masks; the problem when it does not read, else the empty text.
+std::string ReadCatalogue(Catalogue& catalogue)
+{
+    SetUpReading();
+    try {
+        catalogue.reader.read_all(true);
+    } catch (const std::exception& e) {
+        return std::string("the catalogue does not read: ") + e.what();
+    }
+    return {};
+}
+
 } // namespace
 
 std::vector<std::string> check_catalogue()
 {
     std::vector<std::string> problems;
-    SetUpReading();
     Catalogue catalogue;
-    try {
-        catalogue.reader.read_all(true);
-    } catch (const std::exception& e) {
-        return {std::string("the catalogue does not read: ") + e.what()};
-    }
+    if (std::string error = ReadCatalogue(catalogue); !error.empty())
+        return {error};
     const auto& data = *catalogue.reader.data();
     if (data.objs.size() < 20)
         problems.push_back("the catalogue has only " + std::to_string(data.objs.size()) + " descriptions");
@@ -239,7 +247,11 @@ std::vector<std::string> check_catalogue()
     return problems;
 }
 
-std::vector<std::string> check_level_won(const std::string& level)
+namespace {
+
+// The level played by the logic alone; `assembled` gets the names of the objects put together
+// from their parts on the way.
+std::vector<std::string> PlayLevel(const std::string& level, std::set<std::string>& assembled)
 {
     SetUpReading();
     Catalogue catalogue;
@@ -269,6 +281,8 @@ std::vector<std::string> check_level_won(const std::string& level)
             std::vector<std::string> problems;
             for (const auto& obj : game.objects())
                 if (const auto* compound = dynamic_cast<const CompoundObj*>(obj.get())) {
+                    if (compound->parts.empty())
+                        assembled.insert(compound->name);
                     if (!compound->parts.empty())
                         problems.push_back(level + ": " + compound->name + " still lacks " +
                                            compound->parts.front().item_obj_name);
@@ -308,6 +322,71 @@ std::vector<std::string> check_level_won(const std::string& level)
     }
     return {level + ": not won; " + std::to_string(game.tasks_list()->remaining_count()) + " of " +
             std::to_string(game.tasks_list()->task_count()) + " tasks left"};
+}
+
+} // namespace
+
+std::vector<std::string> check_level_won(const std::string& level)
+{
+    std::set<std::string> assembled;
+    return PlayLevel(level, assembled);
+}
+
+std::vector<std::string> check_compounds()
+{
+    Catalogue catalogue;
+    if (std::string error = ReadCatalogue(catalogue); !error.empty())
+        return {error};
+    std::vector<std::string> problems;
+    const auto& data = *catalogue.reader.data();
+    std::size_t most_parts = 0;
+    for (const auto& [name, description] : data.objs) {
+        const auto* compound = dynamic_cast<const CompoundObjData*>(description.get());
+        if (!compound)
+            continue;
+        most_parts = std::max(most_parts, compound->parts.size());
+        if (compound->parts.empty())
+            problems.push_back(name + ": an assembled object without parts");
+        // Each picture as the view lays it: its size and the point on the object's position.
+        auto shown = [&](const std::string& file) -> std::pair<core::ImagePtr, Vector2f> {
+            const auto presentation = catalogue.reader.manager().presentation(file);
+            core::ImagePtr picture = catalogue.reader.presentation_image(file, true);
+            if (!presentation || !picture || !picture->GetBits()) {
+                problems.push_back(name + ": " + file + " is no presentation with a picture");
+                return {};
+            }
+            return {picture, presentation->junction_point};
+        };
+        auto [before, junction] = shown(compound->presentation);
+        for (const CompoundPart& part : compound->parts) {
+            const auto item = data.objs.find(part.item_obj_name);
+            if (item == data.objs.end() || !item->second->item ||
+                !catalogue.reader.presentation_image(item->second->presentation_name(), true))
+                problems.push_back(name + ": the part " + part.item_obj_name + " is no carried item with a picture");
+            auto [after, at] = shown(part.presentation);
+            if (!before || !after)
+                break;
+            // The object stays where it stands while it is put together, and each part shows.
+            if (after->GetWidth() != before->GetWidth() || after->GetHeight() != before->GetHeight() ||
+                !(at == junction)) {
+                problems.push_back(name + ": " + part.presentation + " does not stand where " + compound->presentation +
+                                   " stands");
+            } else {
+                int changed = 0;
+                const std::uint32_t* a = before->GetBits();
+                const std::uint32_t* b = after->GetBits();
+                for (int i = 0; i < after->GetWidth() * after->GetHeight(); ++i)
+                    changed += std::abs(static_cast<int>(a[i] >> 24) - static_cast<int>(b[i] >> 24)) > 64;
+                if (changed < 40)
+                    problems.push_back(name + ": " + part.presentation + " does not show the " + part.item_obj_name +
+                                       " put in (" + std::to_string(changed) + " pixels change)");
+            }
+            before = after;
+        }
+    }
+    if (most_parts < 2)
+        problems.push_back("no object is assembled from several parts");
+    return problems;
 }
 
 std::vector<std::string> check_level_loads(const std::string& level)
@@ -367,9 +446,17 @@ std::vector<std::string> check_campaign_levels()
         return {error};
     if (levels.size() < 5)
         problems.push_back("the campaign names only " + std::to_string(levels.size()) + " game levels");
+    // Every object of the catalogue made of parts is put together in a level of the campaign.
+    std::set<std::string> assembled;
     for (const std::string& level : levels)
-        for (std::string& p : check_level_won(level))
+        for (std::string& p : PlayLevel(level, assembled))
             problems.push_back(std::move(p));
+    Catalogue catalogue;
+    if (std::string error = ReadCatalogue(catalogue); !error.empty())
+        problems.push_back(error);
+    for (const auto& description : catalogue.reader.manager().objs_of_kind(ObjData::compound_kind))
+        if (!assembled.count(description->name))
+            problems.push_back("no level of the campaign puts " + description->name + " together");
     backgrounds.insert(levels.begin(), levels.end());
     for (const std::string& level : backgrounds)
         for (std::string& p : check_level_loads(level))

@@ -23,10 +23,16 @@ std::string visit_campaign_actions(const std::function<void(const ravel::gloam::
 // catalogue; every title key is a string of the string table.
 std::vector<std::string> check_catalogue();
 
+// The objects assembled from carried parts: each part is a carried item of the catalogue, each
+// part's picture stands where the object's own picture stands (same size and junction point) and
+// shows the part put in (it differs from the picture before it); some object takes several parts.
+std::vector<std::string> check_compounds();
+
 // "campaign.xml" reads; every level a dialog shows behind it loads (as check_level_loads), and
 // every level a game action names loads and is won by the logic alone:
 // each task object is clicked where its picture stands (the picture's size placed at its junction
-// point) through `logic::Game::on_click`, frame after frame, until the mission is complete.
+// point) through `logic::Game::on_click`, frame after frame, until the mission is complete; every
+// object of the catalogue made of parts is put together in one of those levels.
 std::vector<std::string> check_campaign_levels();
 
 // The story around the levels: two chapters with their maps; every level action kind; each

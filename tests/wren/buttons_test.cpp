@@ -280,6 +280,8 @@ TEST_F(Buttons, ALookWithoutAFontIsReportedAndDrawsNoCaption)
     move(bare, {1, 1}); // the active look has no font
     bare.draw(g);
     EXPECT_EQ(log.count("!m->current->font, base = menu/bare"), 1u);
+    bare.draw(g); // told once, not on every frame
+    EXPECT_EQ(log.count("!m->current->font, base = menu/bare"), 1u);
     bare.set_text(L"");
     bare.draw(g); // no caption: nothing to report
     EXPECT_EQ(log.count("!m->current->font, base = menu/bare"), 1u);

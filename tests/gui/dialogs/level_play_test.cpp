@@ -1,6 +1,6 @@
 // A level played on the game screen with the game's own data: the loading screen first, the game
-// break menu and the pause screen around the level, and a by-title level won by clicks, which ends
-// on the level-complete dialog with the profiles saved.
+// break menu, the pause screen and the lose-life dialog around the level, and a by-title level won
+// by clicks, which ends on the level-complete dialog with the profiles saved.
 #include <cmath>
 #include <filesystem>
 #include <cstdint>
@@ -18,13 +18,19 @@
 #include "core/xml_attribute_source.h"
 #include "gui/dialogs/game_screens_fixture.h"
 #include "gui/scripted_play.h"
+#include "gui/effect_renderers.h"
 #include "gui/game_desktop.h"
 #include "gui/game_screen.h"
 #include "gui/interface.h"
 #include "gui/level_dialogs.h"
 #include "gui/level_loading_screen.h"
+#include "gui/obj_drawer.h"
+#include "gui/obj_renderer.h"
 #include "wren/buttons.h"
+#include "wren/config_file.h"
+#include "wren/static_controls.h"
 #include "logic/game.h"
+#include "logic/game_action.h"
 #include "logic/game_seed.h"
 #include "logic/mission.h"
 #include "logic/objs.h"
@@ -77,11 +83,14 @@ protected:
         // Generous: a loaded machine slows the loading worker.
         for (int i = 0; i < 3000 && !screen.desktop().is_enabled(); ++i) {
             frame();
-            if (screenshot && i == 0) {
-                EXPECT_NE(dynamic_cast<gui::LevelLoadingScreen*>(screens->top_screen()), nullptr);
+            // Its picture once the bar has moved.
+            auto* loading = dynamic_cast<gui::LevelLoadingScreen*>(screens->top_screen());
+            if (screenshot && loading != nullptr && loading->progress().dimensions().width > 0) {
                 save_screenshot("level_loading_screen");
+                screenshot = false;
             }
         }
+        EXPECT_FALSE(screenshot) << "the loading screen was never seen with its bar moved";
         ASSERT_TRUE(screen.desktop().is_enabled());
         frame();
         ASSERT_EQ(screens->top_screen(), &screen);
@@ -120,6 +129,21 @@ TEST_F(LevelPlayTest, EscapeTwiceOpensOneBreakMenuAndLosingTheFocusUnderItOpensN
     EXPECT_TRUE(screen.desktop().is_paused());
 }
 
+TEST_F(LevelPlayTest, ALostLifeOpensItsDialogOverTheRunningLevelAndItsContinueTakesItOff)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    wait_loaded(screen);
+    screen.desktop().on_game_action(boost::make_shared<logic::GameAction>(logic::GameActionKind::life_lost, nullptr));
+    frames(2);
+    auto* dialog = dynamic_cast<gui::LoseLifeScreen*>(screens->top_screen());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(screen.desktop().is_paused()) << "the dialog does not pause the level itself";
+    click(dialog->continue_button());
+    frames(3);
+    EXPECT_EQ(screens->top_screen(), &screen);
+    EXPECT_EQ(screens->modal_screens(), 0);
+}
+
 TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
 {
     gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
@@ -136,6 +160,46 @@ TEST_F(LevelPlayTest, ExitSavesTheRunningLevelBeforeStoppingIt)
     EXPECT_TRUE(session().autosave_exists(2));
     // The menu, the game screen and the screen below have gone (the game screen is deleted).
     EXPECT_TRUE(screens->empty());
+}
+
+TEST_F(LevelPlayTest, TheOpenEffectAidPlaysOnEveryDrawnDynamicObjectAtEachClick)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    wait_loaded(screen);
+    frames(3);
+    gui::GameDesktop& desktop = screen.desktop();
+    auto open_effects = [&desktop] {
+        int n = 0;
+        for (const auto& renderer : desktop.renderers())
+            n += dynamic_cast<gui::OpenObjRenderer*>(renderer.get()) != nullptr ? 1 : 0;
+        return n;
+    };
+    // The dynamic objects whose object renderer has drawn a picture.
+    int drawn_dynamic = 0;
+    for (int n = 0; const auto obj = desktop.game().dynamic_obj_at(n).lock(); ++n) {
+        for (const auto& renderer : desktop.renderers()) {
+            auto* shown = dynamic_cast<gui::ObjRenderer*>(renderer.get());
+            if (shown != nullptr && shown->object().lock() == obj) {
+                drawn_dynamic += shown->drawer().current_image() ? 1 : 0;
+                break;
+            }
+        }
+    }
+    ASSERT_GT(drawn_dynamic, 0);
+    const auto bare = scenery_point(desktop.game(), "scene_study");
+    ASSERT_TRUE(bare);
+
+    click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
+    frame();
+    EXPECT_EQ(open_effects(), 0);
+
+    ravel::wren::app_config().set<bool>("debug/@play_open_obj", true);
+    ravel::wren::app_config().changed();
+    click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
+    frame();
+    ravel::wren::app_config().set<bool>("debug/@play_open_obj", false);
+    ravel::wren::app_config().changed();
+    EXPECT_EQ(open_effects(), drawn_dynamic);
 }
 
 // The level's draws of each seed; 123456789 once put a task object where only a click on its

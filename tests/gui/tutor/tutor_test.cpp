@@ -175,6 +175,21 @@ TEST_F(TutorTest, TheBadClicksLessonShowsAtErrorThreeAndKeepsLaterClicksFromCoun
     EXPECT_FALSE(tutor().lesson_shown());
 }
 
+TEST_F(TutorTest, TheOpenLessonOffersAnObjectThatOpensNeverOneStateScenery)
+{
+    level();
+    // The locked door (first) and the painting (a placed one-state object after it) are both active:
+    // the lesson keeps the last that a click can open, the door, not the painting a click on which is
+    // a bad click.
+    const auto door = game().find_dynamic_obj("door").lock();
+    ASSERT_TRUE(door);
+    door->active = true;
+    ASSERT_TRUE(game().dynamic_obj_at(1).lock());
+    ASSERT_EQ(game().dynamic_obj_at(1).lock()->state_count(), 1u);
+    dispatch(logic::GameActionKind::level_objects_created);
+    EXPECT_EQ(dynamic_cast<ravel::gloam::TutorLesson_DynObj&>(lesson(12)).object(), door);
+}
+
 TEST_F(TutorTest, TheTipLessonComesBackAndIsNeverLearned)
 {
     // The time and ghosts lessons, due meanwhile, are learned already.
