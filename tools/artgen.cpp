@@ -165,6 +165,20 @@ void ProgressFill(cairo_t* cr, int w, int h)
     cairo_stroke(cr);
 }
 
+// The parchment panel laid over the picture with its top-left corner at x;y, w x h inside a margin
+// of 20 for its shadow.
+void LayPanel(cairo_t* cr, int x, int y, int w, int h, double alpha)
+{
+    constexpr int m = 20;
+    Surface panel = NewSurface(w + 2 * m, h + 2 * m);
+    {
+        Context pc = NewContext(panel.get());
+        Panel(pc.get(), w + 2 * m, h + 2 * m, m);
+    }
+    cairo_set_source_surface(cr, panel.get(), x - m, y - m);
+    cairo_paint_with_alpha(cr, alpha);
+}
+
 enum class Look { normal, active, selected, disabled };
 const char* const kLookNames[] = {"normal", "active", "selected", "disabled"};
 
@@ -837,14 +851,7 @@ void DrawAll()
     Picture(gui + "Backgrounds/level_loading.png", kScreenW, kScreenH, [](cairo_t* cr) {
         Landscape(cr, 21);
         Vignette(cr, kScreenW, kScreenH, 0.6);
-        constexpr int m = 20;
-        Surface card = NewSurface(kLevelPanelW + 2 * m, kLevelPanelH + 2 * m);
-        {
-            Context pc = NewContext(card.get());
-            Panel(pc.get(), kLevelPanelW + 2 * m, kLevelPanelH + 2 * m, m);
-        }
-        cairo_set_source_surface(cr, card.get(), kLevelPanelX - m, kLevelPanelY - m);
-        cairo_paint(cr);
+        LayPanel(cr, kLevelPanelX, kLevelPanelY, kLevelPanelW, kLevelPanelH, 1);
         Lantern(cr, kScreenW / 2.0, kLevelPanelY + 104, 0.78);
         UseFont(cr, "DejaVu Serif", 21, true);
         CentredText(cr, "Lighting the room", kScreenW / 2.0, kLevelProgressY - 24, kInk);
@@ -855,13 +862,7 @@ void DrawAll()
     });
     Picture(gui + "Backgrounds/credits-background.png", kScreenW, kScreenH, [](cairo_t* cr) {
         constexpr int x = 170, y = 210, w = 460, h = 330;
-        Surface panel = NewSurface(w + 40, h + 40);
-        {
-            Context pc = NewContext(panel.get());
-            Panel(pc.get(), w + 40, h + 40, 20);
-        }
-        cairo_set_source_surface(cr, panel.get(), x - 20, y - 20);
-        cairo_paint_with_alpha(cr, 0.95);
+        LayPanel(cr, x, y, w, h, 0.95);
         const char* const lines[][2] = {{"Story, pictures and sounds", "the Gloam team"},
                                         {"Pictures", "drawn with our own tools in Cairo"},
                                         {"Sounds and music", "synthesised note by note"},

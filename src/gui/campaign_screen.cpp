@@ -621,6 +621,11 @@ void CampaignScreen::on_activated()
         impl_->group = current.group();
         impl_->action_index = static_cast<unsigned>(std::max(0, player->level_state(current)));
         run_next_level_action();
+        // A level that had nothing left to run (a saved place past its last action, as a save from
+        // before a change of the campaign leaves it) ends at once: the map shows again, or it would
+        // stay hidden for good, its back button and Escape with it.
+        if (!impl_->chosen)
+            set_controls_visible(true);
     } else {
         if (impl_->resume) {
             // Nothing to resume: the map as usual.

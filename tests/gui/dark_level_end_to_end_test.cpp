@@ -210,6 +210,7 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
     int ghost_clicks = 0;
     int dark_clear = 0;
     bool glided = false;
+    float glide_end = -1.0f;
     logic::MaterialObj* hinted = nullptr;
     int task_clicks = 0;
     const std::vector<Stage> stages = {
@@ -310,15 +311,22 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
              return level().tip() == 0.0f && glided;
          },
          "", true},
-        {"the tip's stars run round the hinted object", [&] { player.wait(1); },
-         [&] { return find_renderer<gui::EffectTipRenderer>(desktop()) != nullptr; }, "tip"},
-        {"the glide ends with the hinted object in view", [&] { player.wait(1); },
+        {"the glide ends with the hinted object in view, and its stars run round it there", [&] { player.wait(1); },
          [&] {
+             // Stars are made while the object is drawn: those of the glide's start ran off screen, the
+             // next come once the object is in view.
              if (desktop().auto_scrolling())
                  return false;
-             EXPECT_TRUE(on_screen(*hinted));
+             if (glide_end < 0.0f)
+                 glide_end = level().play_time();
+             if (on_screen(*hinted) && find_renderer<gui::EffectTipRenderer>(desktop()) != nullptr)
+                 return true;
+             if (level().play_time() < glide_end + 1.5f)
+                 return false;
+             ADD_FAILURE() << "no stars round the hinted object once the glide had shown it";
              return true;
-         }},
+         },
+         "tip"},
         {"the fairy comes while the tip meter is empty", [&] { player.wait(1); },
          [&] {
              if (find_renderer<gui::FairyRenderer>(desktop()) == nullptr)

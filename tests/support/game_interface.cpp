@@ -438,10 +438,40 @@ std::vector<std::string> check_story_screens()
                 if (const Picture fragment(value + "/image" + std::to_string(i)); shown_at + fragment.height() > text.y)
                     problems.push_back(value + "/image" + std::to_string(i) + " shown alone covers the comics' text");
 
-    // The quest dialog's arrows.
+    // The quest dialog lies straight on its level's scene: its arrows and ok button have their
+    // looks, its answers their font, and the text and the answers' captions stand out from the
+    // scene under them (their brightness differs from the scene's mean there by 96 or more).
+    const std::string quest = "menu/quest_dialog";
     for (const char* arrow : {"/next", "/prev"})
         for (const char* look : kLooks)
-            resources.need("Image", std::string("menu/quest_dialog") + arrow + "/" + look);
+            resources.need("Image", quest + arrow + "/" + look);
+    resources.button("menu/buttons/" + skin.text(quest + "/ok/@type"));
+    resources.need("Font", quest + "/answer/font");
+    auto brightness = [&](const std::string& key) {
+        int r = 0, g = 0, b = 0;
+        std::sscanf(skin.text(key).c_str(), "%d ;%d ;%d", &r, &g, &b);
+        return std::max({r, g, b});
+    };
+    const Box answers = skin.pair(quest + "/answers/@position"), answer = skin.pair(quest + "/answer/@dimensions");
+    const std::pair<std::string, Box> captions[] = {
+        {quest + "/text/@color", skin.rect(quest + "/text")},
+        {quest + "/answer/normal/@color", Box{answers.x, answers.y, answer.x, answer.y}}};
+    for (const auto& [key, value] : campaign)
+        if (key.ends_with("/@background_level")) {
+            const Picture scene("Data/Gui/Objects/scene_" + value);
+            if (!scene) {
+                problems.push_back("no scene behind the dialog over " + value);
+                continue;
+            }
+            for (const auto& [colour, box] : captions) {
+                long sum = 0, n = 0;
+                for (int y = box.y; y < box.y + box.h; ++y)
+                    for (int x = box.x; x < box.x + box.w; ++x, ++n)
+                        sum += scene.brightness(x, y);
+                if (n == 0 || std::abs(brightness(colour) - static_cast<int>(sum / n)) < 96)
+                    problems.push_back(colour + " does not stand out from the scene of " + value);
+            }
+        }
     return problems;
 }
 

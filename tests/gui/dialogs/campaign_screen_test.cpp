@@ -148,6 +148,23 @@ TEST_F(CampaignTest, ALevelWithoutActionsFinishesOnClickAndTheLastOneEndsTheCamp
     EXPECT_FALSE(results_screen->spots().empty());
 }
 
+TEST_F(CampaignTest, ResumingALevelWithNothingLeftToRunFinishesItAndShowsTheMap)
+{
+    use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="1" num_fouls="2">
+        <level0 level_button_id="study"/><level1 level_button_id="kitchen"/></group0></chapter0>)");
+    // The saved place lies past the level's last action.
+    player->summaries[0].position = LevelID(0, 0, 0);
+    player->set_level_state(LevelID(0, 0, 0), 2);
+    gui::CampaignScreen& map = open_map(true);
+    EXPECT_TRUE(done(0, 0, 0));
+    EXPECT_FALSE(map.chosen_level());
+    EXPECT_TRUE(map.control().is_visible());
+    // Escape leaves it, as on any map.
+    key(27);
+    frames(2);
+    EXPECT_EQ(screens->top_screen(), menu.get());
+}
+
 TEST_F(CampaignTest, AResultThatCannotBeWrittenIsToldAndTheProgressGoesOnlyAfterItWasStored)
 {
     use_campaign(std::string("<chapter0 background=\"campaign_chapter0\"><group0 num_tips=\"2\" num_fouls=\"3\">") +
