@@ -15,7 +15,8 @@
 #include <vector>
 
 // Keeps every repetition's time per iteration (and the medians when only aggregates are shown);
-// `times` holds the median of each benchmark so far, in its display unit.
+// `times` holds the median of each benchmark so far, in seconds: benchmarks shown in different
+// units (a step in microseconds, a frame in milliseconds) still compare.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -26,10 +27,10 @@ public:
             const std::string name = r.run_name.str();
             if (r.run_type == Run::RT_Iteration) {
                 std::vector<double>& v = mSamples[name];
-                v.push_back(r.GetAdjustedRealTime());
+                v.push_back(Seconds(r));
                 times[name] = MedianOf(v);
             } else if (r.aggregate_name == "median") {
-                times[name] = r.GetAdjustedRealTime();
+                times[name] = Seconds(r);
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -46,6 +47,11 @@ public:
     std::map<std::string, double> times;
 
 private:
+    static double Seconds(const Run& r)
+    {
+        return r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+    }
+
     static double MedianOf(std::vector<double> v)
     {
         std::sort(v.begin(), v.end());
@@ -64,8 +70,7 @@ struct Pair {
     std::string peer;
 };
 
-// Runs everything registered and prints the ratio lines under the heading. Both sides of a pair
-// must use the same time unit.
+// Runs everything registered and prints the ratio lines under the heading.
 inline int RunAndPrintRatios(int argc, char** argv, const char* heading, const std::vector<Pair>& pairs,
                              RatioReporter* reporterOut = nullptr)
 {
