@@ -1,6 +1,7 @@
 // levelmark: writes the marking of every level of the game data, as the level editor would save
-// it: the places on the surfaces that the scene pictures draw (tools/game_layout.h), each free,
-// with a round shadow, at drawing levels above the scene; then checks that the play mode can
+// it: the places on the surfaces that the scene pictures draw (tools/game_layout.h), each free
+// unless the designer put an object there (then sized for it), with a round shadow, at drawing
+// levels above the scene; then checks that the play mode can
 // always fill them and writes "<level>.dat" beside the level's description. Then it cuts the
 // levels' foreground pieces out of their scene pictures as masks, as the editor's brush would,
 // checks that each level shows them where they were cut, and writes the masks file.
@@ -11,6 +12,7 @@
 // descriptions (copied from data/). A level whose places cannot always be filled, or that does
 // not show its foreground pieces where they were cut, fails the run.
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -37,9 +39,32 @@ namespace gl = gamelayout;
 
 const char* const kLevels = "Data/Logic/Levels/";
 
+// The size of a PNG picture from its header; (0, 0) when it cannot be read.
+Vector2f PictureSize(const std::string& path)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    unsigned char header[24] = {};
+    const bool read = f != nullptr && std::fread(header, 1, sizeof header, f) == sizeof header;
+    if (f != nullptr)
+        std::fclose(f);
+    if (!read)
+        return {};
+    const auto be32 = [&](int at) {
+        return static_cast<float>((std::uint32_t(header[at]) << 24) | (std::uint32_t(header[at + 1]) << 16) |
+                                  (std::uint32_t(header[at + 2]) << 8) | std::uint32_t(header[at + 3]));
+    };
+    return {be32(16), be32(20)};
+}
+
+// The side of a free place's picture quad: the catalogue's things are 22 to 84 pixels a side.
+const float kFreePlaceSide = 64.0f;
+
 // The places of a level: one per step along each surface, levels 1000, 1001, ... so that every
-// object stands in front of the scene and of the described objects.
-std::vector<Place> Places(const gl::Level& level)
+// object stands in front of the scene and of the described objects. The view maps the object a
+// place holds onto the place's picture quad: a place the designer gave an object gets that
+// object's picture size, a free place a quad about the size of the objects that come to it (the
+// default quad, 128 x 128, showed them at twice their size, blurred and crowding each other).
+std::vector<Place> Places(const gl::Level& level, const Game& game)
 {
     std::vector<Place> places;
     int drawing_level = 1000;
@@ -52,6 +77,20 @@ std::vector<Place> Places(const gl::Level& level)
         }
     for (const gl::Fixed& fixed : level.fixed)
         places.at(static_cast<std::size_t>(fixed.place)).obj_name = fixed.name;
+    for (Place& place : places) {
+        Vector2f size(kFreePlaceSide, kFreePlaceSide);
+        Vector2f junction(kFreePlaceSide / 2, kFreePlaceSide - 2);
+        if (!place.obj_name.empty()) {
+            const auto data = game.objs_data().obj_data(place.obj_name);
+            const auto presentation = data ? game.objs_data().presentation(data->presentation_name()) : nullptr;
+            const Vector2f picture = data ? PictureSize("Data/Gui/Objects/" + data->presentation_name()) : Vector2f();
+            if (presentation && picture.x > 0 && picture.y > 0) {
+                size = picture;
+                junction = presentation->junction_point;
+            }
+        }
+        place.params.front().presentation.set_size(size, Vector2f(junction.x / size.x, junction.y / size.y));
+    }
     return places;
 }
 
@@ -62,7 +101,7 @@ bool Mark(core::ObjsDataReader& reader, const gl::Level& level)
     Game game;
     game.create(creator);
     LevelMarking& marking = game.level_marking();
-    marking.set_places(Places(level));
+    marking.set_places(Places(level, game));
     if (!marking.auto_mark(game)) {
         std::fprintf(stderr, "levelmark: the places of %s cannot always give the level its tasks\n", level.name);
         return false;

@@ -30,6 +30,7 @@
 #include "wren/events.h"
 #include "wren/mini_game.h"
 #include "wren/skin.h"
+#include "wren/skin_settings.h"
 #include "wren/sound_by_path.h"
 #include "wren/spot.h"
 #include "wren/xml_attributes_file.h"
@@ -143,6 +144,13 @@ MiniGameScreen::Impl_::Impl_(MiniGameScreen& screen_, const std::string& skin_ro
       close_button(&screen_.control(), "menu/game/interface/close_dyn_obj"),
       tutor(screen_.screen_system()->session_controller(), nullptr, &screen_)
 {
+    // The game fills the screen: a skin root without a size (the data's mini-game roots name only
+    // their background) would leave the root empty, and a modal push centres an empty root in the
+    // middle of the screen, moving every press of the game off its place.
+    if (screen.control().dimensions() == ravel::wren::Control::Size(0, 0)) {
+        const ravel::wren::ScreenSize size = ravel::wren::screen_size();
+        screen.control().set_dimensions({size.width, size.height});
+    }
     // The input control lies under the close button, which takes its own presses first.
     screen.control().add_control(&input_control);
     input_control.set_dimensions(screen.dimensions());

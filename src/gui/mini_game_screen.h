@@ -7,6 +7,8 @@
 //   cannot be read raises ravel::Exception "Could not load: " + path; an unknown type raises
 //   "Incorrect mini-game type: " + type; settings a game cannot be built from raise the game's
 //   "Bad mini-game data: ..." error.
+// - The screen's root has the skin root's size, else the screen's size (the game's presses and
+//   pictures are placed from the root's corner, which a modal push centres on the screen).
 // - Each step the game gets the application's step time unless it is paused. The screen pauses
 //   the game while another screen lies above it and takes back only that pause when it is on top
 //   again, so a pause taken for a dialog (whose push may still be queued) is never taken back by

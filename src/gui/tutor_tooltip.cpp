@@ -39,6 +39,9 @@ struct TutorTooltip::Impl_ {
     int wrap_width = 0;
     GameDesktop* light_desktop = nullptr;
     std::shared_ptr<ravel::math::Point2i> light_point;
+    // The lighting holds the point: it is taken out once, though the tooltip may be closed again
+    // (the lighting removes by value, so a second removal would take another tooltip's equal point).
+    bool light_added = false;
     bool holds_pause = false;
     Tutor* tutor = nullptr;
     std::function<void()> close_callback;
@@ -47,8 +50,10 @@ struct TutorTooltip::Impl_ {
 
 void TutorTooltip::Impl_::on_ok()
 {
-    if (light_point && light_desktop != nullptr)
+    if (light_added && light_point && light_desktop != nullptr) {
         tutor_links::remove_light_point(*light_desktop, light_point);
+        light_added = false;
+    }
     if (holds_pause && tutor != nullptr) {
         tutor->resume_game();
         // The pause is given back once, however often the tooltip is closed.
@@ -127,9 +132,12 @@ const TutorTooltip::Region& TutorTooltip::region() const { return impl_->region;
 
 void TutorTooltip::set_light_point(GameDesktop& desktop, const ravel::math::Point2i& point)
 {
+    if (impl_->light_added && impl_->light_desktop != nullptr)
+        tutor_links::remove_light_point(*impl_->light_desktop, impl_->light_point);
     impl_->light_desktop = &desktop;
     impl_->light_point = std::make_shared<ravel::math::Point2i>(point);
     tutor_links::add_light_point(desktop, impl_->light_point);
+    impl_->light_added = true;
 }
 
 const std::shared_ptr<ravel::math::Point2i>& TutorTooltip::light_point() const { return impl_->light_point; }

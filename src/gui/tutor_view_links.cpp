@@ -1,65 +1,43 @@
-// The tutor's calls into the in-level interface, the fairy and the lighting. The interface and the
-// lighting's light points come with the game view's second piece; until they are here each of those
-// calls is the neutral answer.
+// The tutor's calls into the in-level interface, the fairy and the lighting.
 #include "gui/tutor_view_links.h"
 
-#include "base/not_yet_built.h"
+#include <boost/make_shared.hpp>
+
 #include "framework/graphics/memory_image.h"
 #include "gui/basic_renderer.h"
 #include "gui/fairy_renderer.h"
 #include "gui/game_desktop.h"
+#include "gui/interface.h"
+#include "gui/lighting.h"
+#include "wren/buttons.h"
 
 namespace ravel::gloam::gui::tutor_links {
 
-namespace {
+int tasks_count(GameDesktop& desktop) { return desktop.interface().tasks_count(); }
 
-void interface_missing()
+int task_alpha(GameDesktop& desktop, int index)
 {
-    GLOAM_NOT_YET_BUILT("the in-level interface's rectangles for the tutor", "game view part 2");
+    const Interface& ui = desktop.interface();
+    if (index < 0 || index >= ui.tasks_count())
+        return 0;
+    return ui.task_alpha(index);
 }
 
-} // namespace
+ravel::math::Rect tasks_rect(GameDesktop& desktop) { return desktop.interface().tasks_rect(); }
 
-int tasks_count(GameDesktop&)
-{
-    interface_missing();
-    return 0;
-}
+ravel::math::Rect time_rect(GameDesktop& desktop) { return desktop.interface().time_rect(); }
 
-int task_alpha(GameDesktop&, int)
-{
-    interface_missing();
-    return 0;
-}
+ravel::math::Rect fouls_rect(GameDesktop& desktop) { return desktop.interface().fouls_rect(); }
 
-ravel::math::Rect tasks_rect(GameDesktop&)
-{
-    interface_missing();
-    return {};
-}
+ravel::math::Rect tip_button_rect(GameDesktop& desktop) { return desktop.interface().tip_button_rect(); }
 
-ravel::math::Rect time_rect(GameDesktop&)
+boost::shared_ptr<Wren::MemoryImage> tip_button_image(GameDesktop& desktop)
 {
-    interface_missing();
-    return {};
-}
-
-ravel::math::Rect fouls_rect(GameDesktop&)
-{
-    interface_missing();
-    return {};
-}
-
-ravel::math::Rect tip_button_rect(GameDesktop&)
-{
-    interface_missing();
-    return {};
-}
-
-boost::shared_ptr<Wren::MemoryImage> tip_button_image(GameDesktop&)
-{
-    interface_missing();
-    return {};
+    // A copy: the button may drop or change its pictures while the lesson screen still cuts with it.
+    const Wren::MemoryImage* image = desktop.interface().tip_button().state_image(0);
+    if (image == nullptr)
+        return {};
+    return boost::make_shared<Wren::MemoryImage>(*image);
 }
 
 std::optional<FairyView> fairy_view(BasicRenderer& renderer)
@@ -77,14 +55,16 @@ std::optional<FairyView> fairy_view(BasicRenderer& renderer)
     return view;
 }
 
-void add_light_point(GameDesktop&, const std::shared_ptr<ravel::math::Point2i>&)
+void add_light_point(GameDesktop& desktop, const std::shared_ptr<ravel::math::Point2i>& point)
 {
-    GLOAM_NOT_YET_BUILT("the lighting's extra light points", "game view part 2");
+    if (point)
+        desktop.lighting().add_light_point(*point);
 }
 
-void remove_light_point(GameDesktop&, const std::shared_ptr<ravel::math::Point2i>&)
+void remove_light_point(GameDesktop& desktop, const std::shared_ptr<ravel::math::Point2i>& point)
 {
-    GLOAM_NOT_YET_BUILT("the lighting's extra light points", "game view part 2");
+    if (point)
+        desktop.lighting().remove_light_point(*point);
 }
 
 } // namespace ravel::gloam::gui::tutor_links

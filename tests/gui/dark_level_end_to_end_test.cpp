@@ -463,7 +463,13 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
     EXPECT_GE(bad_clicks, 2);
     EXPECT_EQ(ghost_clicks, 10); // ten hits at the default damage drive the ghost away
     EXPECT_GT(task_clicks, 0);
-    EXPECT_EQ(heard.names, expected);
+    const auto joined = [](const std::vector<std::string>& names) {
+        std::string text;
+        for (const std::string& name : names)
+            text += name + " ";
+        return text;
+    };
+    EXPECT_EQ(heard.names, expected) << "heard:    " << joined(heard.names) << "\nexpected: " << joined(expected);
 }
 
 } // namespace

@@ -16,9 +16,12 @@ int run_game_in(const testsupport::TempDir& folder)
 {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    const auto result = testsupport::run_child(
-        testsupport::binary_dir() + "/bin/gloam", {},
-        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "XDG_DATA_HOME=" + folder.str() + "/home"});
+    // A runtime folder of its own: a game running elsewhere on the machine holds the shared lock.
+    std::filesystem::create_directories(folder.path() / "run");
+    const auto result =
+        testsupport::run_child(testsupport::binary_dir() + "/bin/gloam", {},
+                               {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                "XDG_DATA_HOME=" + folder.str() + "/home", "XDG_RUNTIME_DIR=" + folder.str() + "/run"});
     std::filesystem::current_path(previous);
     return result.exited ? result.exit_code : -1000;
 }

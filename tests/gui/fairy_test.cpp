@@ -1,13 +1,16 @@
 // The fairy: where it comes from and wanders, the click that catches it, its flight to the tip
-// button with the fading, the reward, and its leaving.
+// button with the fading, the reward, and its leaving; the tutor's lesson about it.
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
 
 #include "desktop_fixture.h"
 #include "gui/fairy_renderer.h"
+#include "gui/game_desktop_impl.h"
 #include "gui/game_random.h"
 #include "gui/interface.h"
+#include "gui/tutor_lessons.h"
+#include "gui/tutor_tooltip.h"
 #include "gui/renderers/pixel_fixture.h"
 #include "logic/game.h"
 #include "support/files.h"
@@ -202,6 +205,46 @@ TEST_F(FairyTest, WhileThereTheFairyIsDrawnWithItsLightAddedAndCaughtWithItsAlph
     EXPECT_TRUE(pixels::near(pixels::at(*caught, c.x, c.y), 0xfffefefeu, 10))
         << std::hex << pixels::at(*caught, c.x, c.y);
     EXPECT_EQ(pixels::at(*caught, c.x - 30, c.y), 0xff000000u);
+}
+
+TEST_F(FairyTest, ItsLessonWaitsUntilTheFairysWholeBoxIsOnTheScreen)
+{
+    ravel::gloam::TutorLesson* lesson = nullptr;
+    for (const auto& l : desktop->impl().tutor.lessons())
+        if (l->id() == 20)
+            lesson = l.get();
+    ASSERT_NE(lesson, nullptr);
+    const auto fairy = std::make_shared<FairyRenderer>(*desktop);
+    auto data = boost::make_shared<gui::GameActionData_Fairy>();
+    data->fairy = fairy;
+    session().game_actions().dispatch(logic::GameAction(logic::GameActionKind::fairy_clicked, data));
+
+    // It flies in from outside: each step the lesson answers exactly when the box (its size around
+    // its truncated centre) lies inside 800 x 600, the right and bottom edges below them.
+    const auto size = fairy->size();
+    const int w = static_cast<int>(size.x);
+    const int h = static_cast<int>(size.y);
+    ASSERT_GT(w, 0);
+    gui::TutorTooltipList shown;
+    int frames = 0;
+    for (; frames < 2000 && shown.empty(); ++frames) {
+        fairy->update(0.01f);
+        const P c = at(*fairy);
+        const int left = c.x - w / 2;
+        const int top = c.y - h / 2;
+        const bool inside = left >= 0 && left + w < 800 && top >= 0 && top + h < 600;
+        shown = lesson->tooltips();
+        ASSERT_EQ(!shown.empty(), inside) << "fairy at " << c.x << ", " << c.y;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_GT(frames, 1) << "the fairy came in from outside the screen";
+    EXPECT_TRUE(player().is_flag_set(20));
+    // The pointer at the fairy; its light picture (16 x 16) left undimmed around it.
+    const P c = at(*fairy);
+    const auto& tooltip = *shown.front();
+    EXPECT_EQ(tooltip.position(), gui::make_tutor_tooltip_with_pointer(tooltip.text(), c, {})->position());
+    EXPECT_EQ(tooltip.region().image, fairy->light_image());
+    EXPECT_EQ(tooltip.region().position, P(c.x - 8, c.y - 8));
 }
 
 } // namespace

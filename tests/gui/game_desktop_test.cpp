@@ -2,11 +2,15 @@
 // saved game in progress.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 #include "base/io_file_stream.h"
 #include "desktop_fixture.h"
+#include "framework/graphics/graphics.h"
+#include "gui/renderers/pixel_fixture.h"
 #include "gui/level_info.h"
 #include "logic/mission.h"
 #include "support/exception_text.h"
@@ -214,6 +218,75 @@ TEST(HintTooltip, SitsAboveRightOfThePointAndStaysInTheWindow)
         gui::place_tooltip(tip, c.point, 100, {800, 600});
         EXPECT_EQ(tip.position(), c.expected) << c.point.x << "," << c.point.y;
     }
+}
+
+// Notes, when drawn, its name and the target's pixel at (1, 1) as it was then: what was drawn
+// before it there (the veil darkens it).
+class ProbeRenderer : public gui::BasicRenderer {
+public:
+    using Log = std::vector<std::pair<std::string, std::uint32_t>>;
+    ProbeRenderer(gui::RendererHost& host, std::string name, std::int32_t plane, Wren::MemoryImage& target, Log& log,
+                  boost::weak_ptr<logic::MaterialObj> obj = {})
+        : BasicRenderer(host, 0), name_(std::move(name)), target_(target), log_(log), obj_(std::move(obj))
+    {
+        set_plane(plane);
+    }
+    bool finished() const override { return false; }
+    void draw(Wren::Graphics&) override { log_.emplace_back(name_, pixels::at(target_, 1, 1)); }
+    void draw_under(Wren::Graphics&) override {}
+    void update(float) override {}
+    boost::weak_ptr<logic::MaterialObj> object() const override { return obj_; }
+    bool visible_when_paused() const override { return true; }
+
+private:
+    std::string name_;
+    Wren::MemoryImage& target_;
+    Log& log_;
+    boost::weak_ptr<logic::MaterialObj> obj_;
+};
+
+TEST_F(GameDesktopTest, TheVeilComesJustBeforeTheSeparateWindowsObjectAndMarkingWithoutEditorDrawsNoRenderer)
+{
+    gui::GameDesktop& d = free_level();
+    logic::Game& game = d.game();
+    const auto door = game.dynamic_obj_at(0).lock();
+    ASSERT_TRUE(door);
+    auto target = pixels::filled(800, 600, 0xffffffffu);
+    ProbeRenderer::Log log;
+    auto probe = [&](const std::string& name, std::int32_t plane, boost::weak_ptr<logic::MaterialObj> obj = {}) {
+        d.add_renderer(std::make_shared<ProbeRenderer>(d, name, plane, *target, log, obj));
+    };
+    // Higher planes lie further back and are drawn first.
+    probe("behind", 2);
+    probe("door", 1, door);
+    probe("in_front", 0);
+    probe("effect", -1); // over the interface
+    auto draw = [&] {
+        log.clear();
+        std::fill(target->GetBits(), target->GetBits() + 800 * 600, 0xffffffffu);
+        Wren::Graphics g(target.get());
+        d.draw(g);
+        std::map<std::string, std::uint32_t> seen(log.begin(), log.end());
+        return seen;
+    };
+    constexpr std::uint32_t white = 0xffffffffu;
+
+    auto seen = draw(); // no separate window: no veil (a level without darkening lights nothing)
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_EQ(seen["door"], white);
+    EXPECT_EQ(seen["effect"], white);
+
+    game.set_separate_window(door);
+    seen = draw();
+    EXPECT_EQ(seen["behind"], white);
+    EXPECT_NE(seen["door"], white) << "the veil comes just before the object";
+    EXPECT_EQ(seen["in_front"], seen["door"]) << "and once only";
+    EXPECT_EQ(seen["effect"], seen["door"]);
+    game.clear_separate_window(door.get());
+
+    game.set_mode(1); // marking, with no editor made
+    draw();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(GameDesktopTest, AShapeForAnObjectWithoutRendererRaises)

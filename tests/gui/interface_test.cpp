@@ -1,12 +1,17 @@
 // The in-level interface on a campaign level of the test catalogue with a skin of its own: the
 // clock's catching up, the tip button at a full meter only, the tasks list's fading, sliding,
-// refilling and handing back of tasks that do not fit, and the by-image entries' pictures.
+// refilling and handing back of tasks that do not fit, the by-image entries' pictures, and the
+// tutor's lessons that point at its parts.
 #include <gtest/gtest.h>
 
 #include "desktop_fixture.h"
 #include "framework/graphics/graphics.h"
 #include "gui/ghost.h"
+#include "gui/game_desktop_impl.h"
 #include "gui/interface.h"
+#include "gui/tutor.h"
+#include "gui/tutor_screen.h"
+#include "gui/tutor_tooltip.h"
 #include "gui/renderers/pixel_fixture.h"
 #include "core/objs_data_reader.h"
 #include "framework/graphics/memory_image.h"
@@ -18,12 +23,15 @@
 #include "view_fixture.h"
 #include "wren/buttons.h"
 #include "wren/events.h"
+#include "support/files.h"
+#include "wren/skin.h"
 #include "wren/skinned_fixture.h"
 
 namespace {
 
 using namespace desktop_test;
 using ravel::gloam::core::LevelID;
+using ravel::math::Point2i;
 
 // The tasks panel: entries 10 pixels high (the step font), 5 apart, from y = 100 in a panel
 // 35 high, so two entries fit (the third would end at 140). The close button of the separate
@@ -43,6 +51,13 @@ const char* kInterfaceSkin = R"(<game><interface position="10;20" background="da
   </fouls>
 </interface></game>)";
 
+// Where the tutor leaves the interface's parts undimmed.
+const char* kRegionsSkin = R"(<game><interface>
+  <tasks_list><region_without_dark position="590;90"/></tasks_list>
+  <time><region_without_dark position="380;5"/></time>
+  <ghosts><region_without_dark position="10;510"/></ghosts>
+</interface></game>)";
+
 class InterfaceTest : public wrentest::SkinnedWidgets {
 protected:
     void SetUp() override
@@ -51,7 +66,13 @@ protected:
         add_font("menu/game/interface/tasks_list/elements_font");
         add_font("menu/game/interface/tasks_list/title_font");
         add_font("menu/game/interface/time/font");
+        add_font("menu/tutor/tooltip_with_pointer/font");
+        add_image("menu/game/interface/tip/normal", 40, 30, 0xFF20C040u);
         make_skin(kInterfaceSkin);
+        testsupport::write_file(dir.file("common.xml"),
+                                std::string("<?xml version=\"1.0\"?>\n<menu>\n") + kRegionsSkin + "</menu>\n");
+        ravel::wren::set_common_skin_file(dir.file("common.xml"));
+        ravel::wren::create_common_skin(&resources);
         fixture = std::make_unique<DesktopFixture>();
         gui::GameDesktop& d = fixture->make_desktop(gui::LevelInfo(LevelID(0, 0, 4), level_path(level)));
         d.prepare_game();
@@ -417,6 +438,72 @@ TEST_F(PanelInterfaceTest, ThePanelTakesOnlyThePointsOnItsOpaquePixels)
                  {13, 21, false}, {9, 20, false}, {14, 20, false}, {10, 22, false}};
     for (const auto& c : cases)
         EXPECT_EQ(ui().is_over_panel({c.x, c.y}), c.over) << c.x << ", " << c.y;
+}
+
+// A pointer tooltip made with the same text at the point: a lesson's tooltip at the same place
+// points there.
+Point2i placed_at(const gui::TutorTooltip& tooltip, Point2i target)
+{
+    return gui::make_tutor_tooltip_with_pointer(tooltip.text(), target, {})->position();
+}
+
+Point2i centre(const ravel::math::Rect& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+
+TEST_F(InterfaceTest, TheTutorsRegionLessonsPointAtTheInterfacesParts)
+{
+    fixture->app.mScreenWidth = 800;
+    fixture->app.mScreenHeight = 600;
+    gui::Tutor& tutor = desktop().impl().tutor;
+    // The tasks-list lesson waits until the first entry has faded in fully.
+    draw(0.0f);
+    draw(0.5f);
+    tutor.update();
+    EXPECT_FALSE(tutor.lesson_shown());
+    draw(0.5f);
+    ASSERT_EQ(ui().task_alpha(0), 255);
+    tutor.update();
+    ASSERT_TRUE(tutor.lesson_shown());
+    const auto tasks_tooltip = tutor.lesson_screen()->tooltips().front();
+    const Point2i tasks_target = centre(ui().tasks_rect());
+    EXPECT_EQ(tasks_tooltip->position(), placed_at(*tasks_tooltip, tasks_target));
+    EXPECT_EQ(tasks_tooltip->region().position, Point2i(590, 90));
+    tasks_tooltip->close();
+    fixture->screens->update();
+    ASSERT_FALSE(tutor.lesson_shown());
+
+    // The time, fouls and tip lessons, asked directly once their time has come.
+    desktop().game().update(200.0f);
+    const struct {
+        int lesson;
+        ravel::math::Rect rect;
+        Point2i region;
+    } cases[] = {
+        {18, ui().time_rect(), {380, 5}},
+        {19, ui().fouls_rect(), {10, 510}},
+        {11, ui().tip_button_rect(), {ui().tip_button_rect().left, ui().tip_button_rect().top}},
+    };
+    for (const auto& c : cases) {
+        ravel::gloam::TutorLesson* lesson = nullptr;
+        for (const auto& l : tutor.lessons())
+            if (l->id() == c.lesson)
+                lesson = l.get();
+        ASSERT_NE(lesson, nullptr);
+        const auto tooltips = lesson->tooltips();
+        ASSERT_EQ(tooltips.size(), 1u) << c.lesson;
+        const Point2i target = centre(c.rect);
+        EXPECT_NE(target, Point2i(0, 0)) << c.lesson;
+        EXPECT_EQ(tooltips.front()->position(), placed_at(*tooltips.front(), target)) << c.lesson;
+        EXPECT_EQ(tooltips.front()->region().position, c.region) << c.lesson;
+        if (c.lesson == 11) {
+            // The tip button's own picture is left undimmed: a copy of it.
+            const auto& image = tooltips.front()->region().image;
+            ASSERT_TRUE(image);
+            EXPECT_NE(image.get(), ui().tip_button().state_image(0));
+            EXPECT_EQ(image->GetWidth(), 40);
+            EXPECT_EQ(image->GetHeight(), 30);
+            EXPECT_EQ(image->GetBits()[0], 0xFF20C040u);
+        }
+    }
 }
 
 } // namespace

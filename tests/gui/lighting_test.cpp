@@ -10,6 +10,7 @@
 #include "framework/graphics/graphics.h"
 #include "gui/data_folder.h"
 #include "gui/lighting.h"
+#include "gui/tutor_tooltip.h"
 #include "gui/renderers/pixel_fixture.h"
 #include "view_fixture.h"
 
@@ -142,6 +143,20 @@ TEST_F(LightingTest, LightPointsAreAddedAndRemovedAndNoDarkeningDrawsNothing)
     lighting.set_darkening_image("missing");
     EXPECT_EQ(lighting.lit_image(), nullptr);
     EXPECT_EQ(pixel(draw(lighting), 400, 300), 0xFFFFFFFFu);
+}
+
+TEST_F(LightingTest, ATutorTooltipLightsItsTargetUntilClosedAndTakesOnlyItsOwnPointOut)
+{
+    gui::Lighting& lighting = start(false);
+    const auto first = gui::make_tutor_tooltip_with_light(L"here", *desktop, {400, 300}, {});
+    EXPECT_EQ(pixel(draw(lighting), 400, 300), 0xFFFFFFFFu);
+    const auto second = gui::make_tutor_tooltip_with_light(L"here too", *desktop, {400, 300}, {});
+    // Closed twice (its OK button, then the lesson's close): the second tooltip's equal point stays.
+    first->close();
+    first->close();
+    EXPECT_EQ(pixel(draw(lighting), 400, 300), 0xFFFFFFFFu);
+    second->close();
+    EXPECT_TRUE(dark(pixel(draw(lighting), 400, 300)));
 }
 
 } // namespace

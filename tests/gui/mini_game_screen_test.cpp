@@ -19,10 +19,13 @@
 #include "gui/tutor_tooltip.h"
 #include "logic/config.h"
 #include "logic/game_action.h"
+#include "pipe/pipe_connection.h"
+#include "platform/events.h"
 #include "screens_fixture.h"
 #include "support/fuzz_seeds.h"
 #include "wren/events.h"
 #include "wren/mini_game.h"
+#include "wren/skin_settings.h"
 
 namespace {
 
@@ -220,6 +223,29 @@ TEST_F(MiniGameScreenTest, SpacePausesAndAScreenAboveHoldsOnePauseOfItsOwn)
     screens->pop_screen();
     steps(2);
     EXPECT_EQ(game.pause_count(), 0);
+}
+
+// The campaign pushes its mini-games as modal screens, which centre their root: a skin root
+// without a size must still cover the screen, or the game sees every pointer beside its place.
+TEST_F(MiniGameScreenTest, PushedAsAModalScreenTheGameCoversTheScreenAndSeesThePointerInPlace)
+{
+    auto below = std::make_shared<ravel::gloam::gui::BasicScreen>(screens.get(), "");
+    screens->push_screen(below.get());
+    screens->update();
+    screen = ravel::gloam::gui::create_minigame_screen(screens.get(), "pipe", "stuck");
+    screens->push_modal_screen(screen.get());
+    steps(2);
+    ASSERT_EQ(screens->top_screen(), screen.get());
+    const ravel::wren::ScreenSize size = ravel::wren::screen_size();
+    EXPECT_EQ(screen->control().absolute_position(), ravel::math::Point2i(0, 0));
+    EXPECT_EQ(screen->dimensions(), ravel::math::Dimensions2i(size.width, size.height));
+
+    auto& pipe = dynamic_cast<ravel::pipe::PipeConnection&>(screen->mini_game());
+    namespace ev = platform::events;
+    screens->post_message(ev::WM_MOUSEMOVE, 0, static_cast<std::int32_t>(ev::make_point_lparam(15, 5)));
+    steps(1);
+    EXPECT_EQ(pipe.element_under_mouse(), pipe.element(1, 0)); // the second cell of 10 x 10
+    screen.reset();
 }
 
 TEST_F(MiniGameScreenTest, APlayerNewToThePipeIsTaughtItOverThePausedGameUntilTheGameIsWon)

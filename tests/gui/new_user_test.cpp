@@ -49,47 +49,10 @@ std::string read_bytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class NewUserTest : public GameStartTest {
+class NewUserTest : public NewUserStart {
 protected:
-    void SetUp() override
-    {
-        GameStartTest::SetUp();
-        new_user = true; // nobody is logged in before the loop
-        platform::message_box::set_responder([this](const platform::message_box::Request& r) {
-            told.push_back(r.text);
-            return platform::message_box::Answer::ok;
-        });
-    }
-    void TearDown() override
-    {
-        platform::message_box::set_responder(nullptr);
-        GameStartTest::TearDown();
-    }
-
     // The players' file of the save folder (known once a game object exists).
     static std::string profiles_path() { return Wren::GetAppDataPath() + "saves\\profiles.dat"; }
-
-    // A click in the middle of the control, through the window.
-    static void click(WatchedGame& g, const ravel::wren::Control& control)
-    {
-        const auto at = control.absolute_position();
-        const auto size = control.dimensions();
-        g.click_at(at.x + size.width / 2, at.y + size.height / 2);
-    }
-    static void press(WatchedGame& g, std::uint32_t key)
-    {
-        platform::events::push_key(g.mMainWindow, key, true);
-        platform::events::push_key(g.mMainWindow, key, false);
-    }
-    // The top screen as T once its transition has ended; null otherwise.
-    template <class T>
-    static T* arrived(WatchedGame& g)
-    {
-        auto* top = dynamic_cast<T*>(g.game_root()->top_screen());
-        return top != nullptr && top->push_effect() == nullptr && g.game_root()->requests_empty() ? top : nullptr;
-    }
-
-    std::vector<std::string> told;
 };
 
 TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)
@@ -100,14 +63,8 @@ TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)
     bool ok_was_disabled = false;
     bool cancel_was_hidden = false;
     std::wstring greeting;
-    game->after_update = [&](WatchedGame& g) {
+    game->after_update = paced(wait, [&](WatchedGame& g) {
         core::Session& session = g.game_root()->session_controller()->session();
-        if (shot_pending)
-            return;
-        if (wait > 0) {
-            --wait;
-            return;
-        }
         switch (step) {
         case 0: // The name is asked for; nobody can cancel it.
             if (auto* asked = arrived<gui::NewPlayerScreen>(g)) {
@@ -159,7 +116,7 @@ TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)
             break;
         default: break;
         }
-    };
+    });
     game->RunMainLoop();
     EXPECT_TRUE(game->mShutdown);
     EXPECT_EQ(step, 8);

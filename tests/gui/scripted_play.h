@@ -20,6 +20,8 @@
 #include "gui/level_dialogs.h"
 #include "gui/mini_game_screen.h"
 #include "gui/screen_system.h"
+#include "gui/tutor_screen.h"
+#include "gui/tutor_tooltip.h"
 #include "logic/game.h"
 #include "logic/mission.h"
 #include "logic/objs.h"
@@ -27,9 +29,11 @@
 #include "pipe/pipe_connection.h"
 #include "platform/events.h"
 #include "puzzle/puzzle.h"
+#include "support/game_levels.h"
 #include "tumble/tumble.h"
 #include "tumble/tumble_line.h"
 #include "tumble/tumble_settings.h"
+#include "wren/buttons.h"
 
 namespace scripted {
 
@@ -96,6 +100,22 @@ private:
     platform::window::Handle window_;
     std::deque<std::function<void()>> queue_;
 };
+
+// A tutor's lesson on top: the player reads it and presses the OK button of each tooltip still
+// shown. Data without the tutor's skin gives the button no size: the tooltip is closed instead.
+inline void close_lesson(Player& player, gui::EmptyScreen& lesson)
+{
+    for (const auto& tooltip : lesson.tooltips())
+        if (tooltip->is_enabled()) {
+            ravel::wren::ImageTextPushButton& ok = tooltip->ok_button();
+            const Point2i at = ok.absolute_position();
+            if (ok.dimensions().width == 0)
+                tooltip->close();
+            else
+                player.click({at.x + ok.dimensions().width / 2, at.y + ok.dimensions().height / 2});
+        }
+    player.wait(2);
+}
 
 // Queues the next move of the game shown by the screen.
 using Planner = std::function<void(Player&, gui::MiniGameScreen&)>;
@@ -288,7 +308,7 @@ inline std::optional<logic::Vector2f> next_click(logic::Game& game, const Covere
     game.tasks_list()->shown_tasks();
     if (!game.mission() || game.mission()->state != logic::Mission::in_progress || game.error() > 2.5f)
         return std::nullopt;
-    logic::MaterialObj* target = next_task_object(game);
+    logic::MaterialObj* target = testsupport::gamedata::next_target(game);
     if (target == nullptr)
         return std::nullopt;
     const logic::RectF r = target->shape->rect();

@@ -22,11 +22,13 @@
 #include "gui/screen_system.h"
 #include "gui/session_controller.h"
 #include "platform/events.h"
+#include "platform/message_box.h"
 #include "wren/app_impl.h"
 #include "wren/config_file.h"
 #include "wren/gui/logo_fader.h"
 #include "wren/resource_manager.h"
 #include "logic/game.h"
+#include "logic/game_seed.h"
 
 namespace gametest {
 
@@ -58,9 +60,11 @@ inline fs::path system_path(std::string game_path)
 }
 
 // Once the main menu is settled with the player logged in, the campaign's way into a level: the
-// level gets its fouls, the player has learned the tutor's lessons (no lesson screen comes between
-// scripted steps) and the game screen of `info` is pushed. Null (nothing done) before that.
-inline gui::GameScreen* push_level_from_menu(gui::ScreenSystem& screens, const gui::LevelInfo& info)
+// level gets its fouls, the player has learned the tutor's lessons unless `lessons_learned` is false (so
+// that no lesson screen comes between scripted steps) and the game screen of `info` is pushed.
+// Null (nothing done) before that.
+inline gui::GameScreen* push_level_from_menu(gui::ScreenSystem& screens, const gui::LevelInfo& info,
+                                             bool lessons_learned = true)
 {
     core::Session& session = screens.session_controller()->session();
     if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) == nullptr || !screens.requests_empty() ||
@@ -68,7 +72,7 @@ inline gui::GameScreen* push_level_from_menu(gui::ScreenSystem& screens, const g
         return nullptr;
     auto player = session.profile()->get_property<core::CampaignPlayer>();
     player->summaries[0].fouls = 5;
-    for (unsigned lesson = 0; lesson <= 20; ++lesson)
+    for (unsigned lesson = 0; lesson <= 20 && lessons_learned; ++lesson)
         player->set_flag(lesson);
     gui::GameScreen* screen = screens.session_controller()->game_screen(info);
     screens.push_screen(screen);
@@ -163,6 +167,39 @@ protected:
         return start_game<WatchedGame>(configure);
     }
 
+    // A click in the middle of the control, through the window.
+    static void click(WatchedGame& g, const ravel::wren::Control& control)
+    {
+        const auto at = control.absolute_position();
+        const auto size = control.dimensions();
+        g.click_at(at.x + size.width / 2, at.y + size.height / 2);
+    }
+    static void press(WatchedGame& g, std::uint32_t key)
+    {
+        platform::events::push_key(g.mMainWindow, key, true);
+        platform::events::push_key(g.mMainWindow, key, false);
+    }
+    // Runs `step` after an update once no screenshot is pending and `wait` more updates have passed.
+    std::function<void(WatchedGame&)> paced(int& wait, std::function<void(WatchedGame&)> step)
+    {
+        return [this, &wait, step = std::move(step)](WatchedGame& g) {
+            if (shot_pending)
+                return;
+            if (wait > 0) {
+                --wait;
+                return;
+            }
+            step(g);
+        };
+    }
+    // The top screen as T once its transition has ended; null otherwise.
+    template <class T>
+    static T* arrived(WatchedGame& g)
+    {
+        auto* top = dynamic_cast<T*>(g.game_root()->top_screen());
+        return top != nullptr && top->push_effect() == nullptr && g.game_root()->requests_empty() ? top : nullptr;
+    }
+
     // Saves the next drawn frame as "screenshots/<name>.png" beside the tests; shot_pending stays
     // set until then, so that a test's steps can wait for it.
     void screenshot(WatchedGame& g, const std::string& name)
@@ -178,6 +215,29 @@ protected:
 
     std::vector<fs::path> shots;
     bool shot_pending = false;
+};
+
+// A game started for a new user: nobody is logged in before the loop; message boxes are answered
+// OK and their texts kept in `told`.
+class NewUserStart : public GameStartTest {
+protected:
+    void SetUp() override
+    {
+        GameStartTest::SetUp();
+        new_user = true;
+        platform::message_box::set_responder([this](const platform::message_box::Request& r) {
+            told.push_back(r.text);
+            return platform::message_box::Answer::ok;
+        });
+    }
+    void TearDown() override
+    {
+        platform::message_box::set_responder(nullptr);
+        logic::unseed_games();
+        GameStartTest::TearDown();
+    }
+
+    std::vector<std::string> told;
 };
 
 } // namespace gametest

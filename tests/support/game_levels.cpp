@@ -164,10 +164,23 @@ MaterialObj* NextItemOrLight(Game& game)
     return nullptr;
 }
 
-// The object to click next: items and lights first; while an object of a pair is selected, an
-// unselected task object of the same title; otherwise any task object that is shown and visible;
-// with every task done, the object of the necessary action.
-MaterialObj* NextTarget(Game& game)
+void SetUpReading() { core::install_level_description_opener(); }
+
+// Reads the catalogue with its masks; the problem when it does not read, else the empty text.
+std::string ReadCatalogue(Catalogue& catalogue)
+{
+    SetUpReading();
+    try {
+        catalogue.reader.read_all(true);
+    } catch (const std::exception& e) {
+        return std::string("the catalogue does not read: ") + e.what();
+    }
+    return {};
+}
+
+} // namespace
+
+MaterialObj* next_target(Game& game)
 {
     const auto& tasks = game.tasks_list();
     if (!tasks)
@@ -194,22 +207,6 @@ MaterialObj* NextTarget(Game& game)
     }
     return nullptr;
 }
-
-void SetUpReading() { core::install_level_description_opener(); }
-
-// Reads the catalogue with its masks; the problem when it does not read, else the empty text.
-std::string ReadCatalogue(Catalogue& catalogue)
-{
-    SetUpReading();
-    try {
-        catalogue.reader.read_all(true);
-    } catch (const std::exception& e) {
-        return std::string("the catalogue does not read: ") + e.what();
-    }
-    return {};
-}
-
-} // namespace
 
 std::vector<std::string> check_catalogue()
 {
@@ -297,7 +294,7 @@ std::vector<std::string> PlayLevel(const std::string& level, std::set<std::strin
         }
         if (game.mission()->state == Mission::failed)
             return {level + ": lost"};
-        MaterialObj* target = NextTarget(game);
+        MaterialObj* target = next_target(game);
         if (!target)
             continue;
         RectF r = target->shape->rect();
@@ -413,6 +410,30 @@ std::vector<std::string> check_level_loads(const std::string& level)
                         problems.push_back(level + ": " + state.presentation + " stands behind a place");
                         break;
                     }
+    // The view maps the object a place holds onto the place's picture quad: a place the designer
+    // gave an object is sized for it, and a free place no larger than the things that come to it,
+    // so that no object is shown blown up (the default quad is 128 x 128).
+    int largest = 0;
+    for (const auto& description : catalogue.reader.manager().objs_of_kind(ObjData::static_kind))
+        if (const auto picture = catalogue.reader.presentation_image(description->presentation_name(), false))
+            largest = std::max({largest, picture->GetWidth(), picture->GetHeight()});
+    int blown_up = 0;
+    for (std::size_t i = 0; i < marking.places().size(); ++i) {
+        const Place& place = marking.places()[i];
+        const Vector2f size = place.params.front().presentation.size;
+        if (place.obj_name.empty()) {
+            blown_up += size.x > largest || size.y > largest;
+            continue;
+        }
+        const auto description = catalogue.reader.manager().obj_data(place.obj_name);
+        const auto picture =
+            description ? catalogue.reader.presentation_image(description->presentation_name(), false) : nullptr;
+        if (picture &&
+            (size.x != static_cast<float>(picture->GetWidth()) || size.y != static_cast<float>(picture->GetHeight())))
+            problems.push_back(level + ": place " + std::to_string(i) + " is not the size of " + place.obj_name);
+    }
+    if (blown_up > 0)
+        problems.push_back(level + ": " + std::to_string(blown_up) + " free places are larger than any thing");
     return problems;
 }
 

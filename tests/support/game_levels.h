@@ -11,6 +11,10 @@
 namespace ravel::gloam::core {
 class LevelActionDescriptor;
 }
+namespace ravel::gloam::logic {
+class Game;
+class MaterialObj;
+} // namespace ravel::gloam::logic
 
 namespace testsupport::gamedata {
 
@@ -44,6 +48,11 @@ std::vector<std::string> check_campaign_story();
 // The level (a path without extension, as the campaign gives it) loads, and the scenery it cuts
 // out of its scene (masks) stands in front of every place.
 std::vector<std::string> check_level_loads(const std::string& level);
+
+// The object a player clicks next to win the level: items and lights first; while an object of a
+// pair is selected, an unselected task object of the same title; otherwise any task object that is
+// shown and visible; with every task done, the object of the necessary action. Null when none.
+ravel::gloam::logic::MaterialObj* next_target(ravel::gloam::logic::Game& game);
 
 // The level (a path without extension, as the campaign gives it) played so; empty when it was won.
 std::vector<std::string> check_level_won(const std::string& level);

@@ -13,6 +13,8 @@
 #include "core/profiles.h"
 #include "core/results.h"
 #include "core/session.h"
+#include "core/session_env.h"
+#include "core/objs_data_reader.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "gui/best_results_screen.h"
 #include "gui/comics_screen.h"
@@ -143,6 +145,41 @@ TEST_F(MenuScreensTest, OpeningTheSingleModeForAuthoringMarksThePlayerAndCarries
     ASSERT_TRUE(session().is_logged_in());
     EXPECT_TRUE(session().profile()->get_property<core::CampaignPlayer>()->single_mode);
     EXPECT_NE(main->greeting().find(L"Anna"), std::wstring::npos);
+}
+
+TEST_F(MenuScreensTest, HoldingDWithCheatingListsTheTitledObjectsInTheUsersFolderNotTheDataFolder)
+{
+    add_players({"Anna"});
+    env.config.values["profiles/@last_logged"] = "Anna";
+    session().objs_data_reader().set_picture_source(&skin_access);
+    session().objs_data_reader().read_all(true);
+    open_menu();
+    const std::filesystem::path user = core::app_data_path();
+    auto hold_d = [this] {
+        manager.HandleKeyDown(68);
+        frame();
+        manager.HandleKeyUp(68);
+    };
+
+    hold_d(); // without cheating, nothing
+    EXPECT_FALSE(std::filesystem::exists(user / "items.html"));
+
+    ravel::wren::app_config().set<bool>("debug/@cheating", true);
+    ravel::wren::app_config().changed();
+    hold_d();
+    ravel::wren::app_config().set<bool>("debug/@cheating", false);
+    ravel::wren::app_config().changed();
+    ASSERT_TRUE(std::filesystem::exists(user / "items.html"));
+    EXPECT_FALSE(std::filesystem::exists("items.html")) << "the data folder may be read-only";
+    const std::string html = testsupport::read_file((user / "items.html").string());
+    EXPECT_EQ(html.rfind("<BODY>\n", 0), 0u);
+    const auto img = html.find("<img src=\"./images/");
+    ASSERT_NE(img, std::string::npos) << html;
+    EXPECT_NE(html.find("Title: "), std::string::npos);
+    // The picture it names is there beside it.
+    const auto start = img + std::string("<img src=\"./").size();
+    const std::string picture = html.substr(start, html.find('"', start) - start);
+    EXPECT_TRUE(std::filesystem::exists(user / picture)) << picture;
 }
 
 TEST_F(MenuScreensTest, TheDecorationsRunUnderModalScreensStopUnderPlainOnesAndStarsFollowAcceleration)
