@@ -132,7 +132,12 @@ public:
     std::optional<std::size_t> selected_place_by_image() const;
     float pick_radius() const;
 
-    // The mouse in the scene (the view forwards its presses and releases).
+    // The mouse in the scene (the view forwards its presses and releases); the control's own
+    // handlers with a position stay reachable beside them.
+    using ravel::wren::Control::on_left_press;
+    using ravel::wren::Control::on_left_release;
+    using ravel::wren::Control::on_right_press;
+    using ravel::wren::Control::on_right_release;
     void on_scene_click();
     void on_left_press();
     void on_left_release();

@@ -43,7 +43,7 @@ struct ScreenSystem::Impl_ {
     bool start_pending = false;
     bool started = false;
     bool app_inactive = false;
-    CursorManager cursors;
+    CursorManager cursors{};
     bool system_cursor_shown = true;
     bool idle_sleep = false;
 

@@ -17,7 +17,7 @@ struct Request {
     int default_button = 0; // index of the focused button
     // The buttons' texts in place of the standard ones ("Send Report", "Close Now"), in order; the
     // answers stay those of `buttons`. Empty: the standard texts.
-    std::vector<std::string> labels;
+    std::vector<std::string> labels = {};
 };
 
 // Shows the box and waits for the answer. Without a display the text goes to the standard error

@@ -150,6 +150,27 @@ bool BasicButton::is_selected() const { return m_->selected; }
 
 bool BasicButton::hit_test(const Point& point) const { return contains(point); }
 
+// ---- The push buttons' looks ----
+
+namespace {
+
+enum class StateChange { selected, deselected, activated, deactivated };
+
+// The look a push button shows after a change of its state (0 normal, 1 active, 2 selected): a
+// press shows the selected look, the pointer's leaving the normal one even while pressed.
+void show_look_after(StateChange change, BasicButton& button, int& look)
+{
+    switch (change) {
+    case StateChange::selected: look = 2; break;
+    case StateChange::deselected: look = button.is_active() ? 1 : 0; break;
+    case StateChange::activated: look = button.is_selected() ? 2 : 1; break;
+    case StateChange::deactivated: look = 0; break;
+    }
+    button.mark_dirty();
+}
+
+} // namespace
+
 // ---- ImagePushButton ----
 
 struct ImagePushButton::Impl_ {
@@ -183,29 +204,25 @@ void ImagePushButton::draw(Wren::Graphics& graphics)
 void ImagePushButton::on_selected()
 {
     BasicButton::on_selected();
-    m_->current = 2;
-    mark_dirty();
+    show_look_after(StateChange::selected, *this, m_->current);
 }
 
 void ImagePushButton::on_deselected()
 {
     BasicButton::on_deselected();
-    m_->current = is_active() ? 1 : 0;
-    mark_dirty();
+    show_look_after(StateChange::deselected, *this, m_->current);
 }
 
 void ImagePushButton::on_activated()
 {
     BasicButton::on_activated();
-    m_->current = is_selected() ? 2 : 1;
-    mark_dirty();
+    show_look_after(StateChange::activated, *this, m_->current);
 }
 
 void ImagePushButton::on_deactivated()
 {
     BasicButton::on_deactivated();
-    m_->current = 0;
-    mark_dirty();
+    show_look_after(StateChange::deactivated, *this, m_->current);
 }
 
 // ---- ImageTextPushButton ----
@@ -336,29 +353,25 @@ void ImageTextPushButton::draw(Wren::Graphics& graphics)
 void ImageTextPushButton::on_selected()
 {
     BasicButton::on_selected();
-    m_->current = 2;
-    mark_dirty();
+    show_look_after(StateChange::selected, *this, m_->current);
 }
 
 void ImageTextPushButton::on_deselected()
 {
     BasicButton::on_deselected();
-    m_->current = is_active() ? 1 : 0;
-    mark_dirty();
+    show_look_after(StateChange::deselected, *this, m_->current);
 }
 
 void ImageTextPushButton::on_activated()
 {
     BasicButton::on_activated();
-    m_->current = is_selected() ? 2 : 1;
-    mark_dirty();
+    show_look_after(StateChange::activated, *this, m_->current);
 }
 
 void ImageTextPushButton::on_deactivated()
 {
     BasicButton::on_deactivated();
-    m_->current = 0;
-    mark_dirty();
+    show_look_after(StateChange::deactivated, *this, m_->current);
 }
 
 // ---- ImageCheckButton ----

@@ -87,7 +87,7 @@ public:
     int skin_thumb_length() const { return thumb_length_; }
 
     // Hands the bar's positions to the attached list.
-    class SBListener : public Wren::ScrollListener {
+    class SBListener final : public Wren::ScrollListener {
     public:
         void ScrollPositionChanged(int scrollbarId, double position) override;
         Wren::ListWidget* list = nullptr;

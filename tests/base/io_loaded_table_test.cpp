@@ -36,12 +36,14 @@ TEST(LoadedTable, AgreesWithAMapAndKeepsEntriesInPlace)
             addresses.erase(key);
         } else {
             Entry& e = table.insert(key);
-            if (!model.count(key))
+            if (!model.count(key)) {
                 EXPECT_EQ(e.value, 0) << key; // a new entry starts empty, also after an erase
+            }
             e.value = static_cast<int>(key % 1000) + 1;
             model[key] = e.value;
-            if (addresses.count(key))
+            if (addresses.count(key)) {
                 EXPECT_EQ(addresses[key], &e) << key;
+            }
             addresses[key] = &e;
         }
     }
@@ -51,9 +53,11 @@ TEST(LoadedTable, AgreesWithAMapAndKeepsEntriesInPlace)
         EXPECT_EQ(e->value, value);
         EXPECT_EQ(e, addresses[key]) << "moved while the table grew: " << key;
     }
-    for (std::uint32_t key : {0u, 1u, next + 5000u, 0xFFFFFFF0u})
-        if (!model.count(key))
+    for (std::uint32_t key : {0u, 1u, next + 5000u, 0xFFFFFFF0u}) {
+        if (!model.count(key)) {
             EXPECT_EQ(table.find(key), nullptr) << key;
+        }
+    }
     table.clear();
     EXPECT_EQ(table.find(2), nullptr);
     EXPECT_EQ(table.insert(2).value, 0);

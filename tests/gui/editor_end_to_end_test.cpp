@@ -299,8 +299,9 @@ TEST_F(EditorEndToEnd, APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsR
                     return true;
                 const std::string copy = ravel::gloam::core::user_copy_path(level + ".dat");
                 EXPECT_FALSE(editor->last_saved().empty());
-                if (!editor->last_saved().empty())
+                if (!editor->last_saved().empty()) {
                     EXPECT_EQ(editor->last_saved()[0], copy);
+                }
                 EXPECT_FALSE(has_place_at(marking_places(dat), read_only_at));
                 EXPECT_FALSE(messages.empty() || messages.back().find(copy) == std::string::npos)
                     << "the editor says where the marking went";

@@ -160,9 +160,10 @@ TEST_F(MiniGamesEndToEnd, EachMiniGameOfTheDataIsWonThroughTheWindowsInput)
         }
         if (auto* dialog = dynamic_cast<gui::LevelCompleteScreen*>(top)) {
             // The Tumble bar shows exactly 1 by then; the other games show none.
-            if (!continue_pressed)
+            if (!continue_pressed) {
                 EXPECT_EQ(screen->progress_value(), std::string(cases[current].type) == "tumble" ? 1.0f : 0.0f)
                     << cases[current].id;
+            }
             ravel::wren::ImageTextPushButton& button = dialog->continue_button();
             const Point2i at = button.absolute_position();
             player.click({at.x + button.dimensions().width / 2, at.y + button.dimensions().height / 2});

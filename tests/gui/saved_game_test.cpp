@@ -126,7 +126,7 @@ TEST_F(SavedGameTest, ARestoredLevelIsOfferedOnceAndStartsOnTheBreakScreen)
 TEST_F(SavedGameTest, ADamagedSaveIsDeletedAndTheLevelStartsAnew)
 {
     std::filesystem::create_directories(autosave_folder());
-    for (const std::string bytes : {std::string(), std::string("garbage, not a saved game"), std::string(3, '\0')}) {
+    for (const std::string& bytes : {std::string(), std::string("garbage, not a saved game"), std::string(3, '\0')}) {
         testsupport::write_file(save_path(), bytes);
         gui::GameDesktop& d = make_desktop(campaign_level());
         int breaks = 0;

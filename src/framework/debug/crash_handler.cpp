@@ -43,6 +43,7 @@ std::string Place(const platform::debug::FrameInfo& frame)
     return "?";
 }
 
+#if !defined(GLOAM_FUZZING)
 void OnCrash(const CrashInfo& crash)
 {
     // The base library's report first (the log's "CallStack:" block), then this one.
@@ -61,7 +62,6 @@ void OnCrash(const CrashInfo& crash)
     }
 }
 
-#if !defined(GLOAM_FUZZING)
 // Installed when the program starts; the application object installs it too
 // (which keeps this file linked into every program that has one).
 [[maybe_unused]] const bool gInstalled = (CrashHandler::Install(), true);

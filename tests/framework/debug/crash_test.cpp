@@ -1,5 +1,10 @@
 // The crash handler: a crashing child process and its report, demo and log;
 // the crash window's choices; the report's upload to a server on 127.0.0.1.
+// GCC 12 reports a false "may be used uninitialized" inside std::regex's automaton (std::function
+// members of its states), before any of this file's code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <cstdlib>
 #include <filesystem>
 #include <map>

@@ -136,9 +136,10 @@ TEST(LiveValues, LocationsSplitIntoPathCounterAndLine)
         std::string location = c.text;
         std::int32_t counter = 0, line = 0;
         ASSERT_EQ(Wren::SplitModValLocation(location, counter, line), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(location + "|" + std::to_string(counter) + "|" + std::to_string(line),
                       std::string(c.path) + "|" + std::to_string(c.counter) + "|" + std::to_string(c.line));
+        }
     }
 }
 

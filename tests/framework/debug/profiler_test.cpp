@@ -1,5 +1,10 @@
 // The section profiler (events, periods, report, the F2 key) and the
 // memory-leak report.
+// GCC 12 reports a false "may be used uninitialized" inside std::regex's automaton (std::function
+// members of its states), before any of this file's code.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <regex>
 #include <string>
 

@@ -229,8 +229,9 @@ TEST_F(HardwareDisplayTest, APlaybackTakesTheCapabilityTestsOutcomeFromTheRecord
     EXPECT_TRUE(played.mTester->mNewResult);
     EXPECT_TRUE(played.mUse3D);
     platform::settings::Store store(platform::settings::file_for_key("GloamHardwarePlayback"));
-    if (store.load())
+    if (store.load()) {
         EXPECT_FALSE(store.get("Test3D", "Version").has_value()) << "a playback stores no test record";
+    }
 
     // A recorded failure keeps 3-D off in the playback, whatever the device could do.
     Wren::WrenAppBase writer;

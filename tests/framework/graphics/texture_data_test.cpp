@@ -220,8 +220,9 @@ TEST_F(TextureDataTest, PurgedPixelsComeBackFromTheTexturesWithTheirAlpha)
         image.mTextureData = std::make_unique<TextureData>(std::move(set));
         const std::uint32_t* bits = image.GetBits();
         EXPECT_EQ(bits[70 + 2], c.restored) << std::hex << c.pixel;
-        if (!c.opaque)
+        if (!c.opaque) {
             EXPECT_EQ(bits[1], 0u) << "the transparent pixel stays transparent";
+        }
         EXPECT_EQ(bits[69] & 0xFF000000u, 0xFF000000u) << "opaque pixels stay opaque";
         // Second piece: column 64 of row 2.
         EXPECT_EQ(bits[2 * 70 + 64] & 0x0000F0F0u, (0xFF000000u | 64u << 8 | 2u) & 0x0000F0F0u);

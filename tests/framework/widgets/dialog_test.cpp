@@ -48,10 +48,12 @@ TEST(DialogTest, ButtonModesGiveTheStandardButtonsAndLabels)
         auto d = Make(k.mode);
         ASSERT_EQ(d->mYesButton != nullptr, k.yes != nullptr) << k.mode;
         ASSERT_EQ(d->mNoButton != nullptr, k.no != nullptr) << k.mode;
-        if (k.yes != nullptr)
+        if (k.yes != nullptr) {
             EXPECT_EQ(d->mYesButton->mLabel, k.yes);
-        if (k.no != nullptr)
+        }
+        if (k.no != nullptr) {
             EXPECT_EQ(d->mNoButton->mLabel, k.no);
+        }
         EXPECT_EQ(d->GetResult(), Dialog::kNoResult);
     }
 }

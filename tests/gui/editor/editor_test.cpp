@@ -132,8 +132,9 @@ TEST_F(EditorTest, F4EntersTheMarkingModeWithTheLevelsPlacesAndLeavesItWithTheEd
     EXPECT_EQ(desktop->game().level_marking().places()[0].params[0].position, Vector2f(50, 60));
     // Out of the marking mode every place renderer reports itself finished.
     for (const auto& r : desktop->renderers())
-        if (dynamic_cast<gui::PlaceRenderer*>(r.get()))
+        if (dynamic_cast<gui::PlaceRenderer*>(r.get())) {
             EXPECT_TRUE(r->finished());
+        }
 }
 
 TEST_F(EditorTest, PickingTakesTheNearestPlaceOfThePlaneWithinTheRadiusAndTheEarlierOnATie)
