@@ -145,17 +145,7 @@ TEST_F(MiniGamesEndToEnd, EachMiniGameOfTheDataIsWonThroughTheWindowsInput)
         // The game's lesson: the player reads it and presses its OK button.
         if (auto* lesson = dynamic_cast<gui::EmptyScreen*>(top)) {
             ++lessons[cases[current].type];
-            for (const auto& tooltip : lesson->tooltips())
-                if (tooltip->is_enabled()) {
-                    ravel::wren::ImageTextPushButton& ok = tooltip->ok_button();
-                    const Point2i at = ok.absolute_position();
-                    // Data without the tutor's skin gives the button no size: nothing to click.
-                    if (ok.dimensions().width == 0)
-                        tooltip->close();
-                    else
-                        player.click({at.x + ok.dimensions().width / 2, at.y + ok.dimensions().height / 2});
-                }
-            player.wait(2);
+            scripted::close_lesson(player, *lesson);
             return;
         }
         if (auto* dialog = dynamic_cast<gui::LevelCompleteScreen*>(top)) {
