@@ -34,6 +34,8 @@ if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
   set +e
   failed=0
   for f in "$root"/build/fuzz/fuzz/fuzz_*; do
+    # The targets write their own logs beside them: only the programs are run.
+    [ -f "$f" ] && [ -x "$f" ] || continue
     name=$(basename "$f"); name=${name#fuzz_}
     corpus=$(mktemp -d)
     [ -d "$root/fuzz/seeds/$name" ] && cp -r "$root/fuzz/seeds/$name/." "$corpus/"
