@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "framework/graphics/memory_image.h"
-#include "gui/obj_drawer.h"
+#include "gui/renderers/obj_drawer.h"
 #include "gui/renderers/fixture_host.h"
 #include "logic/quad_transform.h"
 #include "ratio_reporter.h"

@@ -1,7 +1,7 @@
 // Reads and builds the quest scripts of a generated 200-sub-quest "dialogs.xml" and, in the same
 // run, parses the same file with expat (a peer used only here, for comparison) with empty
 // handlers, and prints how many times slower reading and building is.
-#include "gui/quest_scripts.h"
+#include "gui/quests/quest_scripts.h"
 #include "expat_file.h"
 #include "ratio_reporter.h"
 

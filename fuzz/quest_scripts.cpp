@@ -6,7 +6,7 @@
 
 #include "base/log.h"
 #include "fuzz_input_file.h"
-#include "gui/quest_scripts.h"
+#include "gui/quests/quest_scripts.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "base/io_stream.h"
 #include "base/log.h"
 #include "fixture_catalogue.h"
-#include "gui/level_info.h"
+#include "gui/view/level_info.h"
 #include "level_play.h"
 #include "support/level_fixture.h"
 

@@ -13,7 +13,7 @@
 #include "core/session.h"
 #include "core/session_env.h"
 #include "fuzz_input_file.h"
-#include "gui/stats_file.h"
+#include "gui/app/stats_file.h"
 #include "logic/config.h"
 
 namespace {

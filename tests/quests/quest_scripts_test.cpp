@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/quest_scripts.h"
+#include "gui/quests/quest_scripts.h"
 #include "support/files.h"
 #include "support/fuzz_seeds.h"
 #include "support/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "framework/widgets/widget.h"
-#include "gui/slidebar_edit.h"
-#include "gui/user_edit_box.h"
+#include "gui/editor/slidebar_edit.h"
+#include "gui/screens/user_edit_box.h"
 
 namespace {
 

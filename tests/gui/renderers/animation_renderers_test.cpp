@@ -3,8 +3,8 @@
 
 #include "fixture_host.h"
 #include "framework/graphics/graphics.h"
-#include "gui/animation_renderer.h"
-#include "gui/spot_renderer.h"
+#include "gui/renderers/animation_renderer.h"
+#include "gui/renderers/spot_renderer.h"
 #include "pixel_fixture.h"
 
 namespace {

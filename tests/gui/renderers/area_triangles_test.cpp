@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
-#include "gui/area_triangles.h"
+#include "gui/renderers/area_triangles.h"
 #include "pixel_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "gui/colour_pass.h"
+#include "gui/renderers/colour_pass.h"
 #include "logic/quad_transform.h"
 #include "pixel_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/image_contours.h"
+#include "gui/renderers/image_contours.h"
 #include "pixel_fixture.h"
 
 namespace {

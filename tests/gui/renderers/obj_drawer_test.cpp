@@ -6,7 +6,7 @@
 
 #include "fixture_host.h"
 #include "framework/graphics/graphics.h"
-#include "gui/obj_drawer.h"
+#include "gui/renderers/obj_drawer.h"
 #include "pixel_fixture.h"
 #include "wren/config_file.h"
 

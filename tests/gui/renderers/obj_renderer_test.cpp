@@ -6,9 +6,9 @@
 
 #include "fixture_host.h"
 #include "framework/graphics/graphics.h"
-#include "gui/obj_drawer.h"
-#include "gui/obj_renderer.h"
-#include "gui/obj_shape.h"
+#include "gui/renderers/obj_drawer.h"
+#include "gui/renderers/obj_renderer.h"
+#include "gui/view/obj_shape.h"
 #include "logic/objs.h"
 #include "pixel_fixture.h"
 #include "wren/config_file.h"

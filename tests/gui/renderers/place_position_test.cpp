@@ -4,7 +4,7 @@
 
 #include <boost/make_shared.hpp>
 
-#include "gui/place_position.h"
+#include "gui/view/place_position.h"
 #include "logic/drawing_params.h"
 #include "logic/game.h"
 #include "logic/plane.h"

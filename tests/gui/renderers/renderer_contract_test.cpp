@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/graphics/graphics.h"
-#include "gui/basic_renderer.h"
-#include "gui/renderer_host.h"
+#include "gui/renderers/basic_renderer.h"
+#include "gui/renderers/renderer_host.h"
 
 namespace {
 

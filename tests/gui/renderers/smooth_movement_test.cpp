@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "gui/game_random.h"
-#include "gui/smooth_movement.h"
+#include "gui/app/game_random.h"
+#include "gui/view/smooth_movement.h"
 
 namespace {
 

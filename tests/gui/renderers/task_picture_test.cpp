@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/task_picture.h"
+#include "gui/renderers/task_picture.h"
 #include "logic/tasks_list_images.h"
 #include "pixel_fixture.h"
 

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "core/campaign_player.h"
-#include "gui/desktop_fixture.h"
-#include "gui/game_desktop_impl.h"
-#include "gui/level_info.h"
-#include "gui/tutor.h"
-#include "gui/tutor_lessons.h"
-#include "gui/tutor_screen.h"
-#include "gui/tutor_tooltip.h"
+#include "gui/support/desktop_fixture.h"
+#include "gui/view/game_desktop_impl.h"
+#include "gui/view/level_info.h"
+#include "gui/tutor/tutor.h"
+#include "gui/tutor/tutor_lessons.h"
+#include "gui/tutor/tutor_screen.h"
+#include "gui/tutor/tutor_tooltip.h"
 #include "logic/game_action.h"
 
 namespace {

@@ -7,9 +7,9 @@
 
 #include "framework/graphics/fonts/sys_font.h"
 #include "framework/graphics/memory_image.h"
-#include "gui/screens_fixture.h"
-#include "gui/tutor_screen.h"
-#include "gui/tutor_tooltip.h"
+#include "gui/support/screens_fixture.h"
+#include "gui/tutor/tutor_screen.h"
+#include "gui/tutor/tutor_tooltip.h"
 #include "wren/buttons.h"
 #include "wren/static_controls.h"
 

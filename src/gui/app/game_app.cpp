@@ -1,0 +1,341 @@
+#include "gui/app/game_app.h"
+
+#include "gui/screens/level_loading_screen.h"
+
+#include "base/log.h"
+#include "base/not_yet_built.h"
+#include "core/adapter_seams.h"
+#include "core/cursor_manager.h"
+#include "core/objs_data_reader.h"
+#include "core/profiles.h"
+#include "core/screen_system_cursor.h"
+#include "core/session.h"
+#include "core/session_env.h"
+#include "framework/app/app_data.h"
+#include "framework/app/loop_clock.h"
+#include "framework/graphics/display/dd_image.h"
+#include "framework/graphics/display/dd_interface.h"
+#include "framework/graphics/graphics.h"
+#include "framework/graphics/rasteriser/span_filler.h"
+#include "framework/widgets/widget_manager.h"
+#include "gui/app/data_folder.h"
+#include "gui/view/game_desktop.h"
+#include "gui/app/game_random.h"
+#include "gui/screens/game_screen.h"
+#include "gui/screens/confirm_screens.h"
+#include "gui/screens/logo_loading_screens.h"
+#include "gui/app/screen_system.h"
+#include "gui/app/session_controller.h"
+#include "gui/app/stats_file.h"
+#include "gui/app/user_settings.h"
+#include "logic/game_seed.h"
+#include "framework/graphics/memory_image.h"
+#include "platform/fs.h"
+#include "platform/message_box.h"
+#include "wren/app_impl.h"
+#include "wren/app_options.h"
+#include "wren/config_file.h"
+#include "wren/config_value.h"
+#include "wren/main_window.h"
+#include "wren/mini_game_random.h"
+#include "wren/music_playlist.h"
+#include "wren/path_manager.h"
+#include "wren/property_manager.h"
+#include "wren/skin.h"
+#include "wren/skin_settings.h"
+#include "wren/xml_attributes_file.h"
+
+namespace ravel::gloam {
+
+namespace {
+
+ravel::wren::ConfigValueReadOnly<std::string> data_path_setting("data/@path", "Data/");
+ravel::wren::ConfigValueReadOnly<int> screen_lx("screen/@lx", 800);
+ravel::wren::ConfigValueReadOnly<int> screen_ly("screen/@ly", 600);
+ravel::wren::ConfigValueReadOnly<std::string> music_playlist("data/@music_playlist", "Data/Music/playlist.txt");
+ravel::wren::ConfigValueReadOnly<float> fadein_speed("music/@fadein_speed", 0.01f);
+ravel::wren::ConfigValueReadOnly<float> fadeout_speed("music/@fadeout_speed", 0.01f);
+// Read by nothing: they put their defaults into the application configuration file.
+ravel::wren::ConfigValueReadOnly<bool> open_all_levels("debug/@open_all_levels", false);
+ravel::wren::ConfigValueReadOnly<bool> show_all_medals("debug/@show_all_medals", false);
+ravel::wren::ConfigValueReadOnly<bool> dynamic_shine("campaign_screen/@draw_level_dynamic_shine", false);
+
+constexpr const char* company = "Vantorisk";
+constexpr const char* product = "Gloam";
+
+// The attribute of the file, kept once it is not empty.
+std::string cached_attribute(std::string& cache, const char* file, const char* key)
+{
+    if (cache.empty()) {
+        ravel::wren::XmlAttributesFile attributes;
+        if (attributes.load(file))
+            cache = attributes.text(key);
+    }
+    return cache;
+}
+
+} // namespace
+
+std::string publisher_folder()
+{
+    static std::string folder;
+    return cached_attribute(folder, "Data/publisher.xml", "path/@folder");
+}
+
+std::string language_id()
+{
+    static std::string id;
+    return cached_attribute(id, "Data/language_id.xml", "language/@lang");
+}
+
+struct GameApp::Members {
+    bool quit = false;
+    core::Profiles profiles;
+    std::unique_ptr<gui::ScreenSystem> root;
+    ravel::wren::MusicPlaylist music;
+    bool idle_sleep = false;
+    std::unique_ptr<core::ScreenSystemCursor> cursor_seam;
+    std::unique_ptr<StatsFile> stats;
+};
+
+GameApp::GameApp() : m_(new Members)
+{
+    Wren::SetAppDataSubFolder(std::string("\\") + company + "\\" + product + "\\" + publisher_folder() + "\\");
+    m_->profiles.load(Wren::GetAppDataPath() + "saves\\profiles.dat");
+    if (m_->profiles.was_damaged()) {
+        const std::string where = m_->profiles.damaged_path();
+        platform::message_box::show({"The players' file was damaged and has been set aside" +
+                                         (where.empty() ? std::string(".") : " as:\n" + where),
+                                     "Gloam"});
+    }
+    // The game runs in the folder it was started in, where its data lies: the framework would otherwise
+    // move to the program's own folder, which is built apart from the data.
+    mStartFolder = platform::fs::current_folder();
+    mCompanyName = company;
+    mProductName = product;
+    mProductVersion = "1.008";
+    mTitle = std::wstring(L"Gloam");
+    mRegistryKey = std::string(company) + "\\" + product;
+    mSmoothUpdates = true;
+    mAutoDetect3D = true;
+    ravel::wren::PathManager::set_postfix(std::string(company) + "/" + product + "/" + publisher_folder());
+    set_config_name("config");
+    // The property files are loaded once the data folder is known (Init).
+    set_properties_path("");
+    set_variant_properties_path("");
+}
+
+GameApp::~GameApp()
+{
+    save_stats();
+    core::set_framework_cursor(nullptr);
+    m_->cursor_seam.reset();
+    impl().root = nullptr;
+    m_->root.reset();
+    ravel::wren::destroy_skins();
+    // The common skin outlives the main one but reads through this application's resource
+    // manager, which goes with it: it is replaced by an empty one that reads nothing.
+    if (ravel::wren::common_skin())
+        ravel::wren::create_common_skin(nullptr);
+}
+
+void GameApp::Init()
+{
+    mScreenWidth = 800;
+    mScreenHeight = 600;
+    ravel::wren::App::Init();
+    // Every random choice of the game layer, of each game and of the mini-games starts from the
+    // start-up seed (the recorded one during a playback), so a replayed demo repeats them.
+    seed_game_random(mRandomSeed);
+    logic::seed_games(mRandomSeed);
+    ravel::wren::mini_game_random().seed(mRandomSeed);
+    if (!ravel::wren::is_3d_recommended())
+        acceleration_3d_setting.set(false);
+    bool full_screen = true, accelerated = false;
+    try {
+        full_screen = ravel::wren::user_config().get<bool>("screen/@full_screen", true);
+        accelerated = ravel::wren::user_config().get<bool>("screen/@acceleration_3d", false);
+    } catch (const std::exception&) {
+    }
+    ravel::wren::switch_screen_mode(!full_screen, accelerated);
+    set_data_folder(data_path_setting.value());
+    load_properties();
+
+    ravel::wren::set_skin_file(data_path("skin_" + language_id() + ".xml"));
+    ravel::wren::set_skin_data_folder(data_folder());
+    ravel::wren::set_language(language_id());
+    ravel::wren::set_language_file(data_path(language_id() + ".xml"));
+    ravel::wren::set_resources_file(data_path("resources.xml"));
+    ravel::wren::set_screen_size(screen_lx.value(), screen_ly.value());
+    ravel::wren::create_skin(mResourceManager.get());
+    ravel::wren::skin()->load_resources("Init");
+    ravel::wren::set_common_skin_file(data_path("common_skin.xml"));
+    ravel::wren::create_common_skin(mResourceManager.get());
+
+    core::Session& session = m_->root->session_controller()->session();
+    session.objs_data_reader().set_picture_source(core::skin());
+    session.objs_data_reader().read_all(true);
+
+    m_->root->set_cursor_kind(0);
+    SetCustomCursorsEnabled(false);
+    ravel::wren::set_sound_volume_percent(sound_volume_setting.value());
+    ravel::wren::set_music_volume_percent(music_volume_setting.value());
+    m_->music.set_fade_in_speed(fadein_speed.value());
+    m_->music.set_fade_out_speed(fadeout_speed.value());
+    play_music(music_playlist.value(), false);
+    Wren::InitTriangleSpanTable();
+}
+
+void GameApp::load_properties()
+{
+    ravel::wren::variant_property_manager().load_with_fallback(data_path("properties_" + language_id() + ".xml"),
+                                                               data_path("properties_" + language_id() + ".xml"));
+    ravel::wren::property_manager().load_with_fallback(data_path("properties.xml"), data_path("properties.xml"));
+}
+
+ravel::wren::ScreenSystem* GameApp::create_screen_system()
+{
+    // The session reads the campaign through the logic's configuration: the seams come first.
+    core::install_adapter_seams();
+    m_->cursor_seam.reset();
+    m_->root.reset();
+    m_->root = std::make_unique<gui::ScreenSystem>(mWidgetManager.get(), m_->profiles, this);
+    m_->cursor_seam = std::make_unique<core::ScreenSystemCursor>(*m_->root);
+    core::set_framework_cursor(m_->cursor_seam.get());
+    load_stats();
+    return m_->root.get();
+}
+
+void GameApp::GotFocus()
+{
+    ravel::wren::App::GotFocus();
+    if (m_->root)
+        m_->root->set_app_active(true);
+}
+
+void GameApp::LostFocus()
+{
+    ravel::wren::App::LostFocus();
+    if (m_->root)
+        m_->root->set_app_active(false);
+}
+
+void GameApp::Redraw(const Wren::Rect* rect)
+{
+    if (m_->root && mDisplay && mDisplay->GetScreenImage()) {
+        Wren::Graphics g(mDisplay->GetScreenImage());
+        m_->root->cursors().draw(g);
+    }
+    ravel::wren::App::Redraw(rect);
+}
+
+bool GameApp::RunUntilUpdate()
+{
+    ravel::wren::App::RunUntilUpdate();
+    m_->music.update();
+    // A yield rather than a sleep when the pause screen does not ask for idling.
+    Wren::LoopSleep(m_->idle_sleep ? 10 : 0);
+    return true;
+}
+
+bool GameApp::is_finished()
+{
+    if (m_->quit)
+        return true;
+    return m_->root && m_->root->is_started() && m_->root->empty() && m_->root->requests_empty();
+}
+
+bool GameApp::on_close_request()
+{
+    if (!m_->root)
+        return true;
+    if (dynamic_cast<gui::LoadingScreen*>(m_->root->top_screen()) != nullptr)
+        return true;
+    if (dynamic_cast<gui::ConfirmCloseGameScreen*>(m_->root->top_screen()) != nullptr)
+        return false;
+    // The window stays; the player is asked, and leaving waits for the answer.
+    gui::ConfirmCloseGameScreen* confirm = m_->root->session_controller()->confirm_close_game_screen();
+    confirm->set_on_close([this] { quit(); });
+    // A level waits, paused, for the answer; "no" lets it run on, "yes" leaves it to the game
+    // screen's own save as the screens go.
+    if (auto* game = dynamic_cast<gui::GameScreen*>(m_->root->top_screen())) {
+        gui::GameDesktop& desktop = game->desktop();
+        desktop.pause();
+        confirm->set_on_cancel([&desktop] { desktop.resume(); });
+    }
+    m_->root->push_modal_screen(confirm);
+    return false;
+}
+
+void GameApp::apply_window_identity()
+{
+    ravel::wren::Skin* skin = ravel::wren::skin();
+    if (!skin)
+        return;
+    if (ravel::wren::SkinImagePtr icon = skin->image_by_path(data_path("icon.png"), true))
+        if (icon->GetBits())
+            ravel::wren::main_window::set_icon(icon->GetBits(), icon->GetWidth(), icon->GetHeight());
+    mTitle = skin->text("menu/window_name");
+    ravel::wren::main_window::set_title(mTitle);
+}
+
+void GameApp::set_idle_sleep(bool on) { m_->idle_sleep = on; }
+
+void GameApp::quit()
+{
+    m_->quit = true;
+    // A level loading worker never outlives the level it reads.
+    if (m_->root && m_->root->session_controller()) {
+        for (const auto& screen : m_->root->session_controller()->live_screens()) {
+            if (auto* loading = dynamic_cast<gui::LevelLoadingScreen*>(screen.get()))
+                loading->terminate_loading_thread();
+        }
+    }
+}
+
+void GameApp::stop_music() { m_->music.stop(); }
+
+void GameApp::play_music(const std::string& path, bool random)
+{
+    bool loaded = false;
+    if (path != m_->music.file()) {
+        m_->music.stop();
+        loaded = m_->music.load(path);
+    }
+    const std::int32_t order = random ? 1 : 0;
+    if (m_->music.order() != order)
+        m_->music.set_order(order);
+    if (loaded)
+        m_->music.start();
+}
+
+void GameApp::init_cursors()
+{
+    if (!m_->root)
+        return;
+    m_->root->cursors().load();
+    m_->root->cursors().set_enabled(true);
+    ravel::wren::set_custom_cursors(custom_cursors_setting.value());
+}
+
+std::string GameApp::stats_path() const { return Wren::GetAppDataPath() + "saves\\stats.dat"; }
+
+void GameApp::load_stats()
+{
+    if (!m_->root)
+        return;
+    m_->stats = std::make_unique<StatsFile>(stats_path());
+    m_->stats->load(m_->root->session_controller()->session());
+}
+
+void GameApp::save_stats()
+{
+    if (m_->root && m_->stats)
+        m_->stats->save(m_->root->session_controller()->session());
+}
+
+gui::ScreenSystem* GameApp::game_root() const { return m_->root.get(); }
+
+core::Profiles& GameApp::profiles() { return m_->profiles; }
+
+} // namespace ravel::gloam

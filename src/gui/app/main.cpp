@@ -1,0 +1,46 @@
+// The program's entry: checks the installation ("play.url" in the current folder), runs the game's
+// application and afterwards opens the installation's web address.
+//
+// The start folder is kept: the game's data lie in the folder the program is started in (./run.sh
+// starts the binary, built elsewhere, in the data folder), so the program's own folder is not made
+// current. "fscommand\wgame.exe" is never run.
+#include <exception>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
+#include "base/error_report.h"
+#include "base/file.h"
+#include "base/log.h"
+#include "base/profile.h"
+#include "framework/app/command_line.h"
+#include "gui/app/game_app.h"
+#include "gui/app/web_shortcut.h"
+#include "platform/message_box.h"
+
+int main(int argc, char** argv)
+{
+    Wren::SetProcessCommandLine(Wren::BuildCommandLine(argc, argv));
+    {
+        ravel::ProfileScope whole_run("Main");
+        if (!ravel::file_exists("play.url")) {
+            platform::message_box::show(
+                {"Some files are corrupt. The game may not run. \n\nPlease reinstall the game", "Error"});
+            return 0;
+        }
+        try {
+            auto app = std::make_unique<ravel::gloam::GameApp>();
+            app->Init();
+            app->apply_window_identity();
+            app->RunMainLoop();
+        } catch (const std::exception& e) {
+            ravel::report_exception(e);
+            return -1;
+        }
+        ravel::gloam::open_web_shortcut("play.url");
+        if (ravel::file_exists("fscommand\\wgame.exe"))
+            ravel::log_info.entry() << "Skipped: fscommand\\wgame.exe is not run\n";
+    }
+    ravel::profile_write_report(1.0f);
+    return 0;
+}

@@ -1,0 +1,124 @@
+// The game desktop's private part, shared by its source files (construction and the per-frame
+// step, input, drawing, the saved game). Members in construction order.
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/obj_image_cache.h"
+#include "gui/renderers/basic_renderer.h"
+#include "gui/editor/editor_interface.h"
+#include "gui/view/fairy_appearance.h"
+#include "gui/view/game_desktop.h"
+#include "gui/view/game_view_parts.h"
+#include "gui/view/interface.h"
+#include "gui/view/lighting.h"
+#include "gui/view/level_info.h"
+#include "gui/view/level_sounds.h"
+#include "gui/view/simple_game_creator.h"
+#include "gui/tutor/tutor.h"
+#include "logic/game.h"
+
+namespace ravel::wren {
+class TextTooltip;
+}
+
+namespace ravel::gloam::core {
+class CampaignPlayer;
+}
+
+namespace ravel::gloam::gui {
+
+class GhostRenderer;
+class LevelLoadingScreen;
+
+class GameDesktop::Impl_ {
+public:
+    Impl_(GameDesktop* owner, ScreenSystem* system, std::shared_ptr<SessionControllerBase>& controller,
+          const LevelInfo& info);
+    ~Impl_();
+    // The destruction's own steps: the loading worker stopped, a running campaign level saved, the
+    // game stopped, the editor and the renderers gone.
+    void shut_down();
+
+    void prepare_game();
+    void on_level_loading_complete();
+    void calculate();
+    void scroll(float dt);
+    void update_cursor();
+    // The candle and match hints under the mouse (also while paused).
+    void update_hint_tooltip();
+    void on_mission_state(int state);
+    void on_level_complete_closed();
+    void draw(Wren::Graphics& graphics);
+    bool is_over_picture() const;
+    ravel::math::Vector2f mirrored_point() const;
+    void draw_mirrored_cursor(Wren::Graphics& graphics);
+    void on_select_press();
+    // The marking mode's presses in the scene: the editor picks, a right press turns dynamic
+    // objects to their next state. Nothing while the visible editor panel is under the mouse.
+    bool editor_panel_under_mouse() const;
+    void on_editor_press();
+    void on_editor_context_press();
+    // The editor's keys (paste, undo, modes, planes) while the editor may take them.
+    void editor_key(int key);
+    void play_open_effects();
+    void on_key_press(int key);
+    bool save_if_running();
+    // Writes unconditionally; false when the write failed (logged, the old save kept).
+    bool save_game();
+    bool restore_game();
+    void stop_game();
+    void on_object_created(const boost::weak_ptr<logic::Obj>& obj);
+    void recreate_renderer(const boost::weak_ptr<logic::Obj>& obj);
+    void appear_fairy();
+    // The big ghosts of the ghost list that are still alive.
+    std::vector<std::shared_ptr<GhostRenderer>> live_ghosts() const;
+    core::CampaignPlayer* campaign_player() const;
+    bool mission_in_progress() const;
+
+    GameDesktop* owner;
+    ScreenSystem* screen_system;
+    std::shared_ptr<SessionControllerBase>& session_controller;
+    core::Session* session;
+    Interface interface;
+    std::unique_ptr<EditorInterface> editor;
+    std::function<void()> on_menu;
+    std::function<void()> on_break;
+    std::function<void()> on_campaign;
+    bool started = false;
+    logic::Game game;
+    float last_draw_clock = 0.0f;
+    SimpleGameCreator creator;
+    RendererList renderers;
+    std::vector<std::weak_ptr<BasicRenderer>> ghosts;
+    std::function<void()> on_level_complete;
+    std::function<void()> on_mission_failed;
+    Lighting lighting;
+    bool scroll_left_key = false;
+    bool scroll_right_key = false;
+    LevelInfo level_info;
+    bool cursor_overridden = false;
+    int saved_cursor_state = 0;
+    bool play_input_enabled = true;
+    bool complete_handled = false;
+    bool failed_handled = false;
+    // Take effects in flight: the level-complete screen waits for all of them.
+    int level_complete_holds = 0;
+    bool auto_scroll = false;
+    float auto_scroll_left = 0.0f;
+    Tutor tutor;
+    std::shared_ptr<ravel::wren::TextTooltip> need_tooltip;
+    LevelSoundsPlayer level_sounds_player;
+    float last_ghost_kick = -std::numeric_limits<float>::infinity();
+    core::ObjImagesCache images_cache;
+    std::mutex pictures_lock;
+    FairyAppearance fairy_appearance;
+    // The loading screen of this level while it may run; its worker is stopped before the level goes.
+    std::weak_ptr<LevelLoadingScreen> loading;
+};
+
+} // namespace ravel::gloam::gui

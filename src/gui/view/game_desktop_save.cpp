@@ -1,0 +1,105 @@
+// The game desktop's saved game in progress: written through the autosave folder's "temp" and
+// moved over the player's save of the level in one step; restored once when the level is prepared.
+#include <exception>
+
+#include "base/folders.h"
+#include "base/io_file_stream.h"
+#include "base/log.h"
+#include "core/campaign_player.h"
+#include "core/session.h"
+#include "gui/view/game_desktop.h"
+#include "gui/view/game_desktop_impl.h"
+
+namespace ravel::gloam::gui {
+
+bool GameDesktop::Impl_::save_if_running()
+{
+    if (!started || !mission_in_progress())
+        return false;
+    return save_game();
+}
+
+bool GameDesktop::Impl_::save_game()
+{
+    const auto& id = level_info.level_id();
+    if (!id)
+        return false; // a level without id has no place among the saves
+    core::CampaignPlayer* player = campaign_player();
+    const std::string target = session->autosave_path(id->level());
+    const std::string folder = session->autosave_folder();
+    if (target.empty() || folder.empty())
+        return false;
+    const std::string temp = folder + "/temp";
+    try {
+        if (!ravel::create_folders(target.c_str()))
+            throw std::runtime_error("Cannot create the folders of " + target);
+        {
+            ravel::io::OFStream out(temp);
+            out.write_u8(0);
+            write_level_info(out, level_info);
+            game.save(out);
+            if (!out.close())
+                throw std::runtime_error("Cannot write " + temp);
+        }
+        if (!ravel::replace_file(temp.c_str(), target.c_str()))
+            throw std::runtime_error("Cannot move " + temp + " to " + target);
+    } catch (const std::exception& e) {
+        const char* text = e.what();
+        ravel::log_error.entry() << (text && *text ? text : "Unknown exception") << '\n';
+        ravel::delete_file(temp.c_str());
+        return false;
+    } catch (...) {
+        ravel::log_error.entry() << "Unknown exception" << '\n';
+        ravel::delete_file(temp.c_str());
+        return false;
+    }
+    if (player)
+        player->store_game_summary(game);
+    return true;
+}
+
+bool GameDesktop::Impl_::restore_game()
+{
+    const auto& id = level_info.level_id();
+    if (!id)
+        return false;
+    const std::string path = session->autosave_path(id->level());
+    if (path.empty() || !ravel::file_exists(path.c_str()))
+        return false;
+    std::unique_ptr<ravel::io::IFStream> in;
+    try {
+        in = std::make_unique<ravel::io::IFStream>(path);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (!in->good())
+        return false;
+    const LevelInfo kept = level_info;
+    renderers.clear();
+    try {
+        std::uint8_t version = 0;
+        in->read_u8(version);
+        // The record names the level it was written for; the level played is the desktop's own,
+        // so a save that names another file cannot swap the level.
+        LevelInfo recorded;
+        read_level_info(*in, recorded);
+        lighting.set_darkening_image(level_darkening_image(level_info));
+        creator.load_game(*in);
+        if (!in->good())
+            throw std::runtime_error("The saved game is damaged: " + path);
+        if (on_break)
+            on_break();
+        return true;
+    } catch (const std::exception& e) {
+        ravel::log_error.entry() << "The saved game could not be restored: " << e.what() << '\n';
+    } catch (...) {
+        ravel::log_error.entry() << "The saved game could not be restored" << '\n';
+    }
+    level_info = kept;
+    lighting.set_darkening_image(std::string());
+    game.reset_state();
+    renderers.clear();
+    return false;
+}
+
+} // namespace ravel::gloam::gui

@@ -1,0 +1,114 @@
+// The statistics file: what is saved reads back whole, and a damaged file is set aside while the
+// statistics start empty.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "base/io_stream.h"
+#include "core/campaign_player.h"
+#include "core/profiles.h"
+#include "core/session.h"
+#include "gui/app/stats_file.h"
+#include "support/session_folder.h"
+#include "support/fuzz_seeds.h"
+
+namespace {
+
+using ravel::gloam::StatsFile;
+using ravel::gloam::core::PlayerLevelState;
+
+// A statistics file in the session's own form with one level's entry, plus the file's version.
+std::string file_with_one_level(std::uint8_t file_version)
+{
+    std::stringbuf bytes;
+    ravel::io::OStream os(&bytes);
+    os.write_header();
+    os.write_u8(file_version);
+    os.write_u8(0);
+    PlayerLevelState totals;
+    totals.set_light(1.5f);
+    totals.write(os);
+    os.write_u32(1);
+    os.write_string("chapter0/group0/level0");
+    PlayerLevelState level;
+    level.set_reference(7);
+    level.change_light(2.0f);
+    level.write(os);
+    return bytes.str();
+}
+
+class StatsFileTest : public ::testing::Test {
+protected:
+    std::string path() const { return env.dir.file("saves/stats.dat"); }
+
+    testsupport::SessionFolder env;
+    ravel::gloam::core::Profiles profiles;
+};
+
+TEST_F(StatsFileTest, SavedStatisticsReadBackWhole)
+{
+    testsupport::write_file(path(), file_with_one_level(StatsFile::version));
+    std::string saved;
+    {
+        ravel::gloam::core::SingleSession session(profiles);
+        StatsFile file(path());
+        ASSERT_EQ(file.load(session), StatsFile::Outcome::loaded);
+        ASSERT_EQ(session.stats().size(), 1u);
+        ASSERT_TRUE(file.save(session));
+        saved = testsupport::read_file(path());
+        testsupport::keep_fuzz_seed("stats_file", "stats.dat", saved);
+    }
+    ravel::gloam::core::SingleSession session(profiles);
+    StatsFile file(path());
+    ASSERT_EQ(file.load(session), StatsFile::Outcome::loaded);
+    ASSERT_EQ(session.stats().size(), 1u);
+    const PlayerLevelState& level = session.stats().at("chapter0/group0/level0");
+    EXPECT_EQ(level.reference(), 7);
+    EXPECT_EQ(level.light(), 2.0f);
+    EXPECT_EQ(session.stats_totals().light(), 1.5f);
+    EXPECT_TRUE(file.save(session));
+    EXPECT_EQ(testsupport::read_file(path()), saved);
+}
+
+TEST_F(StatsFileTest, AMissingFileLeavesTheStatisticsAsTheyAre)
+{
+    ravel::gloam::core::SingleSession session(profiles);
+    StatsFile file(path());
+    EXPECT_EQ(file.load(session), StatsFile::Outcome::missing);
+    EXPECT_TRUE(session.stats().empty());
+    EXPECT_TRUE(file.damaged_path().empty());
+}
+
+TEST_F(StatsFileTest, ADamagedFileIsSetAsideAndTheStatisticsStartEmpty)
+{
+    const std::string whole = file_with_one_level(StatsFile::version);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"wrong version byte", file_with_one_level(3)},
+        {"cut inside the level's entry", whole.substr(0, whole.size() - 5)},
+        {"cut after the count", whole.substr(0, whole.find("chapter0") - 4)},
+        {"cut inside the header", whole.substr(0, 3)},
+        {"empty", std::string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(env.dir.file("saves"));
+        testsupport::write_file(path(), c.bytes);
+        ravel::gloam::core::SingleSession session(profiles);
+        StatsFile file(path());
+        EXPECT_EQ(file.load(session), StatsFile::Outcome::damaged);
+        EXPECT_TRUE(session.stats().empty());
+        EXPECT_EQ(session.stats_totals().light(), PlayerLevelState().light());
+        EXPECT_EQ(file.damaged_path(), path() + ".damaged");
+        EXPECT_EQ(testsupport::read_file(file.damaged_path()), c.bytes);
+        // The next save writes a whole file again, not beside the damaged copy's bytes.
+        EXPECT_TRUE(file.save(session));
+        EXPECT_EQ(file.load(session), StatsFile::Outcome::loaded);
+    }
+}
+
+} // namespace

@@ -1,0 +1,207 @@
+// A new user's first and second start, played through the window as a person would: keys, typed
+// text and clicks go in as system events (platform::events), so they pass the window procedure,
+// the widget manager and the adapter's input hub. Also a players' file cut in half. Screenshots of
+// the main menu, the new-player screen and the options go to "screenshots/" beside the tests (run
+// under Xvfb with SDL_VIDEODRIVER=x11 to see them on a real display as well).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <boost/make_shared.hpp>
+
+#include "base/text_conversion.h"
+#include "core/profiles.h"
+#include "core/session.h"
+#include "gui/screens/confirm_screens.h"
+#include "gui/screens/main_menu_screen.h"
+#include "gui/screens/options_screen.h"
+#include "gui/screens/player_screens.h"
+#include "gui/support/started_game.h"
+#include "platform/message_box.h"
+#include "wren/buttons.h"
+#include "wren/edit_box.h"
+#include "wren/list_box.h"
+
+namespace {
+
+using namespace ravel::gloam;
+using namespace gametest;
+
+constexpr std::uint32_t kReturn = 13;
+constexpr std::uint32_t kEscape = 27;
+
+// A path of the game's save folder as the file system spells it.
+fs::path as_path(std::string path)
+{
+    for (char& c : path)
+        if (c == '\\')
+            c = '/';
+    return fs::path(path);
+}
+
+std::string read_bytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class NewUserTest : public NewUserStart {
+protected:
+    // The players' file of the save folder (known once a game object exists).
+    static std::string profiles_path() { return Wren::GetAppDataPath() + "saves\\profiles.dat"; }
+};
+
+TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)
+{
+    auto game = start();
+    int step = 0;
+    int wait = 0;
+    bool ok_was_disabled = false;
+    bool cancel_was_hidden = false;
+    std::wstring greeting;
+    game->after_update = paced(wait, [&](WatchedGame& g) {
+        core::Session& session = g.game_root()->session_controller()->session();
+        switch (step) {
+        case 0: // The name is asked for; nobody can cancel it.
+            if (auto* asked = arrived<gui::NewPlayerScreen>(g)) {
+                ok_was_disabled = !asked->ok_button().is_enabled();
+                cancel_was_hidden = !asked->cancel_button().is_visible();
+                EXPECT_FALSE(asked->can_cancel());
+                platform::events::push_text(g.mMainWindow, "Anna");
+                step = 1;
+                wait = 3;
+            }
+            break;
+        case 1:
+            screenshot(g, "new_player");
+            step = 2;
+            break;
+        case 2:
+            press(g, kReturn);
+            step = 3;
+            break;
+        case 3: // Anna is greeted.
+            if (auto* menu = arrived<gui::MainMenuScreen>(g); menu != nullptr && session.is_logged_in()) {
+                greeting = menu->greeting();
+                screenshot(g, "main_menu");
+                click(g, menu->options_button());
+                step = 4;
+            }
+            break;
+        case 4:
+            if (arrived<gui::OptionsScreen>(g) != nullptr) {
+                screenshot(g, "options");
+                step = 5;
+            }
+            break;
+        case 5:
+            press(g, kEscape);
+            step = 6;
+            break;
+        case 6: // Exit, then OK on the question.
+            if (auto* menu = arrived<gui::MainMenuScreen>(g)) {
+                click(g, menu->exit_button());
+                step = 7;
+            }
+            break;
+        case 7:
+            if (auto* question = arrived<gui::ConfirmCloseGameScreen>(g)) {
+                click(g, question->ok_button());
+                step = 8;
+            }
+            break;
+        default: break;
+        }
+    });
+    game->RunMainLoop();
+    EXPECT_TRUE(game->mShutdown);
+    EXPECT_EQ(step, 8);
+    EXPECT_TRUE(ok_was_disabled);
+    EXPECT_TRUE(cancel_was_hidden);
+    EXPECT_NE(greeting.find(L"Anna"), std::wstring::npos) << ravel::narrow(greeting);
+    EXPECT_LT(game->updates, 5000);
+    EXPECT_EQ(shots.size(), 3u);
+    game.reset();
+
+    core::Profiles stored;
+    stored.load(profiles_path());
+    ASSERT_EQ(stored.count(), 1u);
+    EXPECT_EQ(stored.at(0)->name(), "Anna");
+
+    // The second start logs her in without asking.
+    game = start();
+    bool asked_again = false;
+    std::string logged;
+    game->after_update = [&](WatchedGame& g) {
+        asked_again = asked_again || dynamic_cast<gui::NewPlayerScreen*>(g.game_root()->top_screen()) != nullptr ||
+                      dynamic_cast<gui::SelectPlayerScreen*>(g.game_root()->top_screen()) != nullptr;
+        if (arrived<gui::MainMenuScreen>(g) != nullptr) {
+            core::Session& session = g.game_root()->session_controller()->session();
+            if (session.is_logged_in())
+                logged = session.profile()->name();
+            g.quit();
+        }
+    };
+    game->RunMainLoop();
+    EXPECT_FALSE(asked_again);
+    EXPECT_EQ(logged, "Anna");
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(NewUserTest, APlayersFileCutInHalfIsToldListsWhatCouldBeReadAndStaysAsideUnchanged)
+{
+    // Three players in the save folder, then the second half of the file lost.
+    {
+        WatchedGame placed; // places the save folder
+    }
+    std::string whole;
+    {
+        core::Profiles three;
+        three.load(profiles_path());
+        for (const char* name : {"Anna", "Bert", "Cara"})
+            three.add(boost::make_shared<core::Profile>(name));
+        three.save();
+    }
+    const std::string path = profiles_path();
+    core::Profiles probe;
+    probe.load(path);
+    ASSERT_EQ(probe.count(), 3u);
+    const fs::path file = as_path(path);
+    ASSERT_TRUE(fs::exists(file)) << file;
+    whole = read_bytes(file);
+    const std::string half = whole.substr(0, whole.size() / 2);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << half;
+    }
+
+    auto game = start();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("damaged"), std::string::npos);
+    const std::string aside = game->profiles().damaged_path();
+    const std::size_t readable = game->profiles().count();
+    EXPECT_LT(readable, 3u);
+    std::vector<std::wstring> listed;
+    game->after_update = [&](WatchedGame& g) {
+        if (auto* select = arrived<gui::SelectPlayerScreen>(g)) {
+            for (int i = 0; i < select->list().line_count(); ++i)
+                listed.push_back(select->list().line(i));
+            g.quit();
+        } else if (readable == 0 && arrived<gui::NewPlayerScreen>(g) != nullptr) {
+            g.quit();
+        }
+    };
+    game->RunMainLoop();
+    EXPECT_EQ(listed.size(), readable);
+    game.reset();
+    // The set-aside file keeps the bytes it had.
+    const fs::path aside_file = as_path(aside);
+    ASSERT_TRUE(fs::exists(aside_file)) << aside;
+    EXPECT_EQ(read_bytes(aside_file), half);
+}
+
+} // namespace

@@ -1,0 +1,245 @@
+// The player screens on the game's own skin, driven by keys, typed text and clicks: the name rule
+// of the new-player screen (also for Return), the list of the select-player screen, removing a
+// player, and a store that cannot be saved.
+#include <gtest/gtest.h>
+
+#include <boost/make_shared.hpp>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/text_conversion.h"
+#include "core/profiles.h"
+#include "core/session.h"
+#include "gui/screens/confirm_screens.h"
+#include "gui/screens/game_screens_fixture.h"
+#include "gui/screens/player_screens.h"
+#include "gui/app/profile_actions.h"
+#include "gui/app/session_controller.h"
+#include "platform/message_box.h"
+#include "support/files.h"
+#include "wren/buttons.h"
+#include "wren/edit_box.h"
+#include "wren/list_box.h"
+#include "wren/text_spot.h"
+
+namespace {
+
+using namespace ravel::gloam;
+using namespace ravel::gloam::gui;
+using dialogtest::GameScreensTest;
+
+class PlayerScreensTest : public GameScreensTest {
+protected:
+    void add_players(std::initializer_list<const char*> names)
+    {
+        for (const char* name : names)
+            profiles.add(boost::make_shared<core::Profile>(name));
+    }
+    SelectPlayerScreen* open_select()
+    {
+        SelectPlayerScreen* select = controller().select_player_screen();
+        screens->push_modal_screen(select);
+        frames(2);
+        return select;
+    }
+    NewPlayerScreen* open_new_from(SelectPlayerScreen& select)
+    {
+        click(select.new_player_button());
+        frames(2);
+        auto* screen = dynamic_cast<NewPlayerScreen*>(screens->top_screen());
+        EXPECT_NE(screen, nullptr);
+        return screen;
+    }
+    std::vector<std::wstring> lines(SelectPlayerScreen& select)
+    {
+        std::vector<std::wstring> out;
+        for (int i = 0; i < select.list().line_count(); ++i)
+            out.push_back(select.list().line(i));
+        return out;
+    }
+    void clear_field(NewPlayerScreen& screen)
+    {
+        screen.name_field().set_text(L"");
+        frame();
+    }
+};
+
+TEST_F(PlayerScreensTest, OkFollowsTheNameRuleAndReturnObeysItToo)
+{
+    add_players({"Anna"});
+    SelectPlayerScreen* select = open_select();
+    NewPlayerScreen* screen = open_new_from(*select);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->cancel_button().is_visible());
+
+    struct Case {
+        const wchar_t* typed;
+        bool ok_enabled;
+    };
+    for (const Case& c : {Case{L"", false}, Case{L"Anna", false}, Case{L"Anne", true}, Case{L"anna", true}}) {
+        SCOPED_TRACE(ravel::narrow(c.typed));
+        clear_field(*screen);
+        type(c.typed);
+        frame();
+        EXPECT_EQ(screen->ok_button().is_enabled(), c.ok_enabled);
+        if (c.ok_enabled)
+            continue;
+        // Return with a name the rule refuses creates nothing and leaves the screen up.
+        key(13);
+        frames(2);
+        EXPECT_EQ(profiles.count(), 1u);
+        EXPECT_EQ(screens->top_screen(), screen);
+    }
+    // Return right after typing, before the field's change notice ran: the rule still holds.
+    clear_field(*screen);
+    type(L"Anna");
+    key(13);
+    frames(2);
+    EXPECT_EQ(profiles.count(), 1u);
+
+    clear_field(*screen);
+    type(L"Bert");
+    key(13);
+    frames(2);
+    ASSERT_EQ(profiles.count(), 2u);
+    EXPECT_EQ(profiles.at(1)->name(), "Bert");
+    ASSERT_TRUE(session().is_logged_in());
+    EXPECT_EQ(session().profile()->name(), "Bert");
+    EXPECT_EQ(screens->top_screen(), menu.get()); // both screens popped
+}
+
+TEST_F(PlayerScreensTest, WithoutCancelTheScreenCentresOkAndIgnoresEscape)
+{
+    NewPlayerScreen* screen = controller().new_player_screen(false);
+    std::vector<std::string> names;
+    screen->set_on_name([&](const std::string& name) { names.push_back(name); });
+    screens->push_modal_screen(screen);
+    frames(2);
+    EXPECT_FALSE(screen->cancel_button().is_visible());
+    EXPECT_FALSE(screen->ok_button().is_enabled());
+    const int width = screen->control().dimensions().width;
+    EXPECT_EQ(screen->ok_button().position().x, (width - screen->ok_button().dimensions().width) / 2);
+    key(27);
+    frame();
+    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(screens->top_screen(), screen);
+    // Typing goes to the name field at once (it has the focus), cut at 100 pixels by default.
+    type(std::wstring(60, L'W'));
+    frame();
+    EXPECT_GT(screen->name_field().text().size(), 0u);
+    EXPECT_LT(screen->name_field().text().size(), 60u);
+    key(13);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0], ravel::narrow(screen->name_field().text()));
+}
+
+TEST_F(PlayerScreensTest, CancelOnTheNewPlayerScreenReturnsToTheListUnchanged)
+{
+    add_players({"Anna", "Bert"});
+    SelectPlayerScreen* select = open_select();
+    NewPlayerScreen* screen = open_new_from(*select);
+    type(L"Cara");
+    frame();
+    click(screen->cancel_button());
+    frames(2);
+    EXPECT_EQ(screens->top_screen(), select);
+    EXPECT_EQ(profiles.count(), 2u);
+    EXPECT_EQ(lines(*select), (std::vector<std::wstring>{L"Anna", L"Bert"}));
+    EXPECT_FALSE(session().is_logged_in());
+}
+
+TEST_F(PlayerScreensTest, TheListSelectsTheLastLoggedPlayerElseTheFirst)
+{
+    add_players({"Anna", "Bert", "Cara"});
+    env.config.set_string("profiles/@last_logged", "Cara");
+    SelectPlayerScreen* select = open_select();
+    EXPECT_EQ(lines(*select), (std::vector<std::wstring>{L"Anna", L"Bert", L"Cara"}));
+    EXPECT_EQ(select->list().selected_index(), 2);
+    EXPECT_TRUE(select->ok_button().is_enabled());
+    key(27);
+    frame();
+    env.config.set_string("profiles/@last_logged", "Gone");
+    select = open_select();
+    EXPECT_EQ(select->list().selected_index(), 0);
+    // Enter logs the selected player in and closes the list.
+    key(13);
+    frames(2);
+    ASSERT_TRUE(session().is_logged_in());
+    EXPECT_EQ(session().profile()->name(), "Anna");
+    EXPECT_EQ(screens->top_screen(), menu.get());
+}
+
+TEST_F(PlayerScreensTest, RemovingLineTwoOfThreeMovesTheThirdIntoItsPlace)
+{
+    add_players({"Anna", "Bert", "Cara"});
+    SelectPlayerScreen* select = open_select();
+    select->list().set_selected_index(1);
+    click(select->remove_player_button());
+    frames(2);
+    auto* confirm = dynamic_cast<ConfirmRemovePlayerScreen*>(screens->top_screen());
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->name_spot().text(), L"Bert");
+    // Refused: nothing goes.
+    key(27);
+    frames(2);
+    EXPECT_EQ(profiles.count(), 3u);
+    EXPECT_EQ(screens->top_screen(), select);
+
+    select->list().set_selected_index(1);
+    click(select->remove_player_button());
+    frames(2);
+    key(13);
+    frames(2);
+    EXPECT_EQ(screens->top_screen(), select);
+    EXPECT_EQ(lines(*select), (std::vector<std::wstring>{L"Anna", L"Cara"}));
+    // The removal was saved.
+    core::Profiles reread;
+    reread.load(profiles.file_name());
+    ASSERT_EQ(reread.count(), 2u);
+    EXPECT_EQ(reread.at(1)->name(), "Cara");
+}
+
+TEST_F(PlayerScreensTest, RemovingTheLoggedInPlayerLogsTheSessionOut)
+{
+    add_players({"Anna", "Bert"});
+    session().login(profiles.at(0));
+    SelectPlayerScreen* select = open_select();
+    EXPECT_EQ(select->list().selected_index(), 0); // the last logged player
+    click(select->remove_player_button());
+    frames(2);
+    key(13);
+    frames(2);
+    EXPECT_FALSE(session().is_logged_in());
+    EXPECT_EQ(lines(*select), (std::vector<std::wstring>{L"Bert"}));
+    // Leaving the list now leaves nobody logged in: the main menu asks again when it is on top.
+    key(27);
+    frames(2);
+    EXPECT_FALSE(session().is_logged_in());
+}
+
+TEST_F(PlayerScreensTest, AStoreThatCannotBeSavedIsToldAndThePlayerGoesOn)
+{
+    std::vector<std::string> told;
+    platform::message_box::set_responder([&](const platform::message_box::Request& r) {
+        told.push_back(r.text);
+        return platform::message_box::Answer::ok;
+    });
+    // The store's folder is a file: every save fails.
+    testsupport::write_file(env.dir.file("blocked"), "not a folder");
+    core::Profiles blocked;
+    blocked.load(env.dir.file("blocked/profiles.dat"));
+    core::SingleSession lone(blocked);
+    EXPECT_TRUE(add_and_log_in(lone, "Anna"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("could not be saved"), std::string::npos);
+    ASSERT_TRUE(lone.is_logged_in());
+    EXPECT_EQ(lone.profile()->name(), "Anna");
+    remove_at(lone, 0);
+    EXPECT_EQ(told.size(), 2u);
+    EXPECT_FALSE(lone.is_logged_in());
+    EXPECT_EQ(blocked.count(), 0u);
+    platform::message_box::set_responder(nullptr);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+// A run of the whole game on its generated data, headless: a private copy of the data as the
+// current folder, private save, settings and lock folders, and the loop's clock moved by the test.
+#pragma once
+
+#include <boost/make_shared.hpp>
+
+#include "core/profiles.h"
+#include "core/session.h"
+#include "gui/app/screen_system.h"
+#include "gui/app/session_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "framework/app/app_data.h"
+#include "framework/app/app_test_support.h"
+#include "framework/app/command_line.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+#include "wren/app_impl.h"
+#include "wren/path_manager.h"
+
+namespace guitest {
+
+class GameDataRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path built = std::filesystem::path(testsupport::binary_dir()) / "data";
+        ASSERT_TRUE(std::filesystem::exists(built / "Data" / "skin_en.xml")) << "the game_data target makes " << built;
+        std::filesystem::copy(built, data, std::filesystem::copy_options::recursive);
+        previous_folder = std::filesystem::current_path();
+        std::filesystem::current_path(data);
+        Wren::SetAppDataFolder(folder.str() + "/framework");
+        Wren::SetProcessCommandLine("gloam");
+        // Each run keeps its saves in its own private user folder.
+        Wren::ForgetAppDataPath();
+        ravel::wren::PathManager::reset_for_tests();
+    }
+    void TearDown() override
+    {
+        std::filesystem::current_path(previous_folder);
+        Wren::SetAppDataFolder("");
+        Wren::ForgetAppDataPath();
+        ravel::wren::PathManager::reset_for_tests();
+    }
+
+    // A game made and started in the data copy; `configure` runs after Init, before the loop.
+    template <class Game>
+    std::unique_ptr<Game> start_game(const std::function<void()>& configure = {})
+    {
+        auto game = std::make_unique<Game>();
+        game->impl().program_folder = data.string() + "/";
+        game->impl().program_folder_known = true;
+        game->Init();
+        // A player who has played before, so the main menu asks for nobody (a new user's first
+        // start sets new_user).
+        if (!new_user) {
+            ravel::gloam::core::Session& session = game->game_root()->session_controller()->session();
+            if (session.profiles().find("Tester") == nullptr)
+                session.profiles().add(boost::make_shared<ravel::gloam::core::Profile>("Tester"));
+            session.login(session.profiles().find("Tester"));
+        }
+        if (configure)
+            configure();
+        return game;
+    }
+
+    bool new_user = false;
+
+    apptest::PrivateFolders folders;
+    apptest::FakeClock clock;
+    testsupport::TempDir folder;
+    testsupport::ScopedEnv home{"XDG_DATA_HOME", (folder.str() + "/home").c_str()};
+    std::filesystem::path data = folder.path() / "data";
+    std::filesystem::path previous_folder;
+};
+
+} // namespace guitest

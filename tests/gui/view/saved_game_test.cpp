@@ -1,0 +1,281 @@
+// The saved game in progress and the level loading screen: the bytes of the save, its replacement,
+// a damaged save and a save naming another level, and the loading bar and its worker.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "base/io_file_stream.h"
+#include "gui/support/desktop_fixture.h"
+#include "framework/graphics/memory_image.h"
+#include "gui/view/level_info.h"
+#include "gui/screens/level_loading_screen.h"
+#include "logic/mission.h"
+#include "support/files.h"
+#include "support/fuzz_seeds.h"
+#include "wren/static_controls.h"
+
+namespace {
+
+using namespace desktop_test;
+using ravel::gloam::core::LevelID;
+
+class SavedGameTest : public ::testing::Test, public DesktopFixture {
+protected:
+    gui::LevelInfo campaign_level() const { return gui::LevelInfo(LevelID(0, 0, 4), level_path("by_title")); }
+
+    // Prepares a campaign level and runs frames until its loading screen has closed.
+    gui::GameDesktop& start(const gui::LevelInfo& info)
+    {
+        gui::GameDesktop& d = make_desktop(info);
+        d.prepare_game();
+        for (int i = 0; i < 50 && !d.is_enabled(); ++i)
+            screens->update();
+        EXPECT_TRUE(d.is_enabled());
+        return d;
+    }
+    // The paths with "/" only, as the host's file system spells them.
+    static std::string host(std::string path)
+    {
+        for (char& c : path)
+            if (c == '\\')
+                c = '/';
+        return path;
+    }
+    std::string save_path() { return host(session().autosave_path(4)); }
+    std::string temp_path() { return host(session().autosave_folder() + "/temp"); }
+    std::string autosave_folder() { return host(session().autosave_folder()); }
+
+    // The save's version byte and level record, read back.
+    gui::LevelInfo recorded_level(const std::string& path)
+    {
+        ravel::io::IFStream in(path);
+        std::uint8_t version = 9;
+        in.read_u8(version);
+        EXPECT_EQ(version, 0);
+        gui::LevelInfo info;
+        gui::read_level_info(in, info);
+        return info;
+    }
+};
+
+TEST_F(SavedGameTest, ASaveHoldsTheLevelRecordAndASecondSaveReplacesTheFirst)
+{
+    gui::GameDesktop& d = start(campaign_level());
+    d.save_game();
+    ASSERT_TRUE(std::filesystem::exists(save_path()));
+    EXPECT_FALSE(std::filesystem::exists(temp_path()));
+    const gui::LevelInfo recorded = recorded_level(save_path());
+    ASSERT_TRUE(recorded.has_level());
+    EXPECT_EQ(recorded.level_id()->level(), 4);
+    EXPECT_EQ(recorded.file(), level_path("by_title"));
+    const std::string first = testsupport::read_file(save_path());
+    testsupport::keep_fuzz_seed("saved_game", "autosave_fresh.sav", first);
+
+    for (int i = 0; i < 10; ++i)
+        d.calculate(); // the clock moves on
+    d.save_game();
+    const std::string second = testsupport::read_file(save_path());
+    testsupport::keep_fuzz_seed("saved_game", "autosave_played.sav", second);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(std::filesystem::exists(temp_path()));
+    // The player's summary took the game's fouls and carried objects.
+    EXPECT_EQ(player().summaries[0].fouls, d.game().fouls_left());
+}
+
+TEST_F(SavedGameTest, NothingIsSavedForALevelThatEndedOrHasNoId)
+{
+    gui::GameDesktop& d = start(campaign_level());
+    d.game().mission()->set_complete();
+    d.save_game();
+    EXPECT_FALSE(std::filesystem::exists(save_path()));
+
+    gui::GameDesktop& free = make_desktop(gui::LevelInfo(level_path("by_title")));
+    free.prepare_game();
+    free.save_game();
+    // F2 asks for an unconditional save: still nothing without id.
+    ravel::wren::Input input;
+    ravel::wren::KeyPressEvent f2(&input, 113, 0);
+    free.process_event(f2);
+    EXPECT_TRUE(!std::filesystem::exists(autosave_folder()) || std::filesystem::is_empty(autosave_folder()));
+}
+
+TEST_F(SavedGameTest, ARestoredLevelIsOfferedOnceAndStartsOnTheBreakScreen)
+{
+    {
+        gui::GameDesktop& d = start(campaign_level());
+        for (int i = 0; i < 30; ++i)
+            d.calculate();
+        d.save_game();
+    }
+    desktop.reset();
+    ASSERT_TRUE(session().autosave_exists(4));
+    gui::GameDesktop& d = make_desktop(campaign_level());
+    int breaks = 0;
+    d.set_on_break([&] { ++breaks; });
+    d.prepare_game();
+    EXPECT_EQ(breaks, 1);
+    EXPECT_FALSE(session().autosave_exists(4));
+    EXPECT_NEAR(d.clock(), 0.3f, 1e-3f);
+    EXPECT_TRUE(d.game().is_running());
+    EXPECT_FALSE(d.renderers().empty());
+}
+
+TEST_F(SavedGameTest, ADamagedSaveIsDeletedAndTheLevelStartsAnew)
+{
+    std::filesystem::create_directories(autosave_folder());
+    for (const std::string& bytes : {std::string(), std::string("garbage, not a saved game"), std::string(3, '\0')}) {
+        testsupport::write_file(save_path(), bytes);
+        gui::GameDesktop& d = make_desktop(campaign_level());
+        int breaks = 0;
+        d.set_on_break([&] { ++breaks; });
+        d.prepare_game();
+        EXPECT_EQ(breaks, 0);
+        EXPECT_FALSE(session().autosave_exists(4));
+        EXPECT_TRUE(d.game().is_running());
+        EXPECT_EQ(d.clock(), 0.0f);
+        EXPECT_FALSE(d.renderers().empty());
+        EXPECT_EQ(d.level_info().file(), level_path("by_title"));
+        desktop.reset();
+    }
+}
+
+TEST_F(SavedGameTest, ASaveNamingAnotherLevelFileRestoresTheCampaignsLevel)
+{
+    {
+        gui::GameDesktop& d = start(campaign_level());
+        d.set_level_info(gui::LevelInfo(LevelID(0, 0, 4), "../../somewhere/else"));
+        d.save_game();
+        EXPECT_EQ(recorded_level(save_path()).file(), "../../somewhere/else");
+    }
+    desktop.reset();
+    gui::GameDesktop& d = make_desktop(campaign_level());
+    int breaks = 0;
+    d.set_on_break([&] { ++breaks; });
+    d.prepare_game();
+    EXPECT_EQ(breaks, 1);
+    EXPECT_EQ(d.level_info().file(), level_path("by_title"));
+    EXPECT_EQ(d.game().level_file_name(), level_path("by_title"));
+}
+
+// Renderers whose pictures take until the test lets them go, one by one.
+class GatedRenderer : public gui::BasicRenderer {
+public:
+    GatedRenderer(gui::RendererHost& host, int index, std::atomic<int>& gate)
+        : BasicRenderer(host, 0), index_(index), gate_(gate)
+    {}
+    bool finished() const override { return false; }
+    void draw(Wren::Graphics&) override {}
+    void draw_under(Wren::Graphics&) override {}
+    void update(float) override {}
+    bool visible_when_paused() const override { return true; }
+    void create_image_cache() override
+    {
+        entered = true;
+        while (gate_.load() <= index_)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        built = true;
+    }
+    std::atomic<bool> entered{false};
+    std::atomic<bool> built{false};
+
+private:
+    int index_;
+    std::atomic<int>& gate_;
+};
+
+class LevelLoadingTest : public SavedGameTest {
+protected:
+    // Generous: a loaded machine may leave the worker unscheduled for seconds.
+    void wait_done(gui::LevelLoadingScreen& screen, std::uint32_t n)
+    {
+        for (int i = 0; i < 30000 && screen.done_count() < n; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(screen.done_count(), n);
+    }
+    // Opens every gate when a test leaves, also through a failed assertion, so that the screen's
+    // destructor never joins a worker waiting on a gate for ever. Declare it after the screen.
+    struct OpenGatesAtExit {
+        std::atomic<int>& gate;
+        ~OpenGatesAtExit() { gate = 1000; }
+    };
+    gui::RendererList list;
+    std::atomic<int> gate{0};
+    Wren::MemoryImage bar;
+};
+
+TEST_F(LevelLoadingTest, TheBarIsTheWidthTimesDoneOverTheCount)
+{
+    gui::GameDesktop& d = make_desktop(gui::LevelInfo(level_path("by_title")));
+    for (int i = 0; i < 4; ++i)
+        list.push_back(std::make_shared<GatedRenderer>(d, i, gate));
+    auto screen = std::make_shared<gui::LevelLoadingScreen>(screens.get(), &list);
+    const OpenGatesAtExit open_gates{gate};
+    bar.Create(100, 8);
+    screen->progress().set_image(&bar);
+    int completed = 0;
+    screen->set_on_complete([&] { ++completed; });
+    screens->update(); // started
+    screens->session_controller()->push_modal_screen_kept(screen);
+    for (int done = 0; done <= 4; ++done) {
+        gate = done;
+        wait_done(*screen, static_cast<std::uint32_t>(done));
+        screens->update();
+        const int expected = done == 4 ? 100 : 100 * done / 4;
+        EXPECT_EQ(screen->progress().dimensions().width, expected) << done << " done";
+        EXPECT_EQ(screen->progress().dimensions().height, 8);
+    }
+    EXPECT_TRUE(screen->closing());
+    EXPECT_EQ(completed, 0);
+    screens->update();
+    EXPECT_EQ(completed, 1);
+    screens->update();
+    EXPECT_NE(screens->top_screen(), screen.get());
+}
+
+TEST_F(LevelLoadingTest, AnEmptyListFillsTheBarAndClosesOnTheNextFrame)
+{
+    auto screen = std::make_shared<gui::LevelLoadingScreen>(screens.get(), &list);
+    bar.Create(60, 5);
+    screen->progress().set_image(&bar);
+    int completed = 0;
+    screen->set_on_complete([&] { ++completed; });
+    screens->update();
+    screens->session_controller()->push_modal_screen_kept(screen);
+    screens->update(); // pushed, first frame: full bar
+    EXPECT_EQ(screen->progress().dimensions().width, 60);
+    EXPECT_EQ(completed, 0);
+    screens->update(); // closes
+    EXPECT_EQ(completed, 1);
+}
+
+TEST_F(LevelLoadingTest, StoppingMidLoadWaitsForTheRendererInProgressOnly)
+{
+    gui::GameDesktop& d = make_desktop(gui::LevelInfo(level_path("by_title")));
+    for (int i = 0; i < 4; ++i)
+        list.push_back(std::make_shared<GatedRenderer>(d, i, gate));
+    gui::LevelLoadingScreen screen(screens.get(), &list);
+    const OpenGatesAtExit open_gates{gate};
+    gate = 1;
+    wait_done(screen, 1);
+    auto* second = static_cast<GatedRenderer*>(std::next(list.begin(), 1)->get());
+    for (int i = 0; i < 30000 && !second->entered; ++i) // the worker is inside the second
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(second->entered);
+    // The second renderer is in progress; it is let go once the stop has been asked.
+    std::thread release([this, &screen] {
+        while (!screen.stop_requested())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        gate = 2;
+    });
+    screen.terminate_loading_thread();
+    release.join();
+    EXPECT_EQ(screen.done_count(), 2u);
+    auto* third = static_cast<GatedRenderer*>(std::next(list.begin(), 2)->get());
+    EXPECT_FALSE(third->built);
+    screen.terminate_loading_thread(); // again: nothing more
+}
+
+} // namespace
