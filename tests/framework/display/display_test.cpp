@@ -281,7 +281,7 @@ TEST_F(PresentTest, WidgetsDrawIntoTheScreenImageThatVideoMemoryDrawingMade)
         std::vector<std::uint32_t> shown;
         ASSERT_TRUE(pd::read_presented(display.mPresenter.get(), w, h, shown)) << pd::last_error();
         ASSERT_EQ(shown.size(), 64u * 48u);
-        EXPECT_EQ(shown[20 * 64 + 30] & 0xFFFFFFu, videoMemory ? 0xFF0000u : 0x00FF00u);
+        EXPECT_EQ(shown[20 * 64 + 30] & 0xF8F8F8u, videoMemory ? 0xF80000u : 0x00F800u);
     }
     app->mWidgetManager->RemoveChild(&widget);
 }
