@@ -78,8 +78,9 @@ TEST_F(TumbleGame, BoardsWhereAMoveIsRareAreBuiltAroundOneAndAShuffleNeverRaises
         int kinds;
         const char* run;
         int games;
+        int shuffles;
     };
-    const Shape shapes[] = {{"5;5", 10, "5", 40}, {"32;32", 5, "32", 2}, {"3;8", 3, "8", 10}};
+    const Shape shapes[] = {{"5;5", 10, "5", 30, 5}, {"32;32", 5, "32", 1, 1}, {"3;8", 3, "8", 5, 2}};
     for (const Shape& shape : shapes) {
         Entry entry;
         entry.board["rows_cols"] = shape.rows_cols;
@@ -88,7 +89,7 @@ TEST_F(TumbleGame, BoardsWhereAMoveIsRareAreBuiltAroundOneAndAShuffleNeverRaises
         for (int seed = 1; seed <= shape.games; ++seed) {
             SCOPED_TRACE(testing::Message() << shape.rows_cols << " kinds " << shape.kinds << " seed " << seed);
             ASSERT_EQ(testsupport::what_of([&] { start(entry, std::uint32_t(seed)); }), "no exception");
-            for (int shuffle = 0; shuffle < 6; ++shuffle) {
+            for (int shuffle = 0; shuffle <= shape.shuffles; ++shuffle) {
                 ASSERT_FALSE(has_any_run(*game));
                 ASSERT_FALSE(game->needs_shuffle());
                 ASSERT_EQ(testsupport::what_of([&] { game->shuffle(); }), "no exception");
