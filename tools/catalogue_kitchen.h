@@ -27,8 +27,8 @@ inline void DrawCheese(cairo_t* cr)
     Shade(cr, 62, 6, 70, 48, Hex(0xe8a838), Hex(0xa86a18), 1.4);
     Polygon(cr, {{4, 48}, {62, 12}, {62, 48}});
     Shade(cr, 4, 12, 62, 48, Hex(0xffe070), Hex(0xd8a028), 1.6);
-    for (auto [x, y, r] : {std::tuple{48.0, 30.0, 4.2}, {34.0, 40.0, 3.2}, {54.0, 42.0, 2.4}, {55.0, 20.0, 2.2},
-                           {22.0, 44.0, 1.8}}) {
+    for (auto [x, y, r] :
+         {std::tuple{48.0, 30.0, 4.2}, {34.0, 40.0, 3.2}, {54.0, 42.0, 2.4}, {55.0, 20.0, 2.2}, {22.0, 44.0, 1.8}}) {
         Ellipse(cr, x, y, r, r * 0.85);
         Shade(cr, x - r, y - r, x + r, y + r, Hex(0xb08020), Hex(0xf0c860), 0.8);
     }
