@@ -96,11 +96,12 @@ inline void DrawSnail(cairo_t* cr)
     cairo_curve_to(cr, 56, 26, 58, 18, 60, 16);
     cairo_curve_to(cr, 64, 20, 62, 32, 58, 38);
     cairo_curve_to(cr, 50, 44, 20, 44, 2, 40);
-    Shade(cr, 2, 16, 62, 44, Hex(0xd8c8a0), Hex(0x8a7a58), 1.4);
-    Line(cr, 56, 20, 52, 8, kOutline, 1.6);
-    Line(cr, 59, 19, 62, 8, kOutline, 1.6);
-    Dot(cr, 52, 8, 2, kOutline);
-    Dot(cr, 62, 8, 2, kOutline);
+    Shade(cr, 2, 16, 62, 44, Hex(0xe8e0b8), Hex(0x9a9068), 1.8);
+    Rod(cr, 56, 20, 52, 6, 2.2, Hex(0xd8d0a8));
+    Rod(cr, 59, 19, 62, 6, 2.2, Hex(0xd8d0a8));
+    Dot(cr, 52, 6, 2.4, kOutline);
+    Dot(cr, 62, 6, 2.4, kOutline);
+    Dot(cr, 57, 27, 1.5, kOutline);
     cairo_arc(cr, 28, 24, 18, 0, 2 * kPi);
     Shade(cr, 10, 6, 46, 42, Hex(0xe8a858), Hex(0x8a4418), 1.8);
     cairo_new_path(cr);

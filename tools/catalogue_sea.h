@@ -15,11 +15,7 @@ inline void DrawFish(cairo_t* cr)
     cairo_curve_to(cr, 12, 6, 40, 4, 62, 20);
     cairo_curve_to(cr, 40, 36, 12, 34, 2, 21);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 6, 0, 34);
-    AddStop(p, 0, Hex(0x4a80b8));
-    AddStop(p, 0.5, Hex(0xb8d8ec));
-    AddStop(p, 1, Hex(0xf0f6fa));
-    FillAndRim(cr, p, kOutline, 0.85, 1.6);
+    ShadeStops(cr, 0, 6, 0, 34, {{0, Hex(0x4a80b8)}, {0.5, Hex(0xb8d8ec)}, {1, Hex(0xf0f6fa)}});
     for (double x = 24; x < 54; x += 7)
         for (double y : {16.0, 23.0}) {
             cairo_new_path(cr);
@@ -97,11 +93,7 @@ inline void DrawSpyglass(cairo_t* cr)
 {
     auto tube = [cr](double x0, double x1, double r, const Rgb& light, const Rgb& dark) {
         RoundedRect(cr, x0, 14 - r, x1 - x0, 2 * r, 1.5);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 14 - r, 0, 14 + r);
-        AddStop(p, 0, Mix(light, Hex(0xffffff), 0.3));
-        AddStop(p, 0.35, light);
-        AddStop(p, 1, dark);
-        FillAndRim(cr, p, kOutline, 0.85, 1.5);
+        ShadeStops(cr, 0, 14 - r, 0, 14 + r, {{0, Mix(light, Hex(0xffffff), 0.3)}, {0.35, light}, {1, dark}}, 1.5);
     };
     tube(2, 20, 4.5, Hex(0xe8c060), kBrassDark);
     tube(18, 40, 6, Hex(0xe8c060), kBrassDark);
