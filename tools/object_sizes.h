@@ -2,11 +2,13 @@
 // The catalogue's things in real-world terms: for every object its real size (the longest side of
 // the thing as it is drawn, in centimetres), its family (the kind of room it belongs in) and the
 // proportions of its drawing. A scene sees its things at a scale, pixels per centimetre at the
-// depth they stand at; an object's size in pixels is its real size at that scale, kept legible
-// (no thing smaller than kMinSide or larger than kMaxSide on its longest side, the ends
-// compressed smoothly so that the order of sizes holds: a ring stays smaller than a key, a key
-// than a book). The pictures are drawn at the nearest depth's scale, so that a place further back
-// only ever shows its object reduced.
+// depth they stand at. At the nearest depth a thing's size in pixels is its real size at
+// kNearScale kept legible (its longest side within [kMinSide, kMaxSide], the ends compressed
+// smoothly so that the order of sizes holds: a ring stays smaller than a key, a key than a book);
+// further back every thing is reduced by the same factor, the depth's scale over kNearScale, so
+// that the things of one depth keep their proportions to each other, down to kMinSide. The
+// pictures are drawn at the nearest depth, so that a place further back only ever shows its
+// object reduced.
 //
 // gamegen draws the pictures at picture_size() and writes the family and size class as
 // presentation keys; the scenes size their places with object_size_px() at their depth, and may
@@ -24,8 +26,9 @@ constexpr double kNearScale = 3.0;
 constexpr double kMidScale = 2.4;
 constexpr double kFarScale = 1.9;
 
-// The longest side of a shown thing stays within [kMinSide, kMaxSide]: below kKnee the real size
-// is halved towards kMinSide, above kFull it eases towards kMaxSide; in between it is exact.
+// The longest side of a thing at the nearest depth stays within [kMinSide, kMaxSide]: below kKnee
+// the real size is halved towards kMinSide, above kFull it eases towards kMaxSide; in between it
+// is exact.
 constexpr double kMinSide = 24, kKnee = 48, kFull = 72, kMaxSide = 92;
 
 inline double legible(double px)
@@ -167,7 +170,8 @@ struct SizePx {
 inline SizePx object_size_px(const Entry& e, double px_per_cm = kNearScale)
 {
     const double longest = std::max(e.design_w, e.design_h);
-    const double f = legible(e.cm * px_per_cm) / longest;
+    const double side = std::max(kMinSide, legible(e.cm * kNearScale) * px_per_cm / kNearScale);
+    const double f = side / longest;
     return {std::max(1, static_cast<int>(std::lround(e.design_w * f))),
             std::max(1, static_cast<int>(std::lround(e.design_h * f)))};
 }
