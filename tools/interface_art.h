@@ -387,6 +387,18 @@ inline void CampaignBracket(cairo_t* cr, int w, int h, bool right)
     cairo_fill(cr);
 }
 
+// A right-pointing block arrow of half-length a centred on (cx, cy), as a path.
+inline void ArrowPath(cairo_t* cr, double cx, double cy, double a)
+{
+    Polygon(cr, {{cx - a * 0.9, cy - a * 0.35},
+                 {cx + a * 0.1, cy - a * 0.35},
+                 {cx + a * 0.1, cy - a * 0.8},
+                 {cx + a, cy},
+                 {cx + a * 0.1, cy + a * 0.8},
+                 {cx + a * 0.1, cy + a * 0.35},
+                 {cx - a * 0.9, cy + a * 0.35}});
+}
+
 // A "next" arrow button on a round bronze plate.
 inline void NextButton(cairo_t* cr, int w, int h, int look)
 {
@@ -400,16 +412,31 @@ inline void NextButton(cairo_t* cr, int w, int h, int look)
     SetColor(cr, kOutline);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    const double a = r * 0.55;
-    Polygon(cr, {{cx - a * 0.9, cy - a * 0.35},
-                 {cx + a * 0.1, cy - a * 0.35},
-                 {cx + a * 0.1, cy - a * 0.8},
-                 {cx + a, cy},
-                 {cx + a * 0.1, cy + a * 0.8},
-                 {cx + a * 0.1, cy + a * 0.35},
-                 {cx - a * 0.9, cy + a * 0.35}});
+    ArrowPath(cr, cx, cy, r * 0.55);
     SetColor(cr, look == 1 ? Hex(0x5a1a10) : kOutline);
     cairo_fill(cr);
+}
+
+// The comics' "next" arrow: the only way on through the pages, so it is large and stands out from
+// any picture behind it: a dark plate in a light halo and a bright arrow outlined in dark, that
+// glows when the cursor is over it.
+inline void ComicsNextButton(cairo_t* cr, int w, int h, int look)
+{
+    const double cx = w / 2.0, cy = h / 2.0 + (look == 2 ? 1 : 0), r = std::min(w, h) / 2.0 - 6;
+    Glow(cr, cx, cy, r + 6, look == 3 ? Hex(0x808080) : kAmber, look == 1 ? 0.95 : 0.6);
+    Ellipse(cr, cx, cy, r, r);
+    FillRadial(cr, cx - r / 3, cy - r / 3, 2, cx, cy, r, look == 3 ? Hex(0x55524c) : Hex(0x5a3a1c),
+               look == 3 ? Hex(0x2e2c28) : Hex(0x24150a));
+    Ellipse(cr, cx, cy, r - 1.5, r - 1.5);
+    SetColor(cr, look == 3 ? Hex(0x9a968e) : kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    ArrowPath(cr, cx + r * 0.05, cy, r * 0.62);
+    SetColor(cr, look == 3 ? Hex(0xb0aca4) : look == 1 ? Hex(0xffffff) : Hex(0xfff0c0));
+    cairo_fill_preserve(cr);
+    SetColor(cr, kOutline);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 inline void DrawInterface()
@@ -426,6 +453,8 @@ inline void DrawInterface()
         Picture(gui + "Buttons/interface_close_" + kLooks[l] + ".png", 32, 32,
                 [l](cairo_t* cr) { CloseButton(cr, l); });
         Picture(gui + "Buttons/next_" + kLooks[l] + ".png", 64, 48, [l](cairo_t* cr) { NextButton(cr, 64, 48, l); });
+        Picture(gui + "Buttons/comics_next_" + kLooks[l] + ".png", 80, 80,
+                [l](cairo_t* cr) { ComicsNextButton(cr, 80, 80, l); });
         Picture(gui + "Buttons/prev_" + kLooks[l] + ".png", 64, 48, [l](cairo_t* cr) {
             cairo_translate(cr, 64, 0);
             cairo_scale(cr, -1, 1);
