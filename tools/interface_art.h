@@ -278,18 +278,23 @@ inline void Region(cairo_t* cr, const std::function<void(cairo_t*)>& shape)
 
 // ---- The tutor's bubbles --------------------------------------------------------------------
 
-// A speech bubble of parchment. With a pointer, a tail leaves the bottom edge 20 pixels left of the
-// right edge and points down to the bottom row (the tooltip's bottom edge lies at the target's
-// height and its right edge 20 pixels right of it).
+// A speech bubble of parchment. With a pointer, a long tail leaves the bottom edge near the right
+// edge and points down to the bottom row, 20 pixels left of the right edge (the tooltip's bottom
+// edge lies at the target's height and its right edge 20 pixels right of it). The target is the
+// middle of what the bubble explains, so the tail is as long as the bubble's bottom padding less a
+// few pixels: the body then stays clear of the interface's displays and of most objects it
+// points at, in every flipped form (the padding and the tail flip together).
+constexpr int kBubbleTail = 48;
+
 inline void Bubble(cairo_t* cr, int w, int h, bool pointer)
 {
-    const double m = 3, body = pointer ? h - 18 : h - m;
+    const double m = 3, body = pointer ? h - kBubbleTail : h - m;
     auto path = [&](cairo_t* c) {
         RoundedRect(c, m, m, w - 2 * m, body - m, 14);
         if (pointer) {
-            cairo_move_to(c, w - 44, body - 2);
-            cairo_line_to(c, w - 20, h - 1);
-            cairo_line_to(c, w - 26, body - 2);
+            cairo_move_to(c, w - 40, body - 2);
+            cairo_curve_to(c, w - 34, body + kBubbleTail * 0.4, w - 24, body + kBubbleTail * 0.7, w - 20, h - 1);
+            cairo_curve_to(c, w - 22, body + kBubbleTail * 0.6, w - 26, body + kBubbleTail * 0.3, w - 26, body - 2);
             cairo_close_path(c);
         }
     };
@@ -301,7 +306,7 @@ inline void Bubble(cairo_t* cr, int w, int h, bool pointer)
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     if (pointer) { // the rim runs round the tail, not across its root
-        Polygon(cr, {{w - 42.5, body - 3.5}, {w - 21.5, h - 4}, {w - 27.5, body - 3.5}});
+        cairo_rectangle(cr, w - 38.5, body - 4, 11, 4);
         SetColor(cr, kParchment);
         cairo_fill(cr);
     }
@@ -479,7 +484,7 @@ inline void DrawInterface()
             [](cairo_t* cr) { Region(cr, [](cairo_t* c) { RoundedRect(c, 1, 1, kClockW + 6, kClockH + 6, 12); }); });
     // The tutor's bubbles.
     Picture(gui + "Tutor/tooltip.png", 120, 90, [](cairo_t* cr) { Bubble(cr, 120, 90, false); });
-    Picture(gui + "Tutor/tooltip_with_pointer.png", 120, 106, [](cairo_t* cr) { Bubble(cr, 120, 106, true); });
+    Picture(gui + "Tutor/tooltip_with_pointer.png", 120, 120, [](cairo_t* cr) { Bubble(cr, 120, 120, true); });
     // The campaign map's first plane and the back button's brackets.
     Picture(gui + "Backgrounds/campaign-first-plane.png", 800, 170, FirstPlane);
     Picture(gui + "Buttons/campaign-bracket-left.png", 34, 48, [](cairo_t* cr) { CampaignBracket(cr, 34, 48, false); });
