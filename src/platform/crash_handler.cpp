@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/debug.h"
+#include "platform/instrumentation.h"
 
 namespace platform::debug {
 
@@ -39,8 +40,7 @@ void die_by(int sig, const siginfo_t* info)
     struct sigaction next {};
     next.sa_handler = SIG_DFL;
     sigemptyset(&next.sa_mask);
-#if defined(__SANITIZE_ADDRESS__)
-    if (sig > 0 && sig < 65) {
+    if (address_sanitizer_build && sig > 0 && sig < 65) {
         const struct sigaction& previous = g_previous_actions[sig];
         const bool is_function = (previous.sa_flags & SA_SIGINFO)
                                      ? previous.sa_sigaction != nullptr
@@ -48,7 +48,6 @@ void die_by(int sig, const siginfo_t* info)
         if (is_function)
             next = previous;
     }
-#endif
     sigaction(sig, &next, nullptr);
     const bool handler_next =
         (next.sa_flags & SA_SIGINFO) || (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN);
