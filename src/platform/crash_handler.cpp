@@ -17,6 +17,7 @@
 #include <exception>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/debug.h"
 
 namespace platform::debug {
@@ -154,6 +155,8 @@ void wait_for_reporter(pid_t reporter, int from_reporter)
 // within bounds. Without such a process the callback runs here.
 void run_reporter(CrashCallback cb, const CrashInfo& info)
 {
+    // The reporting process hides the application in its own copy; the sound of this one stops here.
+    audio::silence_devices();
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) == 0) {
         const pid_t reporter = ::_Fork();
