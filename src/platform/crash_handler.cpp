@@ -19,6 +19,7 @@
 
 #include "platform/audio.h"
 #include "platform/debug.h"
+#include "platform/instrumentation.h"
 
 namespace platform::debug {
 
@@ -45,8 +46,7 @@ void die_by(int sig, const siginfo_t* info)
     struct sigaction next {};
     next.sa_handler = SIG_DFL;
     sigemptyset(&next.sa_mask);
-#if defined(__SANITIZE_ADDRESS__)
-    if (sig > 0 && sig < 65) {
+    if (address_sanitizer_build && sig > 0 && sig < 65) {
         const struct sigaction& previous = g_previous_actions[sig];
         const bool is_function = (previous.sa_flags & SA_SIGINFO)
                                      ? previous.sa_sigaction != nullptr
@@ -54,7 +54,6 @@ void die_by(int sig, const siginfo_t* info)
         if (is_function)
             next = previous;
     }
-#endif
     sigaction(sig, &next, nullptr);
     const bool handler_next =
         (next.sa_flags & SA_SIGINFO) || (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN);
