@@ -1,8 +1,10 @@
 #include "support/game_levels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <boost/make_shared.hpp>
@@ -312,7 +314,17 @@ std::vector<std::string> PlayLevel(const std::string& level, std::set<std::strin
                 return {level + ": " + target->name + " at " + std::to_string(static_cast<int>(r.left)) + ";" +
                         std::to_string(static_cast<int>(r.top)) + " lies under the interface panel"};
             }
-        creator.mouse = Vector2f((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        // A point of the object that nothing in front of it covers (a scene hides some of its
+        // objects partly behind its scenery and behind each other).
+        std::optional<Vector2f> at;
+        for (float y = std::floor(r.top) + 1; y < r.bottom && !at; y += 2)
+            for (float x = std::floor(r.left) + 1; x < r.right && !at; x += 2)
+                if (x >= 0 && x < screen && game.hit_index().find_at_point(game, Vector2f(x, y)).lock().get() == target)
+                    at = Vector2f(x, y);
+        if (!at)
+            return {level + ": " + target->name + " at " + std::to_string(static_cast<int>(r.left)) + ";" +
+                    std::to_string(static_cast<int>(r.top)) + " is covered everywhere"};
+        creator.mouse = *at;
         game.on_click();
         for (auto& done : std::exchange(creator.pending, {}))
             done();
