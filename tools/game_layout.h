@@ -1,43 +1,39 @@
 #pragma once
 // What the game data tools share about the catalogue and the scenes: every catalogue object with
-// its picture size, the point it stands on (its junction point, bottom centre) and its keys; and
+// its picture size (from the size table, object_sizes.h), the point it stands on (its junction
+// point, bottom centre) and its keys; and
 // every level's surfaces, the shelves, tables and floors the scene pictures draw and on which the
 // marking tool lays the places. gamegen draws from this table and writes the catalogue; levelmark
 // writes the markings from it, so that the places stand where the pictures show a surface.
 #include <algorithm>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "object_sizes.h"
 
 namespace gamelayout {
 
 struct Object {
     const char* name;  // catalogue name; the picture is "<name>.png"
     int w, h;          // picture size
-    const char* keys;  // presentation keys, separated by blanks
+    std::string keys;  // presentation keys, separated by blanks
     bool item = false; // carried by the player, never chosen at random
 };
 
-// The objects a level may show at random (all randomable), then the items.
+// The objects a level may show at random (all randomable), then the items: the size table's,
+// with their pictures' sizes and keys.
 inline const std::vector<Object>& objects()
 {
-    static const std::vector<Object> list = {
-        {"key", 72, 34, "metal small"},     {"cup", 64, 50, "kitchen"},
-        {"candle", 36, 84, "light"},        {"feather", 44, 80, "nature small"},
-        {"clock", 62, 72, "metal"},         {"shell", 64, 54, "nature sea"},
-        {"apple", 52, 56, "nature fruit"},  {"pear", 48, 64, "nature fruit"},
-        {"book", 72, 44, "paper"},          {"bottle", 32, 82, "kitchen glass"},
-        {"ring", 42, 38, "metal small"},    {"coin", 42, 42, "metal small"},
-        {"spoon", 74, 26, "kitchen metal"}, {"bell", 54, 66, "metal"},
-        {"umbrella", 70, 74, "cloth"},      {"hat", 70, 58, "cloth"},
-        {"teapot", 76, 62, "kitchen"},      {"glasses", 72, 30, "metal small"},
-        {"horseshoe", 56, 58, "metal"},     {"anchor", 58, 70, "metal sea"},
-        {"mushroom", 54, 58, "nature"},     {"leaf", 58, 58, "nature"},
-        {"starfish", 62, 60, "nature sea"}, {"scroll", 74, 40, "paper"},
-        {"match", 60, 22, "fire", true},    {"brass_key", 72, 34, "", true},
-        {"wax_candle", 24, 64, "", true},   {"rose", 72, 26, "", true},
-        {"tulip", 72, 26, "", true},        {"daisy", 72, 26, "", true},
-    };
+    static const std::vector<Object> list = [] {
+        std::vector<Object> out;
+        for (const objectsizes::Entry& e : objectsizes::table()) {
+            const objectsizes::SizePx size = objectsizes::picture_size(e);
+            out.push_back({e.name, size.w, size.h, objectsizes::all_keys(e), e.item});
+        }
+        return out;
+    }();
     return list;
 }
 
@@ -56,25 +52,31 @@ inline const Object* find_object(const std::string& name)
 // class only, through the class's presentation key: whatever comes to it stands at its own size,
 // never stretched, and a pear stays smaller than a pot plant.
 struct SizeClass {
-    char id;         // 'x', 's', 'm', 'l'
-    const char* key; // the presentation key of the class's objects
-    int limit;       // the longest picture side of the class when the keys do not name it
+    char id;           // 's', 'm', 'l'
+    const char* key;   // the presentation key of the class's objects, which its places ask for
+    const char* sizes; // the catalogue's size keys of the class's objects, between blanks
+    int limit;         // the longest picture side of the class when the keys name no size
 };
 
+// Three classes of places: small things (the catalogue's very small and small ones together, so
+// that a level needs fewer places of each), middling and large ones.
 inline const std::vector<SizeClass>& size_classes()
 {
-    static const std::vector<SizeClass> list = {
-        {'x', "size_xs", 32}, {'s', "size_s", 48}, {'m', "size_m", 72}, {'l', "size_l", 1 << 20}};
+    static const std::vector<SizeClass> list = {{'s', "fits_small", " size_xs size_s ", 48},
+                                                {'m', "fits_middling", " size_m ", 72},
+                                                {'l', "fits_large", " size_l ", 1 << 20}};
     return list;
 }
 
-// The size class of an object: the one its keys name, else the one of its picture's longest side.
+// The size class of an object: the one of the size its keys name, else the one of its picture's
+// longest side.
 inline const SizeClass& size_class_of(const Object& o)
 {
-    const std::string keys = " " + std::string(o.keys) + " ";
-    for (const SizeClass& c : size_classes())
-        if (keys.find(" " + std::string(c.key) + " ") != std::string::npos)
-            return c;
+    std::istringstream words{std::string(o.keys)};
+    for (std::string k; words >> k;)
+        for (const SizeClass& c : size_classes())
+            if (std::string(c.sizes).find(" " + k + " ") != std::string::npos)
+                return c;
     for (const SizeClass& c : size_classes())
         if (std::max(o.w, o.h) <= c.limit)
             return c;
@@ -103,7 +105,7 @@ inline int canvas_side(char id)
 // drawn `dx`, `dy` in from the canvas's top-left corner; a carried item keeps its own size.
 struct Canvas {
     int w, h, dx, dy;
-    std::string key; // the class key to add to the object's keys, empty when they hold it already
+    std::string key; // the class key to add to the object's keys (empty for an item)
 };
 
 inline Canvas canvas_of(const Object& o)
@@ -112,8 +114,7 @@ inline Canvas canvas_of(const Object& o)
         return {o.w, o.h, 0, 0, ""};
     const SizeClass& c = size_class_of(o);
     const int side = canvas_side(c.id);
-    const bool named = (" " + std::string(o.keys) + " ").find(" " + std::string(c.key) + " ") != std::string::npos;
-    return {side, side, (side - o.w) / 2, side - o.h, named ? "" : c.key};
+    return {side, side, (side - o.w) / 2, side - o.h, c.key};
 }
 
 // ---- Places ----------------------------------------------------------------------------------
@@ -204,7 +205,7 @@ struct Shape {
     double x0, y0, x1, y1;
     std::uint32_t colour; // 0xRRGGBB
 };
-enum class Style { plain, wood, leaves, cloth, wicker, books, stone, glass };
+enum class Style { plain, wood, leaves, cloth, wicker, books, stone, glass, crate, cushion };
 struct Foreground {
     int x, y; // the bottom centre
     std::vector<Shape> shapes;
@@ -256,16 +257,22 @@ inline Foreground Books(int x, int y)
                  Style::books);
 }
 
-// Books lying flat in a pile, each a little askew.
-inline Foreground BookPile(int x, int y, int n)
+// Books lying flat in a pile, each a little askew, about `half` pixels either side of x.
+inline Foreground BookPile(int x, int y, int n, int half = 30)
 {
     static const std::uint32_t colours[] = {0x7a2a2a, 0x2a4a6a, 0x5a6a2a, 0x6a4a2a, 0x3a2a5a};
     Foreground pile{x, y, {}, Style::books};
     for (int i = 0; i < n; ++i) {
-        const double w = 30 + (i * 7) % 13, off = ((i * 5) % 9) - 4;
+        const double w = half + (i * 7) % 11 - 5, off = ((i * 5) % 9) - 4;
         pile.shapes.push_back({false, x - w + off, y - (i + 1) * 11.0, x + w + off, y - i * 11.0, colours[i % 5]});
     }
     return pile;
+}
+
+// A cushion dropped on the floor.
+inline Foreground Cushion(int x, int y, std::uint32_t colour)
+{
+    return Piece(x, y, {{true, -28, -24, 28, 0, colour}, {true, -6, -16, 6, -8, 0xe8c070}}, Style::cushion);
 }
 
 inline Foreground Jar(int x, int y)
@@ -306,10 +313,20 @@ inline Foreground Board(int x0, int x1, int y0, int y1, std::uint32_t colour)
                       Style::wood};
 }
 
+// Ivy along the top of a wall, in front of the foot of what stands on it.
+inline Foreground Ivy(int x0, int x1, int y)
+{
+    Foreground ivy = Board(x0, x1, y - 3, y + 5, 0x3f6a2a);
+    ivy.style = Style::leaves;
+    for (int x = x0 + 14; x < x1; x += 37)
+        ivy.shapes.push_back({true, x - 9.0, y - 1.0, x + 9.0, y + 14.0, 0x4a7a34});
+    return ivy;
+}
+
 // The front rail of a shelf or a dresser, in front of the foot of what stands on it.
 inline Foreground Rail(int x0, int x1, int y, std::uint32_t colour)
 {
-    Foreground rail = Board(x0, x1, y - 9, y + 3, colour);
+    Foreground rail = Board(x0, x1, y - 3, y + 5, colour);
     rail.style = Style::plain;
     return rail;
 }
@@ -332,7 +349,21 @@ inline Foreground Sack(int x, int y)
 
 inline Foreground Crate(int x, int y, int w, int h)
 {
-    return Piece(x, y, {{false, -w / 2.0, static_cast<double>(-h), w / 2.0, 0, 0x8a6a40}}, Style::wood);
+    return Piece(x, y, {{false, -w / 2.0, static_cast<double>(-h), w / 2.0, 0, 0xb08a58}}, Style::crate);
+}
+
+// Low things on the floor between the places of a row, in front of their feet: piles of books,
+// baskets, crates, cushions, one every `step` pixels from x0 to x1.
+inline void FloorClutter(std::vector<Foreground>& pieces, int x0, int x1, int y, int step, int kind = 0)
+{
+    for (int x = x0; x <= x1; x += step, ++kind) {
+        switch (kind % 4) {
+        case 0: pieces.push_back(BookPile(x, y, 2, 20)); break;
+        case 1: pieces.push_back(Basket(x, y, 44, 32)); break;
+        case 2: pieces.push_back(Crate(x, y, 40, 24)); break;
+        default: pieces.push_back(Cushion(x, y, kind % 8 == 3 ? 0xb84a5a : 0x4a7ab0)); break;
+        }
+    }
 }
 
 // Flower pots stacked leaning, the garden's.
@@ -406,43 +437,72 @@ struct Level {
     int copies = 1; // 2 for the differences level: the places are in both pictures
 };
 
+// Two rows of free places on the floor: the back one further away (smaller), the front one nearer
+// and between the back one's places, so that the things in front hide the feet of those behind.
+inline void Floor(std::vector<Spot>& spots, int x0, int x1, int back, int front, int step, const char* classes)
+{
+    Row(spots, x0, x1, back, step, classes, 0.92);
+    Row(spots, x0 + step / 2, x1, front, step, classes + 1, 1.0);
+}
+
+// The designer's object at the place nearest (x, y), turned by `angle`.
+inline void Put(std::vector<Spot>& spots, int x, int y, const char* name, double angle = 0)
+{
+    Spot* best = nullptr;
+    for (Spot& s : spots)
+        if (best == nullptr || std::abs(s.x - x) + std::abs(s.y - y) < std::abs(best->x - x) + std::abs(best->y - y))
+            best = &s;
+    if (best != nullptr) {
+        best->fixed = name;
+        best->angle = angle;
+    }
+}
+
+// A free place nearest (x, y) turned by `angle`.
+inline void Turn(std::vector<Spot>& spots, int x, int y, double angle) { Put(spots, x, y, nullptr, angle); }
+
 inline Level Study()
 {
     Level l{"study", 800, 600};
     l.furniture = {{Kind::window, 330, 70, 170, 166},
                    {Kind::painting, 580, 70, 160, 116},
-                   {Kind::rug, 420, 545, 600, 84},
+                   {Kind::rug, 420, 548, 620, 84},
                    {Kind::bookcase, 20, 40, 270, 432, 3, 0, 9},
-                   {Kind::hooks, 330, 296, 180, 10, 4, 0, 2},
+                   {Kind::hooks, 330, 286, 180, 10, 4, 0, 2},
+                   {Kind::shelf, 322, 366, 196, 0, 0, 0, 1},
                    {Kind::desk, 530, 360, 250, 110, 3, 0, 4}};
     auto& s = l.spots;
-    for (int y : {172, 272, 372})
-        Row(s, 48 + (y % 3) * 6, 262, y, 46, y == 272 ? "mxsls" : "sxlms", 0.85);
-    Row(s, 352, 478, 240, 42, "sms", 0.8);
+    Row(s, 56, 240, 172, 46, "smlsm", 0.85);
+    Row(s, 56, 240, 272, 46, "mssls", 0.85);
+    Row(s, 56, 240, 372, 46, "lsmss", 0.85);
+    Row(s, 352, 478, 240, 42, "msss", 0.8);
     Row(s, 350, 500, 366, 50, "mlm", 0.85);
-    Row(s, 556, 636, 360, 40, "msm", 0.92);
-    Row(s, 686, 766, 360, 40, "lsm", 0.92);
-    Row(s, 664, 750, 420, 43, "s", 0.9);
-    Row(s, 70, 760, 505, 72, "mlsm", 1.0);
-    Row(s, 110, 730, 548, 88, "lmsm", 1.05);
-    Row(s, 60, 760, 592, 140, "ml", 1.1);
-    s.push_back({206, 172, 'm', 0.85, 0, "book"});
-    s.push_back({400, 505, 'l', 1.0, 0.35, "umbrella"});
-    s.push_back({590, 360, 'm', 0.92, 0, "candle"});
-    s.push_back({250, 592, 'm', 1.1, -0.25, "hat"});
-    s[3].angle = 0.4;
-    s[20].angle = -0.5;
-    s[40].angle = 0.6;
-    l.foreground = {Books(128, 272),
-                    Jar(232, 372),
-                    Vase(76, 172),
+    Row(s, 556, 766, 360, 42, "msmlss", 0.9);
+    Row(s, 664, 750, 404, 43, "s", 0.9);
+    Floor(s, 60, 760, 514, 560, 80, "mlsmslsm");
+    Put(s, 148, 172, "book");
+    Put(s, 240, 372, "clock");
+    Put(s, 598, 360, "candle");
+    Put(s, 740, 560, "umbrella", 0.35);
+    Put(s, 260, 560, "hat", -0.2);
+    Put(s, 660, 560, "scroll", 0.3);
+    Turn(s, 102, 272, 0.4);
+    Turn(s, 400, 366, -0.3);
+    Turn(s, 500, 510, 0.6);
+    l.foreground = {Jar(125, 372),
                     Curtain(306, 56, 252, 36, 0x7a2a34),
                     Curtain(488, 56, 252, 36, 0x7a2a34),
-                    Board(636, 786, 402, 428, 0x6a3a1e),
-                    Jar(612, 360),
-                    Fern(40, 560),
-                    BookPile(330, 596, 4),
-                    Basket(690, 598, 74, 56)};
+                    Board(636, 786, 401, 428, 0x6a3a1e),
+                    Jar(661, 360),
+                    Fern(18, 600),
+                    BookPile(300, 600, 3),
+                    Basket(700, 600, 60, 44)};
+    FloorClutter(l.foreground, 100, 700, 527, 160);
+    FloorClutter(l.foreground, 220, 620, 600, 160, 2);
+    for (int y : {172, 272, 372}) {
+        l.foreground.push_back(Rail(30, 280, y, 0x6a3a1e));
+        l.foreground.push_back(BookPile(y == 272 ? 171 : 79, y, 2, 13));
+    }
     return l;
 }
 
@@ -453,35 +513,35 @@ inline Level Kitchen()
                    {Kind::herbs, 300, 0, 200, 40, 5, 0, 5},
                    {Kind::cupboard, 20, 40, 250, 430, 3, 0, 8},
                    {Kind::hooks, 520, 70, 260, 10, 5, 1, 5},
+                   {Kind::shelf, 520, 196, 260, 0, 0, 0, 2},
                    {Kind::table, 500, 384, 280, 86},
                    {Kind::rug, 400, 548, 520, 70, 0, 1}};
     auto& s = l.spots;
-    Row(s, 44, 246, 170, 44, "smxl", 0.85);
-    Row(s, 52, 246, 258, 44, "mxsl", 0.88);
-    Row(s, 46, 246, 344, 40, "ssm", 0.92);
-    Row(s, 318, 462, 240, 48, "ms", 0.8);
+    Row(s, 50, 240, 170, 38, "smlsm", 0.85);
+    Row(s, 50, 240, 258, 38, "mslms", 0.85);
+    Row(s, 50, 240, 344, 44, "lsmsm", 0.9);
+    Row(s, 318, 462, 240, 48, "mssm", 0.8);
     Row(s, 548, 748, 196, 50, "m", 0.85);
-    Row(s, 520, 760, 384, 40, "smsml", 0.95);
-    Row(s, 60, 760, 510, 70, "lmsm", 1.0);
-    Row(s, 100, 740, 552, 80, "mlsm", 1.05);
-    Row(s, 50, 750, 594, 140, "lm", 1.1);
-    s.push_back({146, 344, 'm', 0.92, 0, "bottle"});
-    s.push_back({640, 384, 'm', 0.95, 0, "spoon"});
-    s.push_back({380, 510, 'l', 1.0, 0.3, "umbrella"});
-    s[7].angle = -0.4;
-    s[24].angle = 0.5;
-    s[33].angle = -0.6;
-    l.foreground = {Jar(96, 170),
-                    Vase(170, 258),
-                    Board(30, 262, 334, 352, 0x7a5030),
+    Row(s, 520, 760, 384, 40, "smsmls", 0.9);
+    Floor(s, 60, 760, 514, 560, 80, "lmsmslsm");
+    Put(s, 126, 344, "jug");
+    Put(s, 640, 384, "cheese");
+    Put(s, 380, 568, "rolling_pin", 0.3);
+    Put(s, 140, 568, "bottle");
+    Turn(s, 88, 170, -0.4);
+    Turn(s, 560, 384, 0.5);
+    Turn(s, 460, 510, -0.6);
+    l.foreground = {Rail(28, 262, 170, 0x7a5030),
+                    Rail(28, 262, 258, 0x7a5030),
+                    Rail(28, 262, 344, 0x7a5030),
                     Curtain(282, 64, 242, 32, 0x5a7a4a),
                     Curtain(466, 64, 242, 32, 0x5a7a4a),
                     Vase(700, 384),
-                    Jar(560, 384),
-                    Sack(240, 560),
-                    Basket(520, 598, 80, 60),
-                    Sack(760, 600),
-                    Pots(60, 598)};
+                    Sack(20, 600),
+                    Basket(540, 600, 60, 44),
+                    Pots(780, 600)};
+    FloorClutter(l.foreground, 100, 700, 527, 160, 1);
+    FloorClutter(l.foreground, 180, 700, 600, 160, 3);
     return l;
 }
 
@@ -494,20 +554,21 @@ inline Level Garden()
                    {Kind::crates, 1300, 360, 180, 110, 3, 0, 3},
                    {Kind::barrel, 1500, 360, 80, 110}};
     auto& s = l.spots;
-    Row(s, 60, 820, 330, 95, "sm", 0.78);
-    Row(s, 1230, 1560, 330, 95, "ms", 0.78);
-    Row(s, 900, 1180, 380, 40, "smsml", 0.9);
-    Row(s, 1320, 1460, 360, 46, "ms", 0.86);
-    Row(s, 60, 1560, 505, 100, "mlsm", 1.0);
-    Row(s, 110, 1510, 552, 120, "lmsm", 1.05);
-    Row(s, 40, 1560, 594, 190, "ml", 1.1);
-    s.push_back({400, 552, 'm', 1.05, 0, "mushroom"});
-    s.push_back({1000, 505, 'm', 1.0, 0, "leaf"});
-    s[5].angle = 0.4;
-    s[30].angle = -0.5;
-    l.foreground = {Plant(340, 548), Plant(1325, 548), Pots(870, 600),   Flowers(200, 520, 160),
-                    Flowers(700, 520, 140), Flowers(1150, 522, 180), Fern(1540, 600), Basket(560, 600, 80, 58),
-                    Jar(1040, 380),  Plant(150, 330)};
+    Row(s, 60, 820, 330, 76, "smsl", 0.75);
+    Row(s, 1230, 1290, 330, 60, "ms", 0.75);
+    Row(s, 900, 1180, 380, 40, "smsmlss", 0.85);
+    Row(s, 1320, 1460, 360, 46, "ms", 0.85);
+    Floor(s, 60, 1560, 514, 560, 100, "mlsmslsm");
+    Put(s, 400, 568, "mushroom");
+    Put(s, 1000, 510, "leaf");
+    Put(s, 760, 568, "horseshoe");
+    Turn(s, 440, 330, 0.4);
+    Turn(s, 1210, 568, -0.5);
+    l.foreground = {Ivy(40, 830, 330), Ivy(1220, 1300, 330), Rail(876, 1204, 380, 0x8a6a44),
+                    Plant(98, 330),     Pots(870, 600),     Flowers(200, 600, 120), Flowers(700, 600, 100),
+                    Flowers(1150, 600, 120), Fern(1590, 600), Basket(560, 600, 60, 44), 
+                    Plant(1335, 600)};
+    FloorClutter(l.foreground, 110, 1510, 527, 200, 1);
     return l;
 }
 
@@ -523,26 +584,23 @@ inline Level Attic()
                    {Kind::pile, 630, 300, 150, 170, 3, 1, 3},
                    {Kind::rug, 380, 548, 520, 70, 0, 2}};
     auto& s = l.spots;
-    Row(s, 50, 300, 230, 50, "smls", 0.85);
-    Row(s, 56, 300, 370, 48, "mslm", 0.88);
-    Row(s, 490, 610, 340, 40, "sm", 0.9);
-    Row(s, 650, 770, 300, 40, "ms", 0.88);
-    Row(s, 500, 740, 226, 60, "m", 0.85);
-    Row(s, 60, 760, 510, 70, "mlsm", 1.0);
-    Row(s, 100, 740, 552, 80, "lmsm", 1.05);
-    Row(s, 50, 750, 594, 140, "lm", 1.1);
-    s.push_back({200, 552, 'm', 1.05, 0, "hat"});
-    s.push_back({560, 510, 'm', 1.0, 0.2, "book"});
-    s[4].angle = 0.5;
-    s[27].angle = -0.4;
-    l.foreground = {Books(224, 230),
-                    Jar(80, 370),
-                    Crate(540, 470, 120, 60),
-                    BookPile(700, 470, 3),
-                    Sack(40, 600),
-                    ChairBack(330, 560),
-                    Basket(620, 598, 76, 56),
-                    Vase(270, 370)};
+    Row(s, 50, 300, 230, 42, "smlssm", 0.8);
+    Row(s, 56, 300, 370, 42, "mslmss", 0.85);
+    Row(s, 490, 610, 340, 40, "smsm", 0.85);
+    Row(s, 650, 770, 300, 40, "msml", 0.85);
+    Row(s, 500, 740, 226, 60, "m", 0.8);
+    Floor(s, 60, 760, 514, 560, 80, "mlsmslsm");
+    Put(s, 140, 568, "hat");
+    Put(s, 540, 510, "book", 0.2);
+    Put(s, 300, 568, "bell");
+    Turn(s, 176, 230, 0.5);
+    Turn(s, 660, 568, -0.4);
+    l.foreground = {Rail(30, 320, 230, 0x6a5038), Rail(30, 320, 370, 0x6a5038), BookPile(700, 470, 2),
+                    Sack(20, 600), Basket(620, 600, 60, 44), Vase(400, 600)};
+    FloorClutter(l.foreground, 100, 700, 527, 160, 2);
+    FloorClutter(l.foreground, 180, 540, 600, 180);
+    l.foreground.push_back(Rail(486, 614, 340, 0x7a5a3a));
+    l.foreground.push_back(Rail(646, 774, 300, 0x5a4a3a));
     return l;
 }
 
@@ -555,11 +613,12 @@ inline Level Twins()
                    {Kind::shelf, 30, 380, 340, 0},
                    {Kind::rug, 200, 548, 340, 60, 0, 1}};
     auto& s = l.spots;
-    Row(s, 60, 340, 220, 56, "msl", 0.88);
-    Row(s, 60, 340, 380, 56, "slm", 0.9);
-    Row(s, 60, 340, 520, 70, "ml", 1.0);
-    Row(s, 90, 310, 580, 110, "sm", 1.05);
-    l.foreground = {Vase(200, 220), Books(145, 380), Plant(370, 600), BookPile(40, 600, 3)};
+    Row(s, 50, 350, 220, 42, "mslsm", 0.85);
+    Row(s, 50, 350, 380, 42, "slmsl", 0.85);
+    Floor(s, 50, 360, 514, 560, 75, "mlsm");
+    l.foreground = {Rail(30, 370, 220, 0x6a4a30), Rail(30, 370, 380, 0x6a4a30), BookPile(20, 600, 3),
+                    Plant(390, 600)};
+    FloorClutter(l.foreground, 88, 320, 527, 75, 1);
     return l;
 }
 
@@ -571,30 +630,34 @@ inline Level Cellar()
                    {Kind::table, 460, 380, 300, 100, 0, 1},
                    {Kind::rack, 380, 80, 120, 180, 0, 0, 12},
                    {Kind::barrel, 780, 370, 90, 110},
-                   {Kind::table, 860, 380, 280, 100, 0, 1},
+                   {Kind::table, 900, 380, 260, 100, 0, 1},
                    {Kind::herbs, 880, 0, 240, 40, 4, 0, 4},
                    {Kind::shelf, 1220, 250, 300, 0, 0, 1, 2},
                    {Kind::shelf, 1220, 400, 300, 0, 0, 1, 2},
                    {Kind::crates, 1530, 340, 70, 140, 2, 0, 2}};
     auto& s = l.spots;
-    Row(s, 92, 330, 250, 48, "msl", 0.85);
-    s.push_back({138, 400, 's', 0.88, 0, "wax_candle"});
-    Row(s, 186, 330, 400, 48, "lms", 0.88);
-    Row(s, 490, 730, 380, 48, "smls", 0.92);
-    Row(s, 890, 1110, 380, 44, "mslms", 0.92);
-    s.push_back({1000, 380, 'm', 0.92, 0, "candlestick"});
-    Row(s, 1240, 1500, 250, 52, "smlm", 0.85);
-    s.push_back({1290, 400, 'm', 0.88, 0, "brass_key"});
-    Row(s, 1340, 1500, 400, 54, "msl", 0.88);
-    Row(s, 80, 560, 520, 80, "mlsm", 1.0);
-    Row(s, 120, 520, 562, 100, "lmsm", 1.05);
-    s.push_back({440, 590, 's', 1.1, 0, "match"});
-    Row(s, 880, 1520, 520, 80, "mlsm", 1.0);
-    Row(s, 920, 1480, 562, 100, "lmsm", 1.05);
-    s[2].angle = 0.4;
-    s[40].angle = -0.5;
-    l.foreground = {Jar(116, 250), Jar(530, 380), Sack(40, 600), Crate(820, 600, 90, 60), Jar(1160, 380),
-                    Sack(1560, 600), Board(1216, 1524, 392, 408, 0x5a4028)};
+    Row(s, 92, 330, 250, 40, "msslsm", 0.8);
+    Row(s, 92, 330, 400, 40, "lmssms", 0.85);
+    Row(s, 490, 730, 380, 40, "smlssms", 0.9);
+    Row(s, 930, 1130, 380, 40, "mslmss", 0.9);
+    Row(s, 1240, 1500, 250, 44, "smlmss", 0.8);
+    Row(s, 1240, 1500, 400, 44, "msslms", 0.85);
+    Floor(s, 80, 560, 522, 568, 80, "mlsmsl");
+    Floor(s, 880, 1520, 522, 568, 80, "mlsmslsm");
+    Put(s, 132, 400, "wax_candle");
+    Put(s, 1010, 380, "candlestick");
+    Put(s, 1284, 400, "brass_key");
+    Put(s, 440, 575, "match");
+    Put(s, 1040, 575, "bottle");
+    Turn(s, 172, 250, 0.4);
+    Turn(s, 1120, 520, -0.5);
+    l.foreground = {Rail(66, 354, 250, 0x5a4028), Rail(66, 354, 400, 0x5a4028), Jar(472, 380),
+                    Sack(20, 600),   Crate(840, 600, 70, 44),   Rail(1216, 1524, 250, 0x5a4028),
+                    Rail(1216, 1524, 400, 0x5a4028), Sack(1580, 600)};
+    FloorClutter(l.foreground, 120, 520, 535, 160, 2);
+    FloorClutter(l.foreground, 920, 1480, 535, 160, 1);
+    FloorClutter(l.foreground, 200, 500, 600, 150, 3);
+    FloorClutter(l.foreground, 1000, 1480, 600, 160);
     return l;
 }
 
@@ -609,18 +672,19 @@ inline Level Hall()
                    {Kind::rug, 380, 548, 620, 80, 0, 3},
                    {Kind::table, 30, 380, 150, 90, 0, 2}};
     auto& s = l.spots;
-    Row(s, 224, 506, 200, 47, "smlsm", 0.85);
-    Row(s, 40, 170, 380, 44, "msl", 0.92);
-    Row(s, 680, 760, 236, 80, "l", 0.85);
-    Row(s, 60, 480, 520, 70, "mlsm", 1.0);
-    Row(s, 90, 450, 562, 90, "lmsm", 1.05);
-    s.push_back({130, 380, 'm', 0.92, 0, "jewel_box"});
-    Row(s, 680, 760, 520, 80, "ms", 1.0);
-    Row(s, 40, 760, 596, 240, "m", 1.1);
-    s[1].angle = 0.4;
-    s[16].angle = -0.5;
-    l.foreground = {Vase(294, 200), Jar(460, 200), Plant(245, 565), Fern(770, 600), BookPile(520, 598, 3),
-                    ChairBack(120, 560), Board(240, 490, 420, 470, 0x2a1a10)};
+    Row(s, 224, 506, 200, 40, "smlsmssm", 0.8);
+    Row(s, 44, 172, 380, 32, "mssls", 0.9);
+    Row(s, 680, 760, 236, 80, "l", 0.8);
+    Floor(s, 50, 500, 518, 566, 75, "mlsmsl");
+    Row(s, 700, 760, 515, 60, "ms", 0.9);
+    Put(s, 108, 380, "jewel_box");
+    Put(s, 384, 200, "clock");
+    Turn(s, 264, 200, 0.4);
+    Turn(s, 162, 515, -0.5);
+    l.foreground = {Vase(324, 200), Jar(444, 200), Fern(785, 600), BookPile(20, 600, 3)};
+    FloorClutter(l.foreground, 88, 460, 531, 150, 3);
+    FloorClutter(l.foreground, 125, 425, 600, 150, 1);
+    l.foreground.push_back(Rail(30, 180, 380, 0x5a3a20));
     return l;
 }
 
@@ -628,25 +692,27 @@ inline Level Chapel()
 {
     Level l{"chapel", 800, 600};
     l.furniture = {{Kind::window, 330, 40, 140, 220, 0, 2},
-                   {Kind::shelf, 80, 330, 280, 0, 0, 2, 2},
+                   {Kind::shelf, 60, 330, 250, 0, 0, 2, 2},
                    {Kind::altar, 400, 350, 340, 120, 0, 0, 4},
                    {Kind::pew, 40, 470, 330, 80},
                    {Kind::pew, 430, 470, 330, 80}};
     auto& s = l.spots;
-    s.push_back({112, 330, 's', 0.85, 0, "rose"});
-    Row(s, 160, 340, 330, 45, "msl", 0.85);
-    Row(s, 430, 520, 350, 45, "ms", 0.9);
-    s.push_back({570, 350, 'm', 0.9, 0, "flower_vase"});
-    Row(s, 630, 720, 350, 45, "sm", 0.9);
-    Row(s, 60, 360, 470, 60, "mlsm", 0.95);
-    s.push_back({460, 470, 'm', 0.95, 0, "tulip"});
-    Row(s, 500, 740, 470, 60, "slm", 0.95);
-    Row(s, 80, 740, 560, 66, "mlsm", 1.05);
-    s.push_back({400, 596, 'm', 1.1, 0, "daisy"});
-    s[3].angle = 0.4;
-    s[20].angle = -0.5;
-    l.foreground = {Vase(148, 330), Plant(430, 555), Board(40, 370, 480, 540, 0x4a3020),
-                    Board(430, 760, 480, 540, 0x4a3020), Jar(680, 350), Fern(770, 600)};
+    Row(s, 80, 290, 330, 42, "smlssm", 0.8);
+    Row(s, 424, 716, 350, 42, "msmlsssm", 0.85);
+    Row(s, 60, 360, 470, 50, "mlsmsls", 0.9);
+    Row(s, 450, 750, 470, 50, "slmssml", 0.9);
+    Row(s, 100, 700, 570, 75, "mlsmslsm", 1.0);
+    Put(s, 80, 330, "rose");
+    Put(s, 570, 350, "flower_vase");
+    Put(s, 450, 470, "tulip");
+    Put(s, 400, 570, "daisy");
+    Turn(s, 164, 330, 0.4);
+    Turn(s, 250, 570, -0.5);
+    l.foreground = {Rail(56, 314, 330, 0x4a3020), Jar(740, 350), Fern(790, 600), Plant(18, 600)};
+    FloorClutter(l.foreground, 138, 660, 600, 150, 2);
+    l.foreground.push_back(Rail(396, 744, 350, 0xe8e0d0));
+    l.foreground.push_back(Rail(36, 374, 470, 0x5a3a22));
+    l.foreground.push_back(Rail(426, 764, 470, 0x5a3a22));
     return l;
 }
 

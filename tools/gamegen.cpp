@@ -11,6 +11,7 @@
 // The pictures go to OUTPUT_FOLDER/Data/Gui/Objects/..., the catalogue to
 // OUTPUT_FOLDER/Data/Logic/Objects/. Every run writes the same bytes.
 #include "art_kit.h"
+#include "catalogue_kitchen.h"
 #include "game_layout.h"
 #include "interface_art.h"
 #include "minigame_art.h"
@@ -691,6 +692,8 @@ void DrawObject(cairo_t* cr, const std::string& name)
         {"daisy", DrawDaisy},
     };
     const auto it = draw.find(name);
+    if (it == draw.end() && catalogueart::DrawThing(cr, name))
+        return;
     if (it == draw.end()) {
         std::fprintf(stderr, "gamegen: no drawing for %s\n", name.c_str());
         gFailed = true;
@@ -827,13 +830,20 @@ void DrawShadow(cairo_t* cr, int w, int h)
                [w, h](cairo_t* s) { Ellipse(s, w / 2.0, h / 2.0, w / 2.0 - 10, h / 2.0 - 6); });
 }
 
+// Each object is drawn on its design canvas, scaled to its picture size from the size table, and
+// stands at the bottom of its size class's canvas (game_layout.h); the outlines keep at least a
+// pixel, so that the small things keep their rim.
 void DrawObjects()
 {
-    for (const gl::Object& o : gl::objects()) {
-        const gl::Canvas canvas = gl::canvas_of(o);
-        Picture(kObjects + o.name + ".png", canvas.w, canvas.h, [&o, canvas](cairo_t* cr) {
+    for (const objectsizes::Entry& e : objectsizes::table()) {
+        const gl::Object* o = gl::find_object(e.name);
+        const objectsizes::SizePx size = objectsizes::picture_size(e);
+        const gl::Canvas canvas = o != nullptr ? gl::canvas_of(*o) : gl::Canvas{size.w, size.h, 0, 0, ""};
+        Picture(kObjects + e.name + ".png", canvas.w, canvas.h, [&e, size, canvas](cairo_t* cr) {
+            const MinOutline rim(1.0);
             cairo_translate(cr, canvas.dx, canvas.dy);
-            DrawObject(cr, o.name);
+            cairo_scale(cr, static_cast<double>(size.w) / e.design_w, static_cast<double>(size.h) / e.design_h);
+            DrawObject(cr, e.name);
         });
     }
     Picture(kObjects + "shadows/round.png", 80, 24, [](cairo_t* cr) { DrawShadow(cr, 80, 24); });
@@ -880,6 +890,44 @@ void ScenePreview(cairo_t* cr, const gl::Level& level)
     }
     for (const gl::Foreground& piece : level.foreground)
         roomart::ForegroundPiece(cr, piece);
+}
+
+// The catalogue by family, each thing at its picture size standing on a board in a row of its
+// family (the carried items last), to compare sizes and looks; 1180 pixels wide.
+constexpr int kCatalogueRow = 104;
+int CataloguePreviewHeight() { return static_cast<int>(objectsizes::families().size() + 1) * kCatalogueRow; }
+
+void CataloguePreview(cairo_t* cr)
+{
+    cairo_rectangle(cr, 0, 0, 1180, CataloguePreviewHeight());
+    FillVertical(cr, 0, CataloguePreviewHeight(), {{0, Hex(0x5e6a8a)}, {1, Hex(0x2e3550)}});
+    cairo_new_path(cr);
+    std::vector<std::string> rows = objectsizes::families();
+    rows.push_back("");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const double base = (r + 1) * kCatalogueRow - 14.0;
+        roomart::Shelf(cr, 4, 1176, base, Hex(0x8a5a32));
+        UseFont(cr, "DejaVu Sans", 13, true);
+        cairo_move_to(cr, 10, base - 70);
+        SetColor(cr, kParchment);
+        cairo_show_text(cr, rows[r].empty() ? "items" : rows[r].c_str());
+        double x = 90;
+        for (const objectsizes::Entry& e : objectsizes::table()) {
+            if (rows[r] != e.family)
+                continue;
+            const objectsizes::SizePx size = objectsizes::picture_size(e);
+            cairo_save(cr);
+            cairo_translate(cr, x + size.w / 2.0 - 40 * size.w / 80.0, base - 6);
+            cairo_scale(cr, size.w / 80.0, 0.6);
+            Lay(cr, kObjects + "shadows/round.png", 0, 0);
+            cairo_restore(cr);
+            // The picture stands at the bottom of its class's canvas.
+            const gl::Object* o = gl::find_object(e.name);
+            const gl::Canvas canvas = o != nullptr ? gl::canvas_of(*o) : gl::Canvas{size.w, size.h, 0, 0, ""};
+            Lay(cr, kObjects + e.name + ".png", x - canvas.dx, base - canvas.h + 2);
+            x += size.w + 14;
+        }
+    }
 }
 
 void DrawScenes()
@@ -1400,6 +1448,7 @@ int main(int argc, char** argv)
                                 cairo_scale(cr, 0.5, 0.5);
                                 ScenePreview(cr, level);
                             }});
+    previews.push_back({1180, CataloguePreviewHeight(), CataloguePreview});
     // The interface over the study, and the first chapter's map as the campaign screen shows it.
     previews.push_back({400, 300, [](cairo_t* cr) {
                             cairo_scale(cr, 0.5, 0.5);

@@ -234,6 +234,32 @@ Box BoxOf(const sc::Shown& s)
     return {s.x - r, s.y - r, s.x + r, s.y + r};
 }
 
+// What hides most of the object: a mask by name, or a place in front by its position.
+std::string Culprit(const sc::Shown& object, const sc::Covers& covers, const std::vector<sc::MaskCells>& all_masks,
+                    const std::vector<boost::shared_ptr<core::MaskData>>& masks)
+{
+    std::string name = "nothing";
+    double most = 0;
+    const auto consider = [&](sc::Covers one, const std::string& what) {
+        const double hidden = sc::Measure(object, one).worst;
+        if (hidden > most) {
+            most = hidden;
+            name = what;
+        }
+    };
+    for (const sc::MaskCells& m : covers.masks)
+        for (std::size_t i = 0; i < all_masks.size(); ++i)
+            if (all_masks[i].x == m.x && all_masks[i].y == m.y && all_masks[i].cells == m.cells)
+                consider({{m}, {}, {}}, masks[i]->name);
+    for (const std::vector<sc::Shown>* list : {&covers.sure, &covers.maybe})
+        for (const sc::Shown& s : *list)
+            consider({{}, {s}, {}},
+                     "the place at (" + std::to_string(static_cast<int>(s.x)) + ";" + std::to_string(static_cast<int>(s.y)) + ")");
+    char share[32];
+    std::snprintf(share, sizeof share, " %.0f%%", most * 100);
+    return "mostly " + name + share;
+}
+
 // Reports what the level shows and how much of its task objects is hidden; false (with the reason
 // on the error output) when a free place holds no object of its size, when an object that may come
 // to a free place keeps less than a third of itself in view, when fewer than half the free places
@@ -328,9 +354,10 @@ bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
                            std::to_string(spots[i]->y) + ")";
             }
             if (hidden.worst > 2.0 / 3.0) {
-                std::fprintf(stderr, "levelmark: %s: %s at (%d;%d) may be hidden %.0f%%: less than a third in view\n",
+                std::fprintf(stderr,
+                             "levelmark: %s: %s at (%d;%d) may be hidden %.0f%%: less than a third in view (%s)\n",
                              level.name, names[spots[i]->size][k].c_str(), spots[i]->x, spots[i]->y,
-                             hidden.worst * 100);
+                             hidden.worst * 100, Culprit(object, covers, mask_cells, masks).c_str());
                 ok = false;
             }
         }

@@ -621,8 +621,10 @@ inline void Hooks(cairo_t* cr, const gl::Furniture& f, const Look& look)
             Shade(cr, hx - 28, ty, hx + 28, ty + 150, Lighter(c, 0.1), Darker(c, 0.4), 1.2);
             Line(cr, hx, ty + 10, hx, ty + 148, Darker(c, 0.6), 1.2, 0.8);
         } else { // a scarf
-            Polygon(cr, {{hx - 6, ty}, {hx + 6, ty}, {hx + 10, ty + 70}, {hx - 2, ty + 72}});
-            Shade(cr, hx - 6, ty, hx + 10, ty + 72, Hex(0xc84a3a), Hex(0x6a1a10), 1);
+            Polygon(cr, {{hx - 6, ty}, {hx + 6, ty}, {hx + 9, ty + 40}, {hx - 1, ty + 42}});
+            Shade(cr, hx - 6, ty, hx + 9, ty + 42, Hex(0xc84a3a), Hex(0x6a1a10), 1);
+            for (double fx = hx - 1; fx < hx + 9; fx += 2.5)
+                Line(cr, fx, ty + 41, fx, ty + 46, Hex(0xc84a3a), 1);
         }
     }
 }
@@ -955,6 +957,26 @@ inline void ForegroundPiece(cairo_t* cr, const gl::Foreground& piece)
             Line(cr, s.x0 + 2, s.y1 - 4, s.x1 - 2, s.y1 - 4, kGold, 1.2, 0.6);
         }
         break;
+    case gl::Style::crate: // slats with dark gaps, a diagonal brace and nails
+        for (double y = y0 + (y1 - y0) / 3; y < y1 - 2; y += (y1 - y0) / 3)
+            Line(cr, x0, y, x1, y, Hex(0x3a2410), 1.6, 0.8);
+        Line(cr, x0 + 3, y1 - 3, x1 - 3, y0 + 3, Hex(0x6a4a24), 4, 0.8);
+        for (double x : {x0 + 4, x1 - 4})
+            for (double y : {y0 + 4, y1 - 4}) {
+                cairo_arc(cr, x, y, 1.2, 0, 2 * kPi);
+                SetColor(cr, Hex(0x2a2a2a));
+                cairo_fill(cr);
+            }
+        Line(cr, x0 + 2, y0 + 2, x1 - 2, y0 + 2, Hex(0xffffff), 1.2, 0.35);
+        break;
+    case gl::Style::cushion: // a soft sheen, a seam and tassels at the corners
+        Highlight(cr, x0 + (x1 - x0) * 0.4, y0 + (y1 - y0) * 0.35, (x1 - x0) * 0.25, (y1 - y0) * 0.18, 0.35);
+        cairo_move_to(cr, x0 + 4, (y0 + y1) / 2);
+        cairo_curve_to(cr, x0 + 20, y0 + 4, x1 - 20, y0 + 4, x1 - 4, (y0 + y1) / 2);
+        SetColor(cr, Hex(0xffffff), 0.3);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+        break;
     case gl::Style::glass:
         Highlight(cr, x0 + (x1 - x0) * 0.3, y0 + (y1 - y0) * 0.55, (x1 - x0) * 0.08, (y1 - y0) * 0.15, 0.45);
         break;
@@ -963,8 +985,8 @@ inline void ForegroundPiece(cairo_t* cr, const gl::Foreground& piece)
     }
     // Lit from the upper left: a darker right side and foot.
     cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
-    AddStop(p, 0, Hex(0xffffff), 0.08);
-    AddStop(p, 1, Hex(0x000000), 0.25);
+    AddStop(p, 0, Hex(0xffffff), 0.1);
+    AddStop(p, 1, Hex(0x000000), 0.15);
     cairo_set_source(cr, p);
     cairo_paint(cr);
     cairo_pattern_destroy(p);

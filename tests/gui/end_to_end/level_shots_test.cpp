@@ -1,8 +1,8 @@
 // Every level of the game's data as a player first sees it: with a player logged in, each level's
 // game screen is pushed over the main menu in turn and, once it is in play, its first drawn frame
 // (the game's own software drawing) is saved as "level_shots/<level>.png" in the build folder,
-// beside the contact sheets, for whoever reviews the scenes; then the level is closed and the
-// next one comes.
+// beside the contact sheets, for whoever reviews the scenes; then the next level's screen comes
+// over it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "gui/screens/game_screen.h"
+#include "gui/app/session_controller.h"
 #include "gui/support/started_game.h"
 #include "support/test_paths.h"
 
@@ -60,7 +61,13 @@ TEST_F(LevelShots, EveryLevelsFirstFrameIsSavedBesideTheContactSheets)
                 return;
             }
             logic::seed_games(1);
-            screen = push_level_from_menu(screens, gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/" + levels[next]));
+            const gui::LevelInfo info(core::LevelID(0, 0, 2), "Data/Logic/Levels/" + levels[next]);
+            if (next == 0) {
+                screen = push_level_from_menu(screens, info);
+            } else { // over the level before
+                screen = screens.session_controller()->game_screen(info);
+                screens.push_screen(screen);
+            }
             settle = 0;
             return;
         }
@@ -73,10 +80,9 @@ TEST_F(LevelShots, EveryLevelsFirstFrameIsSavedBesideTheContactSheets)
         g.after_next_draw = [&, path](WatchedGame& drawn) {
             EXPECT_TRUE(drawn.save_screenshot(path)) << path;
             saved.push_back(path);
-            drawn.game_root()->pop_screen();
-            screen = nullptr;
             ++next;
             shooting = false;
+            screen = nullptr;
         };
     };
     game->RunMainLoop();
