@@ -479,7 +479,7 @@ inline Level Study()
     Row(s, 350, 500, 366, 50, "mlm", 0.85);
     Row(s, 556, 766, 360, 42, "msmlss", 0.9);
     Row(s, 664, 750, 404, 43, "s", 0.9);
-    Floor(s, 60, 760, 514, 560, 80, "mlsmslsm");
+    Floor(s, 60, 760, 508, 566, 80, "mlsmslsm");
     Put(s, 148, 172, "book");
     Put(s, 240, 372, "clock");
     Put(s, 598, 360, "candle");
@@ -489,20 +489,19 @@ inline Level Study()
     Turn(s, 102, 272, 0.4);
     Turn(s, 400, 366, -0.3);
     Turn(s, 500, 510, 0.6);
-    l.foreground = {Jar(125, 372),
-                    Curtain(306, 56, 252, 36, 0x7a2a34),
+    l.foreground = {                    Curtain(306, 56, 252, 36, 0x7a2a34),
                     Curtain(488, 56, 252, 36, 0x7a2a34),
                     Board(636, 786, 401, 428, 0x6a3a1e),
                     Jar(661, 360),
                     Fern(18, 600),
                     BookPile(300, 600, 3),
                     Basket(700, 600, 60, 44)};
-    FloorClutter(l.foreground, 100, 700, 527, 160);
+    FloorClutter(l.foreground, 100, 700, 521, 160);
     FloorClutter(l.foreground, 220, 620, 600, 160, 2);
-    for (int y : {172, 272, 372}) {
+    for (int y : {172, 272, 372})
         l.foreground.push_back(Rail(30, 280, y, 0x6a3a1e));
-        l.foreground.push_back(BookPile(y == 272 ? 171 : 79, y, 2, 13));
-    }
+    l.foreground.push_back(BookPile(79, 172, 2, 13));
+    l.foreground.push_back(BookPile(171, 272, 2, 13));
     return l;
 }
 
@@ -517,18 +516,17 @@ inline Level Kitchen()
                    {Kind::table, 500, 384, 280, 86},
                    {Kind::rug, 400, 548, 520, 70, 0, 1}};
     auto& s = l.spots;
-    Row(s, 50, 240, 170, 38, "smlsm", 0.85);
+    Row(s, 50, 240, 170, 46, "smlsm", 0.85);
     Row(s, 50, 240, 258, 38, "mslms", 0.85);
     Row(s, 50, 240, 344, 44, "lsmsm", 0.9);
-    Row(s, 318, 462, 240, 48, "mssm", 0.8);
+    Row(s, 334, 462, 240, 42, "mssm", 0.8);
     Row(s, 548, 748, 196, 50, "m", 0.85);
     Row(s, 520, 760, 384, 40, "smsmls", 0.9);
-    Floor(s, 60, 760, 514, 560, 80, "lmsmslsm");
+    Floor(s, 60, 760, 508, 566, 80, "lmsmslsm");
     Put(s, 126, 344, "jug");
     Put(s, 640, 384, "cheese");
     Put(s, 380, 568, "rolling_pin", 0.3);
     Put(s, 140, 568, "bottle");
-    Turn(s, 88, 170, -0.4);
     Turn(s, 560, 384, 0.5);
     Turn(s, 460, 510, -0.6);
     l.foreground = {Rail(28, 262, 170, 0x7a5030),
@@ -540,7 +538,7 @@ inline Level Kitchen()
                     Sack(20, 600),
                     Basket(540, 600, 60, 44),
                     Pots(780, 600)};
-    FloorClutter(l.foreground, 100, 700, 527, 160, 1);
+    FloorClutter(l.foreground, 100, 700, 521, 160, 1);
     FloorClutter(l.foreground, 180, 700, 600, 160, 3);
     return l;
 }
@@ -556,19 +554,19 @@ inline Level Garden()
     auto& s = l.spots;
     Row(s, 60, 820, 330, 76, "smsl", 0.75);
     Row(s, 1230, 1290, 330, 60, "ms", 0.75);
-    Row(s, 900, 1180, 380, 40, "smsmlss", 0.85);
+    Row(s, 900, 1180, 380, 46, "smsmlss", 0.85);
     Row(s, 1320, 1460, 360, 46, "ms", 0.85);
-    Floor(s, 60, 1560, 514, 560, 100, "mlsmslsm");
+    Floor(s, 60, 1560, 508, 566, 100, "mlsmslsm");
     Put(s, 400, 568, "mushroom");
     Put(s, 1000, 510, "leaf");
     Put(s, 760, 568, "horseshoe");
     Turn(s, 440, 330, 0.4);
     Turn(s, 1210, 568, -0.5);
     l.foreground = {Ivy(40, 830, 330), Ivy(1220, 1300, 330), Rail(876, 1204, 380, 0x8a6a44),
-                    Plant(98, 330),     Pots(870, 600),     Flowers(200, 600, 120), Flowers(700, 600, 100),
-                    Flowers(1150, 600, 120), Fern(1590, 600), Basket(560, 600, 60, 44), 
+                    Plant(98, 330),     Pots(870, 600),     Flowers(200, 612, 120), Flowers(700, 612, 100),
+                    Flowers(1150, 612, 120), Fern(1590, 600), Basket(560, 600, 60, 44), 
                     Plant(1335, 600)};
-    FloorClutter(l.foreground, 110, 1510, 527, 200, 1);
+    FloorClutter(l.foreground, 110, 1510, 521, 200, 1);
     return l;
 }
 
@@ -587,9 +585,9 @@ inline Level Attic()
     Row(s, 50, 300, 230, 42, "smlssm", 0.8);
     Row(s, 56, 300, 370, 42, "mslmss", 0.85);
     Row(s, 490, 610, 340, 40, "smsm", 0.85);
-    Row(s, 650, 770, 300, 40, "msml", 0.85);
+    Row(s, 650, 770, 300, 44, "msml", 0.85);
     Row(s, 500, 740, 226, 60, "m", 0.8);
-    Floor(s, 60, 760, 514, 560, 80, "mlsmslsm");
+    Floor(s, 60, 760, 508, 566, 80, "mlsmslsm");
     Put(s, 140, 568, "hat");
     Put(s, 540, 510, "book", 0.2);
     Put(s, 300, 568, "bell");
@@ -597,7 +595,7 @@ inline Level Attic()
     Turn(s, 660, 568, -0.4);
     l.foreground = {Rail(30, 320, 230, 0x6a5038), Rail(30, 320, 370, 0x6a5038), BookPile(700, 470, 2),
                     Sack(20, 600), Basket(620, 600, 60, 44), Vase(400, 600)};
-    FloorClutter(l.foreground, 100, 700, 527, 160, 2);
+    FloorClutter(l.foreground, 100, 700, 521, 160, 2);
     FloorClutter(l.foreground, 180, 540, 600, 180);
     l.foreground.push_back(Rail(486, 614, 340, 0x7a5a3a));
     l.foreground.push_back(Rail(646, 774, 300, 0x5a4a3a));
@@ -615,10 +613,10 @@ inline Level Twins()
     auto& s = l.spots;
     Row(s, 50, 350, 220, 42, "mslsm", 0.85);
     Row(s, 50, 350, 380, 42, "slmsl", 0.85);
-    Floor(s, 50, 360, 514, 560, 75, "mlsm");
+    Floor(s, 50, 360, 508, 566, 75, "mlsm");
     l.foreground = {Rail(30, 370, 220, 0x6a4a30), Rail(30, 370, 380, 0x6a4a30), BookPile(20, 600, 3),
                     Plant(390, 600)};
-    FloorClutter(l.foreground, 88, 320, 527, 75, 1);
+    FloorClutter(l.foreground, 88, 320, 521, 75, 1);
     return l;
 }
 
@@ -642,8 +640,8 @@ inline Level Cellar()
     Row(s, 930, 1130, 380, 40, "mslmss", 0.9);
     Row(s, 1240, 1500, 250, 44, "smlmss", 0.8);
     Row(s, 1240, 1500, 400, 44, "msslms", 0.85);
-    Floor(s, 80, 560, 522, 568, 80, "mlsmsl");
-    Floor(s, 880, 1520, 522, 568, 80, "mlsmslsm");
+    Floor(s, 80, 560, 516, 574, 80, "mlsmsl");
+    Floor(s, 880, 1520, 516, 574, 80, "mlsmslsm");
     Put(s, 132, 400, "wax_candle");
     Put(s, 1010, 380, "candlestick");
     Put(s, 1284, 400, "brass_key");
@@ -654,8 +652,8 @@ inline Level Cellar()
     l.foreground = {Rail(66, 354, 250, 0x5a4028), Rail(66, 354, 400, 0x5a4028), Jar(472, 380),
                     Sack(20, 600),   Crate(840, 600, 70, 44),   Rail(1216, 1524, 250, 0x5a4028),
                     Rail(1216, 1524, 400, 0x5a4028), Sack(1580, 600)};
-    FloorClutter(l.foreground, 120, 520, 535, 160, 2);
-    FloorClutter(l.foreground, 920, 1480, 535, 160, 1);
+    FloorClutter(l.foreground, 120, 520, 529, 160, 2);
+    FloorClutter(l.foreground, 920, 1480, 529, 160, 1);
     FloorClutter(l.foreground, 200, 500, 600, 150, 3);
     FloorClutter(l.foreground, 1000, 1480, 600, 160);
     return l;
@@ -675,14 +673,13 @@ inline Level Hall()
     Row(s, 224, 506, 200, 40, "smlsmssm", 0.8);
     Row(s, 44, 172, 380, 32, "mssls", 0.9);
     Row(s, 680, 760, 236, 80, "l", 0.8);
-    Floor(s, 50, 500, 518, 566, 75, "mlsmsl");
+    Floor(s, 50, 500, 512, 572, 75, "mlsmsl");
     Row(s, 700, 760, 515, 60, "ms", 0.9);
     Put(s, 108, 380, "jewel_box");
     Put(s, 384, 200, "clock");
-    Turn(s, 264, 200, 0.4);
     Turn(s, 162, 515, -0.5);
     l.foreground = {Vase(324, 200), Jar(444, 200), Fern(785, 600), BookPile(20, 600, 3)};
-    FloorClutter(l.foreground, 88, 460, 531, 150, 3);
+    FloorClutter(l.foreground, 88, 460, 525, 150, 3);
     FloorClutter(l.foreground, 125, 425, 600, 150, 1);
     l.foreground.push_back(Rail(30, 180, 380, 0x5a3a20));
     return l;

@@ -11,7 +11,16 @@
 // The pictures go to OUTPUT_FOLDER/Data/Gui/Objects/..., the catalogue to
 // OUTPUT_FOLDER/Data/Logic/Objects/. Every run writes the same bytes.
 #include "art_kit.h"
+#include "catalogue_cellar.h"
+#include "catalogue_clothes.h"
+#include "catalogue_garden.h"
 #include "catalogue_kitchen.h"
+#include "catalogue_music.h"
+#include "catalogue_sea.h"
+#include "catalogue_study.h"
+#include "catalogue_tools.h"
+#include "catalogue_toys.h"
+#include "catalogue_writing.h"
 #include "game_layout.h"
 #include "interface_art.h"
 #include "minigame_art.h"
@@ -818,10 +827,20 @@ void WriteCatalogue()
                                {"tulip", "flower_vase_2.png", ""},
                                {"daisy", "flower_vase_3.png", ""}}) +
                   "</objects>\n");
-    WriteText(kObjects + "shadows/shadows.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
-                                                "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
-                                                "  <obj1 file_name=\"long.png\" junction_point=\"50;10\"/>\n"
-                                                "</shadows>\n");
+    // The shadows: the two general ones, then the fitted ones of the size table, each with its
+    // junction point at its centre.
+    std::ostringstream shadows;
+    shadows << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
+            << "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
+            << "  <obj1 file_name=\"long.png\" junction_point=\"50;10\"/>\n";
+    int n = 2;
+    for (const objectsizes::ShadowShape& shape : objectsizes::shadow_shapes()) {
+        shadows << "  <obj" << n << " file_name=\"" << shape.name << "\" junction_point=\"" << shape.w / 2 << ";"
+                << shape.h / 2 << "\"/>\n";
+        ++n;
+    }
+    shadows << "</shadows>\n";
+    WriteText(kObjects + "shadows/shadows.xml", shadows.str());
 }
 
 void DrawShadow(cairo_t* cr, int w, int h)
@@ -830,24 +849,43 @@ void DrawShadow(cairo_t* cr, int w, int h)
                [w, h](cairo_t* s) { Ellipse(s, w / 2.0, h / 2.0, w / 2.0 - 10, h / 2.0 - 6); });
 }
 
-// Each object is drawn on its design canvas, scaled to its picture size from the size table, and
-// stands at the bottom of its size class's canvas (game_layout.h); the outlines keep at least a
-// pixel, so that the small things keep their rim.
+// The named thing at its picture size: drawn on its design canvas (the size table's), scaled, with
+// its outlines kept at least a pixel wide so that the small things keep their rim.
+void DrawSized(cairo_t* cr, const std::string& name)
+{
+    const objectsizes::Entry* e = objectsizes::find(name);
+    if (e == nullptr) {
+        DrawObject(cr, name);
+        return;
+    }
+    const objectsizes::SizePx size = objectsizes::picture_size(*e);
+    const MinOutline rim(1.0);
+    cairo_save(cr);
+    cairo_scale(cr, static_cast<double>(size.w) / e->design_w, static_cast<double>(size.h) / e->design_h);
+    DrawObject(cr, name);
+    cairo_restore(cr);
+}
+
+// Every object a level may choose stands at the bottom of its size class's canvas (game_layout.h).
 void DrawObjects()
 {
-    for (const objectsizes::Entry& e : objectsizes::table()) {
-        const gl::Object* o = gl::find_object(e.name);
-        const objectsizes::SizePx size = objectsizes::picture_size(e);
-        const gl::Canvas canvas = o != nullptr ? gl::canvas_of(*o) : gl::Canvas{size.w, size.h, 0, 0, ""};
-        Picture(kObjects + e.name + ".png", canvas.w, canvas.h, [&e, size, canvas](cairo_t* cr) {
-            const MinOutline rim(1.0);
+    for (const gl::Object& o : gl::objects()) {
+        const gl::Canvas canvas = gl::canvas_of(o);
+        Picture(kObjects + o.name + ".png", canvas.w, canvas.h, [&o, canvas](cairo_t* cr) {
             cairo_translate(cr, canvas.dx, canvas.dy);
-            cairo_scale(cr, static_cast<double>(size.w) / e.design_w, static_cast<double>(size.h) / e.design_h);
-            DrawObject(cr, e.name);
+            DrawSized(cr, o.name);
         });
     }
     Picture(kObjects + "shadows/round.png", 80, 24, [](cairo_t* cr) { DrawShadow(cr, 80, 24); });
     Picture(kObjects + "shadows/long.png", 100, 20, [](cairo_t* cr) { DrawShadow(cr, 100, 20); });
+    for (const objectsizes::ShadowShape& shape : objectsizes::shadow_shapes())
+        Picture(kObjects + "shadows/" + shape.name, shape.w, shape.h, [&shape](cairo_t* cr) {
+            // The margin leaves room for the blur, which grows with the shadow.
+            const int blur = std::max(1, shape.h / 6);
+            SoftShadow(cr, shape.w, shape.h, 0, 0, blur, 0.55, [&shape, blur](cairo_t* s) {
+                Ellipse(s, shape.w / 2.0, shape.h / 2.0, shape.w / 2.0 - 2 * blur, shape.h / 2.0 - 2 * blur);
+            });
+        });
 }
 
 // ---- The scenes -------------------------------------------------------------------------------
@@ -915,16 +953,16 @@ void CataloguePreview(cairo_t* cr)
         for (const objectsizes::Entry& e : objectsizes::table()) {
             if (rows[r] != e.family)
                 continue;
+            // The thing takes its own width in the row; its picture (which may be larger, with room
+            // round the thing) stands on the board centred on it.
             const objectsizes::SizePx size = objectsizes::picture_size(e);
-            cairo_save(cr);
-            cairo_translate(cr, x + size.w / 2.0 - 40 * size.w / 80.0, base - 6);
-            cairo_scale(cr, size.w / 80.0, 0.6);
-            Lay(cr, kObjects + "shadows/round.png", 0, 0);
-            cairo_restore(cr);
-            // The picture stands at the bottom of its class's canvas.
-            const gl::Object* o = gl::find_object(e.name);
-            const gl::Canvas canvas = o != nullptr ? gl::canvas_of(*o) : gl::Canvas{size.w, size.h, 0, 0, ""};
-            Lay(cr, kObjects + e.name + ".png", x - canvas.dx, base - canvas.h + 2);
+            const double centre = x + size.w / 2.0;
+            for (const objectsizes::ShadowShape& shadow : objectsizes::shadow_shapes())
+                if (shadow.name == objectsizes::shadow_name(e))
+                    Lay(cr, kObjects + "shadows/" + shadow.name, centre - shadow.w / 2, base - shadow.h / 2);
+            if (cairo_surface_t* picture = WrittenPicture(kObjects + e.name + ".png"))
+                Lay(cr, kObjects + e.name + ".png", centre - cairo_image_surface_get_width(picture) / 2,
+                    base - cairo_image_surface_get_height(picture) + 2);
             x += size.w + 14;
         }
     }

@@ -68,6 +68,16 @@ Vector2f PictureSize(const std::string& path)
     return {be32(16), be32(20)};
 }
 
+// The fitted shadow of a size class's places: that of its largest standing things.
+std::string ClassShadow(char size) { return size == 's' ? "round_s.png" : size == 'm' ? "round_m.png" : "round_l.png"; }
+
+// The fitted shadow of a designer's object; the old round one for the level's own things.
+std::string FixedShadow(const std::string& name)
+{
+    const objectsizes::Entry* e = objectsizes::find(name);
+    return e != nullptr ? objectsizes::shadow_name(*e) : "round.png";
+}
+
 // The places of a level, in drawing order (from the back of the room to the front): levels 1000,
 // 1001, ... so that every object stands in front of the scene and of the described objects, and a
 // nearer one over a further one. The view maps the object a place holds onto the place's picture
@@ -104,10 +114,15 @@ std::vector<Place> Places(const gl::Level& level, const Game& game)
             params.presentation.set_angle(static_cast<float>(spot.angle));
         if (spot.scale != 1)
             params.presentation.set_scale(static_cast<float>(spot.scale));
-        // The round shadow (80 x 24) as wide as the object, kept under its foot.
-        const float shade = static_cast<float>(spot.scale) * std::min(1.0f, size.x / 80.0f);
-        params.shadow.scale = shade;
-        place.shadow_offset = Vector2f(40 * (1 - shade), 12 * (1 - shade));
+        // The catalogue's shadow fitted to what the place holds, reduced with depth about its middle.
+        const std::string fitted = spot.fixed != nullptr ? FixedShadow(spot.fixed) : ClassShadow(spot.size);
+        for (const objectsizes::ShadowShape& shape : objectsizes::shadow_shapes())
+            if (shape.name == fitted) {
+                const float shade = static_cast<float>(spot.scale);
+                place.shadow_name = fitted;
+                params.shadow.scale = shade;
+                place.shadow_offset = Vector2f(shape.w / 2.0f * (1 - shade), shape.h / 2.0f * (1 - shade));
+            }
         places.push_back(place);
     }
     return places;

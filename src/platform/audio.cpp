@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -187,8 +188,14 @@ struct Mixer::Impl {
 
 namespace {
 
+std::atomic<bool> g_silenced{false};
+
 void device_callback(void* user, Uint8* stream, int len)
 {
+    if (g_silenced.load(std::memory_order_relaxed)) {
+        std::fill_n(stream, len, Uint8{0});
+        return;
+    }
     static_cast<Mixer*>(user)->mix(reinterpret_cast<std::int16_t*>(stream), len / (2 * kOutputChannels));
 }
 
@@ -207,6 +214,8 @@ Mixer::~Mixer()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
+
+void silence_devices() { g_silenced.store(true, std::memory_order_relaxed); }
 
 std::unique_ptr<Mixer> Mixer::create_offline() { return std::unique_ptr<Mixer>(new Mixer(std::make_unique<Impl>())); }
 

@@ -150,4 +150,8 @@ private:
     std::unique_ptr<Impl> mImpl;
 };
 
+// From now on every device plays silence. Only sets a flag, so it is safe in a signal handler: a
+// crashing program falls silent while its report is made in another process.
+void silence_devices();
+
 } // namespace platform::audio
