@@ -4,7 +4,6 @@
 #include <iterator>
 #include <string>
 
-#include "base/not_yet_built.h"
 #include "framework/graphics/d3d/texture_data.h"
 #include "framework/app/app_base.h"
 #include "framework/app/debug_overlays.h"
