@@ -4,15 +4,35 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
 namespace testsupport {
 
-ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env)
+namespace {
+
+ChildResult result_of(int status)
 {
     ChildResult result;
+    result.started = true;
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exit_code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
+
+} // namespace
+
+int start_child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                const std::string& folder)
+{
     std::vector<std::string> argv_store;
     argv_store.push_back(program);
     argv_store.insert(argv_store.end(), args.begin(), args.end());
@@ -38,22 +58,66 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-        return result;
-    result.started = true;
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed != 0 ? -1 : static_cast<int>(pid);
+}
+
+ChildResult wait_child(int pid)
+{
     int status = 0;
     while (waitpid(pid, &status, 0) < 0) {
         if (errno != EINTR)
-            return result;
+            return ChildResult{.started = true};
     }
-    if (WIFEXITED(status)) {
-        result.exited = true;
-        result.exit_code = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
+    return result_of(status);
+}
+
+bool child_ended(int pid, ChildResult& result)
+{
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done != pid)
+        return false;
+    result = result_of(status);
+    return true;
+}
+
+std::vector<int> children_of(int pid)
+{
+    std::vector<int> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // "pid (name) state ppid ...": the name may hold anything, so read after its last ')'.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        int parent = 0;
+        if (rest >> state >> parent && parent == pid)
+            found.push_back(std::atoi(name.c_str()));
     }
-    return result;
+    return found;
+}
+
+ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env)
+{
+    const int pid = start_child(program, args, env);
+    if (pid < 0)
+        return ChildResult{};
+    return wait_child(pid);
 }
 
 } // namespace testsupport
