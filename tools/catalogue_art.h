@@ -67,6 +67,17 @@ inline void Dot(cairo_t* cr, double x, double y, double r, const Rgb& c, double 
     cairo_fill(cr);
 }
 
+// Fills the path with a gradient from (x0, y0) to (x1, y1) through the stops, and outlines it:
+// the round things lit from one side, a band of light along them.
+inline void ShadeStops(cairo_t* cr, double x0, double y0, double x1, double y1,
+                       std::initializer_list<std::pair<double, Rgb>> stops, double line = 1.6)
+{
+    cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+    for (const auto& [at, c] : stops)
+        AddStop(p, at, c);
+    FillAndRim(cr, p, kOutline, 0.85, line);
+}
+
 // An upright cylinder seen a little from above: its side from y0 to y1 and its top ellipse.
 inline void Cylinder(cairo_t* cr, double x0, double x1, double y0, double y1, double ry, const Rgb& light,
                      const Rgb& dark, const Rgb& top)
@@ -82,11 +93,7 @@ inline void Cylinder(cairo_t* cr, double x0, double x1, double y0, double y1, do
     cairo_restore(cr);
     cairo_line_to(cr, x1, y0);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(x0, 0, x1, 0);
-    AddStop(p, 0, Mix(light, dark, 0.35));
-    AddStop(p, 0.3, light);
-    AddStop(p, 1, dark);
-    FillAndRim(cr, p, kOutline, 0.85, 1.6);
+    ShadeStops(cr, x0, 0, x1, 0, {{0, Mix(light, dark, 0.35)}, {0.3, light}, {1, dark}});
     Ellipse(cr, cx, y0, rx, ry);
     Shade(cr, x0, y0 - ry, x1, y0 + ry, Mix(top, Hex(0xffffff), 0.2), Mix(top, Hex(0x000000), 0.25), 1.4);
 }

@@ -15,11 +15,7 @@ inline void DrawBarrel(cairo_t* cr)
         cairo_close_path(cr);
     };
     side();
-    cairo_pattern_t* p = cairo_pattern_create_linear(3, 0, 53, 0);
-    AddStop(p, 0, Hex(0x7a4a22));
-    AddStop(p, 0.3, Hex(0xd89a58));
-    AddStop(p, 1, Hex(0x5a3014));
-    FillAndRim(cr, p, kOutline, 0.85, 1.6);
+    ShadeStops(cr, 3, 0, 53, 0, {{0, Hex(0x7a4a22)}, {0.3, Hex(0xd89a58)}, {1, Hex(0x5a3014)}});
     cairo_save(cr);
     side();
     cairo_clip(cr);

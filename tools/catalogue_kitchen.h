@@ -71,11 +71,7 @@ inline void DrawRollingPin(cairo_t* cr)
         Shade(cr, x, 7, x + 12, 15, Hex(0xd8a868), kWoodDark, 1.3);
     }
     RoundedRect(cr, 13, 2, 54, 18, 7);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 2, 0, 20);
-    AddStop(p, 0, Hex(0xf2d2a0));
-    AddStop(p, 0.35, Hex(0xe0b478));
-    AddStop(p, 1, Hex(0x9a6a34));
-    FillAndRim(cr, p, kOutline, 0.85, 1.6);
+    ShadeStops(cr, 0, 2, 0, 20, {{0, Hex(0xf2d2a0)}, {0.35, Hex(0xe0b478)}, {1, Hex(0x9a6a34)}});
     Line(cr, 18, 6, 62, 6, Hex(0xffffff), 1.5, 0.5);
     for (double x : {26.0, 44.0, 54.0})
         Line(cr, x, 9, x + 6, 12, Hex(0x9a6a34), 0.8, 0.5);

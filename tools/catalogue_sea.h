@@ -15,11 +15,7 @@ inline void DrawFish(cairo_t* cr)
     cairo_curve_to(cr, 12, 6, 40, 4, 62, 20);
     cairo_curve_to(cr, 40, 36, 12, 34, 2, 21);
     cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 6, 0, 34);
-    AddStop(p, 0, Hex(0x4a80b8));
-    AddStop(p, 0.5, Hex(0xb8d8ec));
-    AddStop(p, 1, Hex(0xf0f6fa));
-    FillAndRim(cr, p, kOutline, 0.85, 1.6);
+    ShadeStops(cr, 0, 6, 0, 34, {{0, Hex(0x4a80b8)}, {0.5, Hex(0xb8d8ec)}, {1, Hex(0xf0f6fa)}});
     for (double x = 24; x < 54; x += 7)
         for (double y : {16.0, 23.0}) {
             cairo_new_path(cr);
@@ -53,10 +49,15 @@ inline void DrawCrab(cairo_t* cr)
         cairo_move_to(cr, 36 + side * 14, 30);
         cairo_line_to(cr, 36 + side * 22, 20);
         Cord(cr, 3.5, Hex(0xd8503a));
-        // The claw: a round pincer open at the top.
+        // The claw: a round pincer, its jaws open upwards and outwards.
         cairo_new_path(cr);
-        cairo_arc(cr, 36 + side * 24, 14, 9, side > 0 ? -kPi * 0.1 : kPi * 0.6, side > 0 ? kPi * 1.4 : kPi * 2.1);
+        cairo_save(cr);
+        cairo_translate(cr, 36 + side * 24, 14);
+        cairo_scale(cr, side, 1);
+        cairo_arc(cr, 0, 0, 9, -kPi * 0.15, kPi * 1.45);
+        cairo_line_to(cr, 1, -1);
         cairo_close_path(cr);
+        cairo_restore(cr);
         Shade(cr, 36 + side * 24 - 9, 5, 36 + side * 24 + 9, 23, Hex(0xff8a6a), Hex(0x9a1a10), 1.5);
     }
     Ellipse(cr, 36, 34, 17, 11);
@@ -97,11 +98,7 @@ inline void DrawSpyglass(cairo_t* cr)
 {
     auto tube = [cr](double x0, double x1, double r, const Rgb& light, const Rgb& dark) {
         RoundedRect(cr, x0, 14 - r, x1 - x0, 2 * r, 1.5);
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 14 - r, 0, 14 + r);
-        AddStop(p, 0, Mix(light, Hex(0xffffff), 0.3));
-        AddStop(p, 0.35, light);
-        AddStop(p, 1, dark);
-        FillAndRim(cr, p, kOutline, 0.85, 1.5);
+        ShadeStops(cr, 0, 14 - r, 0, 14 + r, {{0, Mix(light, Hex(0xffffff), 0.3)}, {0.35, light}, {1, dark}}, 1.5);
     };
     tube(2, 20, 4.5, Hex(0xe8c060), kBrassDark);
     tube(18, 40, 6, Hex(0xe8c060), kBrassDark);

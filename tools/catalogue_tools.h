@@ -11,16 +11,17 @@ inline void DrawHammer(cairo_t* cr)
 {
     Rod(cr, 5, 15, 60, 15, 8, Hex(0xd8a060));
     Line(cr, 6, 15, 24, 15, Hex(0x6a3a1c), 7.5, 0.85);
-    cairo_move_to(cr, 57, 2);
-    cairo_line_to(cr, 71, 2);
+    cairo_move_to(cr, 57, 4);
+    cairo_line_to(cr, 71, 4);
     cairo_line_to(cr, 71, 24);
-    cairo_curve_to(cr, 68, 28, 66, 33, 60, 38);
-    cairo_curve_to(cr, 60, 32, 58, 28, 57, 24);
+    cairo_curve_to(cr, 70, 31, 64, 35, 54, 37);
+    cairo_curve_to(cr, 58, 32, 58, 28, 57, 24);
     cairo_close_path(cr);
-    Shade(cr, 57, 2, 71, 38, Hex(0xe0e6ee), Hex(0x4a525e), 1.6);
-    RoundedRect(cr, 55, 1, 18, 6, 1.5);
-    Shade(cr, 55, 1, 73, 7, Hex(0xf0f4f8), Hex(0x6a7480), 1.3);
-    Line(cr, 60, 9, 60, 22, Hex(0xffffff), 1.4, 0.6);
+    Shade(cr, 54, 4, 71, 37, Hex(0xe0e6ee), Hex(0x4a525e), 1.6);
+    Line(cr, 66, 27, 56, 35, Hex(0x1a1e24), 2.2, 0.9);
+    RoundedRect(cr, 54, 1, 20, 7, 1.5);
+    Shade(cr, 54, 1, 74, 8, Hex(0xf0f4f8), Hex(0x6a7480), 1.3);
+    Line(cr, 60, 10, 60, 22, Hex(0xffffff), 1.4, 0.6);
 }
 
 // 88 x 36: a handsaw lying with its handle at the left.

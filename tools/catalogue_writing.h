@@ -13,12 +13,8 @@ inline void DrawPencil(cairo_t* cr)
     cairo_rectangle(cr, 10, 3.5, 7, 13);
     Shade(cr, 10, 3.5, 17, 16.5, kSilver, kSilverDark, 1.3);
     cairo_rectangle(cr, 17, 4, 48, 12);
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, 4, 0, 16);
-    AddStop(p, 0, Hex(0xffe070));
-    AddStop(p, 0.45, Hex(0xf0c030));
-    AddStop(p, 0.5, Hex(0xd8a020));
-    AddStop(p, 1, Hex(0xb07a10));
-    FillAndRim(cr, p, kOutline, 0.85, 1.5);
+    ShadeStops(cr, 0, 4, 0, 16, {{0, Hex(0xffe070)}, {0.45, Hex(0xf0c030)}, {0.5, Hex(0xd8a020)}, {1, Hex(0xb07a10)}},
+               1.5);
     Polygon(cr, {{65, 4}, {80, 10}, {65, 16}});
     Shade(cr, 65, 4, 80, 16, Hex(0xf4d8a8), Hex(0xb88a58), 1.3);
     Polygon(cr, {{76, 8.4}, {82, 10}, {76, 11.6}});

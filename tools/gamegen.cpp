@@ -846,18 +846,27 @@ void DrawShadow(cairo_t* cr, int w, int h)
                [w, h](cairo_t* s) { Ellipse(s, w / 2.0, h / 2.0, w / 2.0 - 10, h / 2.0 - 6); });
 }
 
-// Each object is drawn on its design canvas, scaled to its picture size from the size table; the
-// outlines keep at least a pixel, so that the small things keep their rim.
+// The named thing at its picture size: drawn on its design canvas (the size table's), scaled, with
+// its outlines kept at least a pixel wide so that the small things keep their rim.
+void DrawSized(cairo_t* cr, const std::string& name)
+{
+    const objectsizes::Entry* e = objectsizes::find(name);
+    if (e == nullptr) {
+        DrawObject(cr, name);
+        return;
+    }
+    const objectsizes::SizePx size = objectsizes::picture_size(*e);
+    const MinOutline rim(1.0);
+    cairo_save(cr);
+    cairo_scale(cr, static_cast<double>(size.w) / e->design_w, static_cast<double>(size.h) / e->design_h);
+    DrawObject(cr, name);
+    cairo_restore(cr);
+}
+
 void DrawObjects()
 {
-    for (const objectsizes::Entry& e : objectsizes::table()) {
-        const objectsizes::SizePx size = objectsizes::picture_size(e);
-        Picture(kObjects + e.name + ".png", size.w, size.h, [&e, size](cairo_t* cr) {
-            const MinOutline rim(1.0);
-            cairo_scale(cr, static_cast<double>(size.w) / e.design_w, static_cast<double>(size.h) / e.design_h);
-            DrawObject(cr, e.name);
-        });
-    }
+    for (const gl::Object& o : gl::objects())
+        Picture(kObjects + o.name + ".png", o.w, o.h, [&o](cairo_t* cr) { DrawSized(cr, o.name); });
     Picture(kObjects + "shadows/round.png", 80, 24, [](cairo_t* cr) { DrawShadow(cr, 80, 24); });
     Picture(kObjects + "shadows/long.png", 100, 20, [](cairo_t* cr) { DrawShadow(cr, 100, 20); });
     for (const objectsizes::ShadowShape& shape : objectsizes::shadow_shapes())
@@ -1186,11 +1195,16 @@ void CataloguePreview(cairo_t* cr)
         for (const objectsizes::Entry& e : objectsizes::table()) {
             if (rows[r] != e.family)
                 continue;
+            // The thing takes its own width in the row; its picture (which may be larger, with room
+            // round the thing) stands on the board centred on it.
             const objectsizes::SizePx size = objectsizes::picture_size(e);
+            const double centre = x + size.w / 2.0;
             for (const objectsizes::ShadowShape& shadow : objectsizes::shadow_shapes())
                 if (shadow.name == objectsizes::shadow_name(e))
-                    Lay(cr, kObjects + "shadows/" + shadow.name, x + size.w / 2.0 - shadow.w / 2, base - shadow.h / 2);
-            Lay(cr, kObjects + e.name + ".png", x, base - size.h + 2);
+                    Lay(cr, kObjects + "shadows/" + shadow.name, centre - shadow.w / 2, base - shadow.h / 2);
+            if (cairo_surface_t* picture = WrittenPicture(kObjects + e.name + ".png"))
+                Lay(cr, kObjects + e.name + ".png", centre - cairo_image_surface_get_width(picture) / 2,
+                    base - cairo_image_surface_get_height(picture) + 2);
             x += size.w + 14;
         }
     }

@@ -2,11 +2,13 @@
 // The catalogue's things in real-world terms: for every object its real size (the longest side of
 // the thing as it is drawn, in centimetres), its family (the kind of room it belongs in) and the
 // proportions of its drawing. A scene sees its things at a scale, pixels per centimetre at the
-// depth they stand at; an object's size in pixels is its real size at that scale, kept legible
-// (no thing smaller than kMinSide or larger than kMaxSide on its longest side, the ends
-// compressed smoothly so that the order of sizes holds: a ring stays smaller than a key, a key
-// than a book). The pictures are drawn at the nearest depth's scale, so that a place further back
-// only ever shows its object reduced.
+// depth they stand at. At the nearest depth a thing's size in pixels is its real size at
+// kNearScale kept legible (its longest side within [kMinSide, kMaxSide], the ends compressed
+// smoothly so that the order of sizes holds: a ring stays smaller than a key, a key than a book);
+// further back every thing is reduced by the same factor, the depth's scale over kNearScale, so
+// that the things of one depth keep their proportions to each other, down to kMinSide. The
+// pictures are drawn at the nearest depth, so that a place further back only ever shows its
+// object reduced.
 //
 // gamegen draws the pictures at picture_size() and writes the family and size class as
 // presentation keys; the scenes size their places with object_size_px() at their depth, and may
@@ -24,8 +26,9 @@ constexpr double kNearScale = 3.0;
 constexpr double kMidScale = 2.4;
 constexpr double kFarScale = 1.9;
 
-// The longest side of a shown thing stays within [kMinSide, kMaxSide]: below kKnee the real size
-// is halved towards kMinSide, above kFull it eases towards kMaxSide; in between it is exact.
+// The longest side of a thing at the nearest depth stays within [kMinSide, kMaxSide]: below kKnee
+// the real size is halved towards kMinSide, above kFull it eases towards kMaxSide; in between it
+// is exact.
 constexpr double kMinSide = 24, kKnee = 48, kFull = 72, kMaxSide = 92;
 
 inline double legible(double px)
@@ -51,7 +54,8 @@ struct Entry {
     const char* family;     // one of families(), or "" for a carried item
     double cm;              // real size: the longest side as drawn, in centimetres
     int design_w, design_h; // the drawing's own canvas, which gives its proportions
-    const char* keys;       // further presentation keys, separated by blanks
+    const char* keys;       // further presentation keys, separated by blanks; "hangs" for the
+                            // things that can hang on a hook or a nail on a wall
     bool item = false;      // carried by the player, never chosen at random
 };
 
@@ -59,7 +63,7 @@ struct Entry {
 inline const std::vector<Entry>& table()
 {
     static const std::vector<Entry> list = {
-        {"key", "cellar", 7, 72, 34, "metal small"},
+        {"key", "cellar", 7, 72, 34, "metal small hangs"},
         {"cup", "kitchen", 11, 64, 50, ""},
         {"candle", "study", 22, 36, 84, "light"},
         {"feather", "writing", 25, 44, 80, "nature small"},
@@ -72,12 +76,12 @@ inline const std::vector<Entry>& table()
         {"ring", "clothes", 2.5, 42, 38, "metal small"},
         {"coin", "cellar", 3, 42, 42, "metal small"},
         {"spoon", "kitchen", 18, 74, 26, "metal"},
-        {"bell", "music", 14, 54, 66, "metal"},
-        {"umbrella", "clothes", 95, 70, 74, "cloth"},
-        {"hat", "clothes", 32, 70, 58, "cloth"},
+        {"bell", "music", 14, 54, 66, "metal hangs"},
+        {"umbrella", "clothes", 95, 70, 74, "cloth hangs"},
+        {"hat", "clothes", 32, 70, 58, "cloth hangs"},
         {"teapot", "kitchen", 25, 76, 62, ""},
         {"glasses", "study", 14, 72, 30, "metal small"},
-        {"horseshoe", "tools", 13, 56, 58, "metal"},
+        {"horseshoe", "tools", 13, 56, 58, "metal hangs"},
         {"anchor", "sea", 60, 58, 70, "metal"},
         {"mushroom", "garden", 8, 54, 58, "nature"},
         {"leaf", "garden", 10, 58, 58, "nature"},
@@ -92,48 +96,48 @@ inline const std::vector<Entry>& table()
         {"hourglass", "study", 18, 44, 68, "glass"},
         {"pipe", "study", 16, 72, 40, "wood"},
         {"watering_can", "garden", 45, 80, 60, "metal"},
-        {"trowel", "garden", 28, 80, 30, "metal"},
+        {"trowel", "garden", 28, 80, 30, "metal hangs"},
         {"flower_pot", "garden", 20, 52, 64, "nature"},
         {"acorn", "garden", 3, 40, 52, "nature small"},
         {"snail", "garden", 5, 64, 44, "nature small"},
         {"butterfly", "garden", 8, 64, 50, "nature"},
         {"barrel", "cellar", 45, 56, 68, "wood"},
-        {"lantern", "cellar", 30, 44, 76, "light metal"},
+        {"lantern", "cellar", 30, 44, 76, "light metal hangs"},
         {"padlock", "cellar", 7, 44, 56, "metal small"},
         {"jam_jar", "cellar", 12, 44, 56, "glass"},
-        {"rope", "cellar", 30, 68, 52, ""},
+        {"rope", "cellar", 30, 68, 52, "hangs"},
         {"fish", "sea", 25, 76, 40, "nature"},
         {"crab", "sea", 15, 72, 52, "nature"},
         {"compass", "sea", 8, 56, 56, "metal small"},
         {"spyglass", "sea", 40, 84, 28, "metal"},
-        {"lifebuoy", "sea", 60, 64, 64, ""},
+        {"lifebuoy", "sea", 60, 64, 64, "hangs"},
         {"ball", "toys", 20, 56, 56, ""},
         {"teddy", "toys", 30, 56, 68, "cloth"},
         {"top", "toys", 8, 48, 60, "wood"},
         {"die", "toys", 2.5, 44, 44, "small"},
         {"yoyo", "toys", 6, 48, 60, ""},
-        {"kite", "toys", 70, 56, 80, "cloth"},
+        {"kite", "toys", 70, 56, 80, "cloth hangs"},
         {"block", "toys", 5, 48, 50, "wood"},
         {"boat", "toys", 30, 72, 64, "wood"},
-        {"hammer", "tools", 30, 80, 40, "metal"},
-        {"saw", "tools", 60, 88, 36, "metal"},
-        {"wrench", "tools", 22, 80, 30, "metal"},
+        {"hammer", "tools", 30, 80, 40, "metal hangs"},
+        {"saw", "tools", 60, 88, 36, "metal hangs"},
+        {"wrench", "tools", 22, 80, 30, "metal hangs"},
         {"screwdriver", "tools", 20, 80, 22, "metal"},
-        {"pliers", "tools", 18, 48, 80, "metal"},
+        {"pliers", "tools", 18, 48, 80, "metal hangs"},
         {"brush", "tools", 20, 80, 24, ""},
         {"oil_can", "tools", 20, 60, 64, "metal"},
-        {"glove", "clothes", 25, 52, 68, "cloth"},
+        {"glove", "clothes", 25, 52, 68, "cloth hangs"},
         {"boot", "clothes", 30, 60, 68, ""},
-        {"sock", "clothes", 28, 48, 68, "cloth"},
+        {"sock", "clothes", 28, 48, 68, "cloth hangs"},
         {"button", "clothes", 2.5, 40, 40, "small"},
         {"bow_tie", "clothes", 12, 64, 36, "cloth"},
-        {"violin", "music", 60, 40, 92, "wood"},
+        {"violin", "music", 60, 40, 92, "wood hangs"},
         {"trumpet", "music", 50, 88, 44, "metal"},
         {"drum", "music", 35, 64, 60, ""},
         {"flute", "music", 60, 80, 40, "metal"},
-        {"tambourine", "music", 25, 64, 48, ""},
+        {"tambourine", "music", 25, 64, 48, "hangs"},
         {"maraca", "music", 25, 40, 80, ""},
-        {"triangle", "music", 18, 60, 64, "metal"},
+        {"triangle", "music", 18, 60, 64, "metal hangs"},
         {"pencil", "writing", 18, 84, 20, "wood"},
         {"inkwell", "writing", 7, 52, 52, "glass"},
         {"envelope", "writing", 22, 72, 48, "paper"},
@@ -166,7 +170,8 @@ struct SizePx {
 inline SizePx object_size_px(const Entry& e, double px_per_cm = kNearScale)
 {
     const double longest = std::max(e.design_w, e.design_h);
-    const double f = legible(e.cm * px_per_cm) / longest;
+    const double side = std::max(kMinSide, legible(e.cm * kNearScale) * px_per_cm / kNearScale);
+    const double f = side / longest;
     return {std::max(1, static_cast<int>(std::lround(e.design_w * f))),
             std::max(1, static_cast<int>(std::lround(e.design_h * f)))};
 }

@@ -1,7 +1,9 @@
 #include "child_process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -28,10 +30,33 @@ ChildResult result_of(int status)
     return result;
 }
 
-} // namespace
+// Waits for `pid` until it ends or `limit_seconds` pass; then kills its process group.
+bool wait_within(pid_t pid, int limit_seconds, int& status)
+{
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return true;
+        if (done < 0 && errno != EINTR)
+            return false;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec - start.tv_sec >= limit_seconds) {
+            kill(-pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        timespec pause{0, 20'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
 
-int start_child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                const std::string& folder)
+// Starts the child, in a process group of its own when asked; its id, or -1.
+int spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& folder, bool own_group)
 {
     std::vector<std::string> argv_store;
     argv_store.push_back(program);
@@ -62,10 +87,25 @@ int start_child(const std::string& program, const std::vector<std::string>& args
     posix_spawn_file_actions_init(&actions);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (own_group) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = 0;
-    const int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     return failed != 0 ? -1 : static_cast<int>(pid);
+}
+
+} // namespace
+
+int start_child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                const std::string& folder)
+{
+    return spawn(program, args, env, folder, false);
 }
 
 ChildResult wait_child(int pid)
@@ -112,12 +152,21 @@ std::vector<int> children_of(int pid)
 }
 
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env)
+                      const std::vector<std::string>& env, int limit_seconds)
 {
-    const int pid = start_child(program, args, env);
+    const int pid = spawn(program, args, env, {}, limit_seconds > 0);
     if (pid < 0)
         return ChildResult{};
-    return wait_child(pid);
+    if (limit_seconds <= 0)
+        return wait_child(pid);
+    int status = 0;
+    if (!wait_within(pid, limit_seconds, status)) {
+        ChildResult result;
+        result.started = true;
+        result.stopped = true;
+        return result;
+    }
+    return result_of(status);
 }
 
 } // namespace testsupport

@@ -382,8 +382,9 @@ std::vector<std::string> check_compounds()
     std::vector<std::string> problems;
     const auto& data = *catalogue.reader.data();
     std::size_t most_parts = 0;
-    for (const auto& [name, description] : data.objs) {
-        const auto* compound = dynamic_cast<const CompoundObjData*>(description.get());
+    for (const auto& entry : data.objs) {
+        const std::string& name = entry.first;
+        const auto* compound = dynamic_cast<const CompoundObjData*>(entry.second.get());
         if (!compound)
             continue;
         most_parts = std::max(most_parts, compound->parts.size());

@@ -1,5 +1,6 @@
 #include "framework/debug/crash_handler.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -11,8 +12,10 @@
 #include "framework/net/http_transfer.h"
 #include "framework/text/helpers.h"
 #include "platform/crash_handler.h"
+#include "platform/instrumentation.h"
 #include "platform/message_box.h"
 #include "platform/stack_trace.h"
+#include "platform/thread.h"
 
 namespace Wren {
 
@@ -43,7 +46,18 @@ std::string Place(const platform::debug::FrameInfo& frame)
     return "?";
 }
 
-#if !defined(GLOAM_FUZZING)
+// A question to the player: while it is open the crashing process waits without a bound.
+platform::message_box::Answer AskPlayer(const platform::message_box::Request& box)
+{
+    platform::debug::report_waits_for_player(true);
+    const platform::message_box::Answer answer = platform::message_box::show(box);
+    platform::debug::report_waits_for_player(false);
+    return answer;
+}
+
+// One try at sending: connecting, sending and the answer together take at most this long.
+constexpr auto kSubmitBound = std::chrono::seconds(5);
+
 void OnCrash(const CrashInfo& crash)
 {
     // The base library's report first (the log's "CallStack:" block), then this one.
@@ -65,19 +79,19 @@ void OnCrash(const CrashInfo& crash)
 // Installed when the program starts; the application object installs it too
 // (which keeps this file linked into every program that has one).
 [[maybe_unused]] const bool gInstalled = (CrashHandler::Install(), true);
-#endif
 
 } // namespace
 
 void CrashHandler::Install()
 {
-#if !defined(GLOAM_FUZZING)
+    // Under libFuzzer the fuzzer keeps fatal signals: it reports them and saves the input.
+    if (platform::debug::fuzzer_drives_this_program())
+        return;
     static const bool installed = [] {
         platform::debug::install_crash_handler(&OnCrash);
         return true;
     }();
     (void)installed;
-#endif
 }
 
 std::string CrashHandler::FileNameOf(const std::string& path)
@@ -195,7 +209,7 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
         box.buttons = Buttons::ok;
         box.labels = {"Close Now"};
     }
-    if (show(box) == Answer::ok && canSend)
+    if (AskPlayer(box) == Answer::ok && canSend)
         SubmitReport();
 }
 
@@ -220,14 +234,22 @@ bool CrashHandler::SubmitReport()
                              static_cast<std::size_t>(file.GetByteLength()));
             content.attachment = bytes; // sent empty when the file cannot be read
         }
+        // A server that takes the connection and never answers ends the try at the bound; the
+        // report stays in "crash.txt" whatever becomes of the sending.
         HTTPTransfer transfer;
         transfer.StartPost("http://" + submitHost + "/deluxe_error.php", BuildCrashReportRequest(content, submitHost));
-        transfer.WaitFor();
-        const std::int32_t result = transfer.mResult.load();
+        const auto giveUp = std::chrono::steady_clock::now() + kSubmitBound;
+        while (transfer.mBusy && std::chrono::steady_clock::now() < giveUp) {
+            transfer.UpdateStatus();
+            platform::thread::sleep_ms(20);
+        }
+        transfer.UpdateStatus();
+        const std::int32_t result = transfer.mBusy ? HTTPResult::kConnectFailed : transfer.mResult.load();
+        transfer.Reset();
         if (result == HTTPResult::kFinished || result == HTTPResult::kAborted)
             return result == HTTPResult::kFinished;
-        const platform::message_box::Answer again = platform::message_box::show(
-            {connectFailureText, "Connection Failed", platform::message_box::Buttons::retry_cancel, 0});
+        const platform::message_box::Answer again =
+            AskPlayer({connectFailureText, "Connection Failed", platform::message_box::Buttons::retry_cancel, 0});
         if (again != platform::message_box::Answer::retry)
             return false;
     }

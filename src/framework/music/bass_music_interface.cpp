@@ -5,7 +5,9 @@
 #include <cmath>
 
 #include "base/log.h"
+#include "framework/music/mp3_stream.h"
 #include "framework/music/ogg_stream.h"
+#include "framework/music/song_fade.h"
 #include "framework/sound/sound_files.h"
 
 namespace Wren {
@@ -54,11 +56,7 @@ const SongEntry* BassMusicInterface::FindSong(int songId) const
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
 {
     const std::string extension = LowerExtension(fileName);
-    if (extension == "mp3") {
-        gMusicLog << "cannot play \"" << fileName << "\": MP3 music is not supported on this platform" << std::endl;
-        return false;
-    }
-    if (extension != "ogg" && extension != "wav") {
+    if (extension != "ogg" && extension != "wav" && extension != "mp3") {
         gMusicLog << "cannot play \"" << fileName << "\": tracker modules are not supported on this platform"
                   << std::endl;
         return false;
@@ -70,8 +68,9 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
         return false;
     platform::audio::VoiceHandle voice = nullptr;
     int bytesPerFrame = 4;
-    if (extension == "ogg") {
-        std::unique_ptr<platform::audio::Stream> stream = OpenOggStream(std::move(bytes));
+    if (extension == "ogg" || extension == "mp3") {
+        std::unique_ptr<platform::audio::Stream> stream =
+            extension == "ogg" ? OpenOggStream(std::move(bytes)) : OpenMp3Stream(std::move(bytes));
         if (stream) {
             bytesPerFrame = stream->format().channels * 2;
             voice = mMixer->add_stream(std::move(stream));
@@ -163,19 +162,11 @@ void BassMusicInterface::FadeOutAllMusic(bool stopWhenSilent, double speed)
 void BassMusicInterface::UpdateMusic()
 {
     for (auto& [id, song] : mSongs) {
-        if (song.mVolumeStep == 0.0)
-            continue;
-        song.mVolume += song.mVolumeStep;
-        if (song.mVolume > song.mVolumeCap) {
-            song.mVolume = song.mVolumeCap;
-            song.mVolumeStep = 0.0;
-        } else if (song.mVolume < 0.0) {
-            song.mVolume = 0.0;
-            song.mVolumeStep = 0.0;
-            if (song.mStopWhenSilent)
-                mMixer->stop(song.mVoice);
-        }
-        ApplyVolume(song);
+        const FadeStep step = AdvanceFade(song);
+        if (step == FadeStep::silent)
+            mMixer->stop(song.mVoice);
+        if (step != FadeStep::none)
+            ApplyVolume(song);
     }
 }
 

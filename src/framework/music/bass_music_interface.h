@@ -3,10 +3,10 @@
 // the mixer of this platform, not through an external music library.
 //
 // Songs are addressed by an id the caller chooses. A song file whose
-// extension (after the last '.', compared in lower case) is "ogg" is decoded
-// as it plays (Ogg Vorbis); "wav" is decoded whole at load. MP3 files and
-// tracker modules (any other extension) cannot be played here: loading one
-// fails with a log line that says so.
+// extension (after the last '.', compared in lower case) is "ogg" (Ogg
+// Vorbis) or "mp3" is decoded as it plays; "wav" is decoded whole at load.
+// Tracker modules (any other extension) cannot be played by this player:
+// loading one fails with a log line that says so.
 //
 // Every song has a volume, a volume cap (1.0 when loaded) and a volume step.
 // UpdateMusic, once per application update, adds each song's step to its

@@ -5,6 +5,7 @@
 
 #include "base/file.h"
 #include "base/save_file.h"
+#include "framework/music/fmod_library.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/sound_files.h"
 #include "framework/app/app_data.h"
@@ -39,6 +40,17 @@ bool DSoundManager::LoadOggFile(int soundId, const std::string& fileName)
 {
     platform::audio::PcmBuffer pcm;
     return ValidId(soundId) && DecodeOggFile(fileName, pcm) && StoreSound(soundId, std::move(pcm));
+}
+
+bool DSoundManager::LoadMp3File(int soundId, const std::string& fileName)
+{
+    if (!ValidId(soundId) || !mFMod)
+        return false;
+    const FModSampleRef sample = mFMod->LoadSample(fileName);
+    if (!sample)
+        return false;
+    platform::audio::PcmBuffer pcm = *sample->pcm;
+    return StoreSound(soundId, std::move(pcm));
 }
 
 bool DSoundManager::LoadAuFile(int soundId, const std::string& fileName)
@@ -110,7 +122,8 @@ bool DSoundManager::LoadSound(int soundId, const std::string& fileName)
     if (!loaded) {
         // Decoded sounds are kept in the cache so that the next start reads them as they are.
         using Loader = bool (DSoundManager::*)(int, const std::string&);
-        static constexpr std::pair<const char*, Loader> kDecoded[] = {{".ogg", &DSoundManager::LoadOggFile},
+        static constexpr std::pair<const char*, Loader> kDecoded[] = {{".mp3", &DSoundManager::LoadMp3File},
+                                                                      {".ogg", &DSoundManager::LoadOggFile},
                                                                       {".au", &DSoundManager::LoadAuFile}};
         for (const auto& [extension, load] : kDecoded) {
             const std::string source = fileName + extension;
