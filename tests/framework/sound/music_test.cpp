@@ -6,6 +6,7 @@
 
 #include "framework/music/fmod_music_interface.h"
 #include "support/fuzz_seeds.h"
+#include "support/module_fixture.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -76,6 +77,27 @@ TEST_F(MusicTest, Mp3SongsStreamAndStartAtTheirOffset)
     EXPECT_FALSE(music.IsMusicPlaying(1)) << "half a second played once";
     music.PlayMusic(1, 0, false);
     Mix(44100);
+    EXPECT_TRUE(music.IsMusicPlaying(1)) << "looping";
+}
+
+TEST_F(MusicTest, ModulesStartAtTheOrderOfTheOffsetAndLoopOrEnd)
+{
+    testsupport::write_file(dir.path() / "song.mod", moduletest::TestModule());
+    ASSERT_TRUE(music.LoadMusic(1, File("song.mod")));
+    const auto audible = [](const std::vector<std::int16_t>& out) {
+        return std::any_of(out.begin(), out.end(), [](std::int16_t s) { return std::abs(s) > 500; });
+    };
+    // Order 0's one row (882 frames at the song's first tempo) is silent; order 1 sounds at once.
+    music.PlayMusic(1, 0, true);
+    EXPECT_FALSE(audible(Mix(800)));
+    EXPECT_TRUE(audible(Mix(600)));
+    music.PlayMusic(1, 0x70001, true);
+    EXPECT_TRUE(audible(Mix(200))) << "the offset's low 16 bits name the order";
+    Mix(4000);
+    EXPECT_FALSE(music.IsMusicPlaying(1)) << "played once, the song ends";
+    music.FadeInMusic(1, -1, 0.5, false);
+    EXPECT_FALSE(audible(Mix(800))) << "a fade-in at -1 starts the song over";
+    Mix(20000);
     EXPECT_TRUE(music.IsMusicPlaying(1)) << "looping";
 }
 
