@@ -19,6 +19,8 @@
 //   --no-kerning        write no kerning pairs
 //   --shadow DX,DY      add a black shadow layer at that offset
 //   --shadow-alpha A    the shadow's opacity, 0 to 1 (default 0.5)
+//   --offset DX,DY      draw every glyph that far from the pen, widths unchanged (a line
+//                       right-aligned by its width then keeps -DX pixels clear of the edge)
 //   --preview TEXT FILE also write TEXT as the face draws it (white on black) to the PNG FILE
 //
 // Example: fontgen --face "DejaVu Sans" --size 14 --shadow 1,1 data/fonts body14
@@ -37,7 +39,7 @@ int Usage()
     std::fprintf(stderr,
                  "usage: fontgen [--face NAME|FILE] [--size POINTS] [--bold] [--italic] [--chars TEXT]\n"
                  "               [--add-chars TEXT] [--page-width N] [--page-height N] [--no-kerning]\n"
-                 "               [--shadow DX,DY] [--shadow-alpha A] [--preview TEXT FILE] OUTPUT_FOLDER NAME\n");
+                 "               [--shadow DX,DY] [--shadow-alpha A] [--offset DX,DY] [--preview TEXT FILE] OUTPUT_FOLDER NAME\n");
     return 2;
 }
 
@@ -97,6 +99,8 @@ int main(int argc, char** argv)
             options.kerning = false;
         else if (a == "--shadow" && next(v) && std::sscanf(v, "%d,%d", &options.shadowX, &options.shadowY) == 2)
             options.shadow = true;
+        else if (a == "--offset" && next(v) && std::sscanf(v, "%d,%d", &options.offsetX, &options.offsetY) == 2)
+            ;
         else if (a == "--shadow-alpha" && next(v))
             options.shadowAlpha = std::atof(v);
         else if (a == "--preview" && i + 2 < argc) {

@@ -278,18 +278,23 @@ inline void Region(cairo_t* cr, const std::function<void(cairo_t*)>& shape)
 
 // ---- The tutor's bubbles --------------------------------------------------------------------
 
-// A speech bubble of parchment. With a pointer, a tail leaves the bottom edge 20 pixels left of the
-// right edge and points down to the bottom row (the tooltip's bottom edge lies at the target's
-// height and its right edge 20 pixels right of it).
+// A speech bubble of parchment. With a pointer, a long tail leaves the bottom edge near the right
+// edge and points down to the bottom row, 20 pixels left of the right edge (the tooltip's bottom
+// edge lies at the target's height and its right edge 20 pixels right of it). The target is the
+// middle of what the bubble explains, so the tail is as long as the bubble's bottom padding less a
+// few pixels: the body then stays clear of the interface's displays and of most objects it
+// points at, in every flipped form (the padding and the tail flip together).
+constexpr int kBubbleTail = 48;
+
 inline void Bubble(cairo_t* cr, int w, int h, bool pointer)
 {
-    const double m = 3, body = pointer ? h - 18 : h - m;
+    const double m = 3, body = pointer ? h - kBubbleTail : h - m;
     auto path = [&](cairo_t* c) {
         RoundedRect(c, m, m, w - 2 * m, body - m, 14);
         if (pointer) {
-            cairo_move_to(c, w - 44, body - 2);
-            cairo_line_to(c, w - 20, h - 1);
-            cairo_line_to(c, w - 26, body - 2);
+            cairo_move_to(c, w - 40, body - 2);
+            cairo_curve_to(c, w - 34, body + kBubbleTail * 0.4, w - 24, body + kBubbleTail * 0.7, w - 20, h - 1);
+            cairo_curve_to(c, w - 22, body + kBubbleTail * 0.6, w - 26, body + kBubbleTail * 0.3, w - 26, body - 2);
             cairo_close_path(c);
         }
     };
@@ -301,7 +306,7 @@ inline void Bubble(cairo_t* cr, int w, int h, bool pointer)
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
     if (pointer) { // the rim runs round the tail, not across its root
-        Polygon(cr, {{w - 42.5, body - 3.5}, {w - 21.5, h - 4}, {w - 27.5, body - 3.5}});
+        cairo_rectangle(cr, w - 38.5, body - 4, 11, 4);
         SetColor(cr, kParchment);
         cairo_fill(cr);
     }
@@ -387,6 +392,18 @@ inline void CampaignBracket(cairo_t* cr, int w, int h, bool right)
     cairo_fill(cr);
 }
 
+// A right-pointing block arrow of half-length a centred on (cx, cy), as a path.
+inline void ArrowPath(cairo_t* cr, double cx, double cy, double a)
+{
+    Polygon(cr, {{cx - a * 0.9, cy - a * 0.35},
+                 {cx + a * 0.1, cy - a * 0.35},
+                 {cx + a * 0.1, cy - a * 0.8},
+                 {cx + a, cy},
+                 {cx + a * 0.1, cy + a * 0.8},
+                 {cx + a * 0.1, cy + a * 0.35},
+                 {cx - a * 0.9, cy + a * 0.35}});
+}
+
 // A "next" arrow button on a round bronze plate.
 inline void NextButton(cairo_t* cr, int w, int h, int look)
 {
@@ -400,16 +417,31 @@ inline void NextButton(cairo_t* cr, int w, int h, int look)
     SetColor(cr, kOutline);
     cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
-    const double a = r * 0.55;
-    Polygon(cr, {{cx - a * 0.9, cy - a * 0.35},
-                 {cx + a * 0.1, cy - a * 0.35},
-                 {cx + a * 0.1, cy - a * 0.8},
-                 {cx + a, cy},
-                 {cx + a * 0.1, cy + a * 0.8},
-                 {cx + a * 0.1, cy + a * 0.35},
-                 {cx - a * 0.9, cy + a * 0.35}});
+    ArrowPath(cr, cx, cy, r * 0.55);
     SetColor(cr, look == 1 ? Hex(0x5a1a10) : kOutline);
     cairo_fill(cr);
+}
+
+// The comics' "next" arrow: the only way on through the pages, so it is large and stands out from
+// any picture behind it: a dark plate in a light halo and a bright arrow outlined in dark, that
+// glows when the cursor is over it.
+inline void ComicsNextButton(cairo_t* cr, int w, int h, int look)
+{
+    const double cx = w / 2.0, cy = h / 2.0 + (look == 2 ? 1 : 0), r = std::min(w, h) / 2.0 - 6;
+    Glow(cr, cx, cy, r + 6, look == 3 ? Hex(0x808080) : kAmber, look == 1 ? 0.95 : 0.6);
+    Ellipse(cr, cx, cy, r, r);
+    FillRadial(cr, cx - r / 3, cy - r / 3, 2, cx, cy, r, look == 3 ? Hex(0x55524c) : Hex(0x5a3a1c),
+               look == 3 ? Hex(0x2e2c28) : Hex(0x24150a));
+    Ellipse(cr, cx, cy, r - 1.5, r - 1.5);
+    SetColor(cr, look == 3 ? Hex(0x9a968e) : kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    ArrowPath(cr, cx + r * 0.05, cy, r * 0.62);
+    SetColor(cr, look == 3 ? Hex(0xb0aca4) : look == 1 ? Hex(0xffffff) : Hex(0xfff0c0));
+    cairo_fill_preserve(cr);
+    SetColor(cr, kOutline);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
 }
 
 inline void DrawInterface()
@@ -426,6 +458,8 @@ inline void DrawInterface()
         Picture(gui + "Buttons/interface_close_" + kLooks[l] + ".png", 32, 32,
                 [l](cairo_t* cr) { CloseButton(cr, l); });
         Picture(gui + "Buttons/next_" + kLooks[l] + ".png", 64, 48, [l](cairo_t* cr) { NextButton(cr, 64, 48, l); });
+        Picture(gui + "Buttons/comics_next_" + kLooks[l] + ".png", 80, 80,
+                [l](cairo_t* cr) { ComicsNextButton(cr, 80, 80, l); });
         Picture(gui + "Buttons/prev_" + kLooks[l] + ".png", 64, 48, [l](cairo_t* cr) {
             cairo_translate(cr, 64, 0);
             cairo_scale(cr, -1, 1);
@@ -450,7 +484,7 @@ inline void DrawInterface()
             [](cairo_t* cr) { Region(cr, [](cairo_t* c) { RoundedRect(c, 1, 1, kClockW + 6, kClockH + 6, 12); }); });
     // The tutor's bubbles.
     Picture(gui + "Tutor/tooltip.png", 120, 90, [](cairo_t* cr) { Bubble(cr, 120, 90, false); });
-    Picture(gui + "Tutor/tooltip_with_pointer.png", 120, 106, [](cairo_t* cr) { Bubble(cr, 120, 106, true); });
+    Picture(gui + "Tutor/tooltip_with_pointer.png", 120, 120, [](cairo_t* cr) { Bubble(cr, 120, 120, true); });
     // The campaign map's first plane and the back button's brackets.
     Picture(gui + "Backgrounds/campaign-first-plane.png", 800, 170, FirstPlane);
     Picture(gui + "Buttons/campaign-bracket-left.png", 34, 48, [](cairo_t* cr) { CampaignBracket(cr, 34, 48, false); });

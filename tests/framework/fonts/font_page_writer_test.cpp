@@ -114,6 +114,37 @@ TEST_F(FontPageWriterTest, ShadowLayerDrawsBelowTheFace)
     EXPECT_TRUE(black);
 }
 
+// A drawing offset moves the ink (the shadow's with it) and leaves every width as it was: a
+// right-aligned line keeps the margin clear.
+TEST_F(FontPageWriterTest, OffsetMovesTheInkNotTheWidth)
+{
+    FontPageOptions options;
+    options.chars = U"I";
+    options.pointSize = 24;
+    const int plainWidth = Generate(options)->GetStringWidth(L"II");
+    auto inkRight = [](ImageFont& font) {
+        auto image = gfxtest::MakeImage(80, 40, 0xFF000000);
+        Graphics g(image.get());
+        font.DrawString(&g, 40, 30, L"I", Color::White, g.mClip);
+        int right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 80; ++x)
+                if (image->GetBits()[y * 80 + x] != 0xFF000000)
+                    right = std::max(right, x);
+        return right;
+    };
+    const int plainRight = inkRight(*Generate(options));
+    for (bool shadow : {false, true}) {
+        options.offsetX = -12;
+        options.shadow = shadow;
+        options.shadowX = 0;
+        options.shadowY = 0;
+        auto font = Generate(options);
+        EXPECT_EQ(font->GetStringWidth(L"II"), plainWidth);
+        EXPECT_EQ(inkRight(*font), plainRight - 12) << "shadow " << shadow;
+    }
+}
+
 TEST_F(FontPageWriterTest, ToolWritesAFontThatDrawsLikeItsOwnPreview)
 {
     const std::string tool = testsupport::binary_dir() + "/bin/fontgen";

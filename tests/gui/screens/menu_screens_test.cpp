@@ -213,7 +213,9 @@ TEST_F(MenuScreensTest, TheDecorationsRunUnderModalScreensStopUnderPlainOnesAndS
     }
 }
 
-TEST_F(MenuScreensTest, TheVersionLineEndsAtTheRightEdgeOfTheScreen)
+// The line is right-aligned by its width to the screen's edge, and its font draws it a margin to
+// the left, so its ink ends near the edge without touching it.
+TEST_F(MenuScreensTest, TheVersionLineEndsJustClearOfTheRightEdgeOfTheScreen)
 {
     add_players({"Anna"});
     env.config.values["profiles/@last_logged"] = "Anna";
@@ -235,8 +237,8 @@ TEST_F(MenuScreensTest, TheVersionLineEndsAtTheRightEdgeOfTheScreen)
                 leftmost = std::min(leftmost, x);
             }
     ASSERT_GE(rightmost, 0) << "the version line was not drawn";
-    EXPECT_GE(rightmost, 790);
-    EXPECT_LE(rightmost, 799);
+    EXPECT_GE(rightmost, 776);
+    EXPECT_LE(rightmost, 792);
     EXPECT_LT(leftmost, rightmost - 10);
 }
 

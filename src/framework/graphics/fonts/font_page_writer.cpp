@@ -222,6 +222,9 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
         line(L"LayerSetImage " + layer + L" '" + platform::text::utf8_to_wide(FileName(result.pagePaths[p])) + L"'");
         line(L"LayerSetPointSize " + layer + L" " + size);
         line(L"LayerSetAscent " + layer + L" " + std::to_wstring(layout.ascent));
+        if (options.offsetX != 0 || options.offsetY != 0)
+            line(L"LayerSetOffset " + layer + L" (" + std::to_wstring(options.offsetX) + L" " +
+                 std::to_wstring(options.offsetY) + L")");
         std::vector<std::wstring> allChars, offsets, widths;
         std::set<int> present;
         for (int r = 0;; ++r) {
@@ -269,8 +272,8 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
             const std::wstring shadow = LayerName(L"Shadow", p);
             line(L"CreateLayerFrom " + shadow + L" " + LayerName(L"Main", p));
             line(L"LayerSetColorMult " + shadow + L" (0 0 0 " + std::to_wstring(options.shadowAlpha) + L")");
-            line(L"LayerSetOffset " + shadow + L" (" + std::to_wstring(options.shadowX) + L" " +
-                 std::to_wstring(options.shadowY) + L")");
+            line(L"LayerSetOffset " + shadow + L" (" + std::to_wstring(options.offsetX + options.shadowX) + L" " +
+                 std::to_wstring(options.offsetY + options.shadowY) + L")");
             line(L"LayerSetBaseOrder " + shadow + L" -1");
         }
 

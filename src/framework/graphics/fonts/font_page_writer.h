@@ -42,6 +42,10 @@ struct FontPageOptions {
     int shadowX = 1;
     int shadowY = 1;
     double shadowAlpha = 0.5;
+    // Where every layer draws relative to the pen, without changing any width: a line measured
+    // to end at an edge keeps -offsetX pixels clear of it.
+    int offsetX = 0;
+    int offsetY = 0;
     std::string name = "font"; // base of the file names
 };
 
