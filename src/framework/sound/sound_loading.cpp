@@ -110,6 +110,13 @@ bool DSoundManager::LoadSound(int soundId, const std::string& fileName)
     const auto i = static_cast<std::size_t>(soundId);
     const std::string cacheName = CacheFileName(fileName);
     bool loaded = !cacheName.empty() && LoadWavFile(soundId, cacheName);
+    if (loaded && GetDecodedSize(soundId) == 0) {
+        // An emptied cached copy (a kill or a full disc while it was written, or its samples cut
+        // away) reads as a silent sound: it counts as missing, so the source is decoded again and
+        // the copy written anew.
+        ReleaseSound(soundId);
+        loaded = false;
+    }
     if (!loaded)
         loaded = LoadWavFile(soundId, fileName + ".wav");
     if (!loaded) {
