@@ -66,8 +66,9 @@ TEST_F(DisplayInitTest, FullScreenKeepsTheDesktopModeAndCentresThePicture)
         // window as the window really is (the dummy driver's full-screen window keeps its own size).
         int windowWidth = 0, windowHeight = 0;
         ASSERT_TRUE(platform::window::client_size(window, windowWidth, windowHeight));
-        if (windowWidth == c.desktopWidth && windowHeight == c.desktopHeight)
+        if (windowWidth == c.desktopWidth && windowHeight == c.desktopHeight) {
             EXPECT_EQ(display.mPresentationRect, c.presentation);
+        }
         EXPECT_EQ(display.mPresentationRect, FitInside(c.drawWidth, 600, windowWidth, windowHeight));
         EXPECT_EQ(display.mWidth, c.drawWidth);
         EXPECT_EQ(display.mHeight, 600);

@@ -113,9 +113,10 @@ TEST_F(WaveTest, WithAccelerationTheStripsMeetWithoutSeams)
     out.Create(64, 48);
     Wren::Graphics g(&out);
     dialog->effect.on_draw(g);
-    // Centred at (22, 19): every row of the picture, boundaries included, is fully red along the
-    // inner columns up to the one before the last.
-    for (int y = 19; y < 29; ++y)
+    // Centred at (22, 19): every row where one strip meets the next is fully red along the inner
+    // columns, as the rows inside the strips are. (The float blit samples between pixels, so the
+    // picture's own last row, like its outer columns, is not compared.)
+    for (int y = 19; y < 28; ++y)
         for (int x : {23, 30, 40}) {
             EXPECT_GE(red(pixel(out, x, y)), 250) << x << ", " << y;
             EXPECT_LE(green(pixel(out, x, y)), 5) << x << ", " << y;

@@ -22,6 +22,7 @@
 #include "gui/screens/campaign_screen.h"
 #include "gui/screens/comics_screen.h"
 #include "gui/screens/game_screen.h"
+#include "gui/screens/level_button.h"
 #include "gui/screens/main_menu_screen.h"
 #include "gui/screens/options_screen.h"
 #include "gui/screens/player_screens.h"
@@ -103,11 +104,14 @@ TEST_F(FullScreenUnderX, ANewUserReachesTheFirstLevelByClicksWithTheWholePicture
     if (std::getenv(kChildVariable) == nullptr) {
         if (!platform::fs::exists("/usr/bin/xvfb-run"))
             GTEST_SKIP() << "xvfb-run is missing (tools/deps.sh installs the package xvfb)";
-        // The run under a virtual X server of 1280 x 1024 (5:4), without a window manager.
+        // The run under a virtual X server of 1280 x 1024 (5:4), without a window manager, started
+        // beside the tests (not in this run's copy of the data) so that its screenshots stay.
+        fs::current_path(previous_folder);
         const testsupport::ChildResult child = testsupport::run_child(
             "/usr/bin/xvfb-run",
             {"-a", "-s", "-screen 0 1280x1024x24", platform::fs::program_path(), std::string("--gtest_filter=") + kTestName},
             {std::string(kChildVariable) + "=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0"});
+        fs::current_path(data);
         ASSERT_TRUE(child.started);
         EXPECT_TRUE(child.exited) << "ended by signal " << child.signal;
         EXPECT_EQ(child.exit_code, 0) << "the run under Xvfb failed; its output is above";
