@@ -234,6 +234,17 @@ inline void CentredText(cairo_t* cr, const std::string& text, double x, double y
 // The outline colour of drawn things.
 const Rgb kOutline = Hex(0x2a1d12);
 
+// The thinnest rim FillAndRim strokes, in device pixels, while a MinOutline lives: a picture drawn
+// scaled down keeps visible outlines. 0 (the default) leaves the widths as given.
+inline double gMinOutlinePx = 0;
+struct MinOutline {
+    explicit MinOutline(double px) : previous(gMinOutlinePx) { gMinOutlinePx = px; }
+    ~MinOutline() { gMinOutlinePx = previous; }
+    MinOutline(const MinOutline&) = delete;
+    MinOutline& operator=(const MinOutline&) = delete;
+    double previous;
+};
+
 // Fills the path with the pattern (which it releases) and strokes it with the rim colour.
 inline void FillAndRim(cairo_t* cr, cairo_pattern_t* p, const Rgb& rim, double alpha, double line)
 {
@@ -241,6 +252,13 @@ inline void FillAndRim(cairo_t* cr, cairo_pattern_t* p, const Rgb& rim, double a
     cairo_fill_preserve(cr);
     cairo_pattern_destroy(p);
     SetColor(cr, rim, alpha);
+    if (gMinOutlinePx > 0 && line > 0) {
+        double dx = line, dy = 0;
+        cairo_user_to_device_distance(cr, &dx, &dy);
+        const double device = std::hypot(dx, dy);
+        if (device < gMinOutlinePx)
+            line *= gMinOutlinePx / device;
+    }
     cairo_set_line_width(cr, line);
     cairo_stroke(cr);
 }

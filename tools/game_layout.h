@@ -1,6 +1,7 @@
 #pragma once
 // What the game data tools share about the catalogue and the scenes: every catalogue object with
-// its picture size, the point it stands on (its junction point, bottom centre) and its keys; and
+// its picture size (from the size table, object_sizes.h), the point it stands on (its junction
+// point, bottom centre) and its keys; and
 // every level's surfaces, the shelves, tables and floors the scene pictures draw and on which the
 // marking tool lays the places. gamegen draws from this table and writes the catalogue; levelmark
 // writes the markings from it, so that the places stand where the pictures show a surface.
@@ -8,35 +9,29 @@
 #include <string>
 #include <vector>
 
+#include "object_sizes.h"
+
 namespace gamelayout {
 
 struct Object {
     const char* name;  // catalogue name; the picture is "<name>.png"
     int w, h;          // picture size
-    const char* keys;  // presentation keys, separated by blanks
+    std::string keys;  // presentation keys, separated by blanks
     bool item = false; // carried by the player, never chosen at random
 };
 
-// The objects a level may show at random (all randomable), then the items.
+// The objects a level may show at random (all randomable), then the items: the size table's,
+// with their pictures' sizes and keys.
 inline const std::vector<Object>& objects()
 {
-    static const std::vector<Object> list = {
-        {"key", 72, 34, "metal small"},     {"cup", 64, 50, "kitchen"},
-        {"candle", 36, 84, "light"},        {"feather", 44, 80, "nature small"},
-        {"clock", 62, 72, "metal"},         {"shell", 64, 54, "nature sea"},
-        {"apple", 52, 56, "nature fruit"},  {"pear", 48, 64, "nature fruit"},
-        {"book", 72, 44, "paper"},          {"bottle", 32, 82, "kitchen glass"},
-        {"ring", 42, 38, "metal small"},    {"coin", 42, 42, "metal small"},
-        {"spoon", 74, 26, "kitchen metal"}, {"bell", 54, 66, "metal"},
-        {"umbrella", 70, 74, "cloth"},      {"hat", 70, 58, "cloth"},
-        {"teapot", 76, 62, "kitchen"},      {"glasses", 72, 30, "metal small"},
-        {"horseshoe", 56, 58, "metal"},     {"anchor", 58, 70, "metal sea"},
-        {"mushroom", 54, 58, "nature"},     {"leaf", 58, 58, "nature"},
-        {"starfish", 62, 60, "nature sea"}, {"scroll", 74, 40, "paper"},
-        {"match", 60, 22, "fire", true},    {"brass_key", 72, 34, "", true},
-        {"wax_candle", 24, 64, "", true},   {"rose", 72, 26, "", true},
-        {"tulip", 72, 26, "", true},        {"daisy", 72, 26, "", true},
-    };
+    static const std::vector<Object> list = [] {
+        std::vector<Object> out;
+        for (const objectsizes::Entry& e : objectsizes::table()) {
+            const objectsizes::SizePx size = objectsizes::picture_size(e);
+            out.push_back({e.name, size.w, size.h, objectsizes::all_keys(e), e.item});
+        }
+        return out;
+    }();
     return list;
 }
 

@@ -11,6 +11,16 @@
 // The pictures go to OUTPUT_FOLDER/Data/Gui/Objects/..., the catalogue to
 // OUTPUT_FOLDER/Data/Logic/Objects/. Every run writes the same bytes.
 #include "art_kit.h"
+#include "catalogue_cellar.h"
+#include "catalogue_clothes.h"
+#include "catalogue_garden.h"
+#include "catalogue_kitchen.h"
+#include "catalogue_music.h"
+#include "catalogue_sea.h"
+#include "catalogue_study.h"
+#include "catalogue_tools.h"
+#include "catalogue_toys.h"
+#include "catalogue_writing.h"
 #include "game_layout.h"
 #include "interface_art.h"
 #include "minigame_art.h"
@@ -690,6 +700,8 @@ void DrawObject(cairo_t* cr, const std::string& name)
         {"daisy", DrawDaisy},
     };
     const auto it = draw.find(name);
+    if (it == draw.end() && catalogueart::DrawThing(cr, name))
+        return;
     if (it == draw.end()) {
         std::fprintf(stderr, "gamegen: no drawing for %s\n", name.c_str());
         gFailed = true;
@@ -812,10 +824,20 @@ void WriteCatalogue()
                                {"tulip", "flower_vase_2.png", ""},
                                {"daisy", "flower_vase_3.png", ""}}) +
                   "</objects>\n");
-    WriteText(kObjects + "shadows/shadows.xml", "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
-                                                "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
-                                                "  <obj1 file_name=\"long.png\" junction_point=\"50;10\"/>\n"
-                                                "</shadows>\n");
+    // The shadows: the two general ones, then the fitted ones of the size table, each with its
+    // junction point at its centre.
+    std::ostringstream shadows;
+    shadows << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<shadows>\n"
+            << "  <obj0 file_name=\"round.png\" junction_point=\"40;12\"/>\n"
+            << "  <obj1 file_name=\"long.png\" junction_point=\"50;10\"/>\n";
+    int n = 2;
+    for (const objectsizes::ShadowShape& shape : objectsizes::shadow_shapes()) {
+        shadows << "  <obj" << n << " file_name=\"" << shape.name << "\" junction_point=\"" << shape.w / 2 << ";"
+                << shape.h / 2 << "\"/>\n";
+        ++n;
+    }
+    shadows << "</shadows>\n";
+    WriteText(kObjects + "shadows/shadows.xml", shadows.str());
 }
 
 void DrawShadow(cairo_t* cr, int w, int h)
@@ -824,12 +846,37 @@ void DrawShadow(cairo_t* cr, int w, int h)
                [w, h](cairo_t* s) { Ellipse(s, w / 2.0, h / 2.0, w / 2.0 - 10, h / 2.0 - 6); });
 }
 
+// The named thing at its picture size: drawn on its design canvas (the size table's), scaled, with
+// its outlines kept at least a pixel wide so that the small things keep their rim.
+void DrawSized(cairo_t* cr, const std::string& name)
+{
+    const objectsizes::Entry* e = objectsizes::find(name);
+    if (e == nullptr) {
+        DrawObject(cr, name);
+        return;
+    }
+    const objectsizes::SizePx size = objectsizes::picture_size(*e);
+    const MinOutline rim(1.0);
+    cairo_save(cr);
+    cairo_scale(cr, static_cast<double>(size.w) / e->design_w, static_cast<double>(size.h) / e->design_h);
+    DrawObject(cr, name);
+    cairo_restore(cr);
+}
+
 void DrawObjects()
 {
     for (const gl::Object& o : gl::objects())
-        Picture(kObjects + o.name + ".png", o.w, o.h, [&o](cairo_t* cr) { DrawObject(cr, o.name); });
+        Picture(kObjects + o.name + ".png", o.w, o.h, [&o](cairo_t* cr) { DrawSized(cr, o.name); });
     Picture(kObjects + "shadows/round.png", 80, 24, [](cairo_t* cr) { DrawShadow(cr, 80, 24); });
     Picture(kObjects + "shadows/long.png", 100, 20, [](cairo_t* cr) { DrawShadow(cr, 100, 20); });
+    for (const objectsizes::ShadowShape& shape : objectsizes::shadow_shapes())
+        Picture(kObjects + "shadows/" + shape.name, shape.w, shape.h, [&shape](cairo_t* cr) {
+            // The margin leaves room for the blur, which grows with the shadow.
+            const int blur = std::max(1, shape.h / 6);
+            SoftShadow(cr, shape.w, shape.h, 0, 0, blur, 0.55, [&shape, blur](cairo_t* s) {
+                Ellipse(s, shape.w / 2.0, shape.h / 2.0, shape.w / 2.0 - 2 * blur, shape.h / 2.0 - 2 * blur);
+            });
+        });
 }
 
 // ---- The scenes -------------------------------------------------------------------------------
@@ -1123,6 +1170,44 @@ void ScenePreview(cairo_t* cr, const gl::Level& level)
     // The foreground pieces stand in front of the objects, as their masks do in the game.
     for (const gl::Foreground& piece : level.foreground)
         ForegroundPiece(cr, piece);
+}
+
+// The catalogue by family, each thing at its picture size standing on a board in a row of its
+// family (the carried items last), to compare sizes and looks; 1180 pixels wide.
+constexpr int kCatalogueRow = 104;
+int CataloguePreviewHeight() { return static_cast<int>(objectsizes::families().size() + 1) * kCatalogueRow; }
+
+void CataloguePreview(cairo_t* cr)
+{
+    cairo_rectangle(cr, 0, 0, 1180, CataloguePreviewHeight());
+    FillVertical(cr, 0, CataloguePreviewHeight(), {{0, Hex(0x5e6a8a)}, {1, Hex(0x2e3550)}});
+    cairo_new_path(cr);
+    std::vector<std::string> rows = objectsizes::families();
+    rows.push_back("");
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const double base = (r + 1) * kCatalogueRow - 14.0;
+        Shelf(cr, 4, 1176, base, Hex(0x8a5a32));
+        UseFont(cr, "DejaVu Sans", 13, true);
+        cairo_move_to(cr, 10, base - 70);
+        SetColor(cr, kParchment);
+        cairo_show_text(cr, rows[r].empty() ? "items" : rows[r].c_str());
+        double x = 90;
+        for (const objectsizes::Entry& e : objectsizes::table()) {
+            if (rows[r] != e.family)
+                continue;
+            // The thing takes its own width in the row; its picture (which may be larger, with room
+            // round the thing) stands on the board centred on it.
+            const objectsizes::SizePx size = objectsizes::picture_size(e);
+            const double centre = x + size.w / 2.0;
+            for (const objectsizes::ShadowShape& shadow : objectsizes::shadow_shapes())
+                if (shadow.name == objectsizes::shadow_name(e))
+                    Lay(cr, kObjects + "shadows/" + shadow.name, centre - shadow.w / 2, base - shadow.h / 2);
+            if (cairo_surface_t* picture = WrittenPicture(kObjects + e.name + ".png"))
+                Lay(cr, kObjects + e.name + ".png", centre - cairo_image_surface_get_width(picture) / 2,
+                    base - cairo_image_surface_get_height(picture) + 2);
+            x += size.w + 14;
+        }
+    }
 }
 
 void DrawScenes()
@@ -1643,6 +1728,7 @@ int main(int argc, char** argv)
                                 cairo_scale(cr, 0.5, 0.5);
                                 ScenePreview(cr, level);
                             }});
+    previews.push_back({1180, CataloguePreviewHeight(), CataloguePreview});
     // The interface over the study, and the first chapter's map as the campaign screen shows it.
     previews.push_back({400, 300, [](cairo_t* cr) {
                             cairo_scale(cr, 0.5, 0.5);

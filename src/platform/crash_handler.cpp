@@ -1,11 +1,16 @@
 #include "platform/crash_handler.h"
 
 #include <execinfo.h>
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <atomic>
 #include <cstdlib>
@@ -77,6 +82,99 @@ const char* signal_label(int sig)
 
 CpuRegisters g_registers;
 
+// In the reporting process: the pipe on which it tells the crashing process how it goes.
+int g_report_pipe = -1;
+
+// The longest stretch the reporting process may work without a word (or with the player's answer
+// in hand); a stretch while it waits on the player has no bound.
+constexpr long kStretchMs = 30'000;
+constexpr char kWaitsForPlayer = 'W';
+constexpr char kWorks = 'R';
+
+long monotonic_ms()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000L + now.tv_nsec / 1'000'000L;
+}
+
+void write_text(int fd, const char* text, std::size_t length)
+{
+    while (length > 0) {
+        const ssize_t n = ::write(fd, text, length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        text += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
+// In the crashing process, inside the signal handler: only calls that are safe there. Waits until
+// the reporting process ends, stopping it when a stretch of its own work outlasts the bound (a
+// lock the crash left held, a server that never answers).
+void wait_for_reporter(pid_t reporter, int from_reporter)
+{
+    bool waiting_for_player = false;
+    long deadline = monotonic_ms() + kStretchMs;
+    for (;;) {
+        const long now = monotonic_ms();
+        if (!waiting_for_player && now >= deadline) {
+            ::kill(reporter, SIGKILL);
+            static const char note[] = "crash report: the reporting process made no progress and was stopped\n";
+            write_text(2, note, sizeof note - 1);
+            break;
+        }
+        pollfd ready{from_reporter, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, waiting_for_player ? -1 : static_cast<int>(deadline - now));
+        if (polled < 0 && errno != EINTR)
+            break;
+        if (polled <= 0)
+            continue;
+        char said[64];
+        const ssize_t n = ::read(from_reporter, said, sizeof said);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // the reporting process has ended
+        for (ssize_t i = 0; i < n; ++i)
+            waiting_for_player = said[i] == kWaitsForPlayer ? true : said[i] == kWorks ? false : waiting_for_player;
+        deadline = monotonic_ms() + kStretchMs;
+    }
+    ::close(from_reporter);
+    int status = 0;
+    while (::waitpid(reporter, &status, 0) < 0 && errno == EINTR) {
+    }
+}
+
+// Runs the callback in a separate process, a copy of this one made without allocating or taking a
+// lock (_Fork runs no fork handlers): what the report needs (allocation, files, windows, the
+// network) cannot hang on a lock the crash left held here, and this process waits for it only
+// within bounds. Without such a process the callback runs here.
+void run_reporter(CrashCallback cb, const CrashInfo& info)
+{
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) == 0) {
+        const pid_t reporter = ::_Fork();
+        if (reporter == 0) {
+            ::close(pipe_fds[0]);
+            g_report_pipe = pipe_fds[1];
+            // A crash of the reporting process itself ends it at once.
+            g_crash_thread.store(static_cast<long>(::syscall(SYS_gettid)));
+            cb(info);
+            ::_exit(0);
+        }
+        ::close(pipe_fds[1]);
+        if (reporter > 0) {
+            wait_for_reporter(reporter, pipe_fds[0]);
+            return;
+        }
+        ::close(pipe_fds[0]);
+    }
+    cb(info);
+}
+
 __attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc,
                                       std::uintptr_t fault_address = 0)
 {
@@ -106,7 +204,7 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     info.fault_address = fault_address;
     info.thread_id = static_cast<long>(::syscall(SYS_gettid));
     info.registers = &g_registers;
-    cb(info);
+    run_reporter(cb, info);
 }
 
 void on_signal(int sig, siginfo_t* info, void* context)
@@ -206,6 +304,14 @@ CrashCallback install_crash_handler(CrashCallback callback)
         g_previous_terminate = std::set_terminate(&on_terminate);
     }
     return previous;
+}
+
+void report_waits_for_player(bool waiting)
+{
+    if (g_report_pipe < 0)
+        return;
+    const char said = waiting ? kWaitsForPlayer : kWorks;
+    write_text(g_report_pipe, &said, 1);
 }
 
 std::string system_description()

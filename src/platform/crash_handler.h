@@ -28,9 +28,18 @@ struct CrashInfo {
 using CrashCallback = void (*)(const CrashInfo&);
 
 // Installs handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT and for uncaught C++ exceptions
-// (std::terminate). The callback runs once, on the crashing thread; afterwards the process ends by
-// the crash signal (SIGABRT for an uncaught exception). Returns the callback installed before.
+// (std::terminate). The callback runs once per crash, in a separate reporting process: a copy of
+// the crashing one, taken on the crashing thread, which is the copy's only thread. The crashing
+// process does only what is safe in a signal handler: it waits for the reporting process, stopping
+// it when a stretch of its work outlasts a bound (half a minute) while it is not waiting on the
+// player; afterwards it ends by the crash signal (SIGABRT for an uncaught exception). When no such
+// process can be made, the callback runs in the crashing process. Returns the callback installed
+// before.
 CrashCallback install_crash_handler(CrashCallback callback);
+
+// Called by the callback around a question to the player (true before, false after): the time
+// the player takes is not bounded. Does nothing outside a reporting process.
+void report_waits_for_player(bool waiting);
 
 // "<system> <release> <version> <machine>" of the running kernel (uname); empty when unknown.
 std::string system_description();

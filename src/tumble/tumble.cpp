@@ -123,6 +123,7 @@ void Tumble::reset()
     mouse_held_ = false;
     disappearing_ = false;
     resolve_pending_ = false;
+    last_good_.clear();
     settings_.reset();
 }
 
@@ -160,6 +161,22 @@ void Tumble::build_board()
     for (int attempt = 0; attempt < kMaxBuilds; ++attempt)
         if (build_once())
             return;
+    // Boards with a move can be rare (long runs, many kinds): one is then built around a move.
+    if (build_around_move())
+        return;
+    // A board of these settings had a move before: the same board with its kinds exchanged.
+    if (!last_good_.empty()) {
+        std::vector<int> order(s.kinds.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            order[k] = static_cast<int>(k);
+        for (std::size_t k = order.size(); k > 1; --k)
+            std::swap(order[k - 1], order[std::size_t(ravel::wren::mini_game_random().index(std::int32_t(k)))]);
+        std::vector<int> kinds = last_good_;
+        for (int& kind : kinds)
+            kind = order[std::size_t(kind)];
+        place_board(kinds, random_timers());
+        return;
+    }
     board_.clear();
     cell_width_ = cell_height_ = 0;
     bad_data("the data allow no move (none of " + std::to_string(kMaxBuilds) + " random boards had one)");
@@ -183,17 +200,101 @@ bool Tumble::build_once()
         }
     if (!has_move(kinds))
         return false;
-    board_.assign(cells, nullptr);
-    for (std::size_t at = 0; at < cells; ++at) {
+    place_board(kinds, timers);
+    return true;
+}
+
+bool Tumble::build_around_move()
+{
+    // One line gets run length - 1 elements of a kind around a gap, and the line across the gap
+    // one more of that kind elsewhere: sliding it brings that element into the gap. The other
+    // cells take random kinds that complete no run with the cells chosen so far.
+    const TumbleSettings& s = *settings_;
+    const std::int64_t run = s.run_length;
+    const bool down = s.rows >= run && s.columns >= 2;
+    const bool across = s.columns >= run && s.rows >= 2;
+    if (run < 2 || (!down && !across))
+        return false;
+    ravel::wren::MiniGameRandom& random = ravel::wren::mini_game_random();
+    const std::int32_t kindCount = static_cast<std::int32_t>(s.kinds.size());
+    const std::size_t cells = static_cast<std::size_t>(s.rows) * static_cast<std::size_t>(s.columns);
+    const auto completes_run = [&](const std::vector<int>& kinds, Point2i cell, int kind) {
+        const auto kind_of = [&](Point2i c) { return kinds[std::size_t(c.y) * std::size_t(s.columns) + c.x]; };
+        for (const Point2i step : {Point2i(1, 0), Point2i(0, 1)})
+            if (std::int64_t(count_same_kind(kind_of, cell, kind, step, s.columns, s.rows, [](Point2i) {})) + 1 >= run)
+                return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < kMaxBuilds; ++attempt) {
+        std::vector<int> kinds(cells, -1);
+        const bool vertical = down && (!across || random.index(2) == 0);
+        const std::int32_t along = vertical ? s.rows : s.columns;
+        const std::int32_t lines = vertical ? s.columns : s.rows;
+        const std::int32_t line = random.index(lines);
+        const std::int32_t first = random.index(along - std::int32_t(run) + 1);
+        const std::int32_t gap = first + random.index(std::int32_t(run));
+        std::int32_t other = random.index(lines - 1);
+        other += other >= line ? 1 : 0;
+        const int kind = random.index(kindCount);
+        const auto at = [&](std::int32_t a, std::int32_t l) -> int& {
+            return vertical ? kinds[std::size_t(a) * std::size_t(s.columns) + std::size_t(l)]
+                            : kinds[std::size_t(l) * std::size_t(s.columns) + std::size_t(a)];
+        };
+        for (std::int32_t a = first; a < first + std::int32_t(run); ++a)
+            if (a != gap)
+                at(a, line) = kind;
+        at(gap, other) = kind;
+        bool filled = true;
+        std::vector<int> allowed;
+        for (std::size_t i = 0; i < cells && filled; ++i) {
+            if (kinds[i] >= 0)
+                continue;
+            const Point2i cell(std::int32_t(i % std::size_t(s.columns)), std::int32_t(i / std::size_t(s.columns)));
+            allowed.clear();
+            for (int k = 0; k < kindCount; ++k)
+                if (!completes_run(kinds, cell, k))
+                    allowed.push_back(k);
+            filled = !allowed.empty();
+            if (filled)
+                kinds[i] = allowed[std::size_t(random.index(std::int32_t(allowed.size())))];
+        }
+        if (!filled || !has_move(kinds))
+            continue;
+        bool runs = false;
+        for (std::size_t i = 0; i < cells && !runs; ++i)
+            runs = completes_run(kinds,
+                                 Point2i(std::int32_t(i % std::size_t(s.columns)), std::int32_t(i / std::size_t(s.columns))),
+                                 kinds[i]);
+        if (runs)
+            continue;
+        place_board(kinds, random_timers());
+        return true;
+    }
+    return false;
+}
+
+std::vector<float> Tumble::random_timers() const
+{
+    std::vector<float> timers(static_cast<std::size_t>(settings_->rows) * static_cast<std::size_t>(settings_->columns));
+    for (float& timer : timers)
+        timer = TumbleElement::random_flourish_timer(*settings_);
+    return timers;
+}
+
+void Tumble::place_board(const std::vector<int>& kinds, const std::vector<float>& timers)
+{
+    const TumbleSettings& s = *settings_;
+    board_.assign(kinds.size(), nullptr);
+    for (std::size_t at = 0; at < kinds.size(); ++at) {
         auto element = std::make_shared<TumbleElement>(*this, kinds[at], timers[at]);
         element->place_at({static_cast<std::int32_t>(at % std::size_t(s.columns)),
                            static_cast<std::int32_t>(at / std::size_t(s.columns))});
         board_[at] = std::move(element);
     }
+    last_good_ = kinds;
     const ravel::math::Dimensions2i cel = board_.front()->frame_size();
     cell_width_ = cel.width;
     cell_height_ = cel.height;
-    return true;
 }
 
 bool Tumble::set_kinds(const std::vector<int>& kinds)

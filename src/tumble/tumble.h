@@ -9,8 +9,10 @@
 // - Cells are (column, row) from the top left; the board holds rows x columns cells row by row.
 // - create checks that the settings make a playable board and raises a runtime error naming the
 //   game otherwise: no element kinds, a board size outside 1 .. 32 in either direction, a missing
-//   or empty normal0 picture, or data that allow no move at all. Building (and shuffle) tries a
-//   bounded number of random boards and raises "... allow no move" rather than looping for ever.
+//   or empty normal0 picture, or data that allow no move at all. Building tries a bounded number
+//   of random boards, then builds one around a planted move; only when that cannot be done either
+//   does create raise "... allow no move". A shuffle never raises: when neither way gives a board
+//   it takes the last board that had a move with its kinds exchanged.
 // - A new board never holds a run and always allows at least one move.
 // - Random kinds and timers come from the mini-games' one generator (wren/mini_game_random.h).
 // - Pictures come through the image loader (by default the main skin's pictures by path, each
@@ -121,6 +123,10 @@ private:
     void check_settings();
     void build_board();
     bool build_once();
+    bool build_around_move();
+    std::vector<float> random_timers() const;
+    // Makes the elements of a board of these kinds and flourish timers, row by row.
+    void place_board(const std::vector<int>& kinds, const std::vector<float>& timers);
     int draw_kind(const std::vector<int>& placed, ravel::math::Point2i cell);
     // Whether some single slide makes a run on a board of these kinds (row by row).
     bool has_move(const std::vector<int>& kinds) const;
@@ -156,6 +162,8 @@ private:
     float last_activity_ = 0.0f;
     std::map<std::string, ravel::wren::SkinImagePtr> image_cache_;
     std::vector<ElementPtr> board_;
+    // The kinds of the last board built with a move: a shuffle's last resort.
+    std::vector<int> last_good_;
     ImageLoader image_loader_;
     SoundPlayer sound_player_;
 };

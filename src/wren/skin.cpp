@@ -6,7 +6,6 @@
 
 #include "base/exception.h"
 #include "base/log.h"
-#include "base/not_yet_built.h"
 #include "base/text_conversion.h"
 #include "framework/app/app_base.h"
 #include "framework/graphics/display/dd_image.h"

@@ -1,5 +1,7 @@
 #include "wren/static_controls.h"
 
+#include <algorithm>
+
 #include "framework/graphics/image.h"
 #include "framework/graphics/memory_image.h"
 #include "wren/skin.h"
@@ -61,7 +63,9 @@ void StaticText::restart_typing()
     fraction_ = 0.0f;
     revealed_ = 0;
     fading_count_ = step_;
-    spot_.set_revealed(0);
+    if (!(interval_ > 0.0f))
+        revealed_ = static_cast<int>(spot_.text().size()); // no time per step: all at once
+    spot_.set_revealed(revealed_);
     spot_.set_fading(step_, 0.0f);
 }
 
@@ -69,12 +73,25 @@ void StaticText::update_typing(float seconds)
 {
     if (!typing_)
         return;
-    accumulator_ += seconds;
-    while (accumulator_ > interval_) {
-        accumulator_ -= interval_;
-        revealed_ += step_;
+    const int length = static_cast<int>(spot_.text().size());
+    if (!(interval_ > 0.0f)) {
+        // A negative (or not a number) interval, from a bad skin value, shows the whole text.
+        revealed_ = std::max(revealed_, length);
+        accumulator_ = 0.0f;
+        fraction_ = 1.0f;
+    } else {
+        accumulator_ += seconds;
+        // One step per whole interval gathered, but no more steps than the text has left: a tiny
+        // interval (or one that no longer changes a large sum) ends the loop all the same.
+        int left = step_ > 0 && revealed_ < length ? (length - revealed_ + step_ - 1) / step_ : 0;
+        while (accumulator_ > interval_ && left-- > 0) {
+            accumulator_ -= interval_;
+            revealed_ += step_;
+        }
+        // The text is all shown: the time left over is no longer kept.
+        accumulator_ = std::min(accumulator_, interval_);
+        fraction_ = accumulator_ / interval_;
     }
-    fraction_ = accumulator_ / interval_;
     spot_.set_revealed(revealed_);
     spot_.set_fading(fading_count_, fraction_);
 }

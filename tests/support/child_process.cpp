@@ -1,7 +1,9 @@
 #include "child_process.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <cerrno>
 
@@ -9,8 +11,36 @@ extern char** environ;
 
 namespace testsupport {
 
+namespace {
+
+// Waits for `pid` until it ends or `limit_seconds` pass; then kills its process group.
+bool wait_within(pid_t pid, int limit_seconds, int& status)
+{
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return true;
+        if (done < 0 && errno != EINTR)
+            return false;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec - start.tv_sec >= limit_seconds) {
+            kill(-pid, SIGKILL);
+            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            return false;
+        }
+        timespec pause{0, 20'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+} // namespace
+
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env)
+                      const std::vector<std::string>& env, int limit_seconds)
 {
     ChildResult result;
     std::vector<std::string> argv_store;
@@ -38,14 +68,29 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    if (limit_seconds > 0) {
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        posix_spawnattr_setpgroup(&attributes, 0);
+    }
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+    const int spawned = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         return result;
     result.started = true;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR)
+    if (limit_seconds > 0) {
+        if (!wait_within(pid, limit_seconds, status)) {
+            result.stopped = true;
             return result;
+        }
+    } else {
+        while (waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR)
+                return result;
+        }
     }
     if (WIFEXITED(status)) {
         result.exited = true;

@@ -12,10 +12,13 @@ struct ChildResult {
     bool exited = false; // ended by exit: exit_code holds its code
     int exit_code = -1;
     int signal = 0; // ended by this signal
+    bool stopped = false; // still running at the limit: it and its own children were killed
 };
 // Runs `program` with `args` (argv[1..]) and the current environment plus `env` ("NAME=value"; a
-// name given here replaces the inherited one), and waits for it.
+// name given here replaces the inherited one), and waits for it. With a limit (seconds, > 0) the
+// child runs in a process group of its own, which is killed when the child is still running then:
+// a hang ends the test with a failure instead of holding the whole run.
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env = {});
+                      const std::vector<std::string>& env = {}, int limit_seconds = 0);
 
 } // namespace testsupport

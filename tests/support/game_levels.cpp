@@ -231,6 +231,51 @@ std::vector<std::string> check_catalogue()
     for (const auto& [file, shadow] : data.shadows)
         if (!catalogue.reader.shadow_image(file, true))
             problems.push_back("shadow picture does not decode: " + file);
+    // The things a level may choose: enough of them, each in one of the rooms' families (a key),
+    // every family with a choice of its own; and by their size classes (a key too) a smaller kind
+    // of thing is never drawn larger than a larger kind, so that the sizes hold in every room.
+    const std::vector<std::string> families = {"kitchen", "study", "garden",  "cellar", "sea",
+                                               "toys",    "tools", "clothes", "music",  "writing"};
+    const std::vector<std::string> classes = {"size_xs", "size_s", "size_m", "size_l"};
+    std::map<std::string, int> per_family;
+    std::vector<int> smallest(classes.size(), 1 << 20), largest(classes.size(), 0);
+    int randomable = 0;
+    for (const auto& [name, description] : data.objs) {
+        if (!description->randomable)
+            continue;
+        ++randomable;
+        const auto presentation = data.presentations.find(description->presentation_name());
+        if (presentation == data.presentations.end())
+            continue;
+        const auto& keys = presentation->second->keys;
+        const auto family =
+            std::find_if(families.begin(), families.end(), [&](const auto& f) { return keys.contains(f); });
+        if (family == families.end() ||
+            std::count_if(families.begin(), families.end(), [&](const auto& f) { return keys.contains(f); }) != 1)
+            problems.push_back(name + " is not in exactly one family of the rooms");
+        else
+            ++per_family[*family];
+        const auto size = std::find_if(classes.begin(), classes.end(), [&](const auto& c) { return keys.contains(c); });
+        const auto picture = catalogue.reader.presentation_image(description->presentation_name(), false);
+        if (size == classes.end() || !picture) {
+            problems.push_back(name + " has no size class or no picture");
+            continue;
+        }
+        const auto c = static_cast<std::size_t>(size - classes.begin());
+        const int side = std::max(picture->GetWidth(), picture->GetHeight());
+        smallest[c] = std::min(smallest[c], side);
+        largest[c] = std::max(largest[c], side);
+    }
+    if (randomable < 80)
+        problems.push_back("a level may choose from only " + std::to_string(randomable) + " things");
+    for (const std::string& family : families)
+        if (per_family[family] < 6)
+            problems.push_back("the family " + family + " has only " + std::to_string(per_family[family]) + " things");
+    for (std::size_t c = 0; c + 1 < classes.size(); ++c)
+        for (std::size_t d = c + 1; d < classes.size(); ++d)
+            if (largest[c] > smallest[d] && smallest[d] > 0)
+                problems.push_back("a thing of " + classes[c] + " is drawn larger (" + std::to_string(largest[c]) +
+                                   " pixels) than one of " + classes[d] + " (" + std::to_string(smallest[d]) + ")");
     if (catalogue.reader.masks().empty())
         problems.push_back("no masks: the scenes have nothing in front of their places");
     for (const auto& [name, mask] : catalogue.reader.masks()) {

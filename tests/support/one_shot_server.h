@@ -11,12 +11,13 @@
 
 namespace testsupport {
 
-// Accepts one connection, reads the request (head, and the body its Content-Length gives), answers with fixed bytes and closes; with
-// `hold` it answers nothing and keeps the connection until the server is destroyed.
+// Accepts one connection (waiting `accept_ms` for it), reads the request (head, and the body its Content-Length gives), answers with
+// fixed bytes and closes; with `hold` it answers nothing and keeps the connection until the server is destroyed.
 class OneShotServer {
 public:
-    explicit OneShotServer(std::string response, bool hold = false)
-        : mResponse(std::move(response)), mHold(hold), mListener(platform::tcp::listen_loopback(mPort))
+    explicit OneShotServer(std::string response, bool hold = false, int accept_ms = 5000)
+        : mResponse(std::move(response)), mHold(hold), mAcceptMs(accept_ms),
+          mListener(platform::tcp::listen_loopback(mPort))
     {
         if (mListener)
             mThread = std::thread([this] { Serve(); });
@@ -32,6 +33,8 @@ public:
     {
         return "http://127.0.0.1:" + std::to_string(mPort) + path;
     }
+    // The whole request has arrived (a holding server keeps silent after it).
+    bool received() const { return mReceived; }
     // The request received (complete once the transfer has ended).
     std::string request()
     {
@@ -56,7 +59,7 @@ private:
     void Serve()
     {
         using namespace platform::tcp;
-        SocketPtr client = accept_connection(*mListener, 5000);
+        SocketPtr client = accept_connection(*mListener, mAcceptMs);
         if (!client)
             return;
         char piece[512];
@@ -69,6 +72,7 @@ private:
             if (got > 0)
                 mRequest.append(piece, static_cast<std::size_t>(got));
         }
+        mReceived = Complete();
         while (mHold && !mDone)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         for (std::size_t sent = 0; sent < mResponse.size() && !mDone;) {
@@ -81,10 +85,12 @@ private:
 
     std::string mResponse;
     bool mHold;
+    int mAcceptMs;
     std::int32_t mPort = 0;
     platform::tcp::SocketPtr mListener;
     std::string mRequest;
     std::atomic<bool> mDone{false};
+    std::atomic<bool> mReceived{false};
     std::thread mThread;
 };
 

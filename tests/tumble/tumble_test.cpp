@@ -68,6 +68,36 @@ TEST_F(TumbleGame, GeneratedBoardsHoldNoRunAndAllowAMoveOverManySeeds)
         ASSERT_LE(count, 60 * 4) << path;
 }
 
+// Boards with a move can be too rare for random tries (a 5 x 5 board of 10 kinds with runs of 5,
+// a run as long as the largest board): the board is then built around a move, so neither the
+// start nor any shuffle during play raises, and each board holds no run and allows a move.
+TEST_F(TumbleGame, BoardsWhereAMoveIsRareAreBuiltAroundOneAndAShuffleNeverRaises)
+{
+    struct Shape {
+        const char* rows_cols;
+        int kinds;
+        const char* run;
+        int games;
+        int shuffles;
+    };
+    const Shape shapes[] = {{"5;5", 10, "5", 30, 5}, {"32;32", 5, "32", 1, 1}, {"3;8", 3, "8", 5, 2}};
+    for (const Shape& shape : shapes) {
+        Entry entry;
+        entry.board["rows_cols"] = shape.rows_cols;
+        entry.kinds = shape.kinds;
+        entry.consume["num"] = shape.run;
+        for (int seed = 1; seed <= shape.games; ++seed) {
+            SCOPED_TRACE(testing::Message() << shape.rows_cols << " kinds " << shape.kinds << " seed " << seed);
+            ASSERT_EQ(testsupport::what_of([&] { start(entry, std::uint32_t(seed)); }), "no exception");
+            for (int shuffle = 0; shuffle <= shape.shuffles; ++shuffle) {
+                ASSERT_FALSE(has_any_run(*game));
+                ASSERT_FALSE(game->needs_shuffle());
+                ASSERT_EQ(testsupport::what_of([&] { game->shuffle(); }), "no exception");
+            }
+        }
+    }
+}
+
 TEST_F(TumbleGame, SettingsThatCannotMakeAPlayableBoardAreReportedNotCrashedOn)
 {
     struct Case {
@@ -87,12 +117,6 @@ TEST_F(TumbleGame, SettingsThatCannotMakeAPlayableBoardAreReportedNotCrashedOn)
         {"one cell", [](Entry& e, TumbleGame&) { e.board["rows_cols"] = "1;1"; }, "allow no move"},
         {"run longer than the board", [](Entry& e, TumbleGame&) { e.consume["num"] = "7"; }, "allow no move"},
         {"one row", [](Entry& e, TumbleGame&) { e.board["rows_cols"] = "1;6"; }, "allow no move"},
-        {"the largest board, a run as long as it", // every try fails: the tries stay cheap
-         [](Entry& e, TumbleGame&) {
-             e.board["rows_cols"] = "32;32";
-             e.consume["num"] = "32";
-         },
-         "none of 200 random boards"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,4 +1,6 @@
 // Static controls: the typing effect of a static text, and the spots following their control.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "framework/graphics/memory_image.h"
@@ -29,6 +31,37 @@ TEST(StaticText, TypingRevealsStepsAndFadesTheNextGroup)
     text.set_typing(2, 0.0f); // off: what is shown stays
     text.update_typing(5.0f);
     EXPECT_EQ(text.revealed(), 0);
+}
+
+// A bad "char_appear_speed" never freezes the screen: a negative interval (or not a number) shows
+// the whole text at once; a tiny one, even against a long frame, types what is left and stops.
+TEST(StaticText, ABadOrTinyIntervalEndsTheUpdateWithTheWholeText)
+{
+    const struct {
+        float interval;
+        float seconds;
+        int revealedAtOnce; // right after set_typing
+    } cases[] = {
+        {-1.0f, 0.02f, 7},
+        {std::numeric_limits<float>::quiet_NaN(), 0.02f, 7},
+        {1e-30f, 0.02f, 0},
+        {1e-9f, 1000.0f, 0}, // the sum no longer changes by one interval
+        {std::numeric_limits<float>::denorm_min(), std::numeric_limits<float>::max(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.interval);
+        StaticText text;
+        text.set_text(L"abcdefg");
+        text.set_typing(2, c.interval);
+        EXPECT_EQ(text.revealed(), c.revealedAtOnce);
+        text.update_typing(c.seconds);
+        EXPECT_GE(text.revealed(), 7);
+        EXPECT_LE(text.revealed(), 8) << "no more than the last step";
+        EXPECT_GE(text.fraction(), 0.0f);
+        EXPECT_LE(text.fraction(), 1.0f);
+        text.update_typing(c.seconds);
+        EXPECT_LE(text.revealed(), 8);
+    }
 }
 
 TEST(StaticImage, TheSpotFollowsTheControlAndNoImageKeepsTheSize)

@@ -7,7 +7,6 @@
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/fonts/sys_font.h"
 
-#include "base/not_yet_built.h"
 #include "framework/graphics/d3d/d3d_tester.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/imagelib/image_lib.h"

@@ -9,10 +9,6 @@
 // virtual operations are grouped by subject; their order carries no meaning
 // (every part of the program is compiled together, so no table layout is
 // shared with code built apart).
-//
-// Operations whose subsystem is not built yet are declared here and defined
-// as GLOAM_NOT_YET_BUILT placeholders (app_pending.cpp); the subsystems
-// replace those bodies.
 #pragma once
 
 #include <atomic>

@@ -38,6 +38,16 @@ void WrenAppBase::AddDialog(Dialog* dialog)
 
 void WrenAppBase::AddDialogWithId(int id, Dialog* dialog)
 {
+    if (dialog != nullptr) {
+        // The registry holds each dialog once: registering it again under its own id changes
+        // nothing, and a second id is refused (closing either registration would queue a dialog
+        // that stays registered for deletion).
+        for (const auto& [registeredId, registered] : mDialogMap)
+            if (registered == dialog)
+                return;
+        // A dialog closed earlier and registered again is no longer due for deletion.
+        mDeferredDeletes.remove_if([dialog](const auto& entry) { return entry.second == dialog; });
+    }
     CloseDialog(id);
     if (dialog == nullptr)
         return;

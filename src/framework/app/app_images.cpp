@@ -16,6 +16,7 @@
 #include "framework/graphics/image_app_link.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/text/helpers.h"
+#include "framework/widgets/widget_manager.h"
 #include "platform/thread.h"
 
 namespace Wren {
@@ -174,8 +175,12 @@ void WrenAppBase::SetVideoMemoryDrawing(bool on)
     if (on == mVideoMemoryDrawing)
         return;
     mVideoMemoryDrawing = on;
-    if (mDisplay != nullptr)
+    if (mDisplay != nullptr) {
+        // The display replaces its screen image: the widgets draw into the new one from now on.
         mDisplay->SetDrawInVideoMemory(on);
+        if (mWidgetManager != nullptr)
+            mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
+    }
     mInputTarget->FlagTreeDirty();
 }
 

@@ -4,7 +4,6 @@
 #include <iterator>
 #include <string>
 
-#include "base/not_yet_built.h"
 #include "framework/graphics/d3d/d3d_tester.h"
 #include "framework/graphics/d3d/texture_data.h"
 #include "framework/app/app_base.h"

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
 #include "framework/app/loop_clock.h"

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "base/log.h"
-#include "base/not_yet_built.h"
 #include "framework/app/app_base.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/app/app_internal.h"

@@ -1,5 +1,6 @@
 #include "framework/debug/crash_handler.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -13,6 +14,7 @@
 #include "platform/crash_handler.h"
 #include "platform/message_box.h"
 #include "platform/stack_trace.h"
+#include "platform/thread.h"
 
 namespace Wren {
 
@@ -42,6 +44,18 @@ std::string Place(const platform::debug::FrameInfo& frame)
         return FormatString("%s+0x%llX", CrashHandler::FileNameOf(frame.module).c_str(), Hex(frame.offset));
     return "?";
 }
+
+// A question to the player: while it is open the crashing process waits without a bound.
+platform::message_box::Answer AskPlayer(const platform::message_box::Request& box)
+{
+    platform::debug::report_waits_for_player(true);
+    const platform::message_box::Answer answer = platform::message_box::show(box);
+    platform::debug::report_waits_for_player(false);
+    return answer;
+}
+
+// One try at sending: connecting, sending and the answer together take at most this long.
+constexpr auto kSubmitBound = std::chrono::seconds(5);
 
 #if !defined(GLOAM_FUZZING)
 void OnCrash(const CrashInfo& crash)
@@ -195,7 +209,7 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
         box.buttons = Buttons::ok;
         box.labels = {"Close Now"};
     }
-    if (show(box) == Answer::ok && canSend)
+    if (AskPlayer(box) == Answer::ok && canSend)
         SubmitReport();
 }
 
@@ -220,14 +234,22 @@ bool CrashHandler::SubmitReport()
                              static_cast<std::size_t>(file.GetByteLength()));
             content.attachment = bytes; // sent empty when the file cannot be read
         }
+        // A server that takes the connection and never answers ends the try at the bound; the
+        // report stays in "crash.txt" whatever becomes of the sending.
         HTTPTransfer transfer;
         transfer.StartPost("http://" + submitHost + "/deluxe_error.php", BuildCrashReportRequest(content, submitHost));
-        transfer.WaitFor();
-        const std::int32_t result = transfer.mResult.load();
+        const auto giveUp = std::chrono::steady_clock::now() + kSubmitBound;
+        while (transfer.mBusy && std::chrono::steady_clock::now() < giveUp) {
+            transfer.UpdateStatus();
+            platform::thread::sleep_ms(20);
+        }
+        transfer.UpdateStatus();
+        const std::int32_t result = transfer.mBusy ? HTTPResult::kConnectFailed : transfer.mResult.load();
+        transfer.Reset();
         if (result == HTTPResult::kFinished || result == HTTPResult::kAborted)
             return result == HTTPResult::kFinished;
-        const platform::message_box::Answer again = platform::message_box::show(
-            {connectFailureText, "Connection Failed", platform::message_box::Buttons::retry_cancel, 0});
+        const platform::message_box::Answer again =
+            AskPlayer({connectFailureText, "Connection Failed", platform::message_box::Buttons::retry_cancel, 0});
         if (again != platform::message_box::Answer::retry)
             return false;
     }

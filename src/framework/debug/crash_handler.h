@@ -9,8 +9,11 @@
 //
 // It sits in front of the base library's crash report and calls it first, so
 // one crash writes the log's "CallStack:" block and then "crash.txt"; a second
-// crash while reporting ends the process at once. Afterwards the process ends
-// by its signal (in sanitizer builds the sanitizer's handler runs next).
+// crash while reporting ends the process at once. All of this runs in the
+// reporting process the platform makes for a crash (a copy of the crashing
+// one), so nothing here can hang on a lock the crash left held; the crashing
+// process ends by its signal once the report is done or stopped at its bound
+// (in sanitizer builds the sanitizer's handler runs next).
 //
 // Process-wide state, no instances. Works without an application object.
 #pragma once
@@ -40,7 +43,9 @@ public:
     // report holds; sending posts the report to that host and nowhere else.
     static void ShowCrashWindow(const std::string& title, const std::string& text);
     // Builds the request from the handler's state and posts it to the submit
-    // host; retries while the player asks to. True when the transfer finished.
+    // host; retries while the player asks to. Each try ends within a few
+    // seconds (a server that never answers is a failed try); the report stays
+    // on disk either way. True when the transfer finished.
     static bool SubmitReport();
     // The part after the last "\" or "/".
     static std::string FileNameOf(const std::string& path);

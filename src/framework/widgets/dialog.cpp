@@ -279,7 +279,8 @@ int Dialog::WaitForResult(bool closeWhenDone)
     bool updated = false;
     while (outcome->mAlive && mManager != nullptr && outcome->mResult == kNoResult && app->ProcessLoopStep(updated)) {
     }
-    if (closeWhenDone && outcome->mAlive)
+    // Only this dialog is closed: one registered under the same id meanwhile is not.
+    if (closeWhenDone && outcome->mAlive && app->FindDialog(id) == this)
         app->CloseDialog(id);
     return outcome->mResult;
 }

@@ -3,7 +3,6 @@
 #include "gui/screens/level_loading_screen.h"
 
 #include "base/log.h"
-#include "base/not_yet_built.h"
 #include "core/adapter_seams.h"
 #include "core/cursor_manager.h"
 #include "core/objs_data_reader.h"

@@ -25,6 +25,7 @@
 #include "gui/app/screen_system.h"
 #include "gui/app/session_controller.h"
 #include "logic/level_desc.h"
+#include "platform/message_box.h"
 #include "wren/buttons.h"
 #include "wren/config_value.h"
 #include "wren/skin.h"
@@ -517,8 +518,12 @@ void CampaignScreen::Impl_::run_mini_game(const core::LevelActionData_MiniGame& 
     try {
         screen = create_minigame_screen(self->screen_system(), data.mini_game_type, data.id);
     } catch (const std::exception& e) {
-        // One broken mini-game does not end the campaign: it is passed over.
-        ravel::log_error.entry() << "The mini-game " << data.id << " could not be made: " << e.what() << '\n';
+        // One broken mini-game does not end the campaign: the player is told why it is passed
+        // over, and the level goes on with its next action.
+        const std::string text = "The mini-game " + data.id + " could not be started: " + e.what() +
+                                 "\nThe level goes on without it.";
+        ravel::log_error.entry() << text << '\n';
+        platform::message_box::show({text, "Gloam"});
         advance();
         return;
     }

@@ -3,7 +3,6 @@
 #include <boost/make_shared.hpp>
 #include <boost/pointer_cast.hpp>
 
-#include "base/not_yet_built.h"
 #include "base/profile.h"
 #include "core/objs_data_reader.h"
 #include "core/session.h"

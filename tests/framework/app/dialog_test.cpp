@@ -96,6 +96,49 @@ TEST_F(AppDialogTest, AWidthlessDialogIsPlacedAndOnePerIdIsRegistered)
     // Dialogs still registered, and those waiting for deletion, go with the application.
 }
 
+// Each dialog is registered once: again under its own id nothing changes, a second id is
+// refused, and a dialog closed and registered again is taken off the deletion queue. The deletion
+// pass and the application's end then free each dialog exactly once (the sanitizer sees any other).
+TEST_F(AppDialogTest, ADialogRegisteredAgainStaysLiveAndASecondIdIsRefused)
+{
+    Dialog* five = app.ShowDialog(5, true, L"Five", L"", L"", 1);
+    Dialog* six = app.ShowDialog(6, false, L"Six", L"", L"", 1);
+    const std::vector<std::string> modalAdded{"modal added"};
+    const struct {
+        const char* what;
+        int id; // -1: AddDialog with the dialog's own id
+        Dialog* registeredUnderSix;
+    } cases[] = {
+        {"again through its own id", -1, six},
+        {"again under its own id", 5, six},
+        {"under a second, taken id", 6, six},
+        {"under a second, free id", 7, six},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.id < 0)
+            app.AddDialog(five);
+        else
+            app.AddDialogWithId(c.id, five);
+        EXPECT_EQ(app.FindDialog(5), five);
+        EXPECT_EQ(app.FindDialog(6), c.registeredUnderSix);
+        EXPECT_EQ(app.FindDialog(7), nullptr);
+        EXPECT_EQ(app.GetDialogCount(), 2);
+        EXPECT_TRUE(manager().HasChild(five));
+        EXPECT_EQ(manager().mModalBase, five) << "one modal layer, still on";
+        EXPECT_TRUE(app.mDeferredDeletes.empty());
+        EXPECT_EQ(app.log, modalAdded);
+    }
+    // Closed, then registered again: it is live and registered, not due for deletion.
+    EXPECT_TRUE(app.CloseDialog(5));
+    app.AddDialog(five);
+    EXPECT_EQ(app.FindDialog(5), five);
+    EXPECT_TRUE(app.mDeferredDeletes.empty());
+    app.ProcessDeferredDeletes();
+    ClickCentre(five->mYesButton.get());
+    EXPECT_EQ(five->GetResult(), 1000);
+}
+
 TEST_F(AppDialogTest, YesAndNoBecomeTheApplicationsDerivedButtonIds)
 {
     Dialog* five = app.ShowDialog(5, false, L"Sure?", L"", L"", 1);
@@ -234,6 +277,33 @@ TEST_F(HeadlessDialogRun, TheWaitSurvivesTheDialogBeingDeletedInsideIt)
     EXPECT_EQ(app.GetDialogCount(), 0);
     EXPECT_EQ(edit.mParent, nullptr) << "the deleted dialog let go of the field";
     app.mWidgetManager->RemoveChild(&closer);
+}
+
+TEST_F(HeadlessDialogRun, TheWaitClosesOnlyItsOwnDialogNotALaterOneUnderTheSameId)
+{
+    // A widget takes the dialog out (keeping it) and shows another under the same id.
+    struct Replacer : Widget {
+        WrenAppBase* app = nullptr;
+        Dialog* later = nullptr;
+        void Update() override
+        {
+            Widget::Update();
+            if (later != nullptr)
+                return;
+            app->RemoveDialog(5, true, false);
+            later = app->ShowDialog(5, false, L"Later", L"", L"", 1);
+        }
+    } replacer;
+    replacer.app = &app;
+    app.mWidgetManager->AddChild(&replacer);
+    EXPECT_EQ(dialog->WaitForResult(true), Dialog::kNoResult);
+    ASSERT_NE(replacer.later, nullptr);
+    EXPECT_EQ(app.FindDialog(5), replacer.later) << "the later dialog stays";
+    EXPECT_TRUE(app.mWidgetManager->HasChild(replacer.later));
+    EXPECT_EQ(replacer.later->GetResult(), Dialog::kNoResult);
+    app.mWidgetManager->RemoveChild(&replacer);
+    dialog->RemoveChild(&edit);
+    delete dialog; // taken out without deletion: the caller's
 }
 
 TEST_F(HeadlessDialogRun, ClipboardKeysCopyCutAndPasteTheFirstLine)

@@ -72,9 +72,16 @@ TEST(CrashChild, Scenario)
         GTEST_SKIP() << "runs only as a child of the crash tests";
     ravel::set_log_folder(dir);
     Wren::SetAppDataFolder(std::string(dir) + "/");
+    // Every box is kept, in order; the crash window is answered "Send Report" when a submit host
+    // is given, every other box with its cancel.
+    const char* host = std::getenv("GLOAM_CRASH_SUBMIT_HOST");
+    if (host != nullptr)
+        CrashHandler::submitHost = host;
     box::set_responder([dir](const box::Request& r) {
-        testsupport::write_file(std::string(dir) + "/box.txt", r.caption + "\n" + r.text);
-        return box::Answer::cancel;
+        const std::string boxes = std::string(dir) + "/box.txt";
+        testsupport::write_file(boxes, testsupport::read_file(boxes) + r.caption + "\n" + r.text + "\n");
+        return r.caption == "Fatal Error!" && !CrashHandler::submitHost.empty() ? box::Answer::ok
+                                                                                 : box::Answer::cancel;
     });
     auto* app = new CrashApp; // lives on: the crash ends the process
     app->mProductName = "Gloam Test";
@@ -96,26 +103,31 @@ TEST(CrashChild, Scenario)
 // The sanitizer keeps its hands off the crash signals, as in a normal build.
 const std::string kHandsOff = "handle_segv=0:handle_abort=0:allow_user_segv_handler=1";
 testsupport::ChildResult StartCrashingChild(const std::string& dir, const std::string& mode,
-                                            const std::string& asanOptions = kHandsOff);
+                                            const std::string& asanOptions = kHandsOff,
+                                            const std::vector<std::string>& env = {});
 
 // Runs the child in `mode` and expects it to end by SIGSEGV.
 void RunCrashingChild(const std::string& dir, const std::string& mode)
 {
     const testsupport::ChildResult result = StartCrashingChild(dir, mode);
     ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.stopped) << "still running at the limit";
     EXPECT_FALSE(result.exited) << "exit code " << result.exit_code;
     EXPECT_EQ(result.signal, platform::debug::signals::segv);
 }
 
 testsupport::ChildResult StartCrashingChild(const std::string& dir, const std::string& mode,
-                                            const std::string& asanOptions)
+                                            const std::string& asanOptions, const std::vector<std::string>& env)
 {
     const char* inherited = std::getenv("ASAN_OPTIONS");
     std::string options = inherited ? std::string(inherited) + ":" : "";
     options += "detect_leaks=0:" + asanOptions;
-    return testsupport::run_child(platform::fs::program_path(), {"--gtest_filter=CrashChild.Scenario"},
-                                  {"ASAN_OPTIONS=" + options, "GLOAM_CRASH_CHILD_DIR=" + dir,
-                                   "GLOAM_CRASH_CHILD_MODE=" + mode, "SDL_VIDEODRIVER=dummy"});
+    std::vector<std::string> childEnv{"ASAN_OPTIONS=" + options, "GLOAM_CRASH_CHILD_DIR=" + dir,
+                                      "GLOAM_CRASH_CHILD_MODE=" + mode, "SDL_VIDEODRIVER=dummy"};
+    childEnv.insert(childEnv.end(), env.begin(), env.end());
+    // A child that hangs is stopped long after any bound of the handler, and the test fails.
+    return testsupport::run_child(platform::fs::program_path(), {"--gtest_filter=CrashChild.Scenario"}, childEnv,
+                                  300);
 }
 
 // The update count at which the child's demo ends; -1 when it cannot be read.
@@ -170,6 +182,27 @@ TEST(CrashHandler, ASecondCrashWhileReportingEndsTheProcessAtOnce)
     // The report was written before the application's note crashed; the window never came.
     EXPECT_NE(testsupport::read_file(dir.file("crash.txt")).find("Exception: SIGSEGV"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.file("box.txt")));
+}
+
+// A submit host that takes the connection and never answers: the try ends at its bound, the
+// player is told it failed, the crashing program ends by its signal, and the report is on disk.
+TEST(CrashHandler, ASilentSubmitHostEndsTheTryAtItsBoundAndTheReportStaysOnDisk)
+{
+    testsupport::TempDir dir;
+    testsupport::OneShotServer silent("", true, 300'000);
+    const testsupport::ChildResult result =
+        StartCrashingChild(dir.str(), "segv", kHandsOff,
+                           {"GLOAM_CRASH_SUBMIT_HOST=127.0.0.1:" + std::to_string(silent.port())});
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.stopped) << "still running at the limit";
+    EXPECT_EQ(result.signal, platform::debug::signals::segv);
+    EXPECT_EQ(testsupport::read_file(dir.file("crash.txt")).rfind("Exception: SIGSEGV", 0), 0u);
+    const std::string boxes = testsupport::read_file(dir.file("box.txt"));
+    EXPECT_EQ(boxes.rfind("Fatal Error!\n", 0), 0u) << boxes;
+    EXPECT_NE(boxes.find("\"Send Report\" sends this report to 127.0.0.1:"), std::string::npos) << boxes;
+    EXPECT_NE(boxes.find("\nConnection Failed\nFailed to connect to server.\n"), std::string::npos) << boxes;
+    // The connection was taken and the whole request read before the server fell silent.
+    EXPECT_TRUE(silent.received());
 }
 
 TEST(CrashHandler, InASanitizerBuildTheSanitizersReportFollowsOurs)

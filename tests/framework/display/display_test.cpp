@@ -7,6 +7,8 @@
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dx_error_names.h"
 #include "framework/graphics/display/window_fit.h"
+#include "framework/graphics/graphics.h"
+#include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
 #include "platform/events.h"
 
@@ -296,6 +298,46 @@ TEST_F(PresentTest, ScreenImageReachesTheWindowOnBothDepths)
         EXPECT_EQ(shown[2 * 64 + 2] & 0xF8F8F8u, 0x0000F8u);
         EXPECT_EQ(shown[30 * 64 + 50] & 0xF8F8F8u, 0x0000F8u);
     }
+}
+
+// A widget that paints itself one colour.
+class FilledWidget : public Widget {
+public:
+    explicit FilledWidget(Color colour) : mColour(colour) {}
+    void Draw(Graphics* g) override
+    {
+        g->SetColor(mColour);
+        g->FillRect(0, 0, mWidth, mHeight);
+    }
+    Color mColour;
+};
+
+// Switching to video-memory drawing and back replaces the display's screen image; the widgets'
+// next frame goes into the new one (and so reaches the window), never into the one deleted.
+TEST_F(PresentTest, WidgetsDrawIntoTheScreenImageThatVideoMemoryDrawingMade)
+{
+    SimulatedDesktop desktop(Desktop(1024, 768));
+    DDInterface& display = Make(64, 48, true);
+    ASSERT_EQ(app->InitDisplay(), RESULT_OK) << display.mLastError;
+    FilledWidget widget(Color(255, 0, 0));
+    widget.Resize(0, 0, 64, 48);
+    app->mWidgetManager->AddChild(&widget);
+    for (const bool videoMemory : {true, false}) {
+        SCOPED_TRACE(videoMemory);
+        app->SetVideoMemoryDrawing(videoMemory);
+        ASSERT_NE(display.GetScreenImage(), nullptr);
+        EXPECT_EQ(app->mWidgetManager->GetScreenImage(), display.GetScreenImage());
+        widget.mColour = videoMemory ? Color(255, 0, 0) : Color(0, 255, 0);
+        widget.FlagDirty();
+        ASSERT_TRUE(app->mWidgetManager->DrawDirtyWidgets());
+        ASSERT_TRUE(display.Redraw(nullptr)) << display.mLastError;
+        int w = 0, h = 0;
+        std::vector<std::uint32_t> shown;
+        ASSERT_TRUE(pd::read_presented(display.mPresenter.get(), w, h, shown)) << pd::last_error();
+        ASSERT_EQ(shown.size(), 64u * 48u);
+        EXPECT_EQ(shown[20 * 64 + 30] & 0xF8F8F8u, videoMemory ? 0xF80000u : 0x00F800u);
+    }
+    app->mWidgetManager->RemoveChild(&widget);
 }
 
 } // namespace

@@ -271,4 +271,40 @@ TEST_F(TextureDataTest, TextureThatCannotBeMadeLeavesTheSetIncomplete)
     EXPECT_EQ(image.mTextureData, nullptr);
 }
 
+// An image with no pixels to give (no image, or a surface image that cannot be read back) is
+// refused before the texture is touched: no read through a missing pixel buffer.
+TEST_F(TextureDataTest, AnImageWithoutPixelsIsRefusedAndTheTextureKept)
+{
+    struct Unreadable : MemoryImage {
+        std::uint32_t* GetBits() override { return nullptr; }
+    };
+    MemoryImage painted;
+    Paint(painted, 8, 8);
+    TextureData set;
+    set.Fill(&painted, device.get());
+    ASSERT_EQ(set.mFormat, Wren::TextureFormatA8R8G8B8);
+    render::Texture* texture = set.mPieces[0].mTexture.get();
+    const auto texel = [&](int x, int y) {
+        render::Locked locked;
+        EXPECT_TRUE(render::lock(texture, locked));
+        const std::uint32_t value = static_cast<const std::uint32_t*>(locked.pixels)[y * locked.pitch / 4 + x];
+        EXPECT_TRUE(render::unlock(texture));
+        return value;
+    };
+    const std::uint32_t before = texel(3, 2);
+    Unreadable unreadable;
+    unreadable.Create(8, 8);
+    const struct {
+        const char* what;
+        MemoryImage* image;
+    } cases[] = {{"no image", nullptr}, {"a surface that cannot be read", &unreadable}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(Wren::CopyImageToTexture(texture, c.image, 0, 0, 8, 8, Wren::TextureFormatA8R8G8B8));
+        EXPECT_EQ(texel(3, 2), before);
+    }
+    // Nothing of the image falls into the texture: nothing to read, and the copy succeeds.
+    EXPECT_TRUE(Wren::CopyImageToTexture(texture, &unreadable, 8, 8, 8, 8, Wren::TextureFormatA8R8G8B8));
+}
+
 } // namespace

@@ -24,9 +24,12 @@
 #include "gui/screens/game_screen.h"
 #include "gui/screens/level_button.h"
 #include "gui/screens/level_dialogs.h"
+#include "gui/screens/mini_game_screen.h"
 #include "gui/screens/quest_dialog_screen.h"
 #include "gui/screens/scenario_action_screen.h"
 #include "platform/events.h"
+#include "support/box_recorder.h"
+#include "support/exception_text.h"
 #include "support/files.h"
 #include "wren/buttons.h"
 #include "wren/config_file.h"
@@ -259,6 +262,32 @@ TEST_F(CampaignTest, SkippingDialogsPassesOverDialogsOnly)
         player->set_level_state(LevelID(0, 0, 0), 0);
     }
     set_config("debug/@skip_dialogs", "false");
+}
+
+// A mini-game whose settings cannot be read is told to the player with the settings reader's
+// reason, and the level goes on with its next action.
+TEST_F(CampaignTest, AMiniGameThatCannotBeMadeIsToldAndTheLevelGoesOn)
+{
+    use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="2" num_fouls="3">
+        <level0 level_button_id="study"><action0 type="mini_game" mini_game_type="tumble" id="t"/>
+            <action1 type="scenario_action" id="s" image="Data/Gui/Scenario/letter.png"/>
+        </level0></group0></chapter0>)",
+                 R"(<s><dialog><phrase talker="keeper" text="Hello"/></dialog></s>)");
+    // An entry without its board.
+    testsupport::write_file(env.dir.file("mini_games.xml"),
+                            "<?xml version=\"1.0\"?>\n<mini_games><t screen_skin_name=\"tumble\"/></mini_games>\n");
+    const std::string reason =
+        testsupport::what_of([&] { gui::create_minigame_screen(screens.get(), "tumble", "t"); });
+    ASSERT_NE(reason, "no exception");
+    gui::CampaignScreen& map = open_map();
+    testsupport::BoxRecorder boxes;
+    map.on_level_button(0);
+    frames(2);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("The mini-game t could not be started: " + reason), std::string::npos)
+        << boxes.texts[0];
+    EXPECT_NE(dynamic_cast<ravel::amber_hill::ScenarioActionScreen*>(screens->top_screen()), nullptr);
+    EXPECT_EQ(map.action_index(), 1u);
 }
 
 TEST_F(CampaignTest, AnAnswerMarkOpensTheGroupItChoosesOnceTheDialogLevelIsDone)

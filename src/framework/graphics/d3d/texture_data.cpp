@@ -79,7 +79,15 @@ TextureFormat ChooseFormat(const MemoryImage& image)
 bool CopyImageToTexture(render::Texture* texture, MemoryImage* image, int x, int y, int width, int height,
                         TextureFormat format, D3DInterface* renderer)
 {
-    if (texture == nullptr)
+    if (texture == nullptr || image == nullptr)
+        return false;
+    const int w = std::min(width, image->mWidth - x);
+    const int h = std::min(height, image->mHeight - y);
+    const bool copies = w > 0 && h > 0;
+    const std::uint32_t* palette = copies && image->mPaletteIndices ? image->mPalette.get() : nullptr;
+    const std::uint32_t* bits = copies && palette == nullptr ? image->GetBits() : nullptr;
+    // An image with no pixels to read (a surface that cannot be read back) is refused.
+    if (copies && palette == nullptr && bits == nullptr)
         return false;
     const auto failed = [renderer](bool ok, const char* operation) {
         return renderer != nullptr ? renderer->CheckResult(ok, operation) : !ok;
@@ -88,11 +96,7 @@ bool CopyImageToTexture(render::Texture* texture, MemoryImage* image, int x, int
     if (failed(render::lock(texture, locked), "Lock Texture"))
         return false;
     const int bytes = TextureFormatBytesPerTexel(format);
-    const int w = std::min(width, image->mWidth - x);
-    const int h = std::min(height, image->mHeight - y);
-    if (w > 0 && h > 0) {
-        const std::uint32_t* palette = image->mPaletteIndices ? image->mPalette.get() : nullptr;
-        const std::uint32_t* bits = palette ? nullptr : image->GetBits();
+    if (copies) {
         auto* out = static_cast<std::uint8_t*>(locked.pixels);
         for (int row = 0; row < h; ++row) {
             std::uint8_t* dst = out + static_cast<std::ptrdiff_t>(row) * locked.pitch;

@@ -110,7 +110,8 @@ void DrawTexturedPolygonClipped(D3DInterface& renderer, platform::render::Textur
 // column and row once where the image ends inside the texture. False when the
 // texture cannot be locked or sent to the device; with a renderer, such a
 // failure is also kept as its last error ("Lock Texture", "Texture Unlock"),
-// so that the display leaves 3-D drawing at its next redraw.
+// so that the display leaves 3-D drawing at its next redraw. An image that
+// gives no pixels (null image, no bits) is refused: false, texture untouched.
 bool CopyImageToTexture(platform::render::Texture* texture, MemoryImage* image, int x, int y, int width, int height,
                         TextureFormat format, D3DInterface* renderer = nullptr);
 

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "base/not_yet_built.h"
 #include "base/saturating.h"
 #include "framework/graphics/image_app_link.h"
 

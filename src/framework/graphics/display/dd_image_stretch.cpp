@@ -6,7 +6,6 @@
 #include <cstring>
 #include <type_traits>
 
-#include "base/not_yet_built.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/surface_target.h"
 
