@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test, then runs each
-# fuzz target for a bounded time. Exits non-zero on any failure, crash or sanitizer report.
+# Builds once with AddressSanitizer, UndefinedBehaviorSanitizer and libFuzzer's coverage (clang),
+# runs every test, then runs each fuzz target for a bounded time. Exits non-zero on any failure,
+# crash or sanitizer report.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 source "$root/tools/deps.sh"
@@ -13,39 +14,36 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+# One instrumented build serves everything: clang with AddressSanitizer, UndefinedBehaviorSanitizer
+# and libFuzzer's coverage for the libraries, tools, game data, tests and program, and the fuzz
+# targets linked with libFuzzer from the same objects.
+build="$root/build/check"
 set -e
-cmake -S "$root" -B "$root/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
-  -DGLOAM_SANITIZE=ON >/dev/null
-cmake --build "$root/build/asan" -j "$jobs"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLOAM_FUZZ=ON >/dev/null
+cmake --build "$build" -j "$jobs"
 set +e
 # The end-to-end runs play whole levels and mini-games through the window under the sanitizers;
 # on a small machine running every program at once one takes minutes. A hung test still ends here.
-(cd "$root/build/asan" && ctest -j "$jobs" --output-on-failure --timeout 900)
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 900)
 status=$?
 [ $status -ne 0 ] && { echo "unit tests failed"; exit $status; }
 
-# Fuzz targets: clang with libFuzzer, each run for a bounded time on a copy of its seeds.
-if ls "$root"/fuzz/*.cpp >/dev/null 2>&1; then
-  set -e
-  CC=clang CXX=clang++ cmake -S "$root" -B "$root/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLOAM_FUZZ=ON >/dev/null
-  cmake --build "$root/build/fuzz" -j "$jobs" --target fuzzers
-  set +e
-  failed=0
-  for f in "$root"/build/fuzz/fuzz/fuzz_*; do
-    # The targets write their own logs beside them: only the programs are run.
-    [ -f "$f" ] && [ -x "$f" ] || continue
-    name=$(basename "$f"); name=${name#fuzz_}
-    corpus=$(mktemp -d)
-    [ -d "$root/fuzz/seeds/$name" ] && cp -r "$root/fuzz/seeds/$name/." "$corpus/"
-    echo "fuzzing $name for ${fuzz_seconds}s"
-    if ! (cd "$corpus" && "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
-          "$corpus" >"$corpus.log" 2>&1); then
-      echo "fuzz target $name failed:"; tail -n 60 "$corpus.log"; failed=1
-    fi
-    rm -rf "$corpus" "$corpus.log"
-  done
-  [ $failed -ne 0 ] && { echo "fuzzing found a fault"; exit 1; }
-fi
+# Fuzz targets: each run for a bounded time on a copy of its seeds.
+failed=0
+for f in "$build"/fuzz/fuzz_*; do
+  # The targets write their own logs beside them: only the programs are run.
+  [ -f "$f" ] && [ -x "$f" ] || continue
+  name=$(basename "$f"); name=${name#fuzz_}
+  corpus=$(mktemp -d)
+  [ -d "$root/fuzz/seeds/$name" ] && cp -r "$root/fuzz/seeds/$name/." "$corpus/"
+  echo "fuzzing $name for ${fuzz_seconds}s"
+  if ! (cd "$corpus" && "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+        "$corpus" >"$corpus.log" 2>&1); then
+    echo "fuzz target $name failed:"; tail -n 60 "$corpus.log"; failed=1
+  fi
+  rm -rf "$corpus" "$corpus.log"
+done
+[ $failed -ne 0 ] && { echo "fuzzing found a fault"; exit 1; }
 echo "all tests passed"

@@ -8,11 +8,13 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(OPENJPEG REQUIRED IMPORTED_TARGET libopenjp2)
 pkg_check_modules(TREMOR REQUIRED IMPORTED_TARGET vorbisidec)
+pkg_check_modules(OPENMPT REQUIRED IMPORTED_TARGET libopenmpt)
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 
 # What the platform layer stands on; nothing above src/platform links these directly.
 add_library(gloam_deps_platform INTERFACE)
 target_link_libraries(gloam_deps_platform INTERFACE PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::OPENJPEG
-                      PkgConfig::TREMOR Threads::Threads ${CMAKE_DL_LIBS})
+                      PkgConfig::TREMOR PkgConfig::OPENMPT PkgConfig::MPG123 Threads::Threads ${CMAKE_DL_LIBS})
 
 # Codec libraries the framework calls directly (its PNG and JPEG image readers and writers).
 add_library(gloam_deps_media INTERFACE)
@@ -20,5 +22,7 @@ target_link_libraries(gloam_deps_media INTERFACE PNG::PNG JPEG::JPEG)
 
 # Tools only: the Ogg Vorbis encoder that makes the project's own Ogg test files.
 pkg_check_modules(VORBISENC REQUIRED IMPORTED_TARGET vorbisenc vorbis ogg)
+# Tools only: the MP3 encoder that makes the project's own MP3 test files.
+pkg_check_modules(MP3LAME REQUIRED IMPORTED_TARGET lame)
 # Tools only: the vector drawing library of the picture tool.
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo fontconfig)

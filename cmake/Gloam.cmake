@@ -60,6 +60,11 @@ function(gloam_tests)
   target_link_libraries(gloam_test_pch PRIVATE gloam_test_support)
   target_precompile_headers(gloam_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
   set_target_properties(gloam_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # Without a timestamp inside, the same headers give the same file: the compiler cache can keep
+    # the precompiled header and every source that uses it.
+    target_compile_options(gloam_test_pch PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
 
   file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${tests_root}/*.cpp)
   set(dirs "")

@@ -92,9 +92,9 @@ inline void DrawAcorn(cairo_t* cr)
 inline void DrawSnail(cairo_t* cr)
 {
     cairo_move_to(cr, 2, 40);
-    cairo_curve_to(cr, 20, 42, 46, 42, 54, 34);
-    cairo_curve_to(cr, 56, 26, 58, 18, 60, 16);
-    cairo_curve_to(cr, 64, 20, 62, 32, 58, 38);
+    cairo_curve_to(cr, 18, 34, 44, 34, 52, 28);
+    cairo_curve_to(cr, 54, 22, 56, 16, 60, 14);
+    cairo_curve_to(cr, 65, 18, 63, 32, 58, 38);
     cairo_curve_to(cr, 50, 44, 20, 44, 2, 40);
     Shade(cr, 2, 16, 62, 44, Hex(0xe8e0b8), Hex(0x9a9068), 1.8);
     Rod(cr, 56, 20, 52, 6, 2.2, Hex(0xd8d0a8));
@@ -102,12 +102,12 @@ inline void DrawSnail(cairo_t* cr)
     Dot(cr, 52, 6, 2.4, kOutline);
     Dot(cr, 62, 6, 2.4, kOutline);
     Dot(cr, 57, 27, 1.5, kOutline);
-    cairo_arc(cr, 28, 24, 18, 0, 2 * kPi);
-    Shade(cr, 10, 6, 46, 42, Hex(0xe8a858), Hex(0x8a4418), 1.8);
+    cairo_arc(cr, 28, 21, 17, 0, 2 * kPi);
+    Shade(cr, 11, 4, 45, 38, Hex(0xe8a858), Hex(0x8a4418), 1.8);
     cairo_new_path(cr);
     for (int i = 0; i <= 60; ++i) {
         const double a = i * 0.2, r = 15 - i * 0.22;
-        const double x = 28 + std::cos(a) * r, y = 24 + std::sin(a) * r;
+        const double x = 28 + std::cos(a) * r, y = 21 + std::sin(a) * r;
         if (i == 0)
             cairo_move_to(cr, x, y);
         else
@@ -116,7 +116,7 @@ inline void DrawSnail(cairo_t* cr)
     SetColor(cr, Hex(0x6a3010), 0.85);
     cairo_set_line_width(cr, 1.6);
     cairo_stroke(cr);
-    Highlight(cr, 20, 14, 5, 3, 0.4);
+    Highlight(cr, 20, 11, 5, 3, 0.4);
 }
 
 // 64 x 50: a butterfly with open wings, orange and black with white spots.

@@ -49,10 +49,15 @@ inline void DrawCrab(cairo_t* cr)
         cairo_move_to(cr, 36 + side * 14, 30);
         cairo_line_to(cr, 36 + side * 22, 20);
         Cord(cr, 3.5, Hex(0xd8503a));
-        // The claw: a round pincer open at the top.
+        // The claw: a round pincer, its jaws open upwards and outwards.
         cairo_new_path(cr);
-        cairo_arc(cr, 36 + side * 24, 14, 9, side > 0 ? -kPi * 0.1 : kPi * 0.6, side > 0 ? kPi * 1.4 : kPi * 2.1);
+        cairo_save(cr);
+        cairo_translate(cr, 36 + side * 24, 14);
+        cairo_scale(cr, side, 1);
+        cairo_arc(cr, 0, 0, 9, -kPi * 0.15, kPi * 1.45);
+        cairo_line_to(cr, 1, -1);
         cairo_close_path(cr);
+        cairo_restore(cr);
         Shade(cr, 36 + side * 24 - 9, 5, 36 + side * 24 + 9, 23, Hex(0xff8a6a), Hex(0x9a1a10), 1.5);
     }
     Ellipse(cr, 36, 34, 17, 11);

@@ -14,11 +14,11 @@ inline void DrawHammer(cairo_t* cr)
     cairo_move_to(cr, 57, 4);
     cairo_line_to(cr, 71, 4);
     cairo_line_to(cr, 71, 24);
-    cairo_curve_to(cr, 70, 32, 62, 38, 46, 38);
-    cairo_curve_to(cr, 54, 34, 58, 30, 57, 24);
+    cairo_curve_to(cr, 70, 31, 64, 35, 54, 37);
+    cairo_curve_to(cr, 58, 32, 58, 28, 57, 24);
     cairo_close_path(cr);
-    Shade(cr, 46, 4, 71, 38, Hex(0xe0e6ee), Hex(0x4a525e), 1.6);
-    Line(cr, 62, 30, 52, 36, Hex(0x2a3038), 1.2, 0.8);
+    Shade(cr, 54, 4, 71, 37, Hex(0xe0e6ee), Hex(0x4a525e), 1.6);
+    Line(cr, 66, 27, 56, 35, Hex(0x1a1e24), 2.2, 0.9);
     RoundedRect(cr, 54, 1, 20, 7, 1.5);
     Shade(cr, 54, 1, 74, 8, Hex(0xf0f4f8), Hex(0x6a7480), 1.3);
     Line(cr, 60, 10, 60, 22, Hex(0xffffff), 1.4, 0.6);

@@ -3,6 +3,7 @@
 GLOAM_PACKAGES=(cmake ninja-build ccache g++ clang libclang-rt-14-dev pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libopenjp2-7-dev libvorbisidec-dev
+  libopenmpt-dev libmpg123-dev libmp3lame-dev
   libboost-dev libboost-serialization-dev libsdl2-dev libfreetype-dev fonts-dejavu-core
   libexpat1-dev libpixman-1-dev libvorbis-dev libcairo2-dev xvfb x11-apps)
 

@@ -24,6 +24,7 @@
 #include "game_layout.h"
 #include "interface_art.h"
 #include "minigame_art.h"
+#include "room_art.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -778,8 +779,10 @@ void WriteCatalogue()
             xml << "    <item value=\"true\"/>\n";
         else
             xml << "    <randomable value=\"true\"/>\n";
+        const gl::Canvas canvas = gl::canvas_of(o);
         xml << "    <presentation file_name=\"" << o.name << ".png\" title_key=\"" << o.name << "\" junction_point=\""
-            << o.w / 2 << ";" << o.h - 2 << "\"" << KeysAttributes(o.keys) << "/>\n";
+            << canvas.w / 2 << ";" << canvas.h - 2 << "\"" << KeysAttributes(std::string(o.keys) + " " + canvas.key)
+            << "/>\n";
         xml << "  </obj" << i - 1 << ">\n";
     }
     // The candle flame that light sources show when lit: a presentation of its own.
@@ -863,10 +866,16 @@ void DrawSized(cairo_t* cr, const std::string& name)
     cairo_restore(cr);
 }
 
+// Every object a level may choose stands at the bottom of its size class's canvas (game_layout.h).
 void DrawObjects()
 {
-    for (const gl::Object& o : gl::objects())
-        Picture(kObjects + o.name + ".png", o.w, o.h, [&o](cairo_t* cr) { DrawSized(cr, o.name); });
+    for (const gl::Object& o : gl::objects()) {
+        const gl::Canvas canvas = gl::canvas_of(o);
+        Picture(kObjects + o.name + ".png", canvas.w, canvas.h, [&o, canvas](cairo_t* cr) {
+            cairo_translate(cr, canvas.dx, canvas.dy);
+            DrawSized(cr, o.name);
+        });
+    }
     Picture(kObjects + "shadows/round.png", 80, 24, [](cairo_t* cr) { DrawShadow(cr, 80, 24); });
     Picture(kObjects + "shadows/long.png", 100, 20, [](cairo_t* cr) { DrawShadow(cr, 100, 20); });
     for (const objectsizes::ShadowShape& shape : objectsizes::shadow_shapes())
@@ -881,295 +890,44 @@ void DrawObjects()
 
 // ---- The scenes -------------------------------------------------------------------------------
 
-struct Look {
-    Rgb wallTop, wallBottom, wood, floor;
-    bool outdoors = false;
-    bool stone = false;
-    bool stained_glass = false; // an arched window of coloured panes (the chapel's)
-};
-
-Look LookOf(const std::string& level)
-{
-    if (level == "kitchen")
-        return {Hex(0x8c7a5e), Hex(0x4f4232), Hex(0x9c6b3c), Hex(0x6b4a2e)};
-    if (level == "garden")
-        return {Hex(0x6d7f9c), Hex(0x3a4a66), Hex(0x8a8274), Hex(0x2f4a2a), true};
-    if (level == "attic")
-        return {Hex(0x6e5a48), Hex(0x3b2e24), Hex(0x8a6a48), Hex(0x4d3a2a)};
-    if (level == "twins")
-        return {Hex(0x5e7a6c), Hex(0x2f4238), Hex(0x8f6a44), Hex(0x5a4030)};
-    if (level == "cellar")
-        return {Hex(0x55524e), Hex(0x2a2826), Hex(0x6e5238), Hex(0x3a342e), false, true};
-    if (level == "hall")
-        return {Hex(0x7a4a4a), Hex(0x3c2424), Hex(0x8a5a34), Hex(0x4a3020)};
-    if (level == "chapel")
-        return {Hex(0x6a6a7e), Hex(0x34344a), Hex(0x7a6a5a), Hex(0x3e3a44), false, true, true};
-    return {Hex(0x5e6a8a), Hex(0x2e3550), Hex(0x8a5a32), Hex(0x5a3a22)}; // the study
-}
-
-// A board on brackets: the top edge at y from x0 to x1, with its shadow on the wall.
-void Shelf(cairo_t* cr, double x0, double x1, double y, const Rgb& wood)
-{
-    cairo_pattern_t* p = cairo_pattern_create_linear(0, y + 10, 0, y + 30);
-    AddStop(p, 0, Hex(0x000000), 0.45);
-    AddStop(p, 1, Hex(0x000000), 0);
-    cairo_set_source(cr, p);
-    cairo_rectangle(cr, x0, y + 10, x1 - x0, 20);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    for (double bx : {x0 + 18, x1 - 26}) {
-        Polygon(cr, {{bx, y + 10}, {bx + 8, y + 10}, {bx + 8, y + 34}});
-        Shade(cr, bx, y + 10, bx + 8, y + 34, Mix(wood, Hex(0xffffff), 0.1), Mix(wood, Hex(0x000000), 0.5), 1);
-    }
-    RoundedRect(cr, x0, y - 2, x1 - x0, 12, 2);
-    Shade(cr, x0, y - 2, x0, y + 10, Mix(wood, Hex(0xffffff), 0.25), Mix(wood, Hex(0x000000), 0.35), 1.2);
-}
-
-// Small things between the places, low enough that the objects stand among them.
-void Clutter(cairo_t* cr, double x, double y, Random& rnd, const Look& look)
-{
-    const int kind = static_cast<int>(rnd.Range(0, 3));
-    if (kind == 0) { // a few book spines
-        double bx = x - 9;
-        for (int i = 0; i < 3; ++i) {
-            const double h = rnd.Range(22, 34), w = rnd.Range(5, 7);
-            const Rgb c = Mix(Hex(rnd.Next() < 0.5 ? 0x7a2a2a : 0x2a4a7a), Hex(0x3a5a2a), rnd.Next() * 0.5);
-            cairo_rectangle(cr, bx, y - h, w, h);
-            Shade(cr, bx, y - h, bx + w, y, Mix(c, Hex(0xffffff), 0.2), Mix(c, Hex(0x000000), 0.4), 0.8);
-            Line(cr, bx + 1, y - h + 5, bx + w - 1, y - h + 5, kGold, 0.8, 0.7);
-            bx += w + 0.5;
-        }
-    } else if (kind == 1) { // a jar
-        RoundedRect(cr, x - 8, y - 24, 16, 24, 4);
-        Shade(cr, x - 8, y - 24, x + 8, y, Hex(0xc9d8d0), Hex(0x5a7068), 1);
-        cairo_rectangle(cr, x - 9, y - 27, 18, 5);
-        Shade(cr, x - 9, y - 27, x + 9, y - 22, look.wood, Mix(look.wood, Hex(0x000000), 0.4), 1);
-    } else { // a small pot with a sprig
-        Line(cr, x, y - 14, x - 5, y - 30, Hex(0x3f6a2a), 1.5);
-        Line(cr, x, y - 14, x + 6, y - 28, Hex(0x3f6a2a), 1.5);
-        Ellipse(cr, x - 5, y - 30, 3, 2);
-        Ellipse(cr, x + 6, y - 28, 3, 2);
-        SetColor(cr, Hex(0x6a9a3a));
-        cairo_fill(cr);
-        Polygon(cr, {{x - 8, y - 14}, {x + 8, y - 14}, {x + 6, y}, {x - 6, y}});
-        Shade(cr, x - 8, y - 14, x + 8, y, Hex(0xc9774a), Hex(0x6a3218), 1);
-    }
-}
-
-// A tall window with a round arch, its panes of coloured glass lit by the moon behind them and
-// held in lead; the frame is of the look's stone.
-void StainedGlass(cairo_t* cr, double x, double y, double w, double h)
-{
-    auto arch = [&](double grow) {
-        const double r = w / 2 + grow;
-        cairo_new_path(cr);
-        cairo_move_to(cr, x - grow, y + h + grow);
-        cairo_line_to(cr, x - grow, y + r - grow);
-        cairo_arc(cr, x + w / 2, y + r - grow, r, kPi, 2 * kPi);
-        cairo_line_to(cr, x + w + grow, y + h + grow);
-        cairo_close_path(cr);
-    };
-    arch(10);
-    Shade(cr, x - 10, y - 10, x + w + 10, y + h + 10, Hex(0x9a98a8), Hex(0x4a4858));
-    arch(0);
-    cairo_save(cr);
-    cairo_clip(cr);
-    const Rgb panes[] = {Hex(0x2f4f9a), Hex(0x9a2a3a), Hex(0xd8a838), Hex(0x2f7a4a), Hex(0x5a3a8a)};
-    Random rnd(57);
-    for (double py = y; py < y + h; py += 24)
-        for (double px = x; px < x + w; px += 24) {
-            cairo_rectangle(cr, px, py, 24, 24);
-            SetColor(cr, panes[static_cast<int>(rnd.Next() * 5) % 5], 0.9);
-            cairo_fill(cr);
-        }
-    // A pale circle of glass in the arch, and the moonlight through the panes.
-    cairo_arc(cr, x + w / 2, y + w / 2, w * 0.28, 0, 2 * kPi);
-    SetColor(cr, Hex(0xe8e4c8), 0.85);
-    cairo_fill(cr);
-    Glow(cr, x + w / 2, y + w / 2, w * 0.8, kMoon, 0.3);
-    for (double px = x + 24; px < x + w; px += 24)
-        Line(cr, px, y, px, y + h, Hex(0x1a1a22), 2.2);
-    for (double py = y + 24; py < y + h; py += 24)
-        Line(cr, x, py, x + w, py, Hex(0x1a1a22), 2.2);
-    cairo_new_path(cr);
-    cairo_arc(cr, x + w / 2, y + w / 2, w * 0.28, 0, 2 * kPi);
-    SetColor(cr, Hex(0x1a1a22));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    arch(0);
-    SetColor(cr, Hex(0x1a1a22));
-    cairo_set_line_width(cr, 3);
-    cairo_stroke(cr);
-}
-
-void Window(cairo_t* cr, double x, double y, double w, double h, const Look& look, std::uint32_t seed)
-{
-    if (look.stained_glass) {
-        StainedGlass(cr, x + 20, y - 30, w - 40, h + 30);
-        return;
-    }
-    RoundedRect(cr, x - 8, y - 8, w + 16, h + 16, 6);
-    Shade(cr, x - 8, y - 8, x + w + 8, y + h + 8, Mix(look.wood, Hex(0xffffff), 0.2),
-          Mix(look.wood, Hex(0x000000), 0.4));
-    cairo_save(cr);
-    cairo_rectangle(cr, x, y, w, h);
-    cairo_clip(cr);
-    cairo_translate(cr, x, y);
-    Sky(cr, static_cast<int>(w), static_cast<int>(h * 1.6), seed, w * 0.65, h * 0.35);
-    Hill(cr, static_cast<int>(w), static_cast<int>(h), {h * 0.8, h * 0.7, h * 0.76, h * 0.66, h * 0.74}, kHill1, kHill3,
-         h * 0.6);
-    cairo_restore(cr);
-    Line(cr, x + w / 2, y, x + w / 2, y + h, look.wood, 5);
-    Line(cr, x, y + h / 2, x + w, y + h / 2, look.wood, 5);
-    Glow(cr, x + w / 2, y + h / 2, w, kMoon, 0.08);
-}
-
-// Whether a foreground piece stands at the point (the clutter leaves it room).
-bool HasForeground(const gl::Level& level, int x, int y)
-{
-    for (const gl::Foreground& piece : level.foreground)
-        if (std::abs(piece.x - x) < 30 && piece.y == y)
-            return true;
-    return false;
-}
-
-// A piece of scenery in front of the places: its shapes, shaded from a lit top to a dark foot and
-// outlined (the mask levelmark cuts covers the outline too).
-void ForegroundPiece(cairo_t* cr, const gl::Foreground& piece)
-{
-    for (const gl::Shape& s : piece.shapes) {
-        if (s.ellipse)
-            Ellipse(cr, (s.x0 + s.x1) / 2, (s.y0 + s.y1) / 2, (s.x1 - s.x0) / 2, (s.y1 - s.y0) / 2);
-        else
-            cairo_rectangle(cr, s.x0, s.y0, s.x1 - s.x0, s.y1 - s.y0);
-        const Rgb c = Hex(s.colour);
-        Shade(cr, s.x0, s.y0, s.x1, s.y1, Mix(c, Hex(0xffffff), 0.25), Mix(c, Hex(0x000000), 0.45), 1.2);
-    }
-}
-
-// The wall, the floor, the window and decorations, the shelves of the level's surfaces with
-// clutter between their places, a warm lamp light and a darkening towards the edges.
-void Scene(cairo_t* cr, const gl::Level& level)
-{
-    const Look look = LookOf(level.name);
-    const int w = level.width, h = level.height;
-    Random rnd(static_cast<std::uint32_t>(std::hash<std::string>()(level.name) & 0xffff));
-    const double floorY = 520;
-    if (look.outdoors) {
-        Sky(cr, w, h, 21, w * 0.8, 110);
-        Hill(cr, w, h, {330, 300, 320, 290, 310, 280, 300, 320, 300}, kHill1, kHill2, 280);
-        Hill(cr, w, h, {380, 370, 360, 380, 350, 370, 360, 380, 370}, kHill2, kHill3, 340);
-        // A stone wall with a ledge, and the lawn.
-        cairo_rectangle(cr, 780, 430, 440, 140);
-        Shade(cr, 780, 430, 1220, 570, Hex(0x9a938a), Hex(0x4a463f));
-        for (int row = 0; row < 5; ++row)
-            for (int col = 0; col < 9; ++col) {
-                const double bx = 780 + col * 50 + (row % 2) * 25, by = 440 + row * 26;
-                if (bx + 46 > 1220)
-                    continue;
-                RoundedRect(cr, bx + 2, by, 46, 22, 4);
-                Shade(cr, bx, by, bx + 48, by + 22, Hex(0xaaa398), Hex(0x5e584f), 0.8);
-            }
-    } else {
-        cairo_rectangle(cr, 0, 0, w, floorY);
-        FillVertical(cr, 0, floorY, {{0, look.wallTop}, {1, look.wallBottom}});
-        cairo_new_path(cr);
-        if (look.stone) {
-            for (int row = 0; row * 34 < floorY; ++row)
-                for (int col = -1; col * 64 < w; ++col) {
-                    const double bx = col * 64 + (row % 2) * 32, by = row * 34;
-                    RoundedRect(cr, bx + 2, by + 2, 60, 30, 5);
-                    SetColor(cr, rnd.Next() < 0.5 ? Hex(0xffffff) : Hex(0x000000), 0.05 + rnd.Next() * 0.05);
-                    cairo_fill_preserve(cr);
-                    SetColor(cr, Hex(0x000000), 0.25);
-                    cairo_set_line_width(cr, 1.5);
-                    cairo_stroke(cr);
-                }
-        } else {
-            // Wallpaper: a faint diamond lattice with small flowers.
-            for (int y = 0; y < floorY; y += 40)
-                for (int x = (y / 40 % 2) * 20; x < w; x += 40) {
-                    cairo_arc(cr, x, y, 2.2, 0, 2 * kPi);
-                    SetColor(cr, kGold, 0.18);
-                    cairo_fill(cr);
-                }
-            cairo_rectangle(cr, 0, floorY - 70, w, 70);
-            FillVertical(cr, floorY - 70, floorY, {{0, Mix(look.wood, look.wallBottom, 0.5)}, {1, look.wood}});
-            cairo_new_path(cr);
-            Line(cr, 0, floorY - 70, w, floorY - 70, Mix(look.wood, Hex(0xffffff), 0.2), 3);
-        }
-        if (w >= 800)
-            Window(cr, 470, 60, 190, 170, look, 31);
-        else
-            Window(cr, 120, 40, 160, 110, look, 31);
-    }
-    // The floor.
-    cairo_rectangle(cr, 0, floorY, w, h - floorY);
-    FillVertical(cr, floorY, h, {{0, look.floor}, {1, Mix(look.floor, Hex(0x000000), 0.5)}});
-    cairo_new_path(cr);
-    if (!look.outdoors)
-        for (int x = -40; x < w; x += 70)
-            Line(cr, x + 30, floorY, x - 10, h, Mix(look.floor, Hex(0x000000), 0.4), 1.5, 0.8);
-    else
-        for (int i = 0; i < w / 6; ++i) {
-            const double gx = rnd.Range(0, w), gy = rnd.Range(floorY + 4, h);
-            Line(cr, gx, gy, gx + rnd.Range(-3, 3), gy - rnd.Range(5, 12), Hex(0x5f8a3a), 1.2, 0.7);
-        }
-    // A cabinet back behind each column of shelves, then the boards with clutter.
-    for (const gl::Surface& s : level.surfaces) {
-        if (s.y >= floorY - 10)
-            continue;
-        cairo_rectangle(cr, s.x0 - 44, s.y - 110, s.x1 - s.x0 + 88, 110);
-        SetColor(cr, Mix(look.wood, Hex(0x000000), 0.55), look.outdoors ? 0 : 0.55);
-        cairo_fill(cr);
-    }
-    for (const gl::Surface& s : level.surfaces) {
-        if (s.y < floorY - 10)
-            Shelf(cr, s.x0 - 44, s.x1 + 44, s.y, look.wood);
-        for (int x = s.x0 + s.step / 2; x < s.x1; x += s.step)
-            if (!HasForeground(level, x, s.y))
-                Clutter(cr, x, s.y, rnd, look);
-    }
-    for (const gl::Foreground& piece : level.foreground)
-        ForegroundPiece(cr, piece);
-    Glow(cr, w * 0.3, 120, 260, kAmber, 0.12);
-    Vignette(cr, w, h, look.stone ? 0.75 : 0.55);
-}
-
-// The scene with an object on every place and the foreground pieces in front, as the level could
-// look, for the contact sheet.
+// The scene with an object on every place and the scenery in front, as the level could look, for
+// the contact sheet: the places the designer filled show their objects (an animated one closed),
+// the free ones the catalogue's objects of their size in turn.
 void ScenePreview(cairo_t* cr, const gl::Level& level)
 {
     Lay(cr, kObjects + "scene_" + level.name + ".png", 0, 0);
-    const auto& objects = gl::objects();
-    // The objects a level may choose come first, the carried items last.
-    const std::size_t kRandomable = static_cast<std::size_t>(
-        std::count_if(objects.begin(), objects.end(), [](const gl::Object& o) { return !o.item; }));
-    std::size_t n = 0;
-    int place = 0;
-    for (const gl::Surface& s : level.surfaces)
-        for (int x = s.x0; x <= s.x1; x += s.step, ++place) {
-            // A place the designer filled shows its object (an animated one closed); the others
-            // show the catalogue's objects in turn.
-            std::string picture = kObjects + objects[(n++ * 7) % kRandomable].name + ".png";
-            for (const gl::Fixed& fixed : level.fixed)
-                if (fixed.place == place)
-                    for (const char* look : {".png", "_closed.png"})
-                        if (WrittenPicture(kObjects + fixed.name + look)) {
-                            picture = kObjects + fixed.name + look;
-                            break;
-                        }
-            cairo_surface_t* shown = WrittenPicture(picture);
-            if (shown == nullptr)
-                continue;
-            Lay(cr, kObjects + "shadows/round.png", x - 40, s.y - 12);
-            Lay(cr, picture, x - cairo_image_surface_get_width(shown) / 2,
-                s.y - cairo_image_surface_get_height(shown) + 2);
+    std::map<char, std::vector<std::string>> by_class;
+    for (const gl::Object& o : gl::objects())
+        if (!o.item)
+            by_class[gl::size_class_of(o).id].push_back(o.name);
+    std::map<char, std::size_t> next;
+    for (std::size_t i : gl::drawing_order(level.spots)) {
+        const gl::Spot& spot = level.spots[i];
+        std::string picture;
+        if (spot.fixed != nullptr) {
+            for (const char* look : {".png", "_closed.png"})
+                if (WrittenPicture(kObjects + spot.fixed + look)) {
+                    picture = kObjects + spot.fixed + look;
+                    break;
+                }
+        } else if (!by_class[spot.size].empty()) {
+            const auto& names = by_class[spot.size];
+            picture = kObjects + names[(next[spot.size]++ * 7 + i) % names.size()] + ".png";
         }
-    // The foreground pieces stand in front of the objects, as their masks do in the game.
+        cairo_surface_t* shown = WrittenPicture(picture);
+        if (shown == nullptr)
+            continue;
+        const double w = cairo_image_surface_get_width(shown), h = cairo_image_surface_get_height(shown);
+        cairo_save(cr);
+        cairo_translate(cr, spot.x, spot.y);
+        cairo_scale(cr, spot.scale, spot.scale);
+        Lay(cr, kObjects + "shadows/round.png", -40, -12);
+        cairo_rotate(cr, spot.angle);
+        Lay(cr, picture, -w / 2, -h + 2);
+        cairo_restore(cr);
+    }
     for (const gl::Foreground& piece : level.foreground)
-        ForegroundPiece(cr, piece);
+        roomart::ForegroundPiece(cr, piece);
 }
 
 // The catalogue by family, each thing at its picture size standing on a board in a row of its
@@ -1186,7 +944,7 @@ void CataloguePreview(cairo_t* cr)
     rows.push_back("");
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const double base = (r + 1) * kCatalogueRow - 14.0;
-        Shelf(cr, 4, 1176, base, Hex(0x8a5a32));
+        roomart::Shelf(cr, 4, 1176, base, Hex(0x8a5a32));
         UseFont(cr, "DejaVu Sans", 13, true);
         cairo_move_to(cr, 10, base - 70);
         SetColor(cr, kParchment);
@@ -1214,7 +972,7 @@ void DrawScenes()
 {
     for (const gl::Level& level : gl::levels())
         Picture(kObjects + "scene_" + level.name + ".png", level.width, level.height,
-                [&level](cairo_t* cr) { Scene(cr, level); });
+                [&level](cairo_t* cr) { roomart::DrawRoom(cr, level); });
 }
 
 // ---- The level's own objects, lights and ghosts ---------------------------------------------

@@ -1,21 +1,29 @@
 // levelmark: writes the marking of every level of the game data, as the level editor would save
-// it: the places on the surfaces that the scene pictures draw (tools/game_layout.h), each free
-// unless the designer put an object there (then sized for it), with a round shadow, at drawing
-// levels above the scene; then checks that the play mode can
-// always fill them and writes "<level>.dat" beside the level's description. Then it cuts the
-// levels' foreground pieces out of their scene pictures as masks, as the editor's brush would,
-// checks that each level shows them where they were cut, and writes the masks file.
+// it: the places of the scenes (tools/game_layout.h), a free one keyed and sized for the objects
+// of its size class, one the designer filled sized for its object, at the place's depth and turn,
+// with a round shadow, nearer ones drawn over further ones; checks that the play mode can always
+// fill them and writes "<level>.dat" beside the level's description. It cuts the levels'
+// foreground pieces out of their scene pictures as masks, as the editor's brush would, checks that
+// each level shows them where they were cut, and writes the masks file. Then it checks each level
+// (scene_check.h) and prints what it shows: how many things besides the tasks, how many free
+// places are partly covered and by how much.
 //
 //   levelmark DATA_FOLDER
 //
 // DATA_FOLDER is the game's current folder, holding the catalogue (gamegen) and the level
-// descriptions (copied from data/). A level whose places cannot always be filled, or that does
-// not show its foreground pieces where they were cut, fails the run.
+// descriptions (copied from data/). The run fails when a level's places cannot always be filled,
+// a free place holds no object of its size, an object that may come to a free place keeps less
+// than a third of itself in view, fewer than half the free places are partly covered, the tasks
+// stand among fewer than three times as many other things, or a level does not show its
+// foreground pieces where they were cut.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,9 +33,12 @@
 #include "core/mask_data.h"
 #include "core/objs_data_reader.h"
 #include "core/xml_attribute_source.h"
+#include "framework/graphics/imagelib/image_lib.h"
 #include "game_layout.h"
+#include "scene_check.h"
 #include "logic/game.h"
 #include "logic/level_desc.h"
+#include "logic/necessary_objects.h"
 #include "wren/vector_text.h"
 #include "wren/xml_attributes_file.h"
 
@@ -38,6 +49,7 @@ namespace core = ravel::gloam::core;
 namespace gl = gamelayout;
 
 const char* const kLevels = "Data/Logic/Levels/";
+const std::string kObjects = "Data/Gui/Objects/";
 
 // The size of a PNG picture from its header; (0, 0) when it cannot be read.
 Vector2f PictureSize(const std::string& path)
@@ -56,52 +68,79 @@ Vector2f PictureSize(const std::string& path)
     return {be32(16), be32(20)};
 }
 
-// The side of a free place's picture quad: the catalogue's things are 22 to 84 pixels a side.
-const float kFreePlaceSide = 64.0f;
+// The fitted shadow of a size class's places: that of its largest standing things.
+std::string ClassShadow(char size) { return size == 's' ? "round_s.png" : size == 'm' ? "round_m.png" : "round_l.png"; }
 
-// The places of a level: one per step along each surface, levels 1000, 1001, ... so that every
-// object stands in front of the scene and of the described objects. The view maps the object a
-// place holds onto the place's picture quad: a place the designer gave an object gets that
-// object's picture size, a free place a quad about the size of the objects that come to it (the
-// default quad, 128 x 128, showed them at twice their size, blurred and crowding each other).
+// The fitted shadow of a designer's object; the old round one for the level's own things.
+std::string FixedShadow(const std::string& name)
+{
+    const objectsizes::Entry* e = objectsizes::find(name);
+    return e != nullptr ? objectsizes::shadow_name(*e) : "round.png";
+}
+
+// The places of a level, in drawing order (from the back of the room to the front): levels 1000,
+// 1001, ... so that every object stands in front of the scene and of the described objects, and a
+// nearer one over a further one. The view maps the object a place holds onto the place's picture
+// quad, so a free place takes the canvas of its size class (keyed so that only that class comes
+// to it), a place the designer filled the picture of its object; both at the place's depth and turn.
 std::vector<Place> Places(const gl::Level& level, const Game& game)
 {
     std::vector<Place> places;
     int drawing_level = 1000;
-    for (const gl::Surface& s : level.surfaces)
-        for (int x = s.x0; x <= s.x1; x += s.step) {
-            Place place(ObjDrawingParams(0, s.plane, Vector2f(static_cast<float>(x), static_cast<float>(s.y)),
-                                         drawing_level++, true));
-            place.shadow_name = "round.png";
-            places.push_back(place);
-        }
-    for (const gl::Fixed& fixed : level.fixed)
-        places.at(static_cast<std::size_t>(fixed.place)).obj_name = fixed.name;
-    for (Place& place : places) {
-        Vector2f size(kFreePlaceSide, kFreePlaceSide);
-        Vector2f junction(kFreePlaceSide / 2, kFreePlaceSide - 2);
-        if (!place.obj_name.empty()) {
+    for (std::size_t i : gl::drawing_order(level.spots)) {
+        const gl::Spot& spot = level.spots[i];
+        Place place(ObjDrawingParams(0, spot.plane, Vector2f(static_cast<float>(spot.x), static_cast<float>(spot.y)),
+                                     drawing_level++, true));
+        place.shadow_name = "round.png";
+        Vector2f size(64, 64), junction(32, 62);
+        if (spot.fixed != nullptr) {
+            place.obj_name = spot.fixed;
             const auto data = game.objs_data().obj_data(place.obj_name);
             const auto presentation = data ? game.objs_data().presentation(data->presentation_name()) : nullptr;
-            const Vector2f picture = data ? PictureSize("Data/Gui/Objects/" + data->presentation_name()) : Vector2f();
+            const Vector2f picture = data ? PictureSize(kObjects + data->presentation_name()) : Vector2f();
             if (presentation && picture.x > 0 && picture.y > 0) {
                 size = picture;
                 junction = presentation->junction_point;
             }
+        } else {
+            const float side = static_cast<float>(gl::canvas_side(spot.size));
+            size = Vector2f(side, side);
+            junction = Vector2f(side / 2, side - 2);
+            place.keys.add(gl::size_class(spot.size).key);
         }
-        place.params.front().presentation.set_size(size, Vector2f(junction.x / size.x, junction.y / size.y));
+        ObjDrawingParams& params = place.params.front();
+        params.presentation.set_size(size, Vector2f(junction.x / size.x, junction.y / size.y));
+        if (spot.angle != 0)
+            params.presentation.set_angle(static_cast<float>(spot.angle));
+        if (spot.scale != 1)
+            params.presentation.set_scale(static_cast<float>(spot.scale));
+        // The catalogue's shadow fitted to what the place holds, reduced with depth about its middle.
+        const std::string fitted = spot.fixed != nullptr ? FixedShadow(spot.fixed) : ClassShadow(spot.size);
+        for (const objectsizes::ShadowShape& shape : objectsizes::shadow_shapes())
+            if (shape.name == fitted) {
+                const float shade = static_cast<float>(spot.scale);
+                place.shadow_name = fitted;
+                params.shadow.scale = shade;
+                place.shadow_offset = Vector2f(shape.w / 2.0f * (1 - shade), shape.h / 2.0f * (1 - shade));
+            }
+        places.push_back(place);
     }
     return places;
 }
 
-bool Mark(core::ObjsDataReader& reader, const gl::Level& level)
+bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
+           const std::vector<boost::shared_ptr<core::MaskData>>& masks);
+
+bool Mark(core::ObjsDataReader& reader, const gl::Level& level,
+          const std::vector<boost::shared_ptr<core::MaskData>>& masks)
 {
     const std::string name = std::string(kLevels) + level.name;
     core::CatalogueCreator creator(reader, name);
     Game game;
     game.create(creator);
     LevelMarking& marking = game.level_marking();
-    marking.set_places(Places(level, game));
+    const std::vector<Place> places = Places(level, game);
+    marking.set_places(places);
     if (!marking.auto_mark(game)) {
         std::fprintf(stderr, "levelmark: the places of %s cannot always give the level its tasks\n", level.name);
         return false;
@@ -114,13 +153,13 @@ bool Mark(core::ObjsDataReader& reader, const gl::Level& level)
             if (state.presentation.rfind("mask_", 0) == 0)
                 state.params.level = front++;
     marking.save_dat();
-    return true;
+    return Check(level, game, places, masks);
 }
 
 // The level's foreground pieces as masks over its scene picture: each piece's cells are its
 // coverage, trimmed to its opaque part. The level must show each mask as an object whose
 // picture's top-left corner (position less junction point) lands on the trimmed area.
-bool CutMasks(core::ObjsDataReader& reader, const gl::Level& level)
+bool CutMasks(core::ObjsDataReader& reader, const gl::Level& level, std::vector<boost::shared_ptr<core::MaskData>>& cut)
 {
     ravel::wren::XmlAttributesFile description;
     const std::string path = std::string(kLevels) + level.name + ".xml";
@@ -156,6 +195,7 @@ bool CutMasks(core::ObjsDataReader& reader, const gl::Level& level)
                     static_cast<std::uint8_t>(gl::Coverage(piece, mask->crop_x + x, mask->crop_y + y));
         mask->trim();
         reader.add_mask(mask);
+        cut.push_back(mask);
 
         bool shown = false;
         for (int n = 0; description.has("level/obj" + std::to_string(n) + "/name/@value"); ++n) {
@@ -176,6 +216,217 @@ bool CutMasks(core::ObjsDataReader& reader, const gl::Level& level)
     return ok;
 }
 
+// ---- The level check ----------------------------------------------------------------------------
+
+namespace sc = scenecheck;
+
+// A picture's opacities; empty when it cannot be read.
+sc::Alpha ReadAlpha(const std::string& path, Vector2f junction)
+{
+    sc::Alpha alpha;
+    std::unique_ptr<ImageLib::Image> image(ImageLib::ReadPNGImage(path));
+    if (!image || image->width <= 0 || image->height <= 0)
+        return alpha;
+    alpha.w = image->width;
+    alpha.h = image->height;
+    alpha.a.resize(static_cast<std::size_t>(alpha.w) * alpha.h);
+    for (std::size_t i = 0; i < alpha.a.size(); ++i)
+        alpha.a[i] = static_cast<std::uint8_t>(image->bits[i] >> 24);
+    alpha.jx = junction.x;
+    alpha.jy = junction.y;
+    return alpha;
+}
+
+// The scene box a shown picture may touch (its picture's circumscribed circle).
+struct Box {
+    double x0, y0, x1, y1;
+    bool meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+Box BoxOf(const sc::Shown& s)
+{
+    const double r = std::hypot(std::max(s.picture->jx, s.picture->w - s.picture->jx),
+                                std::max(s.picture->jy, s.picture->h - s.picture->jy)) * s.scale;
+    return {s.x - r, s.y - r, s.x + r, s.y + r};
+}
+
+// What hides most of the object: a mask by name, or a place in front by its position.
+std::string Culprit(const sc::Shown& object, const sc::Covers& covers, const std::vector<sc::MaskCells>& all_masks,
+                    const std::vector<boost::shared_ptr<core::MaskData>>& masks)
+{
+    std::string name = "nothing";
+    double most = 0;
+    const auto consider = [&](sc::Covers one, const std::string& what) {
+        const double hidden = sc::Measure(object, one).worst;
+        if (hidden > most) {
+            most = hidden;
+            name = what;
+        }
+    };
+    for (const sc::MaskCells& m : covers.masks)
+        for (std::size_t i = 0; i < all_masks.size(); ++i)
+            if (all_masks[i].x == m.x && all_masks[i].y == m.y && all_masks[i].cells == m.cells)
+                consider({{m}, {}, {}}, masks[i]->name);
+    for (const std::vector<sc::Shown>* list : {&covers.sure, &covers.maybe})
+        for (const sc::Shown& s : *list)
+            consider({{}, {s}, {}},
+                     "the place at (" + std::to_string(static_cast<int>(s.x)) + ";" + std::to_string(static_cast<int>(s.y)) + ")");
+    char share[32];
+    std::snprintf(share, sizeof share, " %.0f%%", most * 100);
+    return "mostly " + name + share;
+}
+
+// Reports what the level shows and how much of its task objects is hidden; false (with the reason
+// on the error output) when a free place holds no object of its size, when an object that may come
+// to a free place keeps less than a third of itself in view, when fewer than half the free places
+// are partly covered, or when the tasks do not stand among three times as many other things.
+bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
+           const std::vector<boost::shared_ptr<core::MaskData>>& masks)
+{
+    bool ok = true;
+    // The pictures of each size class, and their union.
+    std::map<char, std::vector<sc::Alpha>> pictures;
+    std::map<char, std::vector<std::string>> names;
+    for (const gl::Object& o : gl::objects()) {
+        if (o.item)
+            continue;
+        const gl::Canvas canvas = gl::canvas_of(o);
+        const char id = gl::size_class_of(o).id;
+        sc::Alpha a = ReadAlpha(kObjects + o.name + ".png", Vector2f(canvas.w / 2.0f, canvas.h - 2.0f));
+        if (a.w == 0)
+            continue;
+        pictures[id].push_back(std::move(a));
+        names[id].push_back(o.name);
+    }
+    // What may stand at a free place in front: the bulkiest object of its class.
+    std::map<char, const sc::Alpha*> bulkiest;
+    for (const auto& [id, list] : pictures) {
+        std::size_t most = 0;
+        for (const sc::Alpha& a : list) {
+            std::size_t area = 0;
+            for (std::uint8_t v : a.a)
+                area += v;
+            if (area >= most) {
+                most = area;
+                bulkiest[id] = &a;
+            }
+        }
+    }
+    // What each place shows: its designer's object, or at worst the bulkiest of its class.
+    const std::vector<std::size_t> order = gl::drawing_order(level.spots);
+    std::vector<sc::Alpha> fixed_pictures(places.size());
+    std::vector<sc::Shown> shown(places.size());
+    std::vector<const gl::Spot*> spots(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const gl::Spot& spot = level.spots[order[i]];
+        spots[i] = &spot;
+        shown[i] = {nullptr, static_cast<double>(spot.x), static_cast<double>(spot.y), spot.angle, spot.scale};
+        if (spot.fixed != nullptr) {
+            const auto data = game.objs_data().obj_data(spot.fixed);
+            const auto presentation = data ? game.objs_data().presentation(data->presentation_name()) : nullptr;
+            if (presentation)
+                fixed_pictures[i] = ReadAlpha(kObjects + data->presentation_name(), presentation->junction_point);
+            shown[i].picture = &fixed_pictures[i];
+        } else if (bulkiest.count(spot.size) != 0) {
+            shown[i].picture = bulkiest[spot.size];
+        } else {
+            std::fprintf(stderr, "levelmark: %s: the place at (%d;%d) holds objects of %s, and the catalogue has none\n",
+                         level.name, spot.x, spot.y, gl::size_class(spot.size).key);
+            ok = false;
+        }
+    }
+    if (!ok)
+        return false;
+    std::vector<sc::MaskCells> mask_cells;
+    for (const auto& m : masks)
+        mask_cells.push_back({m->crop_x, m->crop_y, m->crop_width, m->crop_height, &m->cells});
+
+    int free = 0, covered = 0, overlapped = 0;
+    double covered_sum = 0, overlapped_sum = 0, worst_seen = 0;
+    std::string worst_at;
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        if (spots[i]->fixed != nullptr)
+            continue;
+        ++free;
+        const Box box = BoxOf(shown[i]);
+        sc::Covers covers;
+        for (const sc::MaskCells& m : mask_cells)
+            if (box.meets({double(m.x), double(m.y), double(m.x + m.w), double(m.y + m.h)}))
+                covers.masks.push_back(m);
+        for (std::size_t j = i + 1; j < places.size(); ++j)
+            if (box.meets(BoxOf(shown[j])))
+                (spots[j]->fixed != nullptr ? covers.sure : covers.maybe).push_back(shown[j]);
+        double sure = 0, overlap = 0;
+        const auto& list = pictures[spots[i]->size];
+        for (std::size_t k = 0; k < list.size(); ++k) {
+            sc::Shown object = shown[i];
+            object.picture = &list[k];
+            const sc::Hidden hidden = sc::Measure(object, covers);
+            sure += hidden.sure / list.size();
+            overlap += (hidden.worst - hidden.sure) / list.size();
+            if (hidden.worst > worst_seen) {
+                worst_seen = hidden.worst;
+                worst_at = names[spots[i]->size][k] + " at (" + std::to_string(spots[i]->x) + ";" +
+                           std::to_string(spots[i]->y) + ")";
+            }
+            if (hidden.worst > 2.0 / 3.0) {
+                std::fprintf(stderr,
+                             "levelmark: %s: %s at (%d;%d) may be hidden %.0f%%: less than a third in view (%s)\n",
+                             level.name, names[spots[i]->size][k].c_str(), spots[i]->x, spots[i]->y,
+                             hidden.worst * 100, Culprit(object, covers, mask_cells, masks).c_str());
+                ok = false;
+            }
+        }
+        // Partly covered: by the scenery in front or the designer's objects, or else by what may
+        // stand at the free places in front of it.
+        if (sure >= 0.05) {
+            ++covered;
+            covered_sum += sure;
+        } else if (overlap >= 0.1) {
+            ++overlapped;
+            overlapped_sum += overlap;
+        }
+    }
+    // What the level shows besides its tasks: the designer's objects, the random fillers, the
+    // scenery in front of the places and the small things drawn in the scene.
+    const auto& params = game.level_marking().play_params();
+    const int num = params.necessary_objects() ? params.necessary_objects()->num : 0;
+    int task_objects = params.play_mode() == 1 ? 2 * num : num;
+    if (const auto* keys = dynamic_cast<const NecessaryObjectsKeys*>(params.necessary_objects().get()))
+        for (const KeyGroup& group : keys->groups)
+            task_objects += group.count;
+    int fixed = 0;
+    for (const gl::Spot* s : spots)
+        fixed += s->fixed != nullptr;
+    int candidates = 0;
+    for (const auto& [id, list] : names)
+        candidates += static_cast<int>(list.size());
+    const int filled = static_cast<int>(std::ceil(params.random_filling_percentage() * 0.01 * free));
+    const int fillers = std::max(0, std::min(filled, candidates - fixed) - task_objects);
+    int drawn = 0;
+    for (const gl::Furniture& f : level.furniture)
+        drawn += f.things;
+    const int others = fixed + fillers + static_cast<int>(level.foreground.size()) + drawn;
+    std::printf("levelmark: %-8s %3zu places (%d free); shows %d task objects among %d other things (%d set by "
+                "the designer, about %d random, %zu scenery pieces in front, %d small things drawn)\n",
+                level.name, places.size(), free, task_objects, others, fixed, fillers, level.foreground.size(), drawn);
+    std::printf("levelmark: %-8s of %d free places (where the tasks go), %d are partly covered by the scenery in front "
+                "or the designer's objects (by %.0f%% on average) and %d more by what may stand in front of them (by "
+                "%.0f%% at most, on average): %.0f%%; at worst an object is %.0f%% hidden (%s)\n",
+                level.name, free, covered, covered ? 100 * covered_sum / covered : 0.0, overlapped,
+                overlapped ? 100 * overlapped_sum / overlapped : 0.0, free ? 100.0 * (covered + overlapped) / free : 0.0,
+                worst_seen * 100, worst_at.c_str());
+    if (2 * (covered + overlapped) < free) {
+        std::fprintf(stderr, "levelmark: %s: fewer than half the free places are partly covered\n", level.name);
+        ok = false;
+    }
+    if (others < 3 * task_objects) {
+        std::fprintf(stderr, "levelmark: %s: the tasks stand among fewer than three times as many other things\n",
+                     level.name);
+        ok = false;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -190,10 +441,11 @@ int main(int argc, char** argv)
         core::ObjsDataReader reader;
         reader.read_all(false);
         bool ok = true;
-        for (const gl::Level& level : gl::levels())
-            ok = Mark(reader, level) && ok;
-        for (const gl::Level& level : gl::levels())
-            ok = CutMasks(reader, level) && ok;
+        std::vector<std::vector<boost::shared_ptr<core::MaskData>>> masks(gl::levels().size());
+        for (std::size_t i = 0; i < gl::levels().size(); ++i)
+            ok = CutMasks(reader, gl::levels()[i], masks[i]) && ok;
+        for (std::size_t i = 0; i < gl::levels().size(); ++i)
+            ok = Mark(reader, gl::levels()[i], masks[i]) && ok;
         if (!ok)
             return 1;
         reader.set_masks_file("Data/Logic/Objects/mask_data.dat");

@@ -13,6 +13,7 @@
 #include "base/log.h"
 #include "platform/crash_handler.h"
 #include "platform/debug.h"
+#include "platform/instrumentation.h"
 #include "platform/message_box.h"
 
 namespace ravel {
@@ -222,16 +223,14 @@ void run_exception_filter(const CrashReportInfo& info)
 void unhandled_exception_filter(const CrashReportInfo& info) { write_crash_report(info); }
 
 namespace detail {
-// Made by a static initialiser of the log (every program that logs has it). A fuzzing build leaves
-// fatal signals to the fuzzer, which prints the fault and saves the input that caused it.
+// Made by a static initialiser of the log (every program that logs has it). A program libFuzzer
+// drives leaves fatal signals to the fuzzer, which prints the fault and saves the input that caused it.
 bool install_default_exception_filter()
 {
-#if defined(GLOAM_FUZZING)
-    return false;
-#else
+    if (platform::debug::fuzzer_drives_this_program())
+        return false;
     install_exception_filter(&unhandled_exception_filter);
     return true;
-#endif
 }
 } // namespace detail
 

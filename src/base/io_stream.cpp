@@ -647,7 +647,10 @@ void trace_text(const char* text)
 
 void OStream::save_object(const Object* object, bool untracked)
 {
-    save_object(object, object ? factory_name_of(object) : std::string(), untracked);
+    // The factory's own name, not a copy: a stream of many objects would copy it for each.
+    static const std::string none;
+    const AbstractFactory* factory = object ? find_factory(typeid(*object)) : nullptr;
+    save_object(object, factory ? factory->name() : none, untracked);
 }
 
 void OStream::save_object(const Object* object, const std::string& factory_name, bool untracked)

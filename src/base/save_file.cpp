@@ -18,7 +18,7 @@ bool save_file(const std::string& path, std::string_view data)
     return platform::fs::write_durably(path, data);
 }
 
-bool save_object_file(const std::string& path, const std::function<void(io::OStream&)>& write, int exception_mask)
+bool object_file_bytes(const std::function<void(io::OStream&)>& write, int exception_mask, std::string& out)
 {
     std::stringbuf bytes;
     bool good = false;
@@ -29,7 +29,14 @@ bool save_object_file(const std::string& path, const std::function<void(io::OStr
         write(os);
         good = os.good();
     }
-    return good && save_file(path, bytes.view());
+    out = bytes.str();
+    return good;
+}
+
+bool save_object_file(const std::string& path, const std::function<void(io::OStream&)>& write, int exception_mask)
+{
+    std::string bytes;
+    return object_file_bytes(write, exception_mask, bytes) && save_file(path, bytes);
 }
 
 std::string set_aside_damaged_file(const std::string& path)

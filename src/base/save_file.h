@@ -26,6 +26,8 @@ bool save_file(const std::string& path, std::string_view data);
 // above. A failure of the stream is raised before the disc is touched; false when the stream
 // ended in failure without raising or the save failed.
 bool save_object_file(const std::string& path, const std::function<void(io::OStream&)>& write, int exception_mask);
+// The bytes such a save writes, in `out`; false when the stream ended in failure without raising.
+bool object_file_bytes(const std::function<void(io::OStream&)>& write, int exception_mask, std::string& out);
 
 // Renames a damaged file to path + ".damaged" (".damaged1", ".damaged2" ... when that name is
 // taken, so an older damaged copy is never replaced), before anything can overwrite it. The new

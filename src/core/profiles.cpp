@@ -4,6 +4,7 @@
 #include "base/factory.h"
 #include "base/file.h"
 #include "base/io_refs.h"
+#include "base/last_good_copy.h"
 #include "base/log.h"
 #include "base/save_file.h"
 
@@ -75,16 +76,14 @@ Profiles::~Profiles()
 void Profiles::load(const std::string& file_name)
 {
     file_name_ = file_name;
-    damaged_ = false;
-    damaged_path_.clear();
-    if (!ravel::file_exists(file_name_.c_str()))
-        return;
-    bool opened = false;
-    {
+    const std::vector<boost::shared_ptr<Profile>> kept = profiles_;
+    // One reading of a file; true when it read whole. A file that cannot even be opened leaves the
+    // list as it was.
+    auto read = [this, &kept](const std::string& file) {
+        profiles_ = kept;
         ravel::io::IArcStream is;
         try {
-            is.open(file_name_, 13);
-            opened = true;
+            is.open(file, 13);
             std::int32_t version = 0;
             is.read_i32(version);
             profiles_.clear();
@@ -96,27 +95,27 @@ void Profiles::load(const std::string& file_name)
                 if (profile)
                     profiles_.push_back(profile);
             }
+            return true;
         } catch (const std::exception& e) {
-            opened = opened || is.is_open();
-            damaged_ = true;
-            ravel::log_error.entry() << "The profiles file " << file_name_ << " is damaged (" << e.what() << "); "
+            ravel::log_error.entry() << "The profiles file " << file << " is damaged (" << e.what() << "); "
                                      << profiles_.size() << " profiles were read\n";
+            return false;
         }
-    }
-    if (damaged_ && opened)
-        damaged_path_ = ravel::set_aside_damaged_file(file_name_);
+    };
+    loaded_ = ravel::load_keeping_copy(file_name_, read);
 }
 
 void Profiles::save()
 {
     // A damaged file that could not be set aside is never replaced by the part that was read.
-    if (damaged_ && damaged_path_.empty() && ravel::file_exists(file_name_.c_str())) {
-        damaged_path_ = ravel::set_aside_damaged_file(file_name_);
-        if (damaged_path_.empty())
+    if (loaded_.damaged_in_place && ravel::file_exists(file_name_.c_str())) {
+        loaded_.damaged_path = ravel::set_aside_damaged_file(file_name_);
+        loaded_.damaged_in_place = loaded_.damaged_path.empty();
+        if (loaded_.damaged_in_place)
             ravel::throw_runtime_error(ravel::ThrowSite{".\\Core\\Profiles", 0, "ravel::gloam::core::Profiles::save"},
                                        ("Could not set aside the damaged file: " + file_name_).c_str());
     }
-    const bool ok = ravel::save_object_file(
+    const bool ok = ravel::save_object_file_keeping_copy(
         file_name_,
         [this](ravel::io::OStream& os) {
             os.write_u32(0);

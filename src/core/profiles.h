@@ -6,6 +6,8 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include "base/last_good_copy.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -67,13 +69,16 @@ public:
     Profiles& operator=(const Profiles&) = delete;
 
     // Remembers the file name and reads the file when it exists. A missing file
-    // leaves the list as it is. A damaged file keeps the profiles read before the
-    // damage, is reported on the log and is set aside (see damaged_path()), so
-    // that the next save cannot replace it with the part that could be read.
+    // leaves the list as it is. A damaged file is reported on the log and kept
+    // aside (see damaged_path()); its last good copy (base/last_good_copy.h) is
+    // read instead and put in its place (see was_restored()). Without a good
+    // copy the profiles read before the damage are kept, and the next save
+    // cannot replace the damaged file with the part that could be read.
     void load(const std::string& file_name);
     // Writes every profile through a temporary file beside the store's file and
-    // moves it over the old one in one step. A failure (of the stream, the
-    // flush or the rename) is raised; the old file then stays whole.
+    // moves it over the old one in one step, then the same bytes as its last
+    // good copy. A failure (of the stream, the flush or the rename) is raised;
+    // the old file then stays whole.
     void save();
 
     std::size_t count() const { return profiles_.size(); }
@@ -88,15 +93,16 @@ public:
 
     const std::string& file_name() const { return file_name_; }
     // Where the last load set a damaged file aside; empty when it did not.
-    const std::string& damaged_path() const { return damaged_path_; }
+    const std::string& damaged_path() const { return loaded_.damaged_path; }
     // Whether the last load found the file damaged.
-    bool was_damaged() const { return damaged_; }
+    bool was_damaged() const { return loaded_.found_damage(); }
+    // Whether the last load found the file damaged and read its last good copy whole instead.
+    bool was_restored() const { return loaded_.restored(); }
 
 private:
     std::vector<boost::shared_ptr<Profile>> profiles_;
     std::string file_name_;
-    std::string damaged_path_;
-    bool damaged_ = false;
+    ravel::GuardedLoad loaded_; // how the last load went
 };
 
 } // namespace ravel::gloam::core

@@ -4,6 +4,7 @@
 #include "base/file.h"
 #include "base/io_file_stream.h"
 #include "base/io_refs.h"
+#include "base/last_good_copy.h"
 #include "base/log.h"
 #include "base/save_file.h"
 
@@ -144,13 +145,14 @@ int ResultsManager::rank(const std::string& key, const ResultEntry& entry) const
 bool ResultsManager::save()
 {
     // A damaged file that could not be set aside is never replaced by the part that was read.
-    if (damaged_ && damaged_path_.empty() && ravel::file_exists(path_.c_str())) {
-        damaged_path_ = ravel::set_aside_damaged_file(path_);
-        if (damaged_path_.empty())
+    if (loaded_.damaged_in_place && ravel::file_exists(path_.c_str())) {
+        loaded_.damaged_path = ravel::set_aside_damaged_file(path_);
+        loaded_.damaged_in_place = loaded_.damaged_path.empty();
+        if (loaded_.damaged_in_place)
             return last_save_ok_ = false;
     }
     try {
-        last_save_ok_ = ravel::save_object_file(
+        last_save_ok_ = ravel::save_object_file_keeping_copy(
             path_,
             [this](ravel::io::OStream& os) {
                 os.write_u32(0);
@@ -177,19 +179,16 @@ bool ResultsManager::save()
 
 bool ResultsManager::load()
 {
-    damaged_ = false;
-    damaged_path_.clear();
-    if (!ravel::file_exists(path_.c_str()))
-        return false;
-    bool complete = false;
-    bool opened = false;
-    {
+    // One reading of a file; true when it read to its end. A file that cannot be opened leaves
+    // the table as it was.
+    const std::map<std::string, List> kept = lists_;
+    auto read = [this, &kept](const std::string& file) {
+        lists_ = kept;
         ravel::io::IFStream is;
         try {
-            is.open(path_, 0, 1);
+            is.open(file, 0, 1);
             if (!is.is_open())
                 return false;
-            opened = true;
             is.exceptions(ravel::io::Stream::bad | ravel::io::Stream::fail);
             std::int32_t version = 0;
             is.read_i32(version);
@@ -216,20 +215,18 @@ bool ResultsManager::load()
                     if (entry.result)
                         list.insert(entry);
                     else
-                        ravel::log_error.entry() << "Skipped a results entry without a result in " << path_ << '\n';
+                        ravel::log_error.entry() << "Skipped a results entry without a result in " << file << '\n';
                 }
                 lists_[key] = std::move(list);
             }
-            complete = true;
+            return true;
         } catch (const std::exception& e) {
-            opened = opened || is.is_open();
-            ravel::log_error.entry() << "The results file " << path_ << " is damaged (" << e.what() << ")\n";
+            ravel::log_error.entry() << "The results file " << file << " is damaged (" << e.what() << ")\n";
+            return false;
         }
-    }
-    damaged_ = !complete && opened;
-    if (damaged_)
-        damaged_path_ = ravel::set_aside_damaged_file(path_);
-    return complete;
+    };
+    loaded_ = ravel::load_keeping_copy(path_, read);
+    return loaded_.outcome == ravel::GuardedLoad::Outcome::loaded || loaded_.restored();
 }
 
 bool ResultsManager::clear()

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/io_stream.h"
+#include "base/last_good_copy.h"
 #include "base/math.h"
 
 #include <boost/shared_ptr.hpp>
@@ -106,8 +107,10 @@ public:
     // old file then stays whole).
     bool save();
     // Reads the file; false when it is missing or could not be read to its end.
-    // A damaged file keeps the keys read before the damage and is set aside
-    // (see damaged_path()).
+    // A damaged file is set aside (see damaged_path()) and its last good copy
+    // (base/last_good_copy.h) is read instead and put in its place (see
+    // was_restored(); the load then counts as whole); without a good copy the
+    // keys read before the damage are kept.
     bool load();
     // Removes every key and writes the empty table; false when the write failed.
     bool clear();
@@ -115,9 +118,11 @@ public:
     // Whether the last write (by add, clear or save) succeeded.
     bool last_save_ok() const { return last_save_ok_; }
     // Where the last load set a damaged file aside; empty when it did not.
-    const std::string& damaged_path() const { return damaged_path_; }
+    const std::string& damaged_path() const { return loaded_.damaged_path; }
     // Whether the last load found the file damaged.
-    bool was_damaged() const { return damaged_; }
+    bool was_damaged() const { return loaded_.found_damage(); }
+    // Whether the last load found the file damaged and read its last good copy whole instead.
+    bool was_restored() const { return loaded_.restored(); }
 
     const std::string& path() const { return path_; }
     int limit() const { return limit_; }
@@ -127,8 +132,7 @@ private:
     std::int32_t limit_;
     std::map<std::string, List> lists_;
     bool last_save_ok_ = true;
-    bool damaged_ = false;
-    std::string damaged_path_;
+    ravel::GuardedLoad loaded_; // how the last load went
 };
 
 } // namespace ravel::gloam::core

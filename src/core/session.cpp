@@ -149,6 +149,8 @@ bool Session::clear_results() { return impl_->results.clear(); }
 
 bool Session::results_saved() const { return impl_->results.last_save_ok(); }
 
+const ResultsManager& Session::results() const { return impl_->results; }
+
 std::string Session::autosave_folder() const
 {
     auto player = impl_->player();

@@ -84,6 +84,8 @@ public:
     bool clear_results();
     // Whether the last write of the results file succeeded.
     bool results_saved() const;
+    // The results file (how its load went at start-up).
+    const ResultsManager& results() const;
 
     // Automatic saves of the current profile (callers are logged in).
     std::string autosave_folder() const;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,7 @@ struct Voice {
     double pan_right = 1.0;
     bool playing = false;
     bool looping = false;
+    std::int64_t loop_start = 0; // frames; whole sounds only
     // A stream's decoded frames [window_start, window_start + window_frames).
     std::vector<std::int16_t> window;
     std::int64_t window_start = 0;
@@ -130,9 +132,11 @@ struct Voice {
                     finish();
                     return;
                 }
-                // Join the end to the start.
-                const std::uint64_t span = static_cast<std::uint64_t>(length) << 32;
-                std::uint64_t wrapped = pos % span;
+                // Join the end to the loop start.
+                const std::int64_t from = pcm ? loop_start : 0;
+                const std::uint64_t span = static_cast<std::uint64_t>(length - from) << 32;
+                const std::uint64_t start = static_cast<std::uint64_t>(from) << 32;
+                std::uint64_t wrapped = start + (pos - start) % span;
                 if (!pcm) {
                     stream->seek(0);
                     window_start = 0;
@@ -149,7 +153,7 @@ struct Voice {
             const std::uint32_t fraction = static_cast<std::uint32_t>(pos);
             if (fraction != 0) {
                 if (!frame(i + 1, l1, r1)) {
-                    if (!(pcm && looping && frame(0, l1, r1)))
+                    if (!(pcm && looping && frame(loop_start, l1, r1)))
                         l1 = l0, r1 = r0;
                 }
                 const float t = static_cast<float>(fraction / kFixedOne);
@@ -187,8 +191,14 @@ struct Mixer::Impl {
 
 namespace {
 
+std::atomic<bool> g_silenced{false};
+
 void device_callback(void* user, Uint8* stream, int len)
 {
+    if (g_silenced.load(std::memory_order_relaxed)) {
+        std::fill_n(stream, len, Uint8{0});
+        return;
+    }
     static_cast<Mixer*>(user)->mix(reinterpret_cast<std::int16_t*>(stream), len / (2 * kOutputChannels));
 }
 
@@ -207,6 +217,8 @@ Mixer::~Mixer()
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
+
+void silence_devices() { g_silenced.store(true, std::memory_order_relaxed); }
 
 std::unique_ptr<Mixer> Mixer::create_offline() { return std::unique_ptr<Mixer>(new Mixer(std::make_unique<Impl>())); }
 
@@ -309,6 +321,13 @@ void Mixer::stop(VoiceHandle voice)
     std::lock_guard<std::recursive_mutex> hold(mLock);
     if (Voice* v = mImpl->find(voice))
         v->playing = false;
+}
+
+void Mixer::set_loop_start(VoiceHandle voice, std::int64_t frame)
+{
+    std::lock_guard<std::recursive_mutex> hold(mLock);
+    if (Voice* v = mImpl->find(voice); v != nullptr && v->pcm)
+        v->loop_start = std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(v->length - 1, 0));
 }
 
 void Mixer::set_position(VoiceHandle voice, std::int64_t frame)

@@ -13,8 +13,8 @@
 //   - frequency, the rate at which its frames are consumed (resampled to the
 //     output rate by linear interpolation; the sound's own rate plays it at
 //     its pitch);
-//   - looping (playing the end joins the start) or not (the voice stops at
-//     its end and rewinds to 0).
+//   - looping (playing the end joins the start, or the loop start frame set
+//     on a whole sound) or not (the voice stops at its end and rewinds to 0).
 // The master volume is a stored linear factor 0..1 applied to the whole mix;
 // the system's own mixer is never touched.
 //
@@ -106,6 +106,9 @@ public:
     void play(VoiceHandle voice, bool looping);
     // Stops, keeping the position.
     void stop(VoiceHandle voice);
+    // Where a looping whole sound goes on after its end: frame 0 at first,
+    // clamped to the sound's frames (a stream always starts over at 0).
+    void set_loop_start(VoiceHandle voice, std::int64_t frame);
     // Moves to a frame (clamped to the sound's length; a stream seeks).
     void set_position(VoiceHandle voice, std::int64_t frame);
     std::int64_t position(VoiceHandle voice) const;
@@ -149,5 +152,9 @@ private:
     mutable std::recursive_mutex mLock;
     std::unique_ptr<Impl> mImpl;
 };
+
+// From now on every device plays silence. Only sets a flag, so it is safe in a signal handler: a
+// crashing program falls silent while its report is made in another process.
+void silence_devices();
 
 } // namespace platform::audio

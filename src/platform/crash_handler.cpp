@@ -17,7 +17,9 @@
 #include <exception>
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/debug.h"
+#include "platform/instrumentation.h"
 
 namespace platform::debug {
 
@@ -44,8 +46,7 @@ void die_by(int sig, const siginfo_t* info)
     struct sigaction next {};
     next.sa_handler = SIG_DFL;
     sigemptyset(&next.sa_mask);
-#if defined(__SANITIZE_ADDRESS__)
-    if (sig > 0 && sig < 65) {
+    if (address_sanitizer_build && sig > 0 && sig < 65) {
         const struct sigaction& previous = g_previous_actions[sig];
         const bool is_function = (previous.sa_flags & SA_SIGINFO)
                                      ? previous.sa_sigaction != nullptr
@@ -53,7 +54,6 @@ void die_by(int sig, const siginfo_t* info)
         if (is_function)
             next = previous;
     }
-#endif
     sigaction(sig, &next, nullptr);
     const bool handler_next =
         (next.sa_flags & SA_SIGINFO) || (next.sa_handler != SIG_DFL && next.sa_handler != SIG_IGN);
@@ -154,6 +154,8 @@ void wait_for_reporter(pid_t reporter, int from_reporter)
 // within bounds. Without such a process the callback runs here.
 void run_reporter(CrashCallback cb, const CrashInfo& info)
 {
+    // The reporting process hides the application in its own copy; the sound of this one stops here.
+    audio::silence_devices();
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) == 0) {
         const pid_t reporter = ::_Fork();

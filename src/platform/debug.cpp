@@ -100,7 +100,7 @@ std::vector<MemoryRange> program_image_ranges()
     if (length <= 0)
         return runs;
     self[length] = 0;
-    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    std::FILE* maps = std::fopen("/proc/self/maps", "re");
     if (!maps)
         return runs;
     char line[8192];

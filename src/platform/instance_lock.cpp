@@ -1,9 +1,11 @@
 #include "platform/instance_lock.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cerrno>
 #include <mutex>
@@ -61,6 +63,44 @@ std::string safe_name(std::string_view name)
 
 std::string notice_path(std::string_view name) { return lock_path(name) + ".notice"; }
 
+// The held locks, for the child side of a fork. A lock lives as long as any descriptor of its open
+// file, and close-on-exec does not help a child that never runs another program: the system's
+// message box is shown from such a child, which outlives a killed game and would keep every
+// later start out. Each forked child closes its copies at once; the parent's keep the lock.
+constexpr int max_held = 8;
+std::atomic<Lock*> held[max_held];
+
+void close_in_child()
+{
+    // Only async-signal-safe calls here: the child of a threaded process.
+    for (auto& slot : held) {
+        Lock* lock = slot.exchange(nullptr);
+        if (lock != nullptr && lock->fd >= 0) {
+            ::close(lock->fd);
+            lock->fd = -1;
+        }
+    }
+}
+
+void remember(Lock* lock)
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, &close_in_child); });
+    for (auto& slot : held) {
+        Lock* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, lock))
+            return;
+    }
+}
+
+void forget(Lock* lock)
+{
+    for (auto& slot : held) {
+        Lock* expected = lock;
+        slot.compare_exchange_strong(expected, nullptr);
+    }
+}
+
 } // namespace
 
 void set_folder(std::string_view f)
@@ -88,6 +128,7 @@ Result acquire(std::string_view name, Lock*& lock)
         return err == EWOULDBLOCK ? Result::already_running : Result::failed;
     }
     lock = new Lock{fd, notice_path(name)};
+    remember(lock);
     // A notice left for an earlier holder is not for this one.
     ::unlink(lock->notice_path.c_str());
     return Result::acquired;
@@ -97,6 +138,7 @@ void release(Lock* lock)
 {
     if (lock == nullptr)
         return;
+    forget(lock);
     if (lock->fd >= 0) {
         ::flock(lock->fd, LOCK_UN);
         ::close(lock->fd);

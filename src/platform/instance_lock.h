@@ -15,6 +15,9 @@ enum class Result {
 
 struct Lock;
 
+// The lock belongs to this process alone: its descriptor is closed on exec and in every forked
+// child (a child that outlives a killed holder never keeps the lock).
+//
 // Takes the lock of `name` (a lock file in the user's runtime folder, else the
 // temporary folder; characters other than letters, digits, '-', '_' and '.'
 // in the name become '_'). `lock` receives the held lock on `acquired`, else null.

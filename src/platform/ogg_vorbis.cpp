@@ -114,6 +114,19 @@ long Decoder::read(void* out, int bytes)
     return n;
 }
 
+int Decoder::read_frames(std::int16_t* out, int frames)
+{
+    const int frame_bytes = mImpl->channels * 2;
+    int done = 0;
+    while (done < frames) {
+        const long n = read(out + static_cast<std::size_t>(done) * mImpl->channels, (frames - done) * frame_bytes);
+        if (n <= 0)
+            break;
+        done += static_cast<int>(n / frame_bytes);
+    }
+    return done;
+}
+
 bool Decoder::seek_frame(std::int64_t frame)
 {
     if (frame < 0 || !ov_seekable(&mImpl->file))

@@ -58,6 +58,9 @@ public:
     // Decodes up to `bytes` bytes (whole frames); the number of bytes given,
     // 0 at the end, below 0 on a damaged stream.
     long read(void* out, int bytes);
+    // Decodes up to `frames` whole frames; the number given, short only at
+    // the end or on a damaged stream.
+    int read_frames(std::int16_t* out, int frames);
     // Moves to a frame; false when the source cannot seek or the frame is
     // out of the stream.
     bool seek_frame(std::int64_t frame);

@@ -223,8 +223,23 @@ std::string file_for_key(std::string_view key)
 bool Store::load()
 {
     mSections.clear();
+    mSetAside.clear();
     if (!fs::exists(mPath))
         return true;
+    if (const auto found = fs::find(mPath);
+        found.size() == 1 && static_cast<std::uint64_t>(found[0].size) > max_file_bytes) {
+        // Kept under a free name beside it (never removed: it is the user's file), out of the way.
+        for (int i = 0; i < 100; ++i) {
+            std::string aside = mPath + ".damaged" + (i == 0 ? std::string() : std::to_string(i));
+            if (fs::exists(aside))
+                continue;
+            if (!fs::rename_no_replace(mPath, aside))
+                return false;
+            mSetAside = std::move(aside);
+            return true;
+        }
+        return false;
+    }
     const fs::Handle h = fs::open(mPath, fs::Access::read, fs::Creation::open_existing);
     if (h == fs::invalid_handle)
         return false;
@@ -239,8 +254,8 @@ bool Store::load()
         }
         if (n == 0)
             break;
-        // A settings file has no business being large; refuse rather than grow without end.
-        if (text.size() + static_cast<std::size_t>(n) > (16u << 20)) {
+        // A file that grew while it was read is refused rather than read without end.
+        if (text.size() + static_cast<std::size_t>(n) > max_file_bytes) {
             ok = false;
             break;
         }

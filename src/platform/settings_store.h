@@ -52,9 +52,16 @@ class Store {
 public:
     explicit Store(std::string path) : mPath(std::move(path)) {}
 
+    // No real settings file comes near this size.
+    static constexpr std::uint64_t max_file_bytes = 1u << 20;
+
     // Reads the file. A missing file is an empty store (true); false when the
-    // file exists but cannot be read.
+    // file exists but cannot be read. A file larger than max_file_bytes is not
+    // read: it is moved aside (see set_aside_path()) and the store is empty, so
+    // the defaults stand and the next save writes a file of the usual size.
     bool load();
+    // Where the last load moved a file too large to be a settings file; empty when it did not.
+    const std::string& set_aside_path() const { return mSetAside; }
     // Writes the whole store durably (platform/durable_write.h: the same write
     // every save of the program goes through); the folders are made as needed.
     // False when any step fails (the old file is then unchanged).
@@ -75,6 +82,7 @@ public:
 
 private:
     std::string mPath;
+    std::string mSetAside;
     std::map<std::string, std::map<std::string, Value>> mSections;
 };
 

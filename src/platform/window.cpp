@@ -1,5 +1,6 @@
 #include "platform/window.h"
 
+#include <functional>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -87,7 +88,48 @@ SDL_Window* sdl_of(Handle window)
 
 } // namespace
 
-bool video_init() { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; }
+namespace {
+
+std::mutex& start_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+std::function<bool()>& start_override()
+{
+    static std::function<bool()> f;
+    return f;
+}
+
+} // namespace
+
+void set_video_start(std::function<bool()> start)
+{
+    std::lock_guard<std::mutex> hold(start_mutex());
+    start_override() = std::move(start);
+}
+
+bool video_init()
+{
+    std::function<bool()> start;
+    {
+        std::lock_guard<std::mutex> hold(start_mutex());
+        start = start_override();
+    }
+    if (!start)
+        start = [] { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; };
+    // The X11 driver reports "x11 not available" whenever its connection to the display is
+    // refused, and a display refuses connections for a moment while it is starting or too busy to
+    // accept (a loaded machine, a virtual display started just before the game). A few tries
+    // spread over a few seconds get past that; a display that is really missing fails each time.
+    for (int attempt = 1;; ++attempt) {
+        if (start())
+            return true;
+        if (attempt == video_start_attempts)
+            return false;
+        SDL_Delay(static_cast<Uint32>(50 << attempt));
+    }
+}
 
 void video_quit() { SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
 

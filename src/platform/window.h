@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform::window {
@@ -30,7 +31,12 @@ struct Bounds {
 // Starts the system's video and event services (counted: every successful call
 // needs its video_quit). False, with the reason in last_video_error(), when they
 // cannot be started.
+// A display that refuses the connection is tried again, video_start_attempts times in all,
+// waiting 0.1 s, 0.2 s, 0.4 s ... between the tries (about 3 s in all).
 bool video_init();
+inline constexpr int video_start_attempts = 6;
+// Replaces the start of the services by `start` (tests); an empty function restores it.
+void set_video_start(std::function<bool()> start);
 void video_quit();
 std::string last_video_error();
 // The name of the video driver in use ("x11", "wayland", "dummy"); empty when

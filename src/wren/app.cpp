@@ -189,7 +189,7 @@ App::~App()
     if (mWidgetManager != nullptr)
         mWidgetManager->RemoveAllChildren(false, false);
     if (impl_->root != nullptr || mInitialized)
-        save_with_folders(user_config(), impl_->user_config_file_path());
+        save_user_config();
     impl_.reset();
 }
 
@@ -240,6 +240,8 @@ bool App::RunUntilUpdate()
         Wren::LoopSleep(10);
     return true;
 }
+
+bool App::save_user_config() { return save_with_folders(user_config(), impl_->user_config_file_path()); }
 
 void App::set_config_name(const std::string& name) { impl_->config_name = name; }
 

@@ -93,6 +93,8 @@ public:
     std::uint64_t step_ms() const;
     // The root screen system; null before Init has made it.
     ScreenSystem* root() const;
+    // Writes the user configuration file (made with its folders); false when it could not be written.
+    bool save_user_config();
     // Moves the main window, keeping its size, to the middle of the desktop.
     void center_window();
 

@@ -2,6 +2,7 @@
 
 #include "framework/app/app_base.h"
 #include "framework/graphics/display/dd_interface.h"
+#include "wren/app.h"
 
 namespace ravel::wren {
 
@@ -27,6 +28,12 @@ void set_custom_cursors(bool on)
 {
     if (Wren::gAppBase != nullptr)
         Wren::gAppBase->SetCustomCursorsEnabled(on);
+}
+
+bool save_user_settings()
+{
+    auto* app = dynamic_cast<App*>(Wren::gAppBase);
+    return app != nullptr && app->save_user_config();
 }
 
 bool is_3d_recommended() { return Wren::gAppBase != nullptr && Wren::gAppBase->Is3DRecommended(); }

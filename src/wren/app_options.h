@@ -13,6 +13,10 @@ void set_music_volume_percent(int percent);
 // The framework's mode switch, not forced: the same windowed mode again changes only the 3-D
 // choice.
 void switch_screen_mode(bool windowed, bool accelerated);
+// Writes the user configuration file now, so that a confirmed change outlives a kill, a crash or a
+// full disc at quit. False without an application or when the file could not be written (the old
+// file then stays).
+bool save_user_settings();
 // Image cursors on or off.
 void set_custom_cursors(bool on);
 // The framework's 3-D test recommends acceleration (false while no test exists).

@@ -1,11 +1,18 @@
 #include "wren/config_file.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <set>
+#include <string_view>
 
+#include "base/last_good_copy.h"
 #include "base/log.h"
 #include "base/save_file.h"
 #include "base/text_conversion.h"
+#include "base/whole_file.h"
 #include "framework/text/xml_parser.h"
+#include "platform/fs.h"
 #include "wren/config_value.h"
 #include "wren/xml_file_text.h"
 
@@ -19,11 +26,101 @@ std::pair<std::string, std::string> ConfigFile::split_key(const std::string& key
     return {key.substr(0, at == 0 ? 0 : at - 1), key.substr(at + 1)};
 }
 
-bool ConfigFile::load(const std::string& path)
+namespace {
+
+// The entities escape_xml_value writes, and numeric ones of one byte; anything else stays as it is.
+std::string unescape_xml_value(const std::string& value)
+{
+    static constexpr std::pair<const char*, char> named[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    for (std::size_t i = 0; i < value.size();) {
+        bool replaced = false;
+        if (value[i] == '&') {
+            for (const auto& [entity, c] : named) {
+                const std::string_view e(entity);
+                if (value.compare(i, e.size(), e) == 0) {
+                    out += c;
+                    i += e.size();
+                    replaced = true;
+                    break;
+                }
+            }
+            const std::size_t end = value.find(';', i);
+            if (!replaced && value.compare(i, 2, "&#") == 0 && end != std::string::npos && end - i <= 6) {
+                const bool hex = i + 2 < end && (value[i + 2] == 'x' || value[i + 2] == 'X');
+                const std::string digits = value.substr(i + (hex ? 3 : 2), end - i - (hex ? 3 : 2));
+                char* stop = nullptr;
+                const unsigned long code = digits.empty() ? 256 : std::strtoul(digits.c_str(), &stop, hex ? 16 : 10);
+                if (code < 256 && stop != nullptr && *stop == '\0') {
+                    out += static_cast<char>(code);
+                    i = end + 1;
+                    replaced = true;
+                }
+            }
+        }
+        if (!replaced)
+            out += value[i++];
+    }
+    return out;
+}
+
+// What can still be read of a damaged file in the layout text() writes: an element line
+// "  <path", attribute lines "    name="value"" (the last one followed by "/>"). Lines that do
+// not have that form are passed over, so a damaged byte costs the line it is in, not the rest of
+// the file.
+ConfigFile::Elements salvage_lines(const std::string& bytes)
+{
+    ConfigFile::Elements elements;
+    std::string element;
+    bool in_element = false;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() > 3 && line.compare(0, 3, "  <") == 0 && line[3] != '/' && line[3] != ' ' &&
+            line.find_first_of(" \"<>=", 3) == std::string::npos) {
+            element = line.substr(3);
+            in_element = true;
+            continue;
+        }
+        const std::size_t equals = line.find("=\"");
+        if (!in_element || line.compare(0, 4, "    ") != 0 || equals == std::string::npos || equals <= 4)
+            continue;
+        const std::string name = line.substr(4, equals - 4);
+        if (name.find_first_of(" \"<>=&") != std::string::npos)
+            continue;
+        std::string rest = line.substr(equals + 2);
+        const bool last = rest.size() >= 3 && rest.compare(rest.size() - 3, 3, "\"/>") == 0;
+        if (last)
+            rest.resize(rest.size() - 3);
+        else if (!rest.empty() && rest.back() == '"')
+            rest.pop_back();
+        else
+            continue;
+        if (rest.find('"') != std::string::npos)
+            continue;
+        std::string value = unescape_xml_value(rest);
+        if (last)
+            value = unescape_xml_value(value);
+        elements[element].emplace_back(name, ConfigAttribute(std::move(value)));
+        if (last)
+            in_element = false;
+    }
+    return elements;
+}
+
+} // namespace
+
+bool ConfigFile::read_file(const std::string& path)
 {
     elements_.clear();
-    damaged_ = false;
-    damaged_path_.clear();
+    std::string bytes;
     Wren::XMLParser parser;
     if (!open_xml_file(parser, path))
         return false;
@@ -39,12 +136,72 @@ bool ConfigFile::load(const std::string& path)
         }
         item = Wren::XMLElement();
     }
-    if (parser.mHasFailed) {
-        damaged_ = true;
-        damaged_path_ = path;
-        log_error.entry() << "The configuration file " << path
-                          << " stops on an error: " << ravel::narrow(parser.GetErrorText()) << '\n';
+    const bool read = read_whole_file(path.c_str(), bytes, max_file_bytes);
+    if (!parser.mHasFailed) {
+        // The parser takes a file that ends early between two elements for a whole one: every file
+        // the program writes or installs ends with the closing tag of its root element.
+        const std::size_t last_tag = bytes.rfind('<');
+        const std::size_t end = bytes.find_last_not_of(" \t\r\n");
+        if (!read || bytes.find('\0') != std::string::npos ||
+            (last_tag != std::string::npos && bytes.compare(last_tag, 2, "</") == 0 && bytes[end] == '>'))
+            return true;
+        log_error.entry() << "The configuration file " << path << " ends early\n";
+        return false;
     }
+    log_error.entry() << "The configuration file " << path
+                      << " stops on an error: " << ravel::narrow(parser.GetErrorText()) << '\n';
+    // What the parser read, and every later line that still has the written form.
+    if (read)
+        for (auto& [element, list] : salvage_lines(bytes)) {
+            AttributeList& into = elements_[element];
+            for (auto& attribute : list) {
+                const bool known = std::any_of(into.begin(), into.end(),
+                                               [&](const auto& a) { return a.first == attribute.first; });
+                if (!known)
+                    into.push_back(std::move(attribute));
+            }
+        }
+    return false;
+}
+
+bool ConfigFile::load(const std::string& path)
+{
+    elements_.clear();
+    damaged_ = false;
+    restored_ = false;
+    in_place_path_.clear();
+    kept_path_.clear();
+    const std::vector<platform::fs::FindRecord> found = platform::fs::find(path);
+    const std::optional<std::uint64_t> size =
+        found.size() == 1 && (found[0].attributes & platform::fs::attr_folder) == 0
+            ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(found[0].size))
+            : std::nullopt;
+    if (size && *size > max_file_bytes) {
+        // No configuration is this large: the file is not read and is set aside like a damaged
+        // one, so that it is neither read nor written again at every start; the defaults stand.
+        log_error.entry() << "The configuration file " << path << " is " << *size
+                          << " bytes long, far beyond any configuration: it is set aside and its defaults are used\n";
+        damaged_ = true;
+        kept_path_ = set_aside_damaged_file(path);
+        if (kept_path_.empty()) {
+            in_place_path_ = path;
+            return true;
+        }
+    }
+    if (!platform::fs::exists(path)) {
+        // Not there (or not a file the parser can open): nothing is read.
+        Wren::XMLParser parser;
+        return open_xml_file(parser, path) && (read_file(path), true);
+    }
+    const GuardedLoad loaded = load_keeping_copy(path, [this](const std::string& file) { return read_file(file); });
+    damaged_ = damaged_ || loaded.outcome == GuardedLoad::Outcome::restored ||
+               loaded.outcome == GuardedLoad::Outcome::damaged;
+    restored_ = loaded.outcome == GuardedLoad::Outcome::restored;
+    if (!loaded.damaged_path.empty())
+        kept_path_ = loaded.damaged_path;
+    // The partly read store must not replace the user's file: it is kept aside before a save.
+    if (loaded.damaged_in_place)
+        in_place_path_ = path;
     return true;
 }
 
@@ -77,13 +234,13 @@ std::string ConfigFile::text() const
 
 bool ConfigFile::save(const std::string& path)
 {
-    if (damaged_ && path == damaged_path_) {
+    if (!in_place_path_.empty() && path == in_place_path_) {
         // The partly read store must not replace the user's file: keep that file aside first.
         if (set_aside_damaged_file(path).empty())
             return false;
-        damaged_ = false;
+        in_place_path_.clear();
     }
-    if (save_file(path, text()))
+    if (keep_copy_ ? save_file_keeping_copy(path, text()) : save_file(path, text()))
         return true;
     log_error.entry() << "Could not save the configuration file " << path << '\n';
     return false;

@@ -15,9 +15,11 @@
 //
 // Saving goes through the durable save (base/save_file.h): the old file is replaced only by a
 // complete new one, and a failure is reported. A file that stopped parsing part way is set aside as
-// "<file>.damaged" before a save can write the partly read store over it.
+// "<file>.damaged" before a save can write the partly read store over it; the user's store also
+// keeps a last good copy beside its file, read in place of a damaged one.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <type_traits>
@@ -39,13 +41,25 @@ public:
     ConfigFile(const ConfigFile&) = delete;
     ConfigFile& operator=(const ConfigFile&) = delete;
 
+    // No real configuration comes near this size: a larger file is not read.
+    static constexpr std::size_t max_file_bytes = 1u << 20;
+
     // Replaces the elements by the file's content; false (and no elements) when it cannot be
-    // opened. A parse error part way keeps what was read and still gives true (see damaged()).
+    // opened. A damaged file (a parse error part way, or a file beyond max_file_bytes) still
+    // gives true: it is kept aside (see kept_path()) and its last good copy is read in its place
+    // (see restored(), base/last_good_copy.h); without a good copy every line that still has
+    // the written form is read, and what cannot be read keeps its default.
     bool load(const std::string& path);
     // Writes the elements; false when the file could not be written (the old file then stays).
+    // With keep_copy set, the same bytes then become the file's last good copy.
     bool save(const std::string& path);
-    // The last load stopped on a parse error part way.
+    void set_keep_copy(bool keep) { keep_copy_ = keep; }
+    // The last load found the file damaged (a parse error part way, or far too large).
     bool damaged() const { return damaged_; }
+    // The last load found the file damaged and read its last good copy instead.
+    bool restored() const { return restored_; }
+    // Where the last load kept a damaged file's bytes; empty when it did not.
+    const std::string& damaged_path() const { return kept_path_; }
 
     // Runs changed() of every bound value in binding order; true when one of them reported true.
     bool changed();
@@ -95,10 +109,17 @@ public:
     static std::pair<std::string, std::string> split_key(const std::string& key);
 
 private:
+    // One reading of a file into the elements; true when it read whole.
+    bool read_file(const std::string& path);
+
     std::vector<BasicConfigValue*> values_;
     Elements elements_;
     bool damaged_ = false;
-    std::string damaged_path_;
+    bool restored_ = false;
+    bool keep_copy_ = false;
+    // A damaged file that could not be kept aside: a save of that path keeps it aside first.
+    std::string in_place_path_;
+    std::string kept_path_;
 };
 
 // The two process-wide stores, made on first use (also during static initialisation).

@@ -17,6 +17,8 @@ bool start_app_config(ConfigFile& store, const std::string& path)
 
 bool start_user_config(ConfigFile& store, const std::string& path, const std::string& fallback)
 {
+    // The player's settings keep a last good copy; the installed fallback is only ever read.
+    store.set_keep_copy(true);
     if (!store.load(path) && !store.load(fallback))
         log_info.entry() << "Cannot load user configuration file\n";
     store.changed();

@@ -29,7 +29,8 @@ TEST(CallStack, NamesTheFramesOfTheCallingThread)
 {
     const std::string text = stack_text_of_named_function();
     EXPECT_EQ(text.rfind("\nCallStack:\n\n", 0), 0u) << text;
-    EXPECT_NE(text.find("stack_text_of_named_function()"), std::string::npos) << text;
+    // The name as demangled; clang shows the returned string's ABI tag before the parameters.
+    EXPECT_NE(text.find("stack_text_of_named_function"), std::string::npos) << text;
     EXPECT_NE(text.find("CallStack_NamesTheFramesOfTheCallingThread_Test::TestBody()"), std::string::npos) << text;
     // One line per frame, each ending in ";" (and the module in brackets).
     std::istringstream lines(text.substr(13));

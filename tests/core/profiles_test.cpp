@@ -7,6 +7,7 @@
 #include "platform/durable_write.h"
 #include "support/temp_dir.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
@@ -137,6 +138,8 @@ TEST(ProfilesTest, DamagedFileIsSetAsideAndNeverOverwritten)
     const std::string whole = coretest::read_file(path);
     const std::string damaged = whole.substr(0, whole.size() - 40);
     coretest::write_file(path, damaged);
+    // Without its last good copy.
+    std::filesystem::remove(path + ".bak");
 
     {
         Profiles store;
@@ -153,13 +156,90 @@ TEST(ProfilesTest, DamagedFileIsSetAsideAndNeverOverwritten)
     EXPECT_FALSE(again.was_damaged());
     EXPECT_EQ(names_of(again), (std::vector<std::string>{"A", "B"}));
 
-    // A second damage keeps the first damaged copy too.
+    // A second damage keeps the first damaged copy too; the save above left a good copy, which
+    // takes the damaged file's place.
     coretest::write_file(path, "ravel::io::Stream");
     Profiles third;
     third.load(path);
     EXPECT_TRUE(third.was_damaged());
+    EXPECT_TRUE(third.was_restored());
+    EXPECT_EQ(names_of(third), (std::vector<std::string>{"A", "B"}));
     EXPECT_EQ(third.damaged_path(), path + ".damaged1");
+    EXPECT_EQ(coretest::read_file(path + ".damaged1"), "ravel::io::Stream");
     EXPECT_EQ(coretest::read_file(path + ".damaged"), damaged);
+    EXPECT_EQ(coretest::read_file(path), coretest::read_file(path + ".bak"));
+}
+
+// Every save keeps a byte copy of the file beside it; a damaged file, whatever the damage, gives
+// way to that copy, so every player and the whole campaign come back.
+TEST(ProfilesTest, ADamagedFileIsReplacedByItsLastGoodCopy)
+{
+    struct Damage {
+        const char* what;
+        std::function<std::string(std::string)> apply;
+    };
+    const Damage damages[] = {
+        {"a missing byte", [](std::string b) { return b.erase(b.size() / 2, 1); }},
+        {"flipped bytes", [](std::string b) {
+             for (std::size_t i = 20; i < b.size(); i += 37)
+                 b[i] = static_cast<char>(b[i] ^ 0x5A);
+             return b;
+         }},
+        {"cut short", [](std::string b) { return b.substr(0, b.size() - 3); }},
+        {"emptied", [](const std::string&) { return std::string(); }},
+        {"the header alone", [](const std::string& b) { return b.substr(0, 17); }},
+    };
+    for (const Damage& damage : damages) {
+        SCOPED_TRACE(damage.what);
+        testsupport::TempDir dir;
+        const std::string path = dir.file("profiles.dat");
+        {
+            Profiles store;
+            store.load(path);
+            for (const char* n : {"Anna", "Bert", "Cara"})
+                store.add(make_profile(n, true));
+            store.save();
+        }
+        const std::string good = coretest::read_file(path);
+        ASSERT_EQ(coretest::read_file(path + ".bak"), good) << "the copy is the file's bytes";
+        const std::string bad = damage.apply(good);
+        coretest::write_file(path, bad);
+
+        Profiles store;
+        store.load(path);
+        EXPECT_TRUE(store.was_damaged());
+        EXPECT_TRUE(store.was_restored());
+        EXPECT_EQ(names_of(store), (std::vector<std::string>{"Anna", "Bert", "Cara"}));
+        ASSERT_TRUE(store.at(2)->has_property<CampaignPlayer>());
+        // The file is whole again at once (a kill now loses nothing); the damaged bytes are kept.
+        EXPECT_EQ(coretest::read_file(path), good);
+        EXPECT_EQ(store.damaged_path(), path + ".damaged");
+        EXPECT_EQ(coretest::read_file(path + ".damaged"), bad);
+    }
+}
+
+// A damaged copy is no help: the profiles the file itself still gives are kept.
+TEST(ProfilesTest, WithADamagedCopyTheReadablePartOfTheFileIsKept)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("profiles.dat");
+    {
+        Profiles store;
+        store.load(path);
+        for (const char* n : {"A", "B", "C"})
+            store.add(make_profile(n, true));
+        store.save();
+    }
+    const std::string whole = coretest::read_file(path);
+    coretest::write_file(path, whole.substr(0, whole.size() - 40));
+    coretest::write_file(path + ".bak", whole.substr(0, 30));
+    Profiles store;
+    store.load(path);
+    EXPECT_TRUE(store.was_damaged());
+    EXPECT_FALSE(store.was_restored());
+    EXPECT_EQ(names_of(store), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(store.damaged_path(), path + ".damaged");
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(ProfilesTest, FailedSaveIsRaisedAndLeavesTheOldFile)

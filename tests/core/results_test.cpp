@@ -50,7 +50,9 @@ TEST(ResultsTest, AddRanksTrimsToTheLimitAndWritesTheFile)
     EXPECT_EQ(m.add(key, entry("slow", 200)), 0);
     EXPECT_EQ(times(m, key), (std::vector<int>{5, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
     EXPECT_TRUE(m.last_save_ok());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("saves")), {}), 1); // no temporary file
+    // No temporary file: the file and its last good copy.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("saves")), {}), 2);
+    EXPECT_EQ(coretest::read_file(path + ".bak"), coretest::read_file(path));
 
     ResultsManager again(path, 10);
     EXPECT_EQ(times(again, key), (std::vector<int>{5, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
@@ -180,14 +182,45 @@ TEST(ResultsTest, DamagedFileKeepsEarlierKeysAndIsSetAside)
     const std::string whole = coretest::read_file(path);
     const std::string damaged = whole.substr(0, whole.size() - 6);
     coretest::write_file(path, damaged);
+    std::filesystem::remove(path + ".bak"); // without its last good copy
 
     ResultsManager m(path, 10);
     EXPECT_TRUE(m.was_damaged());
+    EXPECT_FALSE(m.was_restored());
     EXPECT_EQ(names(m, "a-key"), std::vector<std::string>{"a"});
     EXPECT_TRUE(m.get("b-key", 10).empty());
     EXPECT_EQ(m.damaged_path(), path + ".damaged");
     EXPECT_EQ(coretest::read_file(path + ".damaged"), damaged);
     EXPECT_FALSE(m.load()); // nothing left to load until the next save
+}
+
+// Every write keeps its bytes as the last good copy; a damaged file gives way to it whole.
+TEST(ResultsTest, ADamagedFileGivesWayToItsLastGoodCopy)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("results.bin");
+    {
+        ResultsManager m(path, 10);
+        m.add("a-key", entry("a", 1));
+        m.add("b-key", entry("b", 2));
+    }
+    const std::string whole = coretest::read_file(path);
+    ASSERT_EQ(coretest::read_file(path + ".bak"), whole);
+    std::string flipped = whole;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x41);
+    for (const std::string& damaged : {whole.substr(0, whole.size() - 6), flipped, std::string()}) {
+        SCOPED_TRACE(damaged.size());
+        coretest::write_file(path, damaged);
+        ResultsManager m(path, 10);
+        if (damaged == flipped && !m.was_damaged())
+            continue; // the flipped byte lay in a name: the file still reads whole
+        EXPECT_TRUE(m.was_restored());
+        EXPECT_EQ(names(m, "a-key"), std::vector<std::string>{"a"});
+        EXPECT_EQ(names(m, "b-key"), std::vector<std::string>{"b"});
+        EXPECT_EQ(coretest::read_file(path), whole);
+        EXPECT_EQ(coretest::read_file(m.damaged_path()), damaged);
+        std::filesystem::remove(m.damaged_path());
+    }
 }
 
 TEST(ResultsTest, FailedWriteReportsFalseAndKeepsTheOldFile)

@@ -189,6 +189,29 @@ TEST(SettingsStoreTest, AFailedSaveReportsFailureAndLeavesTheOldFile)
     EXPECT_EQ(files, 1); // no temporary file left over
 }
 
+// A file far beyond any settings file is not read: it goes aside (its bytes kept under another
+// name), the store is empty so the defaults stand, and the next save writes a file of the usual
+// size instead of keeping the huge one for ever.
+TEST(SettingsStoreTest, AFileFarTooLargeIsMovedAsideAndTheStoreStartsEmpty)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("settings.txt");
+    const std::string huge = "[]\nA=dword:1\n" + std::string(Store::max_file_bytes, '#') + "\n";
+    std::ofstream(path, std::ios::binary) << huge;
+    Store store(path);
+    ASSERT_TRUE(store.load());
+    EXPECT_TRUE(store.sections().empty());
+    EXPECT_EQ(store.set_aside_path(), path + ".damaged");
+    EXPECT_EQ(std::filesystem::file_size(path + ".damaged"), huge.size());
+    store.set("", "B", Value{4, Dword(2)});
+    ASSERT_TRUE(store.save());
+    EXPECT_LT(std::filesystem::file_size(path), 100u);
+    Store again(path);
+    ASSERT_TRUE(again.load());
+    EXPECT_TRUE(again.set_aside_path().empty());
+    EXPECT_EQ(again.get("", "B"), (Value{4, Dword(2)}));
+}
+
 TEST(SettingsStoreTest, EraseRemovesTheValueAndAnEmptySection)
 {
     Store store("unused");

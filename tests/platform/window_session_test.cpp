@@ -1,13 +1,19 @@
 // The single-instance lock and opening web addresses.
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "platform/instance_lock.h"
+#include "platform/window.h"
 #include "platform/url.h"
 #include "support/temp_dir.h"
 
@@ -43,6 +49,57 @@ TEST(InstanceLockTest, OneHolderAtATimeAndNoticesReachIt)
     ASSERT_EQ(lock::acquire("Game Mutex/..", second), lock::Result::acquired);
     lock::release(second);
     lock::set_folder("");
+}
+
+// A forked child that never runs another program (the system's message box is shown from one)
+// must not keep the lock once its parent is gone, nor while the parent gives it up.
+TEST(InstanceLockTest, AForkedChildDoesNotHoldTheLock)
+{
+    testsupport::TempDir dir;
+    lock::set_folder(dir.str());
+    lock::Lock* held = nullptr;
+    ASSERT_EQ(lock::acquire("Forked", held), lock::Result::acquired);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child tries the lock itself (the parent still holds it), says so and waits to be killed.
+        lock::Lock* mine = nullptr;
+        const char answer = lock::acquire("Forked", mine) == lock::Result::already_running ? 'r' : 'x';
+        [[maybe_unused]] const auto written = ::write(ready[1], &answer, 1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    EXPECT_EQ(answer, 'r');
+
+    // The holder lets go while the child lives on: the next start takes the lock.
+    lock::release(held);
+    lock::Lock* next = nullptr;
+    EXPECT_EQ(lock::acquire("Forked", next), lock::Result::acquired);
+    lock::release(next);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    lock::set_folder("");
+}
+
+// A display that refuses the first connections (busy, or still starting) is tried again; one
+// that never answers ends the start after a bounded number of tries.
+TEST(VideoStartTest, ARefusedDisplayIsTriedAgainBeforeGivingUp)
+{
+    for (const int refusals : {0, 2, platform::window::video_start_attempts}) {
+        SCOPED_TRACE(refusals);
+        int tries = 0;
+        platform::window::set_video_start([&] { return ++tries > refusals; });
+        const bool started = platform::window::video_init();
+        platform::window::set_video_start({});
+        EXPECT_EQ(started, refusals < platform::window::video_start_attempts);
+        EXPECT_EQ(tries, std::min(refusals + 1, platform::window::video_start_attempts));
+    }
 }
 
 TEST(UrlTest, OnlyWebAddressesAreAccepted)

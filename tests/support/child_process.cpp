@@ -6,12 +6,29 @@
 #include <time.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 extern char** environ;
 
 namespace testsupport {
 
 namespace {
+
+ChildResult result_of(int status)
+{
+    ChildResult result;
+    result.started = true;
+    if (WIFEXITED(status)) {
+        result.exited = true;
+        result.exit_code = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        result.signal = WTERMSIG(status);
+    }
+    return result;
+}
 
 // Waits for `pid` until it ends or `limit_seconds` pass; then kills its process group.
 bool wait_within(pid_t pid, int limit_seconds, int& status)
@@ -37,12 +54,10 @@ bool wait_within(pid_t pid, int limit_seconds, int& status)
     }
 }
 
-} // namespace
-
-ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& env, int limit_seconds)
+// Starts the child, in a process group of its own when asked; its id, or -1.
+int spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const std::string& folder, bool own_group)
 {
-    ChildResult result;
     std::vector<std::string> argv_store;
     argv_store.push_back(program);
     argv_store.insert(argv_store.end(), args.begin(), args.end());
@@ -68,37 +83,90 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    if (limit_seconds > 0) {
+    if (own_group) {
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
         posix_spawnattr_setpgroup(&attributes, 0);
     }
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    const int failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
-    if (spawned != 0)
-        return result;
-    result.started = true;
+    posix_spawn_file_actions_destroy(&actions);
+    return failed != 0 ? -1 : static_cast<int>(pid);
+}
+
+} // namespace
+
+int start_child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+                const std::string& folder)
+{
+    return spawn(program, args, env, folder, false);
+}
+
+ChildResult wait_child(int pid)
+{
     int status = 0;
-    if (limit_seconds > 0) {
-        if (!wait_within(pid, limit_seconds, status)) {
-            result.stopped = true;
-            return result;
-        }
-    } else {
-        while (waitpid(pid, &status, 0) < 0) {
-            if (errno != EINTR)
-                return result;
-        }
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR)
+            return ChildResult{.started = true};
     }
-    if (WIFEXITED(status)) {
-        result.exited = true;
-        result.exit_code = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        result.signal = WTERMSIG(status);
+    return result_of(status);
+}
+
+bool child_ended(int pid, ChildResult& result)
+{
+    int status = 0;
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done != pid)
+        return false;
+    result = result_of(status);
+    return true;
+}
+
+std::vector<int> children_of(int pid)
+{
+    std::vector<int> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // "pid (name) state ppid ...": the name may hold anything, so read after its last ')'.
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        std::string state;
+        int parent = 0;
+        if (rest >> state >> parent && parent == pid)
+            found.push_back(std::atoi(name.c_str()));
     }
-    return result;
+    return found;
+}
+
+ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& env, int limit_seconds)
+{
+    const int pid = spawn(program, args, env, {}, limit_seconds > 0);
+    if (pid < 0)
+        return ChildResult{};
+    if (limit_seconds <= 0)
+        return wait_child(pid);
+    int status = 0;
+    if (!wait_within(pid, limit_seconds, status)) {
+        ChildResult result;
+        result.started = true;
+        result.stopped = true;
+        return result;
+    }
+    return result_of(status);
 }
 
 } // namespace testsupport

@@ -21,4 +21,15 @@ struct ChildResult {
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env = {}, int limit_seconds = 0);
 
+// The same without waiting, in `folder` (the current folder when empty): the child's process id,
+// or -1 when it could not be started.
+int start_child(const std::string& program, const std::vector<std::string>& args,
+                const std::vector<std::string>& env = {}, const std::string& folder = {});
+// Waits for a child started by start_child.
+ChildResult wait_child(int pid);
+// Whether the child has ended (it is then reaped, and `result` tells how); false while it runs.
+bool child_ended(int pid, ChildResult& result);
+// The process ids whose parent is `pid` (from /proc).
+std::vector<int> children_of(int pid);
+
 } // namespace testsupport

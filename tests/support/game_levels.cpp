@@ -1,8 +1,10 @@
 #include "support/game_levels.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include <boost/make_shared.hpp>
@@ -39,11 +41,12 @@ struct Catalogue {
 };
 
 // The object's picture as the view lays it: its size, with the junction point on the object's
-// position.
+// position; it is hit where the picture is not transparent (the objects of a scene stand in front
+// of each other, and a thing behind is reached between the things in front).
 class PictureShape : public testsupport::RectShape {
 public:
-    PictureShape(const MaterialObj* obj, const Game* game, Vector2f size, Vector2f junction)
-        : RectShape(obj, game, size), junction_(junction)
+    PictureShape(const MaterialObj* obj, const Game* game, Vector2f size, Vector2f junction, core::ImagePtr picture)
+        : RectShape(obj, game, size), junction_(junction), picture_(std::move(picture))
     {}
     RectF rect() const override
     {
@@ -52,9 +55,23 @@ public:
             return r;
         return RectF{r.left - junction_.x, r.top - junction_.y, r.right - junction_.x, r.bottom - junction_.y};
     }
+    bool contains(const Vector2f& pt) const override
+    {
+        const RectF r = rect();
+        if (!(pt.x >= r.left && pt.x < r.right && pt.y >= r.top && pt.y < r.bottom))
+            return false;
+        std::uint32_t* bits = picture_ ? picture_->GetBits() : nullptr;
+        if (bits == nullptr)
+            return true;
+        const int x = static_cast<int>(pt.x - r.left), y = static_cast<int>(pt.y - r.top);
+        if (x >= picture_->GetWidth() || y >= picture_->GetHeight())
+            return true;
+        return (bits[static_cast<std::size_t>(y) * picture_->GetWidth() + x] >> 24) != 0;
+    }
 
 private:
     Vector2f junction_;
+    core::ImagePtr picture_;
 };
 
 // A creator as the game view's: the level's own descriptions go through the catalogue reader,
@@ -102,7 +119,7 @@ public:
                 return {};
             const Vector2f size(static_cast<float>(picture->GetWidth()),
                                 static_cast<float>(picture->GetHeight() / std::max(1, presentation->num_rows)));
-            return boost::make_shared<PictureShape>(obj, &game_, size, presentation->junction_point);
+            return boost::make_shared<PictureShape>(obj, &game_, size, presentation->junction_point, picture);
         };
     }
 
@@ -110,6 +127,15 @@ private:
     Catalogue& catalogue_;
     Game& game_;
 };
+
+// Whether a click at the point reaches the object: the game takes the first of the objects about
+// the point, so the object must come first there (a scene hides some of its objects partly behind
+// its scenery and behind each other).
+bool ClickFinds(Game& game, const Vector2f& p, const MaterialObj* target)
+{
+    const auto hits = game.hit_index().find_in_box(game, p);
+    return !hits.empty() && hits.front().lock().get() == target;
+}
 
 std::string TitleOf(const MaterialObj* obj)
 {
@@ -357,7 +383,16 @@ std::vector<std::string> PlayLevel(const std::string& level, std::set<std::strin
                 return {level + ": " + target->name + " at " + std::to_string(static_cast<int>(r.left)) + ";" +
                         std::to_string(static_cast<int>(r.top)) + " lies under the interface panel"};
             }
-        creator.mouse = Vector2f((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        // A point of the object where a click reaches it.
+        std::optional<Vector2f> at;
+        for (float y = std::floor(r.top) + 1; y < r.bottom && !at; y += 2)
+            for (float x = std::floor(r.left) + 1; x < r.right && !at; x += 2)
+                if (x >= 0 && x < screen && ClickFinds(game, Vector2f(x, y), target))
+                    at = Vector2f(x, y);
+        if (!at)
+            return {level + ": " + target->name + " at " + std::to_string(static_cast<int>(r.left)) + ";" +
+                    std::to_string(static_cast<int>(r.top)) + " is covered everywhere"};
+        creator.mouse = *at;
         game.on_click();
         for (auto& done : std::exchange(creator.pending, {}))
             done();
@@ -382,8 +417,9 @@ std::vector<std::string> check_compounds()
     std::vector<std::string> problems;
     const auto& data = *catalogue.reader.data();
     std::size_t most_parts = 0;
-    for (const auto& [name, description] : data.objs) {
-        const auto* compound = dynamic_cast<const CompoundObjData*>(description.get());
+    for (const auto& entry : data.objs) {
+        const std::string& name = entry.first;
+        const auto* compound = dynamic_cast<const CompoundObjData*>(entry.second.get());
         if (!compound)
             continue;
         most_parts = std::max(most_parts, compound->parts.size());

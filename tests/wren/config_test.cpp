@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/files.h"
 #include "support/exception_text.h"
@@ -166,13 +168,93 @@ TEST(ConfigFile, APartlyReadFileIsSetAsideBeforeTheStoreReplacesIt)
     ConfigFile store;
     ASSERT_TRUE(store.load(path));
     EXPECT_TRUE(store.damaged());
+    EXPECT_FALSE(store.restored());
     EXPECT_EQ(store.get<int>("app/@a", 0), 1);
+    EXPECT_EQ(store.damaged_path(), path + ".damaged");
     ASSERT_TRUE(store.save(path));
     EXPECT_EQ(read_file(path + ".damaged"), broken);
     ConfigFile again;
     ASSERT_TRUE(again.load(path));
     EXPECT_FALSE(again.damaged());
     EXPECT_EQ(again.get<int>("app/@a", 0), 1);
+}
+
+// A damaged byte costs the line it is in: every later setting is still read, and what cannot be
+// read keeps its default. The last good copy, when there is one, comes back whole.
+TEST(ConfigFile, ADamagedUserFileKeepsWhatCanBeReadOrItsLastGoodCopy)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("config_user.cfg.xml");
+    ConfigFile written;
+    written.set_keep_copy(true);
+    written.set_text("profiles/@last_logged", "Anna & <Bert>");
+    written.set_text("screen/@full_screen", "0");
+    written.set_text("screen/@acceleration_3d", "1");
+    written.set_text("sound/@volume", "35");
+    written.set_text("music/@volume", "80");
+    ASSERT_TRUE(written.save(path));
+    const std::string good = read_file(path);
+    ASSERT_EQ(read_file(path + ".bak"), good);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::pair<std::string, std::string>> kept; // key, text
+    };
+    std::string flipped_root = good;
+    flipped_root[flipped_root.find("<root>") + 2] = '\x01';
+    std::string flipped_volume = good;
+    flipped_volume[flipped_volume.find("volume=\"35\"") + 2] = '<';
+    const Case cases[] = {
+        {"a flipped byte in the root element", flipped_root,
+         {{"profiles/@last_logged", "Anna & <Bert>"}, {"screen/@full_screen", "0"}, {"music/@volume", "80"}}},
+        {"a flipped byte in one setting", flipped_volume,
+         {{"profiles/@last_logged", "Anna & <Bert>"}, {"screen/@full_screen", "0"}, {"music/@volume", "80"}}},
+        {"cut short", good.substr(0, good.find("  <sound")),
+         {{"profiles/@last_logged", "Anna & <Bert>"}, {"screen/@acceleration_3d", "1"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Without the copy: what can be read.
+        std::filesystem::remove(path + ".bak");
+        write_file(path, c.bytes);
+        ConfigFile salvaged;
+        ASSERT_TRUE(salvaged.load(path));
+        EXPECT_TRUE(salvaged.damaged());
+        EXPECT_FALSE(salvaged.restored());
+        for (const auto& [key, text] : c.kept)
+            EXPECT_EQ(salvaged.get<std::string>(key, "(missing)"), text) << key;
+        EXPECT_EQ(read_file(salvaged.damaged_path()), c.bytes);
+        std::filesystem::remove(salvaged.damaged_path());
+
+        // With the copy: all of it, and the file is whole again.
+        write_file(path + ".bak", good);
+        write_file(path, c.bytes);
+        ConfigFile restored;
+        ASSERT_TRUE(restored.load(path));
+        EXPECT_TRUE(restored.restored());
+        EXPECT_EQ(restored.get<std::string>("sound/@volume", ""), "35");
+        EXPECT_EQ(restored.get<std::string>("profiles/@last_logged", ""), "Anna & <Bert>");
+        EXPECT_EQ(read_file(path), good);
+        std::filesystem::remove(restored.damaged_path());
+    }
+}
+
+// A file far beyond any configuration is not read: it goes aside (its bytes kept) and the
+// defaults stand, so it is not read and written again at every start.
+TEST(ConfigStartup, AHugeUserFileIsSetAsideAndTheDefaultsStand)
+{
+    testsupport::TempDir dir;
+    const std::string user = dir.file("home/config/config_user.cfg.xml");
+    const std::string huge = "<root>\n  <sound\n    volume=\"30\"/>\n" +
+                             std::string(ConfigFile::max_file_bytes, ' ') + "</root>\n";
+    write_file(user, huge);
+    ConfigFile store;
+    UserConfigValueReadOnly<int> volume("sound/@volume", 70, store);
+    EXPECT_TRUE(start_user_config(store, user, dir.file("game/none.xml")));
+    EXPECT_EQ(volume.value(), 70);
+    EXPECT_EQ(std::filesystem::file_size(user + ".damaged"), huge.size());
+    EXPECT_LT(std::filesystem::file_size(user), 1000u);
 }
 
 TEST(ConfigFile, SaveReportsAFileThatCannotBeWritten)

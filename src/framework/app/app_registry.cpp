@@ -4,6 +4,7 @@
 #include <cstring>
 #include <optional>
 
+#include "base/log.h"
 #include "framework/app/app_base.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/paths.h"
@@ -35,6 +36,17 @@ std::string StoreFile(const std::string& registryKey)
     return platform::settings::file_for_key(RemoveTrailingSlash(registryKey));
 }
 
+// Reads the store; a file far too large to be a settings file has been moved aside (its defaults
+// stand): the log says where it went.
+bool LoadStore(platform::settings::Store& store)
+{
+    const bool loaded = store.load();
+    if (!store.set_aside_path().empty())
+        ravel::log_error.entry() << "The settings file " << store.path() << " is far larger than any settings file: "
+                                 << "it was moved to " << store.set_aside_path() << " and the defaults are used\n";
+    return loaded;
+}
+
 // The write's own outcome is the result: a value that did not reach the file is reported as a
 // failure.
 bool StoreWrite(const std::string& registryKey, const std::string& valueName, std::uint32_t type, const void* data,
@@ -44,7 +56,7 @@ bool StoreWrite(const std::string& registryKey, const std::string& valueName, st
     if (file.empty())
         return false;
     platform::settings::Store store(file);
-    if (!store.load())
+    if (!LoadStore(store))
         return false; // an unreadable file is left as it is
     std::string subKey, name;
     SplitValueName(valueName, subKey, name);
@@ -62,7 +74,7 @@ std::optional<platform::settings::Value> StoreRead(const std::string& registryKe
     if (file.empty())
         return std::nullopt;
     platform::settings::Store store(file);
-    if (!store.load())
+    if (!LoadStore(store))
         return std::nullopt;
     std::string subKey, name;
     SplitValueName(valueName, subKey, name);
@@ -214,7 +226,7 @@ void WrenAppBase::RegistryErase(const std::wstring& valueName)
     if (file.empty())
         return;
     platform::settings::Store store(file);
-    if (!store.load())
+    if (!LoadStore(store))
         return;
     std::string subKey, name;
     SplitValueName(NarrowString(valueName), subKey, name);

@@ -331,12 +331,15 @@ void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::st
 bool WrenAppBase::HandleSecondInstance()
 {
     if (mSingleInstance) {
-        // The running instance brings its window to the front when the notice arrives; without
-        // a display (or a notice) the standard error stream is the only place to say why this
-        // start ends.
+        // The running instance brings its window to the front when the notice arrives. The
+        // player, who may see no terminal, is told why this start ends in a box as well (a
+        // hidden or stuck instance would otherwise make the game seem not to start at all).
         if (mNotifyMessage != 0)
             platform::instance_lock::notify_running(InstanceName(*this));
-        std::fprintf(stderr, "%s is already running.\n", mProductName.c_str());
+        const std::string text = mProductName + " is already running.";
+        std::fprintf(stderr, "%s\n", text.c_str());
+        std::fflush(stderr);
+        platform::message_box::show({text, mProductName});
         ExitWithDisplayRestored(0);
     }
     return false;

@@ -12,6 +12,7 @@
 #include "framework/net/http_transfer.h"
 #include "framework/text/helpers.h"
 #include "platform/crash_handler.h"
+#include "platform/instrumentation.h"
 #include "platform/message_box.h"
 #include "platform/stack_trace.h"
 #include "platform/thread.h"
@@ -57,7 +58,6 @@ platform::message_box::Answer AskPlayer(const platform::message_box::Request& bo
 // One try at sending: connecting, sending and the answer together take at most this long.
 constexpr auto kSubmitBound = std::chrono::seconds(5);
 
-#if !defined(GLOAM_FUZZING)
 void OnCrash(const CrashInfo& crash)
 {
     // The base library's report first (the log's "CallStack:" block), then this one.
@@ -79,19 +79,19 @@ void OnCrash(const CrashInfo& crash)
 // Installed when the program starts; the application object installs it too
 // (which keeps this file linked into every program that has one).
 [[maybe_unused]] const bool gInstalled = (CrashHandler::Install(), true);
-#endif
 
 } // namespace
 
 void CrashHandler::Install()
 {
-#if !defined(GLOAM_FUZZING)
+    // Under libFuzzer the fuzzer keeps fatal signals: it reports them and saves the input.
+    if (platform::debug::fuzzer_drives_this_program())
+        return;
     static const bool installed = [] {
         platform::debug::install_crash_handler(&OnCrash);
         return true;
     }();
     (void)installed;
-#endif
 }
 
 std::string CrashHandler::FileNameOf(const std::string& path)

@@ -79,6 +79,12 @@ void OverOpaqueScalar(std::uint32_t* d, const std::uint32_t* s, int n)
         d[i] = OverOpaquePixel(s[i], d[i]);
 }
 
+void OverPremultipliedScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = s[i] + MulPairs(d[i], 256 - (s[i] >> 24));
+}
+
 template <AddKind Kind>
 void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
 {
@@ -192,6 +198,25 @@ void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
     for (; i + 4 <= n; i += 4)
         Store(d + i, OverOpaque4(Load(s + i), Load(d + i)));
     OverOpaqueScalar(d + i, s + i, n - i);
+}
+
+inline __m128i OverPremultiplied4(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), AlphaLanes(_mm_unpacklo_epi8(s, zero)));
+    const __m128i inverseHi = _mm_sub_epi16(_mm_set1_epi16(256), AlphaLanes(_mm_unpackhi_epi8(s, zero)));
+    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), inverse), 8);
+    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), inverseHi), 8);
+    const __m128i kept = _mm_and_si128(_mm_packus_epi16(lo, hi), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_add_epi32(s, kept);
+}
+
+void OverPremultipliedSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        Store(d + i, OverPremultiplied4(Load(s + i), Load(d + i)));
+    OverPremultipliedScalar(d + i, s + i, n - i);
 }
 
 template <AddKind Kind>
@@ -322,6 +347,28 @@ GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
     OverOpaqueSse2(d + i, s + i, n - i);
 }
 
+GLOAM_AVX2 void OverPremultipliedAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi16(256);
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = Load8(s + i);
+        const __m256i dv = Load8(d + i);
+        const __m256i lo = _mm256_srli_epi16(
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero),
+                               _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpacklo_epi8(sv, zero)))),
+            8);
+        const __m256i hi = _mm256_srli_epi16(
+            _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero),
+                               _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpackhi_epi8(sv, zero)))),
+            8);
+        Store8(d + i, _mm256_add_epi32(sv, _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgb)));
+    }
+    OverPremultipliedSse2(d + i, s + i, n - i);
+}
+
 template <AddKind Kind>
 GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
                         std::uint32_t mb)
@@ -406,6 +453,19 @@ void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 #endif
     (void)level;
     OverOpaqueScalar(d, s, n);
+}
+
+void OverPremultiplied(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+{
+    level = Usable(level);
+#if GLOAM_BLEND_X86
+    if (level == Level::Avx2)
+        return OverPremultipliedAvx2(d, s, n);
+    if (level == Level::Sse2)
+        return OverPremultipliedSse2(d, s, n);
+#endif
+    (void)level;
+    OverPremultipliedScalar(d, s, n);
 }
 
 void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uint32_t mr, std::uint32_t mg,

@@ -31,6 +31,11 @@ void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level = Be
 // Over a destination taken as opaque (white colour).
 void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level = BestLevel());
 
+// A premultiplied source over the destination: d_c = s_c + d_c * (256 - sa) / 256 on the colour
+// channels, added to the whole source word as a 32-bit sum (so the result's top byte is the
+// source's alpha byte plus any carry, as the display surface's own rule has it).
+void OverPremultiplied(std::uint32_t* d, const std::uint32_t* s, int n, Level level = BestLevel());
+
 // The additive contribution of a source pixel, per colour channel.
 enum class AddKind {
     White,         // s_c

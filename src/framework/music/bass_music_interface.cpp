@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "base/log.h"
+#include "framework/music/module_stream.h"
+#include "framework/music/mp3_stream.h"
 #include "framework/music/ogg_stream.h"
+#include "framework/music/song_fade.h"
 #include "framework/sound/sound_files.h"
 
 namespace Wren {
@@ -54,15 +57,6 @@ const SongEntry* BassMusicInterface::FindSong(int songId) const
 bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
 {
     const std::string extension = LowerExtension(fileName);
-    if (extension == "mp3") {
-        gMusicLog << "cannot play \"" << fileName << "\": MP3 music is not supported on this platform" << std::endl;
-        return false;
-    }
-    if (extension != "ogg" && extension != "wav") {
-        gMusicLog << "cannot play \"" << fileName << "\": tracker modules are not supported on this platform"
-                  << std::endl;
-        return false;
-    }
     if (!mMixer)
         return false;
     std::string bytes;
@@ -70,8 +64,16 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
         return false;
     platform::audio::VoiceHandle voice = nullptr;
     int bytesPerFrame = 4;
-    if (extension == "ogg") {
-        std::unique_ptr<platform::audio::Stream> stream = OpenOggStream(std::move(bytes));
+    ModuleStream* module = nullptr;
+    if (extension != "ogg" && extension != "wav" && extension != "mp3") {
+        // Any other kind is a tracker module, played from an order of its song.
+        std::unique_ptr<ModuleStream> stream = ModuleStream::Open(bytes);
+        module = stream.get();
+        if (stream)
+            voice = mMixer->add_stream(std::move(stream));
+    } else if (extension == "ogg" || extension == "mp3") {
+        std::unique_ptr<platform::audio::Stream> stream =
+            extension == "ogg" ? OpenOggStream(std::move(bytes)) : OpenMp3Stream(std::move(bytes));
         if (stream) {
             bytesPerFrame = stream->format().channels * 2;
             voice = mMixer->add_stream(std::move(stream));
@@ -94,6 +96,7 @@ bool BassMusicInterface::LoadMusic(int songId, const std::string& fileName)
     SongEntry song;
     song.mVoice = voice;
     song.mBytesPerFrame = bytesPerFrame;
+    song.mModule = module;
     mSongs.emplace(songId, song);
     ApplyVolume(mSongs[songId]);
     return true;
@@ -108,6 +111,16 @@ void BassMusicInterface::ApplyVolume(const SongEntry& song)
 void BassMusicInterface::StartStream(SongEntry& song, int startOffset, bool noLoop)
 {
     platform::audio::Mixer::Hold hold(*mMixer);
+    if (song.mModule != nullptr) {
+        // A module loops by itself; the offset's low 16 bits name the order it starts at.
+        song.mModule->SetLooping(!noLoop);
+        song.mLoop = false;
+        const std::int64_t frame = song.mModule->MoveToOrder(startOffset == -1 ? 0 : (startOffset & 0xFFFF));
+        mMixer->set_position(song.mVoice, frame < 0 ? 0 : frame);
+        mMixer->play(song.mVoice, false);
+        song.mPaused = false;
+        return;
+    }
     if (startOffset != -1)
         mMixer->set_position(song.mVoice, 0);
     song.mLoop = !noLoop;
@@ -163,19 +176,11 @@ void BassMusicInterface::FadeOutAllMusic(bool stopWhenSilent, double speed)
 void BassMusicInterface::UpdateMusic()
 {
     for (auto& [id, song] : mSongs) {
-        if (song.mVolumeStep == 0.0)
-            continue;
-        song.mVolume += song.mVolumeStep;
-        if (song.mVolume > song.mVolumeCap) {
-            song.mVolume = song.mVolumeCap;
-            song.mVolumeStep = 0.0;
-        } else if (song.mVolume < 0.0) {
-            song.mVolume = 0.0;
-            song.mVolumeStep = 0.0;
-            if (song.mStopWhenSilent)
-                mMixer->stop(song.mVoice);
-        }
-        ApplyVolume(song);
+        const FadeStep step = AdvanceFade(song);
+        if (step == FadeStep::silent)
+            mMixer->stop(song.mVoice);
+        if (step != FadeStep::none)
+            ApplyVolume(song);
     }
 }
 
@@ -276,7 +281,8 @@ void BassMusicInterface::SetVolume(double volume)
 
 void BassMusicInterface::SetMusicAmplify(int, double)
 {
-    // Amplification applies to tracker modules only, which do not exist here.
+    // Amplification is a setting of the original module library's mixer; modules here are heard at the
+    // renderer's own level, so it changes nothing.
 }
 
 } // namespace Wren

@@ -3,10 +3,12 @@
 // the mixer of this platform, not through an external music library.
 //
 // Songs are addressed by an id the caller chooses. A song file whose
-// extension (after the last '.', compared in lower case) is "ogg" is decoded
-// as it plays (Ogg Vorbis); "wav" is decoded whole at load. MP3 files and
-// tracker modules (any other extension) cannot be played here: loading one
-// fails with a log line that says so.
+// extension (after the last '.', compared in lower case) is "ogg" (Ogg
+// Vorbis) or "mp3" is decoded as it plays; "wav" is decoded whole at load.
+// Any other extension is a tracker module (framework/music/module_stream.h),
+// rendered as it plays: it starts at the order named by the offset's low 16
+// bits (order 0 for a fade-in at offset -1) and, looping, goes on from its
+// restart position at its end.
 //
 // Every song has a volume, a volume cap (1.0 when loaded) and a volume step.
 // UpdateMusic, once per application update, adds each song's step to its
@@ -29,6 +31,8 @@
 
 namespace Wren {
 
+class ModuleStream;
+
 struct SongEntry {
     platform::audio::VoiceHandle mVoice = nullptr; // the song's stream on the mixer
     int mBytesPerFrame = 4;                        // of the decoded 16-bit frames (positions are in bytes)
@@ -38,6 +42,7 @@ struct SongEntry {
     bool mStopWhenSilent = false;
     bool mLoop = false; // the stream joins its end to its start
     bool mPaused = false;
+    ModuleStream* mModule = nullptr; // a tracker module's stream (owned by the voice), else null
 };
 
 class BassMusicInterface : public MusicInterface {

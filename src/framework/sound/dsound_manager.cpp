@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/log.h"
+#include "framework/music/fmod_library.h"
 #include "platform/clock.h"
 
 namespace Wren {
@@ -133,12 +134,18 @@ DSoundManager::DSoundManager(std::shared_ptr<platform::audio::Mixer> mixer, bool
     : mMixer(std::move(mixer)), mUseFMod(useFMod)
 {
     mBaseVolumes.fill(1.0);
+    if (mUseFMod && mMixer) {
+        mFMod = AcquireFmod();
+        mFMod->Init(mMixer);
+    }
 }
 
 DSoundManager::~DSoundManager()
 {
     for (auto& channel : mChannels)
         channel.reset();
+    if (mFMod)
+        mFMod->Close();
 }
 
 bool DSoundManager::IsReady() { return mMixer != nullptr; }

@@ -13,9 +13,15 @@
 //      absolute, drive-qualified, shorter than three characters or that
 //      climb out with ".." have no cached copy);
 //   2. name + ".wav" (no cache is written);
-//   3. name + ".ogg", then name + ".au": on success the cached copy is
-//      written (MP3 decoding does not exist on this platform).
+//   3. name + ".mp3" (only when the manager was made with the use-FMOD flag;
+//      decoded through the shared FMOD library from a real file, never from
+//      the archive), then name + ".ogg", then name + ".au": on success the
+//      cached copy is written.
 // A failed load leaves the id free and without a name.
+//
+// With the use-FMOD flag and a mixer, the manager holds the shared FMOD
+// library (framework/music/fmod_library.h) from its construction to its end,
+// initialised on its mixer; without the flag it never touches it.
 //
 // Volumes: an instance is heard at p = master x volume x base volume,
 // attenuated by AttenuationOf(p) hundredths of a decibel.
@@ -33,6 +39,7 @@
 namespace Wren {
 
 class DSoundManager;
+class FModLibrary;
 
 inline constexpr int kSoundChannelCount = 32;
 
@@ -84,7 +91,8 @@ private:
 
 class DSoundManager : public SoundManager {
 public:
-    // Without a mixer the manager is silent (see above).
+    // Without a mixer the manager is silent (see above); with one and the
+    // use-FMOD flag it takes and initialises the FMOD library.
     explicit DSoundManager(std::shared_ptr<platform::audio::Mixer> mixer, bool useFMod = false);
     ~DSoundManager() override;
     DSoundManager(const DSoundManager&) = delete;
@@ -110,6 +118,8 @@ public:
     // The loaders: each fills the id on success and leaves it free on failure.
     bool LoadWavFile(int soundId, const std::string& fileName);
     bool LoadOggFile(int soundId, const std::string& fileName);
+    // False at once without the use-FMOD flag.
+    bool LoadMp3File(int soundId, const std::string& fileName);
     bool LoadAuFile(int soundId, const std::string& fileName);
     // Writes the id's sound as a cached WAV file recording the source's name
     // and write time; false for an empty cache name or an id without a sound.
@@ -130,9 +140,10 @@ public:
     std::uint32_t GetDecodedSize(int soundId) const;
     platform::audio::Mixer* GetMixer() const { return mMixer.get(); }
     double GetEffectVolume() const { return mMasterVolume; }
-    // Whether MP3 decoding through the FMOD library was asked for (it does not
-    // exist on this platform: MP3 files are never tried).
+    // Whether MP3 decoding through the FMOD library was asked for.
     bool UsesFMod() const { return mUseFMod; }
+    // The FMOD library the manager holds, or null (no flag or no mixer).
+    FModLibrary* GetFModLibrary() const { return mFMod.get(); }
 
 private:
     friend class DSoundInstance;
@@ -155,6 +166,7 @@ private:
     std::uint32_t mLastSweepTime = 0;
     std::shared_ptr<platform::audio::Mixer> mMixer;
     bool mUseFMod = false;
+    std::shared_ptr<FModLibrary> mFMod;
 };
 
 // The application's sound manager: on the process's mixer unless no sound is

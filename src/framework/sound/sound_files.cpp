@@ -6,6 +6,7 @@
 
 #include "framework/pak/pak_interface.h"
 #include "platform/fs.h"
+#include "platform/mp3_decoder.h"
 #include "platform/ogg_vorbis.h"
 
 namespace Wren {
@@ -199,19 +200,12 @@ bool DecodeAuFile(const std::string& fileName, PcmBuffer& out)
            DecodeAuBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out);
 }
 
-bool DecodeOggFile(const std::string& fileName, PcmBuffer& out)
+bool DecodeOggBytes(const std::uint8_t* data, std::size_t size, PcmBuffer& out)
 {
-    std::string bytes;
-    if (!ReadPakFileBytes(fileName, bytes, kMaxSoundBytes))
-        return false;
-    auto decoder =
-        platform::vorbis::Decoder::open(std::make_unique<platform::vorbis::MemorySource>(bytes.data(), bytes.size()));
+    auto decoder = platform::vorbis::Decoder::open(std::make_unique<platform::vorbis::MemorySource>(data, size));
     if (!decoder)
         return false;
-    PcmFormat format;
-    format.channels = decoder->channels();
-    format.rate = decoder->rate();
-    format.bits = 16;
+    const PcmFormat format{decoder->channels(), decoder->rate(), 16};
     const std::int64_t total = decoder->total_frames();
     if (!format.valid() || total < 0 ||
         static_cast<std::uint64_t>(total) > kMaxSoundBytes / static_cast<std::size_t>(format.block_align()))
@@ -240,18 +234,49 @@ bool DecodeOggFile(const std::string& fileName, PcmBuffer& out)
     return true;
 }
 
-std::string BuildCachedWav(const PcmBuffer& pcm, const std::string& sourceName, std::uint64_t sourceTime,
-                           std::uint8_t key)
+bool DecodeOggFile(const std::string& fileName, PcmBuffer& out)
 {
-    if (sourceName.size() > 0xFFFF || pcm.bytes.size() > 0xFFFFFFFFu - 36)
-        return std::string();
-    const auto n = static_cast<std::uint32_t>(sourceName.size());
-    const auto d = static_cast<std::uint32_t>(pcm.bytes.size());
-    const PcmFormat& f = pcm.format;
-    std::string s;
-    s.reserve(71 + n + d);
+    std::string bytes;
+    return ReadPakFileBytes(fileName, bytes, kMaxSoundBytes) &&
+           DecodeOggBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), out);
+}
+
+bool DecodeMp3Bytes(const std::uint8_t* data, std::size_t size, PcmBuffer& out)
+{
+    auto decoder = platform::mp3::Decoder::open(data, size);
+    if (!decoder)
+        return false;
+    const PcmFormat format{decoder->channels(), decoder->rate(), 16};
+    if (!format.valid())
+        return false;
+    const std::size_t frameBytes = static_cast<std::size_t>(format.block_align());
+    constexpr int kChunk = 8192; // frames
+    std::vector<std::uint8_t> pcm;
+    for (;;) {
+        const std::size_t start = pcm.size();
+        if (start + kChunk * frameBytes > kMaxSoundBytes)
+            return false;
+        pcm.resize(start + kChunk * frameBytes);
+        const int n = decoder->read_frames(reinterpret_cast<std::int16_t*>(pcm.data() + start), kChunk);
+        pcm.resize(start + static_cast<std::size_t>(std::max(n, 0)) * frameBytes);
+        if (n <= 0)
+            break;
+    }
+    if (pcm.empty())
+        return false;
+    out.format = format;
+    out.bytes = std::move(pcm);
+    return true;
+}
+
+namespace {
+
+// "RIFF", the length field (data size + 36), "WAVE" and the "fmt " chunk of
+// a PCM sound.
+void PutWavHeader(std::string& s, const PcmFormat& f, std::uint32_t dataSize)
+{
     s += "RIFF";
-    PutLe32(s, d + 36);
+    PutLe32(s, dataSize + 36);
     s += "WAVEfmt ";
     PutLe32(s, 16);
     PutLe16(s, 1);
@@ -260,6 +285,34 @@ std::string BuildCachedWav(const PcmBuffer& pcm, const std::string& sourceName, 
     PutLe32(s, static_cast<std::uint32_t>(f.rate * f.block_align()));
     PutLe16(s, static_cast<std::uint16_t>(f.block_align()));
     PutLe16(s, static_cast<std::uint16_t>(f.bits));
+}
+
+} // namespace
+
+std::string BuildPlainWav(const PcmBuffer& pcm)
+{
+    if (pcm.bytes.size() > 0xFFFFFFFFu - 36)
+        return std::string();
+    const auto d = static_cast<std::uint32_t>(pcm.bytes.size());
+    std::string s;
+    s.reserve(44 + d);
+    PutWavHeader(s, pcm.format, d);
+    s += "data";
+    PutLe32(s, d);
+    s.append(reinterpret_cast<const char*>(pcm.bytes.data()), pcm.bytes.size());
+    return s;
+}
+
+std::string BuildCachedWav(const PcmBuffer& pcm, const std::string& sourceName, std::uint64_t sourceTime,
+                           std::uint8_t key)
+{
+    if (sourceName.size() > 0xFFFF || pcm.bytes.size() > 0xFFFFFFFFu - 36)
+        return std::string();
+    const auto n = static_cast<std::uint32_t>(sourceName.size());
+    const auto d = static_cast<std::uint32_t>(pcm.bytes.size());
+    std::string s;
+    s.reserve(71 + n + d);
+    PutWavHeader(s, pcm.format, d);
     s += "dep ";
     PutLe32(s, n + 10);
     PutLe16(s, static_cast<std::uint16_t>(n));

@@ -20,6 +20,9 @@
 //
 // Ogg Vorbis: decoded to 16-bit; the whole stream its last page announces
 // must decode.
+//
+// MP3: decoded to 16-bit, up to the end of the stream or where its format
+// changes; at least one frame must decode.
 #pragma once
 
 #include <cstddef>
@@ -41,7 +44,9 @@ bool DecodeWavBytes(const std::uint8_t* data, std::size_t size, PcmBuffer& out);
 bool DecodeWavFile(const std::string& fileName, PcmBuffer& out);
 bool DecodeAuBytes(const std::uint8_t* data, std::size_t size, PcmBuffer& out);
 bool DecodeAuFile(const std::string& fileName, PcmBuffer& out);
+bool DecodeOggBytes(const std::uint8_t* data, std::size_t size, PcmBuffer& out);
 bool DecodeOggFile(const std::string& fileName, PcmBuffer& out);
+bool DecodeMp3Bytes(const std::uint8_t* data, std::size_t size, PcmBuffer& out);
 
 // One 8-bit mu-law code as a 16-bit sample (129 -> 30592, 1 -> -30592,
 // 255 and 127 -> 0).
@@ -52,6 +57,10 @@ std::int16_t MuLawToLinear(std::uint8_t code);
 // key). Empty when the source name is longer than 65535 bytes.
 std::string BuildCachedWav(const PcmBuffer& pcm, const std::string& sourceName, std::uint64_t sourceTime,
                            std::uint8_t key);
+
+// The bytes of a plain PCM WAV file: "fmt " and "data" only. Empty when the
+// sound is too large for the format.
+std::string BuildPlainWav(const PcmBuffer& pcm);
 
 // Reads a whole file through the pack layer; false when it cannot be opened
 // or read, or holds more than `maxSize` bytes.

@@ -5,6 +5,7 @@
 
 #include "base/file.h"
 #include "base/save_file.h"
+#include "framework/music/fmod_library.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/sound/sound_files.h"
 #include "framework/app/app_data.h"
@@ -39,6 +40,17 @@ bool DSoundManager::LoadOggFile(int soundId, const std::string& fileName)
 {
     platform::audio::PcmBuffer pcm;
     return ValidId(soundId) && DecodeOggFile(fileName, pcm) && StoreSound(soundId, std::move(pcm));
+}
+
+bool DSoundManager::LoadMp3File(int soundId, const std::string& fileName)
+{
+    if (!ValidId(soundId) || !mFMod)
+        return false;
+    const FModSampleRef sample = mFMod->LoadSample(fileName);
+    if (!sample)
+        return false;
+    platform::audio::PcmBuffer pcm = *sample->pcm;
+    return StoreSound(soundId, std::move(pcm));
 }
 
 bool DSoundManager::LoadAuFile(int soundId, const std::string& fileName)
@@ -98,12 +110,20 @@ bool DSoundManager::LoadSound(int soundId, const std::string& fileName)
     const auto i = static_cast<std::size_t>(soundId);
     const std::string cacheName = CacheFileName(fileName);
     bool loaded = !cacheName.empty() && LoadWavFile(soundId, cacheName);
+    if (loaded && GetDecodedSize(soundId) == 0) {
+        // An emptied cached copy (a kill or a full disc while it was written, or its samples cut
+        // away) reads as a silent sound: it counts as missing, so the source is decoded again and
+        // the copy written anew.
+        ReleaseSound(soundId);
+        loaded = false;
+    }
     if (!loaded)
         loaded = LoadWavFile(soundId, fileName + ".wav");
     if (!loaded) {
         // Decoded sounds are kept in the cache so that the next start reads them as they are.
         using Loader = bool (DSoundManager::*)(int, const std::string&);
-        static constexpr std::pair<const char*, Loader> kDecoded[] = {{".ogg", &DSoundManager::LoadOggFile},
+        static constexpr std::pair<const char*, Loader> kDecoded[] = {{".mp3", &DSoundManager::LoadMp3File},
+                                                                      {".ogg", &DSoundManager::LoadOggFile},
                                                                       {".au", &DSoundManager::LoadAuFile}};
         for (const auto& [extension, load] : kDecoded) {
             const std::string source = fileName + extension;

@@ -215,6 +215,9 @@ int EditWidget::CharIndexAt(int x, int)
     int index = 0;
     int before = 0;
     for (int i = mFirstVisible; i < length; ++i) {
+        // Past the point no later character's middle can lie before it (widths grow with the text).
+        if (before > x)
+            break;
         const int after = ShownWidth(mFirstVisible, i + 1);
         if (x >= (before + after) / 2 + 5)
             index = i + 1;
@@ -225,20 +228,38 @@ int EditWidget::CharIndexAt(int x, int)
 
 void EditWidget::ScrollToCursor(bool largeSteps)
 {
+    // The view moves in steps of 10 (large) or 1 character; the place the steps would reach is
+    // found in one go, so a long text is measured a few times rather than once per step.
     const int step = largeSteps ? 10 : 1;
-    while (mCursor < mFirstVisible) {
-        mFirstVisible = std::max(mFirstVisible - step, 0);
+    if (mCursor < mFirstVisible) {
+        const int steps = (mFirstVisible - mCursor + step - 1) / step;
+        mFirstVisible = std::max(mFirstVisible - steps * step, 0);
         FlagDirty();
     }
     if (mFont == nullptr || mWidth < 9)
         return;
     const int last = static_cast<int>(ShownText().size()) - 1;
-    // Stops once the view cannot move further (a field narrower than the
-    // last character cannot show the cursor at the end).
-    while (mFirstVisible < last && ShownWidth(0, mCursor) - ShownWidth(0, mFirstVisible) >= mWidth - 2 * kMargin) {
-        mFirstVisible = std::min(mFirstVisible + step, last);
-        FlagDirty();
+    const int room = mWidth - 2 * kMargin;
+    const int toCursor = ShownWidth(0, mCursor);
+    const int start = mFirstVisible;
+    // The view after k steps, and whether it stops there: at the last character (a field narrower
+    // than the last character cannot show the cursor at the end) or once the cursor is in view.
+    // Widths grow with the text, so the stops form one run at the end and the first is searched.
+    auto after = [&](int k) { return std::min(start + k * step, last); };
+    auto stops = [&](int k) { return after(k) >= last || toCursor - ShownWidth(0, after(k)) < room; };
+    if (start >= last || stops(0))
+        return;
+    int moving = 0;                                 // a step count that does not stop
+    int stopping = (last - start + step - 1) / step; // one that does (it reaches the last character)
+    while (stopping - moving > 1) {
+        const int middle = moving + (stopping - moving) / 2;
+        if (stops(middle))
+            stopping = middle;
+        else
+            moving = middle;
     }
+    mFirstVisible = after(stopping);
+    FlagDirty();
 }
 
 void EditWidget::CutSelection()
@@ -270,9 +291,21 @@ void EditWidget::ApplyLimits()
 {
     if (mMaxChars != -1 && mMaxChars < static_cast<int>(mText.size()))
         mText.resize(static_cast<std::size_t>(std::max(mMaxChars, 0)));
+    // Removing the last character while the text is too wide, found in one step: the longest
+    // start of the text that fits (widths grow with the text), measured O(log n) times.
     auto cut = [this](Font* font, int limit) {
-        while (!mText.empty() && font->GetStringWidth(ShownText()) > limit)
-            mText.pop_back();
+        const std::wstring& shown = ShownText();
+        if (mText.empty() || font->GetStringWidth(shown) <= limit)
+            return;
+        std::size_t fits = 0, too_wide = shown.size();
+        while (too_wide - fits > 1) {
+            const std::size_t middle = fits + (too_wide - fits) / 2;
+            if (font->GetStringWidth(shown.substr(0, middle)) > limit)
+                too_wide = middle;
+            else
+                fits = middle;
+        }
+        mText.resize(fits);
     };
     if (!mWidthLimits.empty()) {
         for (WidthLimit& entry : mWidthLimits) {

@@ -17,6 +17,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/rasteriser/span_filler.h"
 #include "framework/widgets/widget_manager.h"
+#include "gui/app/damaged_file_notice.h"
 #include "gui/app/data_folder.h"
 #include "gui/view/game_desktop.h"
 #include "gui/app/game_random.h"
@@ -32,6 +33,7 @@
 #include "platform/fs.h"
 #include "platform/message_box.h"
 #include "platform/termination.h"
+#include "platform/text.h"
 #include "wren/app_impl.h"
 #include "wren/app_options.h"
 #include "wren/config_file.h"
@@ -96,18 +98,14 @@ struct GameApp::Members {
     bool idle_sleep = false;
     std::unique_ptr<core::ScreenSystemCursor> cursor_seam;
     std::unique_ptr<StatsFile> stats;
+    StatsFile::Outcome stats_outcome = StatsFile::Outcome::missing;
+    bool damage_told = false;
 };
 
 GameApp::GameApp() : m_(new Members)
 {
     Wren::SetAppDataSubFolder(std::string("\\") + company + "\\" + product + "\\" + publisher_folder() + "\\");
     m_->profiles.load(Wren::GetAppDataPath() + "saves\\profiles.dat");
-    if (m_->profiles.was_damaged()) {
-        const std::string where = m_->profiles.damaged_path();
-        platform::message_box::show({"The players' file was damaged and has been set aside" +
-                                         (where.empty() ? std::string(".") : " as:\n" + where),
-                                     "Gloam"});
-    }
     // The game runs in the folder it was started in, where its data lies: the framework would otherwise
     // move to the program's own folder, which is built apart from the data.
     mStartFolder = platform::fs::current_folder();
@@ -203,7 +201,36 @@ ravel::wren::ScreenSystem* GameApp::create_screen_system()
     m_->cursor_seam = std::make_unique<core::ScreenSystemCursor>(*m_->root);
     core::set_framework_cursor(m_->cursor_seam.get());
     load_stats();
+    tell_damaged_files();
     return m_->root.get();
+}
+
+void GameApp::tell_damaged_files()
+{
+    // Told once, when the screens first exist (the string table is there, the start is settled).
+    if (m_->damage_told || !m_->root)
+        return;
+    m_->damage_told = true;
+    const std::string restored = platform::text::wide_to_utf8(
+        GetStringOr("PREVIOUS_SAVE_RESTORED", L"The previous save was restored."));
+    auto tell = [&](const char* id, const wchar_t* damaged, const std::string& kept_as, bool was_restored) {
+        const std::string text = damaged_file_notice(platform::text::wide_to_utf8(GetStringOr(id, damaged)), kept_as,
+                                                     was_restored ? restored : std::string());
+        platform::message_box::show({text, mProductName});
+    };
+    if (m_->profiles.was_damaged())
+        tell("PLAYERS_FILE_DAMAGED", L"The players' file was damaged and has been set aside",
+             m_->profiles.damaged_path(), m_->profiles.was_restored());
+    const core::ResultsManager& results = m_->root->session_controller()->session().results();
+    if (results.was_restored())
+        tell("RESULTS_FILE_DAMAGED", L"The best results file was damaged and has been set aside",
+             results.damaged_path(), true);
+    if (m_->stats_outcome == StatsFile::Outcome::restored)
+        tell("STATS_FILE_DAMAGED", L"The statistics file was damaged and has been set aside", m_->stats->damaged_path(),
+             true);
+    if (ravel::wren::user_config().restored())
+        tell("SETTINGS_FILE_DAMAGED", L"The settings file was damaged and has been set aside",
+             ravel::wren::user_config().damaged_path(), true);
 }
 
 void GameApp::GotFocus()
@@ -330,13 +357,21 @@ void GameApp::load_stats()
     if (!m_->root)
         return;
     m_->stats = std::make_unique<StatsFile>(stats_path());
-    m_->stats->load(m_->root->session_controller()->session());
+    m_->stats_outcome = m_->stats->load(m_->root->session_controller()->session());
 }
 
 void GameApp::save_stats()
 {
     if (m_->root && m_->stats)
         m_->stats->save(m_->root->session_controller()->session());
+}
+
+std::string GameApp::user_folder()
+{
+    std::string folder = platform::fs::user_data_folder();
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder + "/" + company + "/" + product + "/";
 }
 
 gui::ScreenSystem* GameApp::game_root() const { return m_->root.get(); }

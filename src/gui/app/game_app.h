@@ -72,8 +72,15 @@ public:
 
     void load_stats();
     void save_stats();
+    // Tells the player, once, about every saved file found damaged at start-up (the players, the
+    // best results, the statistics, the settings) and whether its previous save was restored.
+    void tell_damaged_files();
     std::string stats_path() const;
     void load_properties();
+
+    // The player's folder of the game ("<user data folder>/Vantorisk/Gloam/"), where the framework
+    // keeps its data and the log file is written.
+    static std::string user_folder();
 
     gui::ScreenSystem* game_root() const;
     core::Profiles& profiles();

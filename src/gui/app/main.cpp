@@ -4,7 +4,7 @@
 //
 // The start folder is kept: the game's data lie in the folder the program is started in (./run.sh
 // starts the binary, built elsewhere, in the data folder), so the program's own folder is not made
-// current. "fscommand\wgame.exe" is never run.
+// current. "fscommand\wgame.exe" is never run. The log file is kept in the player's data folder.
 #include <exception>
 #include <memory>
 #include <string>
@@ -12,6 +12,7 @@
 
 #include "base/error_report.h"
 #include "base/file.h"
+#include "base/folders.h"
 #include "base/log.h"
 #include "base/profile.h"
 #include "framework/app/command_line.h"
@@ -32,6 +33,11 @@ int main(int argc, char** argv)
                 {"Some files are corrupt. The game may not run. \n\nPlease reinstall the game", "Error"});
             return 0;
         }
+        // The log goes to the player's data folder, the game's own, which the framework uses as
+        // well: the program's folder of an installed game cannot be written.
+        const std::string log_folder = ravel::gloam::GameApp::user_folder();
+        if (ravel::create_folders(log_folder.c_str()))
+            ravel::set_log_folder(log_folder);
         try {
             auto app = std::make_unique<ravel::gloam::GameApp>();
             app->Init();

@@ -2,6 +2,7 @@
 
 #include "base/file.h"
 #include "base/io_file_stream.h"
+#include "base/last_good_copy.h"
 #include "base/log.h"
 #include "base/save_file.h"
 #include "core/session.h"
@@ -37,32 +38,43 @@ StatsFile::Outcome StatsFile::load(core::Session& session)
 {
     damaged_path_.clear();
     damaged_in_place_ = false;
-    if (!ravel::file_exists(path_.c_str()))
-        return Outcome::missing;
-
     const std::string before = snapshot(session);
-    std::string why;
-    try {
-        ravel::io::IFStream is(path_, 1, ravel::io::Stream::default_exceptions);
-        std::uint8_t file_version = 0;
-        is.read_u8(file_version);
-        if (file_version != version) {
-            why = "unknown version " + std::to_string(file_version);
-        } else {
-            session.read_stats(is);
-            if (!is.good())
-                why = "it ends early or cannot be read";
+    // One reading of a file; true when it read whole. Each reading starts from the statistics
+    // the session had, and a failed one leaves them so.
+    auto read = [&](const std::string& file) {
+        restore(session, before);
+        std::string why;
+        try {
+            ravel::io::IFStream is(file, 1, ravel::io::Stream::default_exceptions);
+            std::uint8_t file_version = 0;
+            is.read_u8(file_version);
+            if (file_version != version) {
+                why = "unknown version " + std::to_string(file_version);
+            } else {
+                session.read_stats(is);
+                if (!is.good())
+                    why = "it ends early or cannot be read";
+            }
+        } catch (const std::exception& e) {
+            why = e.what();
         }
-    } catch (const std::exception& e) {
-        why = e.what();
+        if (why.empty())
+            return true;
+        restore(session, before);
+        ravel::log_error.entry() << "The statistics file " << file << " is damaged (" << why << ")\n";
+        return false;
+    };
+    const ravel::GuardedLoad loaded = ravel::load_keeping_copy(path_, read);
+    damaged_path_ = loaded.damaged_path;
+    damaged_in_place_ = loaded.damaged_in_place;
+    switch (loaded.outcome) {
+    case ravel::GuardedLoad::Outcome::missing: return Outcome::missing;
+    case ravel::GuardedLoad::Outcome::loaded: return Outcome::loaded;
+    case ravel::GuardedLoad::Outcome::restored: return Outcome::restored;
+    case ravel::GuardedLoad::Outcome::damaged: break;
     }
-    if (why.empty())
-        return Outcome::loaded;
-
+    // A partly read file is never taken for the whole.
     restore(session, before);
-    ravel::log_error.entry() << "The statistics file " << path_ << " is damaged (" << why << ")\n";
-    damaged_path_ = ravel::set_aside_damaged_file(path_);
-    damaged_in_place_ = damaged_path_.empty();
     return Outcome::damaged;
 }
 
@@ -77,7 +89,7 @@ bool StatsFile::save(const core::Session& session)
         damaged_in_place_ = false;
     }
     try {
-        const bool saved = ravel::save_object_file(
+        const bool saved = ravel::save_object_file_keeping_copy(
             path_,
             [&session](ravel::io::OStream& os) {
                 os.write_u8(version);

@@ -4,11 +4,13 @@
 // Reading checks the version byte and the stream's state after the session has read (the
 // session stops silently at a failure): a file with another version, or one that ends early or
 // cannot be read, is damaged. A damaged file is set aside as "<file>.damaged" (see
-// base/save_file.h) and the session's statistics go back to what they were before the read, so a
-// partly read file is never taken for the whole. A damaged file that could not be set aside is
-// not overwritten by the next save.
+// base/save_file.h) and its last good copy is read instead and put in its place (see
+// base/last_good_copy.h); without a good copy the session's statistics go back to what they were
+// before the read, so a partly read file is never taken for the whole. A damaged file that could
+// not be set aside is not overwritten by the next save.
 //
-// Saving goes through the durable save: the old file stays until a whole new one replaces it.
+// Saving goes through the durable save: the old file stays until a whole new one replaces it;
+// then the same bytes become the last good copy.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +26,7 @@ class StatsFile {
 public:
     static constexpr std::uint8_t version = 0;
 
-    enum class Outcome { missing, loaded, damaged };
+    enum class Outcome { missing, loaded, restored, damaged };
 
     explicit StatsFile(std::string path) : path_(std::move(path)) {}
 

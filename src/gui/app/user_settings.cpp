@@ -107,6 +107,8 @@ void GameSettings::apply()
     store.set<bool>("screen/@custom_cursors", s.custom_cursors);
     store.set<int>("sound/@volume", s.sound_volume);
     store.set<int>("music/@volume", s.music_volume);
+    // Written when confirmed, not only at quit: a kill or a crash later keeps the choice.
+    ravel::wren::save_user_settings();
 }
 
 } // namespace ravel::gloam

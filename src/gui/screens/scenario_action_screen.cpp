@@ -36,7 +36,7 @@ void ScenarioActionScreen::on_screen_control_draw(Wren::Graphics& graphics) { pa
 
 ScenarioActionScreen::DialogPage::DialogPage(ScenarioActionScreen* screen, const wren::quests::QuestDialog* dialog,
                                              std::string image)
-    : image_name_(std::move(image)), screen_(screen), dialog_(dialog), picture_(std::make_unique<wren::ImageSpot>()),
+    : image_name_(std::move(image)), dialog_(dialog), picture_(std::make_unique<wren::ImageSpot>()),
       text_(std::make_unique<wren::TextSpot>()),
       next_(std::make_unique<wren::ImagePushButton>(&screen->control(), kRoot + "/next")),
       cache_(std::make_unique<Cache>())

@@ -65,7 +65,6 @@ public:
 private:
     struct Cache;
     std::string image_name_;
-    ScenarioActionScreen* screen_;
     const wren::quests::QuestDialog* dialog_;
     int item_ = 0;
     std::unique_ptr<wren::ImageSpot> picture_;

@@ -98,12 +98,14 @@ void GameDesktop::Impl_::prepare_game()
     renderers.clear();
     const auto& id = level_info.level_id();
     if (id && session->autosave_exists(id->level())) {
+        // The saved game stays until a newer one replaces it or the level ends: a kill or a full
+        // disc before the next save then still finds it.
         game.reset_state();
         if (!restore_game()) {
             game.reset_state();
             creator.new_game();
+            tell_damaged_save(session->autosave_path(id->level()));
         }
-        session->delete_autosave(id->level());
     } else {
         creator.new_game();
     }
@@ -261,6 +263,9 @@ void GameDesktop::Impl_::on_mission_state(int state)
     } catch (const std::exception& e) {
         ravel::log_error.entry() << "The profiles could not be saved: " << e.what() << '\n';
     }
+    // The level has ended: its saved game is over with it (the progress is in the profiles).
+    if (const auto& id = level_info.level_id())
+        session->delete_autosave(id->level());
 }
 
 void GameDesktop::Impl_::on_level_complete_closed()

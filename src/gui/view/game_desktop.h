@@ -23,9 +23,11 @@
 //   lives) clears the carry and the mark, calls on_mission_failed and saves the profiles.
 // - Saved game: save_game writes a started level in progress to the player's autosave through the
 //   autosave folder's "temp", moved over the old save in one step (never deleting first); a failed
-//   write leaves the old save. prepare_game restores a campaign level's autosave (the level path is
-//   the desktop's own, the file's is ignored), falls back to a new game when it cannot, and deletes
-//   the autosave either way. F2/F3 (with "debug/@cheating") do nothing for a level without id.
+//   write leaves the old save and is told to the player once (until a save succeeds again).
+//   prepare_game restores a campaign level's autosave (the level path is the desktop's own, the
+//   file's is ignored) and keeps it until a newer save replaces it; one that cannot be restored is
+//   set aside, the player is told, and a new game starts. The autosave is deleted when the level
+//   ends (won or lost). F2/F3 (with "debug/@cheating") do nothing for a level without id.
 // - obj_shape_function raises ravel::Exception "Can not find Renderer for MaterialObj" for an
 //   object without renderer.
 // - Main thread only, except that the level loading worker builds the renderers' pictures while

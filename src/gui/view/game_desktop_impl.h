@@ -71,6 +71,8 @@ public:
     // Writes unconditionally; false when the write failed (logged, the old save kept).
     bool save_game();
     bool restore_game();
+    // Keeps a saved game that could not be restored aside and tells the player the level starts again.
+    void tell_damaged_save(const std::string& path);
     void stop_game();
     void on_object_created(const boost::weak_ptr<logic::Obj>& obj);
     void recreate_renderer(const boost::weak_ptr<logic::Obj>& obj);

@@ -5,18 +5,52 @@
 #include "base/folders.h"
 #include "base/io_file_stream.h"
 #include "base/log.h"
+#include "base/save_file.h"
 #include "core/campaign_player.h"
 #include "core/session.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/game_desktop_impl.h"
+#include "platform/message_box.h"
 
 namespace ravel::gloam::gui {
+
+namespace {
+
+const char* const save_failed_text =
+    "The game could not be saved (the disk may be full or the save folder read-only).\n"
+    "The level goes on; its last saved state is kept.";
+const char* const damaged_save_text = "The saved game of this level was damaged and has been set aside.\n"
+                                      "The level starts again.";
+
+// Told once until a save succeeds again: every later failure would only repeat it.
+bool& save_failure_told()
+{
+    static bool told = false;
+    return told;
+}
+
+} // namespace
 
 bool GameDesktop::Impl_::save_if_running()
 {
     if (!started || !mission_in_progress())
         return false;
-    return save_game();
+    const bool saved = save_game();
+    if (saved) {
+        save_failure_told() = false;
+    } else if (level_info.level_id() && !save_failure_told()) {
+        save_failure_told() = true;
+        platform::message_box::show({save_failed_text, "Gloam"});
+    }
+    return saved;
+}
+
+void GameDesktop::Impl_::tell_damaged_save(const std::string& path)
+{
+    // Kept aside, so the next start of the level does not meet it again and its bytes stay.
+    if (ravel::file_exists(path.c_str()))
+        ravel::set_aside_damaged_file(path);
+    platform::message_box::show({damaged_save_text, "Gloam"});
 }
 
 bool GameDesktop::Impl_::save_game()

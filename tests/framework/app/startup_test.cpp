@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "framework/app/app_data.h"
 #include "platform/events.h"
 #include "platform/instance_lock.h"
+#include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "support/process_log.h"
@@ -169,14 +171,19 @@ TEST_F(StartupTest, ASecondInstanceTellsTheFirstAndEnds)
 {
     platform::instance_lock::Lock* first = nullptr;
     ASSERT_EQ(platform::instance_lock::acquire("DupAppMutex", first), platform::instance_lock::Result::acquired);
+    // The player is told in a box too, not only on a terminal they may not see.
     EXPECT_EXIT(
         {
+            platform::message_box::set_responder([](const platform::message_box::Request& r) {
+                std::fprintf(stderr, "box %s: %s\n", r.caption.c_str(), r.text.c_str());
+                return platform::message_box::Answer::ok;
+            });
             HeadlessApp app;
             app.mProductName = "DupApp";
             app.Init();
             std::exit(7); // not reached
         },
-        ::testing::ExitedWithCode(0), "DupApp is already running.");
+        ::testing::ExitedWithCode(0), "DupApp is already running.\nbox DupApp: DupApp is already running.\n");
     EXPECT_TRUE(platform::instance_lock::take_notice(first));
 
     // In screen-saver mode a second one may run.

@@ -21,6 +21,7 @@
 #include "framework/debug/crash_report_request.h"
 #include "platform/crash_handler.h"
 #include "platform/fs.h"
+#include "platform/instrumentation.h"
 #include "platform/message_box.h"
 #include "support/child_process.h"
 #include "support/files.h"
@@ -207,9 +208,8 @@ TEST(CrashHandler, ASilentSubmitHostEndsTheTryAtItsBoundAndTheReportStaysOnDisk)
 
 TEST(CrashHandler, InASanitizerBuildTheSanitizersReportFollowsOurs)
 {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "not a sanitizer build";
-#endif
+    if (!platform::debug::address_sanitizer_build)
+        GTEST_SKIP() << "not a sanitizer build";
     testsupport::TempDir dir;
     const testsupport::ChildResult result = StartCrashingChild(dir.str(), "segv", "log_path=" + dir.file("asan"));
     ASSERT_TRUE(result.started);

@@ -44,6 +44,8 @@ struct CommandCase {
 };
 
 FontLayer& Layer(FontData& d, const wchar_t* name) { return *d.mFontLayerMap.at(name); }
+// What the character map makes of a character.
+char Mapped(const FontData& d, char c) { return static_cast<char>(d.mCharMap[static_cast<unsigned char>(c)]); }
 
 const std::string kLayer = "CreateLayer Main; LayerSetImage Main 'glyphs.png';\n";
 
@@ -107,13 +109,13 @@ TEST_F(FontDescriptorTest, CommandTable)
         {"char map lists of 2 and 3",
          "SetCharMap ('a', 'b') ('A', 'B', 'C');",
          {"List Size Mismatch"},
-         [](FontData& d) { EXPECT_EQ(d.mCharMap['a'], 'a'); }},
+         [](FontData& d) { EXPECT_EQ(Mapped(d, 'a'), 'a'); }},
         {"char map skips a bad item and stores the rest",
          "SetCharMap ('a', 'bc') ('A', 'B');",
          {"Invalid Paramater Type"},
          [](FontData& d) {
-             EXPECT_EQ(d.mCharMap['a'], 'A');
-             EXPECT_EQ(d.mCharMap['b'], 'b');
+             EXPECT_EQ(Mapped(d, 'a'), 'A');
+             EXPECT_EQ(Mapped(d, 'b'), 'b');
          }},
         {"rectangle on the right edge",
          kLayer + "LayerSetImageMap Main ('a') ((30, 0, 10, 20));",
@@ -279,9 +281,9 @@ TEST_F(LegacyWidthFileTest, ReadsWidthsSideBySide)
     EXPECT_EQ(layer.mCharData[0]['A'].mImageRect, Rect(0, 0, 7, 40));
     EXPECT_EQ(layer.mCharData[0]['A'].mWidth, 7);
     EXPECT_EQ(layer.mCharData[0]['B'].mImageRect, Rect(7, 0, 9, 40));
-    EXPECT_EQ(data.mCharMap['a'], 'A');
-    EXPECT_EQ(data.mCharMap['b'], 'B');
-    EXPECT_EQ(data.mCharMap['c'], 'c');
+    EXPECT_EQ(Mapped(data, 'a'), 'A');
+    EXPECT_EQ(Mapped(data, 'b'), 'B');
+    EXPECT_EQ(Mapped(data, 'c'), 'c');
     EXPECT_FALSE(Load(data, "1 1")); // loaded already
 }
 

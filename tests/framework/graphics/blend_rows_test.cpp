@@ -97,6 +97,15 @@ TEST(BlendRows, OverOpaqueVectorFormsMatchScalarOnEveryAlphaPair)
     });
 }
 
+// The display surface's blend of premultiplied pixels; colours above the alpha (not premultiplied)
+// carry into the next channel in the scalar word sum, and the vector forms must carry alike.
+TEST(BlendRows, OverPremultipliedVectorFormsMatchScalarOnEveryAlphaPair)
+{
+    ExpectSameAsScalar([](std::uint32_t* d, const std::uint32_t* s, int n, Level level) {
+        Wren::BlendRows::OverPremultiplied(d, s, n, level);
+    });
+}
+
 TEST(BlendRows, AdditiveVectorFormsMatchScalarForEveryKind)
 {
     struct Case {

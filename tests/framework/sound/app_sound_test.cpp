@@ -2,6 +2,7 @@
 
 #include "framework/app/app_base.h"
 #include "framework/music/bass_music_interface.h"
+#include "framework/music/fmod_music_interface.h"
 #include "framework/sound/dsound_manager.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
@@ -81,6 +82,27 @@ TEST_F(AppSoundTest, AMutedApplicationMixesSilence)
     app.PlaySoundById(-1);
     app.PlaySoundById(256);
     app.PlaySoundPanned(-1, 0);
+}
+
+TEST(AppMusicChoiceTest, TheSecondPlayerOnlyWithTheUseFModFlag)
+{
+    struct Case {
+        bool noSound;
+        bool useFMod;
+        const char* player;
+    } cases[] = {{false, false, "default"}, {true, true, "silent"}, {false, true, "fmod"}};
+    for (const Case& c : cases) {
+        WrenAppBase app;
+        app.mNoSound = c.noSound;
+        app.mUseFMod = c.useFMod;
+        std::unique_ptr<MusicInterface> player(app.CreateMusicInterface(nullptr));
+        const std::string kind = dynamic_cast<FModMusicInterface*>(player.get()) != nullptr   ? "fmod"
+                                 : dynamic_cast<BassMusicInterface*>(player.get()) != nullptr ? "default"
+                                                                                              : "silent";
+        EXPECT_EQ(kind, c.player);
+        EXPECT_EQ(FModLibrary::Exists(), kind == "fmod") << "only the second player takes the library";
+    }
+    EXPECT_FALSE(FModLibrary::Exists());
 }
 
 } // namespace

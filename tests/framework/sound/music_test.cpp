@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/music/fmod_music_interface.h"
+#include "support/fuzz_seeds.h"
+#include "support/module_fixture.h"
 #include "support/sound_fixtures.h"
 #include "support/temp_dir.h"
 
@@ -51,6 +53,52 @@ TEST_F(MusicTest, OggInCapitalsAndWavAreStreamsOtherKindsFail)
     const std::vector<std::int16_t> out = Mix(4096);
     EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](std::int16_t s) { return std::abs(s) > 8000; }))
         << "the tone is heard";
+}
+
+TEST_F(MusicTest, Mp3SongsStreamAndStartAtTheirOffset)
+{
+    fs::copy_file(TestData("sound/tone_stereo.mp3"), dir.path() / "theme.MP3");
+    testsupport::keep_fuzz_seed("mp3_loading", "tone_stereo.mp3", testsupport::read_file(TestData("sound/tone_stereo.mp3")));
+    testsupport::keep_fuzz_seed("mp3_loading", "tone_mono.mp3", testsupport::read_file(TestData("sound/tone_mono.mp3")));
+    ASSERT_TRUE(music.LoadMusic(1, File("theme.MP3")));
+    music.PlayMusic(1, 0, true);
+    std::vector<std::int16_t> out = Mix(8192);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](std::int16_t s) { return std::abs(s) > 8000; }))
+        << "the tone is heard";
+    // Both channels carry their own tone (the right one twice the left's frequency).
+    int differ = 0;
+    for (std::size_t i = 4096; i < out.size(); i += 2)
+        differ += std::abs(out[i] - out[i + 1]) > 2000;
+    EXPECT_GT(differ, 100);
+    // Offsets are bytes of decoded output: 40000 bytes of 4-byte frames is frame 10000.
+    music.PlayMusic(1, 40000, true);
+    EXPECT_EQ(mixer->position(music.FindSong(1)->mVoice), 10000);
+    Mix(44100);
+    EXPECT_FALSE(music.IsMusicPlaying(1)) << "half a second played once";
+    music.PlayMusic(1, 0, false);
+    Mix(44100);
+    EXPECT_TRUE(music.IsMusicPlaying(1)) << "looping";
+}
+
+TEST_F(MusicTest, ModulesStartAtTheOrderOfTheOffsetAndLoopOrEnd)
+{
+    testsupport::write_file(dir.path() / "song.mod", moduletest::TestModule());
+    ASSERT_TRUE(music.LoadMusic(1, File("song.mod")));
+    const auto audible = [](const std::vector<std::int16_t>& out) {
+        return std::any_of(out.begin(), out.end(), [](std::int16_t s) { return std::abs(s) > 500; });
+    };
+    // Order 0's one row (882 frames at the song's first tempo) is silent; order 1 sounds at once.
+    music.PlayMusic(1, 0, true);
+    EXPECT_FALSE(audible(Mix(800)));
+    EXPECT_TRUE(audible(Mix(600)));
+    music.PlayMusic(1, 0x70001, true);
+    EXPECT_TRUE(audible(Mix(200))) << "the offset's low 16 bits name the order";
+    Mix(4000);
+    EXPECT_FALSE(music.IsMusicPlaying(1)) << "played once, the song ends";
+    music.FadeInMusic(1, -1, 0.5, false);
+    EXPECT_FALSE(audible(Mix(800))) << "a fade-in at -1 starts the song over";
+    Mix(20000);
+    EXPECT_TRUE(music.IsMusicPlaying(1)) << "looping";
 }
 
 TEST_F(MusicTest, LoadingIntoAnOccupiedIdKeepsTheFirstSongAndFreesTheNew)
@@ -154,7 +202,6 @@ TEST(SilentMusicTest, PlayersWithoutOutputLoadNothing)
     EXPECT_FALSE(withoutMixer.IsMusicPlaying(1));
 
     FModMusicInterface fmod;
-    EXPECT_FALSE(FModMusicInterface::IsAvailable());
     EXPECT_FALSE(fmod.LoadMusic(1, dir.file("theme.ogg")));
     EXPECT_FALSE(fmod.LoadSampleSong(1, dir.file("theme"), true));
     EXPECT_FALSE(fmod.LoadJoinedSamples(1, dir.file("theme"), dir.file("theme"), true));

@@ -115,10 +115,20 @@ TEST_F(SoundCacheTest, TouchingTheSourceMakesTheCacheStale)
     EXPECT_NE(first, second) << "rewritten with the new time";
     EXPECT_TRUE(manager.LoadWavFile(2, CachePath().string()));
 
-    // A damaged cache fails and is written again by the next decode.
-    testsupport::write_file(CachePath(), "RIFF....WAVEjunk");
-    ASSERT_TRUE(manager.LoadSound(3, "sounds\\click"));
-    EXPECT_EQ(testsupport::read_file(CachePath()), second);
+    // A damaged cache fails and is written again by the next decode; so does an emptied one, and
+    // one cut to its header (it would read as a silent sound).
+    std::string header_only = second.substr(0, second.size() - manager.GetDecodedSize(1));
+    for (std::size_t i = header_only.size() - 4; i < header_only.size(); ++i)
+        header_only[i] = 0; // the data chunk's size
+    int id = 3;
+    for (const std::string& damaged : {std::string("RIFF....WAVEjunk"), std::string(), header_only}) {
+        SCOPED_TRACE(damaged.size());
+        testsupport::write_file(CachePath(), damaged);
+        ASSERT_TRUE(manager.LoadSound(id, "sounds\\click"));
+        EXPECT_EQ(manager.GetDecodedSize(id), manager.GetDecodedSize(1));
+        EXPECT_EQ(testsupport::read_file(CachePath()), second);
+        ++id;
+    }
 }
 
 TEST_F(SoundCacheTest, WavBesideOggLoadsTheWavAndWritesNoCache)

@@ -1,6 +1,7 @@
 // The edit field: typing, selection by keys, mouse and double click, undo,
 // limits, the listener's vetoes, scrolling, the caret and the password look.
 // (The clipboard keys run with an application: see the application tests.)
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -235,6 +236,99 @@ TEST_F(EditTest, TheViewScrollsToKeepTheCursorVisible)
     edit.Resize(0, 0, 12, 20);
     edit.SetText(L"abc", false);
     EXPECT_EQ(edit.mFirstVisible, 2);
+}
+
+// Widths from the character code, some of them none; counts the characters it measures.
+// (The field keeps a duplicate: the count is kept outside.)
+class CountingFont : public Font {
+public:
+    explicit CountingFont(long long* count = nullptr) : measured(count)
+    {
+        mAscent = 10;
+        mHeight = 14;
+    }
+    long long* measured;
+    int GetStringWidth(const std::wstring& text) override
+    {
+        if (measured != nullptr)
+            *measured += static_cast<long long>(text.size());
+        int w = 0;
+        for (wchar_t c : text)
+            w += static_cast<int>(c % 5) * 3;
+        return w;
+    }
+    Font* Duplicate() override { return new CountingFont(*this); }
+};
+
+// The view the steps of one character (or ten) reach, one step at a time.
+int StepwiseView(const std::wstring& text, int first, int cursor, int width, bool large)
+{
+    CountingFont font;
+    auto w = [&](int to) { return font.GetStringWidth(text.substr(0, static_cast<std::size_t>(to))); };
+    const int step = large ? 10 : 1;
+    while (cursor < first)
+        first = std::max(first - step, 0);
+    const int last = static_cast<int>(text.size()) - 1;
+    while (first < last && w(cursor) - w(first) >= width - 8)
+        first = std::min(first + step, last);
+    return first;
+}
+
+TEST(EditScrollTest, OneStepScrollingReachesTheViewOfTheSteps)
+{
+    const std::wstring text = L"ab cdefgh\x0100ij klmnopqrstu vwxyz0123456789ABCDEFGHIJ";
+    const int length = static_cast<int>(text.size());
+    for (int width : {9, 12, 20, 40, 90, 400})
+        for (bool large : {false, true})
+            for (int first : {0, 3, 17, length - 1, length})
+                for (int cursor = 0; cursor <= length; cursor += 3) {
+                    SCOPED_TRACE(testing::Message() << "width " << width << ", large " << large << ", first " << first
+                                                    << ", cursor " << cursor);
+                    CountingFont font;
+                    Vetoes listener;
+                    EditWidget edit(1, &listener);
+                    edit.SetEditFont(&font, nullptr);
+                    edit.Resize(0, 0, width, 20);
+                    edit.mText = text;
+                    edit.mFirstVisible = first;
+                    edit.mCursor = cursor;
+                    edit.ScrollToCursor(large);
+                    EXPECT_EQ(edit.mFirstVisible, StepwiseView(text, first, cursor, width, large));
+                }
+}
+
+// A long text is measured a few times per move, not once per character scrolled: the field stays
+// quick with whatever is pasted into it.
+TEST_F(EditTest, ALongTextIsMeasuredAFewTimesPerMove)
+{
+    const std::size_t length = 20000;
+    std::wstring text;
+    for (std::size_t i = 0; i < length; ++i)
+        text.push_back(static_cast<wchar_t>(L'a' + i % 26));
+    long long measured = 0;
+    CountingFont counting(&measured);
+    edit.SetEditFont(&counting, nullptr);
+    edit.Resize(0, 0, 80, 20);
+    // Stepping would measure about length * length characters; one step needs a few dozen texts.
+    const long long bound = 64 * static_cast<long long>(length);
+    edit.SetText(text, true);
+    Key(35); // End
+    EXPECT_GT(edit.mFirstVisible, static_cast<int>(length) - 40);
+    EXPECT_LT(measured, bound);
+    measured = 0;
+    Key(36); // Home
+    EXPECT_EQ(edit.mFirstVisible, 0);
+    EXPECT_LT(measured, bound);
+
+    // The width limit cuts a long text in one step as well, to the longest start that fits.
+    edit.SetText(text, true);
+    edit.mMaxWidth = 300;
+    measured = 0;
+    Key(36);
+    EXPECT_LT(measured, bound);
+    CountingFont plain;
+    EXPECT_LE(plain.GetStringWidth(edit.mText), 300);
+    EXPECT_GT(plain.GetStringWidth(text.substr(0, edit.mText.size() + 1)), 300);
 }
 
 TEST_F(EditTest, TheCaretBlinksAndOnlyAFocusedLookShowsIt)

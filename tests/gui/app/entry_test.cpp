@@ -36,6 +36,11 @@ TEST(Entry, WithoutPlayUrlItStopsAtTheMessageWithExitZero)
     // With "play.url" the start goes on; without a campaign it ends through the exception report.
     testsupport::write_file(folder.file("play.url"), "[InternetShortcut]\r\nURL=https://www.example.org/\r\n");
     EXPECT_EQ(run_game_in(folder), 255);
+    // The log is written in the player's data folder, not beside the program (which an installed
+    // game cannot write), and it holds the reason the run ended.
+    const auto log = folder.path() / "home" / "Vantorisk" / "Gloam" / "gloam.log";
+    ASSERT_TRUE(std::filesystem::exists(log));
+    EXPECT_FALSE(testsupport::read_file(log).empty());
 }
 
 } // namespace

@@ -111,4 +111,32 @@ TEST_F(StatsFileTest, ADamagedFileIsSetAsideAndTheStatisticsStartEmpty)
     }
 }
 
+// Every save keeps its bytes as the last good copy: a file damaged later gives way to it whole.
+TEST_F(StatsFileTest, ADamagedFileGivesWayToItsLastGoodCopy)
+{
+    testsupport::write_file(path(), file_with_one_level(StatsFile::version));
+    std::string saved;
+    {
+        ravel::gloam::core::SingleSession session(profiles);
+        StatsFile file(path());
+        ASSERT_EQ(file.load(session), StatsFile::Outcome::loaded);
+        ASSERT_TRUE(file.save(session));
+        saved = testsupport::read_file(path());
+        ASSERT_EQ(testsupport::read_file(path() + ".bak"), saved);
+    }
+    for (const std::string& damaged : {saved.substr(0, saved.size() - 5), std::string(), saved.substr(0, 3)}) {
+        SCOPED_TRACE(damaged.size());
+        testsupport::write_file(path(), damaged);
+        ravel::gloam::core::SingleSession session(profiles);
+        StatsFile file(path());
+        EXPECT_EQ(file.load(session), StatsFile::Outcome::restored);
+        ASSERT_EQ(session.stats().size(), 1u);
+        EXPECT_EQ(session.stats().at("chapter0/group0/level0").reference(), 7);
+        EXPECT_EQ(session.stats_totals().light(), 1.5f);
+        EXPECT_EQ(testsupport::read_file(path()), saved) << "the file is whole again";
+        EXPECT_EQ(testsupport::read_file(file.damaged_path()), damaged);
+        std::filesystem::remove(file.damaged_path());
+    }
+}
+
 } // namespace

@@ -152,7 +152,8 @@ TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)
     EXPECT_TRUE(told.empty());
 }
 
-TEST_F(NewUserTest, APlayersFileCutInHalfIsToldListsWhatCouldBeReadAndStaysAsideUnchanged)
+// The last good copy kept at every save takes the place of the damaged file: every player is back.
+TEST_F(NewUserTest, APlayersFileCutInHalfGivesWayToItsLastGoodCopyAndIsTold)
 {
     // Three players in the save folder, then the second half of the file lost.
     {
@@ -181,24 +182,28 @@ TEST_F(NewUserTest, APlayersFileCutInHalfIsToldListsWhatCouldBeReadAndStaysAside
 
     auto game = start();
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("damaged"), std::string::npos);
+    EXPECT_NE(told[0].find("damaged"), std::string::npos) << told[0];
+    EXPECT_NE(told[0].find("The previous save was restored."), std::string::npos) << told[0];
+    EXPECT_EQ(told[0].find('\\'), std::string::npos) << "the path as this system writes it: " << told[0];
     const std::string aside = game->profiles().damaged_path();
-    const std::size_t readable = game->profiles().count();
-    EXPECT_LT(readable, 3u);
-    std::vector<std::wstring> listed;
+    EXPECT_TRUE(game->profiles().was_restored());
+    EXPECT_EQ(game->profiles().count(), 3u);
+    // On to the first screen of the players.
+    std::string logged;
     game->after_update = [&](WatchedGame& g) {
-        if (auto* select = arrived<gui::SelectPlayerScreen>(g)) {
-            for (int i = 0; i < select->list().line_count(); ++i)
-                listed.push_back(select->list().line(i));
-            g.quit();
-        } else if (readable == 0 && arrived<gui::NewPlayerScreen>(g) != nullptr) {
+        if (arrived<gui::MainMenuScreen>(g) != nullptr || arrived<gui::SelectPlayerScreen>(g) != nullptr ||
+            arrived<gui::NewPlayerScreen>(g) != nullptr) {
+            core::Session& session = g.game_root()->session_controller()->session();
+            if (session.is_logged_in())
+                logged = session.profile()->name();
             g.quit();
         }
     };
     game->RunMainLoop();
-    EXPECT_EQ(listed.size(), readable);
+    EXPECT_EQ(game->profiles().count(), 3u);
     game.reset();
-    // The set-aside file keeps the bytes it had.
+    // The file is whole again; the damaged bytes are kept aside as they were.
+    EXPECT_EQ(read_bytes(file), whole);
     const fs::path aside_file = as_path(aside);
     ASSERT_TRUE(fs::exists(aside_file)) << aside;
     EXPECT_EQ(read_bytes(aside_file), half);

@@ -316,8 +316,8 @@ inline void centre_view_on(logic::Game& game, const logic::MaterialObj& m)
     game.scroll_planes((r.left + r.right) / 2 - 400);
 }
 
-// A point of the object's picture that is solid, not covered, and where the hit index finds that
-// object.
+// A point of the object's picture that is solid, not covered, and where a click reaches that
+// object: the hit index gives it first among the objects about the point.
 inline std::optional<logic::Vector2f> click_point(logic::Game& game, logic::MaterialObj* m,
                                                   const CoveredFn& covered = {})
 {
@@ -329,7 +329,9 @@ inline std::optional<logic::Vector2f> click_point(logic::Game& game, logic::Mate
                 continue;
             if (covered && covered(static_cast<int>(p.x), static_cast<int>(p.y)))
                 continue;
-            if (game.hit_index().find_at_point(game, p).lock().get() == m)
+            // The game takes the first of the objects about the point.
+            const auto hits = game.hit_index().find_in_box(game, p);
+            if (!hits.empty() && hits.front().lock().get() == m)
                 return p;
         }
     }

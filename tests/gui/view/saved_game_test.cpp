@@ -13,7 +13,9 @@
 #include "gui/view/level_info.h"
 #include "gui/screens/level_loading_screen.h"
 #include "logic/mission.h"
+#include "support/box_recorder.h"
 #include "support/files.h"
+#include "support/read_only_folder.h"
 #include "support/fuzz_seeds.h"
 #include "wren/static_controls.h"
 
@@ -102,7 +104,9 @@ TEST_F(SavedGameTest, NothingIsSavedForALevelThatEndedOrHasNoId)
     EXPECT_TRUE(!std::filesystem::exists(autosave_folder()) || std::filesystem::is_empty(autosave_folder()));
 }
 
-TEST_F(SavedGameTest, ARestoredLevelIsOfferedOnceAndStartsOnTheBreakScreen)
+// The save stays until a newer one replaces it (a kill or a full disc before the next save still
+// finds it) and goes when the level ends.
+TEST_F(SavedGameTest, ARestoredLevelStartsOnTheBreakScreenAndKeepsItsSaveUntilTheLevelEnds)
 {
     {
         gui::GameDesktop& d = start(campaign_level());
@@ -112,21 +116,59 @@ TEST_F(SavedGameTest, ARestoredLevelIsOfferedOnceAndStartsOnTheBreakScreen)
     }
     desktop.reset();
     ASSERT_TRUE(session().autosave_exists(4));
+    const std::string saved = testsupport::read_file(save_path());
     gui::GameDesktop& d = make_desktop(campaign_level());
     int breaks = 0;
     d.set_on_break([&] { ++breaks; });
     d.prepare_game();
     EXPECT_EQ(breaks, 1);
-    EXPECT_FALSE(session().autosave_exists(4));
+    EXPECT_TRUE(session().autosave_exists(4));
+    EXPECT_EQ(testsupport::read_file(save_path()), saved);
     EXPECT_NEAR(d.clock(), 0.3f, 1e-3f);
     EXPECT_TRUE(d.game().is_running());
     EXPECT_FALSE(d.renderers().empty());
+
+    // Lost (or won), the level is over and so is its save.
+    for (int i = 0; i < 50 && !d.is_enabled(); ++i)
+        screens->update();
+    d.game().mission()->set_failed();
+    for (int i = 0; i < 5; ++i)
+        d.calculate();
+    EXPECT_FALSE(session().autosave_exists(4));
 }
 
-TEST_F(SavedGameTest, ADamagedSaveIsDeletedAndTheLevelStartsAnew)
+// The player hears once that the game cannot save, not at every try, and again after a save
+// that worked; the old save stays.
+TEST_F(SavedGameTest, ASaveThatCannotBeWrittenIsToldOnceAndKeepsTheOldSave)
 {
+    testsupport::BoxRecorder boxes;
+    gui::GameDesktop& d = start(campaign_level());
+    d.save_game();
+    const std::string old = testsupport::read_file(save_path());
+    {
+        testsupport::ReadOnlyFolder locked(autosave_folder());
+        if (!locked.holds())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        for (int i = 0; i < 3; ++i) {
+            d.calculate();
+            d.save_game();
+        }
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("could not be saved"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(testsupport::read_file(save_path()), old);
+    d.save_game();
+    EXPECT_NE(testsupport::read_file(save_path()), old);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+TEST_F(SavedGameTest, ADamagedSaveIsSetAsideToldAndTheLevelStartsAnew)
+{
+    testsupport::BoxRecorder boxes;
     std::filesystem::create_directories(autosave_folder());
+    std::size_t told = 0;
     for (const std::string& bytes : {std::string(), std::string("garbage, not a saved game"), std::string(3, '\0')}) {
+        SCOPED_TRACE(bytes.size());
         testsupport::write_file(save_path(), bytes);
         gui::GameDesktop& d = make_desktop(campaign_level());
         int breaks = 0;
@@ -134,12 +176,16 @@ TEST_F(SavedGameTest, ADamagedSaveIsDeletedAndTheLevelStartsAnew)
         d.prepare_game();
         EXPECT_EQ(breaks, 0);
         EXPECT_FALSE(session().autosave_exists(4));
+        ASSERT_EQ(boxes.texts.size(), ++told);
+        EXPECT_NE(boxes.texts.back().find("damaged"), std::string::npos) << boxes.texts.back();
         EXPECT_TRUE(d.game().is_running());
         EXPECT_EQ(d.clock(), 0.0f);
         EXPECT_FALSE(d.renderers().empty());
         EXPECT_EQ(d.level_info().file(), level_path("by_title"));
         desktop.reset();
     }
+    // Each damaged save keeps its bytes aside.
+    EXPECT_EQ(testsupport::read_file(save_path() + ".damaged1"), "garbage, not a saved game");
 }
 
 TEST_F(SavedGameTest, ASaveNamingAnotherLevelFileRestoresTheCampaignsLevel)

@@ -12,9 +12,11 @@
 #include "framework/widgets/widget_manager.h"
 #include "platform/events.h"
 #include "platform/window.h"
+#include "support/files.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "wren/app.h"
+#include "wren/app_options.h"
 #include "wren/app_impl.h"
 #include "wren/config_file.h"
 #include "wren/control.h"
@@ -425,6 +427,25 @@ TEST_F(AppStartTest, TheStepFollowsTheConfigurationAndTheUserFileExistsAfterTheF
         }
         EXPECT_TRUE(std::filesystem::exists(user_file)) << "and again at exit";
     }
+}
+
+// A confirmed change is written at once, not only at exit: a kill later keeps it; the file keeps
+// its last good copy beside it.
+TEST_F(AppStartTest, SavedUserSettingsReachTheFileAtOnce)
+{
+    PathManager::set_postfix("GloamSettings");
+    const std::string user_file = PathManager::user_path("config/settings_user.cfg.xml");
+    TestApp app;
+    app.set_config_name("settings");
+    app.impl().program_folder = program.str() + "/";
+    app.impl().program_folder_known = true;
+    app.Init();
+    user_config().set<int>("sound/@volume", 35);
+    EXPECT_EQ(testsupport::read_file(user_file).find("35"), std::string::npos);
+    ASSERT_TRUE(ravel::wren::save_user_settings());
+    const std::string saved = testsupport::read_file(user_file);
+    EXPECT_NE(saved.find("volume=\"35\""), std::string::npos) << saved;
+    EXPECT_EQ(testsupport::read_file(user_file + ".bak"), saved);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "base/saturating.h"
 
+#include "framework/graphics/blend_rows.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/surface_target.h"
 
@@ -358,6 +359,51 @@ void WalkRuns(const SourceWalk& s, int x, int y, const Rect& r, bool mirrored, c
     }
 }
 
+std::uint32_t* Row32(const SurfaceTarget& t, int x, int y)
+{
+    return reinterpret_cast<std::uint32_t*>(t.Row(y)) + x;
+}
+
+// The straight copy of native pixels onto a 32-bit surface; with `skipClear`, pixels whose top byte
+// is 0 leave the destination as it is.
+void CopyRows32(const SurfaceTarget& t, const SourceWalk& s, int x, int y, const Rect& r, bool skipClear)
+{
+    for (int j = 0; j < r.mHeight; ++j) {
+        const std::uint32_t* from = s.native + static_cast<std::size_t>(r.mY + j) * s.width + r.mX;
+        std::uint32_t* to = Row32(t, x, y + j);
+        if (!skipClear) {
+            std::memcpy(to, from, static_cast<std::size_t>(r.mWidth) * 4);
+            continue;
+        }
+        for (int i = 0; i < r.mWidth; ++i)
+            if ((from[i] >> 24) != 0)
+                to[i] = from[i];
+    }
+}
+
+// The white blend of premultiplied native pixels onto a 32-bit surface, by the alpha runs: a run
+// that starts transparent is passed over, one that starts opaque is copied, any other is blended.
+void BlendRuns32(const SurfaceTarget& t, const SourceWalk& s, const std::uint8_t* runs, int x, int y, const Rect& r)
+{
+    for (int j = 0; j < r.mHeight; ++j) {
+        const std::size_t row = static_cast<std::size_t>(r.mY + j) * s.width + r.mX;
+        const std::uint32_t* from = s.native + row;
+        std::uint32_t* to = Row32(t, x, y + j);
+        int i = 0;
+        while (i < r.mWidth) {
+            const int left = r.mWidth - i;
+            int run = runs[row + i];
+            run = run < 1 ? 1 : (run > left ? left : run);
+            const std::uint32_t a = from[i] >> 24;
+            if (a == 255)
+                std::memcpy(to + i, from + i, static_cast<std::size_t>(run) * 4);
+            else if (a != 0)
+                BlendRows::OverPremultiplied(to + i, from + i, run);
+            i += run;
+        }
+    }
+}
+
 } // namespace
 
 bool DDImage::NormalBlit(Image* src, int x, int y, const Rect& r, const Color& color)
@@ -392,6 +438,15 @@ bool DDImage::NormalBlitWalk(Image* src, int x, int y, const Rect& r, const Colo
     s.indices = source->mPalette != nullptr ? source->mPaletteIndices.get() : nullptr;
     s.width = source->mWidth;
     const bool white = color == Color::White;
+
+    if (white && !mirrored && t.depth == 32 && s.indices == nullptr) {
+        // The common case of a 32-bit screen, row by row: the same rules as the walks below.
+        if (!source->mHasAlpha)
+            CopyRows32(t, s, x, y, r, source->mHasTrans);
+        else
+            BlendRuns32(t, s, source->GetAlphaRunLengths(), x, y, r);
+        return UnlockSurface();
+    }
 
     if (white && !source->mHasAlpha && !mirrored) {
         // Straight copy of the native pixels; transparent ones are left as they are.

@@ -155,10 +155,19 @@ Image* ReadJPEGImage(Wren::PakFile* file)
         jpeg_destroy_decompress(&cinfo);
         return nullptr;
     }
-    while (direct && cinfo.output_scanline < cinfo.output_height) {
-        JSAMPROW out = reinterpret_cast<JSAMPROW>(bits + static_cast<std::size_t>(cinfo.output_scanline) * w);
-        if (jpeg_read_scanlines(&cinfo, &out, 1) != 1)
-            break;
+    if (direct) {
+        // Every row at once, as many as the decompressor gives a call: one row a call makes it
+        // upsample each row group into a spare buffer and copy it out row by row.
+        // The row list lives in the decompressor's pool, which an error's jump frees with it.
+        auto* rows = static_cast<JSAMPROW*>((*cinfo.mem->alloc_small)(
+            reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, sizeof(JSAMPROW) * static_cast<std::size_t>(h)));
+        for (int y = 0; y < h; ++y)
+            rows[static_cast<std::size_t>(y)] = reinterpret_cast<JSAMPROW>(bits + static_cast<std::size_t>(y) * w);
+        while (cinfo.output_scanline < cinfo.output_height) {
+            const JDIMENSION at = cinfo.output_scanline;
+            if (jpeg_read_scanlines(&cinfo, rows + at, cinfo.output_height - at) == 0)
+                break;
+        }
     }
     while (!direct && cinfo.output_scanline < cinfo.output_height) {
         std::uint32_t* out = bits + static_cast<std::size_t>(cinfo.output_scanline) * w;

@@ -1,0 +1,487 @@
+// The game as a player meets it: the whole program on its generated data (the game_data target),
+// headless under SDL's dummy drivers, with the real clock and its own main loop, drawing in software
+// at 800 x 600 in a window. One run starts the game twice in one private user folder and prints:
+// - the first picture: wall time from the start of the application's set-up (Init, where a
+//   full-screen window opens) and from the window's showing (a window opens hidden and shows when
+//   the loop starts) to the first presented frame of the first logo, on the first start (a user
+//   folder holding only the screen settings) and on the second;
+// - the idle main menu: CPU seconds of the whole process per second of wall time, nothing touched,
+//   with the frames presented per second;
+// - modal dialogs: CPU milliseconds of the main loop's thread per presented frame with a dialog open, against
+//   the same screen without it, as a ratio: the main menu with Options, a level with a quest dialog
+//   (the campaign's first dialog), a level with a tutor card (the first lesson of a new player);
+// - the heap in use (malloc's count of bytes in use, mapped blocks included) on the main menu and
+//   in the level, with the pictures (pixels, display tables, surfaces), the decoded sounds and the
+//   rest.
+// With "--accelerated" the game draws through SDL's renderer (3-D acceleration) instead.
+// The figures are this run's own; the first start's settle time shows what a cold cache adds.
+#include <malloc.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include "core/campaign.h"
+#include "core/campaign_player.h"
+#include "core/profiles.h"
+#include "core/session.h"
+#include "framework/app/app_data.h"
+#include "framework/app/app_internal.h"
+#include "framework/app/command_line.h"
+#include "framework/app/critical_section.h"
+#include "framework/app/image_dump.h"
+#include "framework/graphics/memory_image.h"
+#include "framework/sound/dsound_manager.h"
+#include "gui/app/game_app.h"
+#include "gui/app/screen_system.h"
+#include "gui/app/session_controller.h"
+#include "gui/quests/quest_scripts.h"
+#include "gui/screens/campaign_action_screens.h"
+#include "gui/screens/game_screen.h"
+#include "gui/screens/main_menu_screen.h"
+#include "gui/screens/options_screen.h"
+#include "gui/screens/player_screens.h"
+#include "gui/screens/quest_dialog_screen.h"
+#include "gui/tutor/tutor_screen.h"
+#include "gui/tutor/tutor_tooltip.h"
+#include "gui/view/game_desktop.h"
+#include "gui/view/level_info.h"
+#include "logic/game.h"
+#include "platform/events.h"
+#include "platform/instance_lock.h"
+#include "platform/settings_store.h"
+#include "support/test_paths.h"
+#include "wren/app_impl.h"
+#include "wren/config_file.h"
+#include "wren/gui/logo_fader.h"
+#include "wren/path_manager.h"
+#include "wren/skin_settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace gui = ravel::gloam::gui;
+namespace core = ravel::gloam::core;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// The CPU time of the calling thread (the main loop's: drawing, updates, presenting).
+double thread_cpu_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::int64_t heap_in_use()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
+}
+
+double mb(std::int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
+
+// CPU and frames over a stretch of the run.
+struct Stretch {
+    double cpu = 0;
+    double loop_cpu = 0; // the main thread's
+    double wall = 0;
+    int frames = 0;
+    double per_frame_ms() const { return frames > 0 ? loop_cpu * 1000.0 / frames : 0.0; }
+};
+
+class MeasuredGame : public ravel::gloam::GameApp {
+public:
+    std::function<void(MeasuredGame&)> after_update;
+    Clock::time_point init_start, shown;
+    double first_logo_from_init = -1, first_logo_from_show = -1;
+    int frames = 0;
+    int updates = 0;
+
+    void UpdateOnce() override
+    {
+        GameApp::UpdateOnce();
+        ++updates;
+        if (after_update && !mShutdown)
+            after_update(*this);
+    }
+    void Redraw(const Wren::Rect* rect) override
+    {
+        GameApp::Redraw(rect);
+        ++frames;
+        if (first_logo_from_init < 0 && game_root() != nullptr &&
+            dynamic_cast<ravel::wren::LogoFaderScreen*>(game_root()->top_screen()) != nullptr) {
+            first_logo_from_init = seconds_since(init_start);
+            first_logo_from_show = seconds_since(shown);
+        }
+    }
+    void key(std::uint32_t vk)
+    {
+        platform::events::push_key(mMainWindow, vk, true);
+        platform::events::push_key(mMainWindow, vk, false);
+    }
+};
+
+// The data copy, the private folders and the process-wide paths of one measured run.
+struct Place {
+    fs::path root = fs::temp_directory_path() / ("gloam-player-run-" + std::to_string(std::time(nullptr)));
+    fs::path data = root / "data";
+    fs::path home = root / "home";
+    std::string error;
+
+    explicit Place(bool accelerated)
+    {
+        const fs::path built = fs::path(testsupport::binary_dir()) / "data";
+        if (!fs::exists(built / "Data" / "skin_en.xml")) {
+            error = "no generated data: build the game_data target";
+            return;
+        }
+        fs::create_directories(root);
+        fs::copy(built, data, fs::copy_options::recursive);
+        fs::current_path(data);
+        setenv("XDG_DATA_HOME", home.c_str(), 1);
+        setenv("HOME", home.c_str(), 1);
+        platform::settings::set_root_folder((root / "settings").string());
+        platform::instance_lock::set_folder((root / "settings").string());
+        Wren::SetAppDataFolder((root / "framework").string());
+        Wren::SetProcessCommandLine("gloam");
+        Wren::ForgetAppDataPath();
+        ravel::wren::PathManager::reset_for_tests();
+        // Windowed, software drawing unless asked for 3-D acceleration (SDL's renderer).
+        const fs::path config = home / "Vantorisk" / "Gloam" / "Vantorisk" / "config";
+        fs::create_directories(config);
+        std::ofstream(config / "config_user.cfg.xml")
+            << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <screen acceleration_3d=\""
+            << (accelerated ? "true" : "false") << "\" full_screen=\"false\"/>\n</root>\n";
+    }
+    ~Place()
+    {
+        std::error_code ec;
+        fs::current_path(root.parent_path(), ec);
+        fs::remove_all(root, ec);
+    }
+};
+
+std::unique_ptr<MeasuredGame> start_game(const Place& place)
+{
+    auto game = std::make_unique<MeasuredGame>();
+    game->impl().program_folder = place.data.string() + "/";
+    game->impl().program_folder_known = true;
+    game->init_start = Clock::now();
+    game->Init();
+    return game;
+}
+
+// Runs the loop until the game shuts down; the window shows at its start.
+void run(MeasuredGame& game)
+{
+    game.shown = Clock::now();
+    game.RunMainLoop();
+}
+
+template <class T>
+T* settled(MeasuredGame& g)
+{
+    auto* top = dynamic_cast<T*>(g.game_root()->top_screen());
+    if (top == nullptr || !g.game_root()->requests_empty())
+        return nullptr;
+    if (auto* basic = dynamic_cast<ravel::wren::BasicScreen*>(top); basic != nullptr && basic->push_effect() != nullptr)
+        return nullptr;
+    return top;
+}
+
+// Measures `seconds` of the running game from the next update on, then calls `done`.
+class Meter {
+public:
+    bool running() const { return running_; }
+    void start(MeasuredGame& g, double seconds, std::function<void(const Stretch&)> done)
+    {
+        running_ = true;
+        seconds_ = seconds;
+        done_ = std::move(done);
+        wall_ = Clock::now();
+        cpu_ = cpu_seconds();
+        loop_cpu_ = thread_cpu_seconds();
+        frames_ = g.frames;
+    }
+    // True while measuring.
+    bool step(MeasuredGame& g)
+    {
+        if (!running_)
+            return false;
+        if (seconds_since(wall_) < seconds_)
+            return true;
+        running_ = false;
+        Stretch s;
+        s.cpu = cpu_seconds() - cpu_;
+        s.loop_cpu = thread_cpu_seconds() - loop_cpu_;
+        s.wall = seconds_since(wall_);
+        s.frames = g.frames - frames_;
+        done_(s);
+        return false;
+    }
+
+private:
+    bool running_ = false;
+    double seconds_ = 0;
+    Clock::time_point wall_;
+    double cpu_ = 0;
+    double loop_cpu_ = 0;
+    int frames_ = 0;
+    std::function<void(const Stretch&)> done_;
+};
+
+struct HeapFigures {
+    std::int64_t total = 0, pixels = 0, display_tables = 0, surfaces = 0, sounds = 0;
+};
+
+HeapFigures heap_figures(MeasuredGame& g)
+{
+    HeapFigures h;
+    h.total = heap_in_use();
+    {
+        Wren::CriticalSectionLock hold(Wren::detail::ImageTableLock(g));
+        for (Wren::MemoryImage* image : g.mMemoryImages) {
+            const Wren::ImageMemoryUse use = Wren::MeasureImageMemory(*image);
+            h.pixels += use.mBits + use.mPalettized;
+            h.display_tables += use.mNativeAlpha + use.mRLAlpha + use.mRLAdditive + use.mTexture;
+            h.surfaces += use.mSurface;
+        }
+    }
+    if (auto* sounds = dynamic_cast<Wren::DSoundManager*>(g.mSoundManager.get()))
+        for (int id = 0; id < Wren::kSoundIdCount; ++id)
+            h.sounds += sounds->GetDecodedSize(id);
+    return h;
+}
+
+void print_heap(const char* where, const HeapFigures& h)
+{
+    std::printf("heap %-10s %7.1f MB: pictures' pixels %.1f MB, their display tables %.1f MB, surfaces %.1f MB, "
+                "decoded sounds %.1f MB, the rest %.1f MB\n",
+                where, mb(h.total), mb(h.pixels), mb(h.display_tables), mb(h.surfaces), mb(h.sounds),
+                mb(h.total - h.pixels - h.display_tables - h.surfaces - h.sounds));
+}
+
+void print_pair(const char* what, const Stretch& without, const Stretch& with)
+{
+    std::printf("frames %-28s %.2f ms of the loop's CPU a frame (%d frames) against %.2f ms (%d frames) without: "
+                "ratio %.2f\n",
+                what,
+                with.per_frame_ms(), with.frames, without.per_frame_ms(), without.frames,
+                without.per_frame_ms() > 0 ? with.per_frame_ms() / without.per_frame_ms() : 0.0);
+}
+
+class QuietEvents : public ravel::wren::quests::QuestsEvents {};
+
+constexpr double kStretch = 4.0;
+
+// The first start: the logos are skipped by a key, a new player is named, and the game closes at
+// the main menu.
+void first_start(const Place& place)
+{
+    auto game = start_game(place);
+    bool keyed = false, named = false;
+    game->after_update = [&](MeasuredGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        if (!keyed && dynamic_cast<ravel::wren::LogoFaderScreen*>(screens.top_screen()) != nullptr &&
+            g.first_logo_from_init >= 0) {
+            keyed = true;
+            g.key(' ');
+        }
+        if (!named && settled<gui::NewPlayerScreen>(g) != nullptr) {
+            named = true;
+            platform::events::push_text(g.mMainWindow, "Anna");
+            g.key(0x0D);
+        }
+        if (named && settled<gui::MainMenuScreen>(g) != nullptr && screens.session_controller()->session().is_logged_in())
+            g.quit();
+        if (g.updates > 20000)
+            g.quit();
+    };
+    run(*game);
+    std::printf("first picture, first start: %.2f s after set-up began, %.2f s after the window showed\n",
+                game->first_logo_from_init, game->first_logo_from_show);
+}
+
+// The second start: the first picture, then the menu's idle cost, Options, a level with its quest
+// dialog and its tutor card.
+void second_start(const Place& place)
+{
+    auto game = start_game(place);
+    enum Step { logos, menu_settle, idle, menu_frames, options_open, options_frames, options_close, level_open,
+                lesson_wait, lesson_frames, lesson_close, level_settle, level_frames, quest_open, quest_frames, done };
+    Step step = logos;
+    bool keyed = false;
+    Meter meter;
+    Stretch menu, options, level, quest, lesson;
+    Clock::time_point since = Clock::now();
+    gui::GameScreen* level_screen = nullptr;
+    QuietEvents events;
+    std::unique_ptr<ravel::wren::quests::Quests> scripts;
+    game->after_update = [&](MeasuredGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        if (meter.step(g))
+            return;
+        switch (step) {
+        case logos:
+            if (!keyed && g.first_logo_from_init >= 0) {
+                keyed = true;
+                std::printf("first picture, second start: %.2f s after set-up began, %.2f s after the window "
+                            "showed\n",
+                            g.first_logo_from_init, g.first_logo_from_show);
+                g.key(' ');
+            }
+            if (settled<gui::MainMenuScreen>(g) != nullptr) {
+                step = menu_settle;
+                since = Clock::now();
+            }
+            break;
+        case menu_settle: // the decorations start and the pointer's last move is forgotten
+            if (seconds_since(since) > 2.0) {
+                step = idle;
+                meter.start(g, 5.0, [&](const Stretch& s) {
+                    std::printf("idle main menu: %.3f s of CPU a second, %.1f frames a second\n", s.cpu / s.wall,
+                                s.frames / s.wall);
+                    print_heap("main menu", heap_figures(g));
+                    step = menu_frames;
+                });
+            }
+            break;
+        case menu_frames:
+            step = options_open;
+            meter.start(g, kStretch, [&](const Stretch& s) { menu = s; });
+            break;
+        case options_open:
+            screens.push_screen(screens.session_controller()->options_screen());
+            step = options_frames;
+            break;
+        case options_frames:
+            if (settled<gui::OptionsScreen>(g) != nullptr) {
+                step = options_close;
+                meter.start(g, kStretch, [&](const Stretch& s) {
+                    options = s;
+                    print_pair("main menu + Options", menu, options);
+                });
+            }
+            break;
+        case options_close:
+            if (settled<gui::OptionsScreen>(g) != nullptr) {
+                screens.pop_screen();
+            } else if (settled<gui::MainMenuScreen>(g) != nullptr) {
+                auto player = screens.session_controller()->session().profile()->get_property<core::CampaignPlayer>();
+                player->summaries[0].fouls = 5;
+                level_screen = screens.session_controller()->game_screen(
+                    gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+                screens.push_screen(level_screen);
+                step = level_open;
+            }
+            break;
+        case level_open:
+            if (screens.top_screen() != level_screen && settled<gui::EmptyScreen>(g) == nullptr)
+                break;
+            since = Clock::now();
+            step = lesson_wait;
+            break;
+        case lesson_wait: // the new player's first lesson
+            if (settled<gui::EmptyScreen>(g) != nullptr) {
+                step = lesson_frames;
+                meter.start(g, kStretch, [&](const Stretch& s) { lesson = s; });
+            } else if (seconds_since(since) > 60.0) {
+                std::printf("frames: no tutor card came in a minute\n");
+                step = lesson_close;
+            }
+            break;
+        case lesson_frames:
+        case lesson_close:
+            if (auto* card = settled<gui::EmptyScreen>(g)) {
+                for (const auto& tooltip : card->tooltips())
+                    tooltip->close();
+            } else if (screens.top_screen() == level_screen && screens.requests_empty()) {
+                // No more lessons in this run.
+                auto player = screens.session_controller()->session().profile()->get_property<core::CampaignPlayer>();
+                for (unsigned lesson_id = 0; lesson_id <= 20; ++lesson_id)
+                    player->set_flag(lesson_id);
+                since = Clock::now();
+                step = level_settle;
+            }
+            break;
+        case level_settle:
+            if (seconds_since(since) > 1.0 && screens.top_screen() == level_screen) {
+                step = level_frames;
+                meter.start(g, kStretch, [&](const Stretch& s) {
+                    level = s;
+                    print_heap("level", heap_figures(g));
+                    if (lesson.frames > 0)
+                        print_pair("level + tutor card", level, lesson);
+                });
+            }
+            break;
+        case level_frames:
+            step = quest_open;
+            break;
+        case quest_open: {
+            scripts = std::make_unique<ravel::wren::quests::Quests>();
+            scripts->load(core::levels_folder() + "/dialogs.xml");
+            ravel::wren::quests::load_quest_texts(ravel::wren::language_file(), "menu/dialogs", *scripts);
+            ravel::wren::quests::Quest* quest = scripts->find("q");
+            ravel::wren::quests::SubQuest* sub = quest != nullptr ? quest->find_sub_quest("meeting") : nullptr;
+            if (sub == nullptr) {
+                std::printf("frames: the data's quest scripts have no dialog \"meeting\"\n");
+                step = done;
+                break;
+            }
+            gui::open_quest_dialog(screens, sub, &events, [](const std::string&) {}, [] {});
+            step = quest_frames;
+            break;
+        }
+        case quest_frames:
+            if (settled<ravel::amber_hill::QuestDialogScreen>(g) != nullptr) {
+                step = done;
+                meter.start(g, kStretch, [&](const Stretch& s) {
+                    quest = s;
+                    print_pair("level + quest dialog", level, quest);
+                });
+            }
+            break;
+        case idle:
+            break;
+        case done:
+            if (settled<ravel::amber_hill::QuestDialogScreen>(g) != nullptr)
+                screens.pop_screen();
+            g.quit();
+            break;
+        }
+        if (g.updates > 100000)
+            g.quit();
+    };
+    run(*game);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // "--accelerated": the same run with 3-D acceleration on.
+    Place place(argc > 1 && std::string(argv[1]) == "--accelerated");
+    if (!place.error.empty()) {
+        std::fprintf(stderr, "%s\n", place.error.c_str());
+        return 1;
+    }
+    first_start(place);
+    Wren::ForgetAppDataPath();
+    ravel::wren::PathManager::reset_for_tests();
+    second_start(place);
+    return 0;
+}
