@@ -1310,6 +1310,48 @@ void MapHouse(cairo_t* cr)
     ink(1.2, 0.35);
 }
 
+// A tree on the grounds' map, drawn as the house is: its shadow and a tuft of hatched ground, a
+// trunk, and a crown of three overlapping washes of green under one ink outline. (x, y) is the
+// middle of the crown; `seed` varies its shape.
+void MapTree(cairo_t* cr, double x, double y, int seed)
+{
+    const Rgb leaf = Mix(Hex(0x6f8a4a), Hex(0x8a9a52), (seed % 3) / 2.0), bark = Hex(0x7a5a3a);
+    Ellipse(cr, x + 4, y + 37, 20, 4);
+    SetColor(cr, kInk, 0.12);
+    cairo_fill(cr);
+    for (int k = 0; k < 4; ++k)
+        Line(cr, x - 14 + k * 8, y + 40, x - 10 + k * 8, y + 35, kInk, 0.8, 0.35);
+    Polygon(cr, {{x - 3, y + 37}, {x - 2, y + 8}, {x + 2, y + 8}, {x + 3, y + 37}});
+    FillVertical(cr, y + 8, y + 37, {{0, Mix(bark, kInk, 0.3)}, {1, bark}});
+    Polygon(cr, {{x - 3, y + 37}, {x - 2, y + 8}, {x + 2, y + 8}, {x + 3, y + 37}});
+    SetColor(cr, kInk, 0.8);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    const double lean = (seed % 2 ? 1 : -1) * 3;
+    const auto crown = [&](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_arc(c, x - 9, y + 4, 12, 0, 2 * kPi);
+        cairo_new_sub_path(c);
+        cairo_arc(c, x + 9, y + 3, 12, 0, 2 * kPi);
+        cairo_new_sub_path(c);
+        cairo_arc(c, x + lean, y - 8, 14, 0, 2 * kPi);
+    };
+    const auto wash = [&] {
+        crown(cr);
+        FillRadial(cr, x - 5, y - 10, 2, x, y, 24, Mix(leaf, Hex(0xffffff), 0.3), Mix(leaf, kInk, 0.25));
+    };
+    // One outline round the whole crown: the three circles stroked, then washed over, which
+    // covers the strokes inside the crown.
+    crown(cr);
+    SetColor(cr, kInk, 0.8);
+    cairo_set_line_width(cr, 2.4);
+    cairo_stroke(cr);
+    wash();
+    // A few strokes of shade in the foliage.
+    for (int k = 0; k < 3; ++k)
+        Line(cr, x - 8 + k * 7, y + 8 - k % 2 * 3, x - 4 + k * 7, y + 4 - k % 2 * 3, kInk, 0.8, 0.4);
+}
+
 // A parchment map of one chapter: aged paper, a winding dotted path, a compass and a title.
 void ChapterMap(cairo_t* cr, int chapter)
 {
@@ -1355,13 +1397,8 @@ void ChapterMap(cairo_t* cr, int chapter)
     if (chapter == 0) {
         MapHouse(cr);
     } else {
-        for (int i = 0; i < 7; ++i) {
-            const double x = 120 + i * 90, y = 110 + (i % 3) * 30;
-            cairo_arc(cr, x, y, 18, 0, 2 * kPi);
-            cairo_move_to(cr, x, y + 18);
-            cairo_line_to(cr, x, y + 36);
-            cairo_stroke(cr);
-        }
+        for (int i = 0; i < 7; ++i)
+            MapTree(cr, 90 + i * 84, 110 + (i % 3) * 30, i); // clear of the compass rose
     }
     UseFont(cr, "DejaVu Serif", 34, true, true);
     CentredText(cr, chapter == 0 ? "The House at Dusk" : "The Moonlit Grounds", 360, 70, kInk, 0.85);
