@@ -190,7 +190,7 @@ void Plaque(cairo_t* cr, int w, int h, Look look, double radius)
     const bool small = h < 24;
     const double m = small ? 1.5 : 4, down = look == Look::selected ? (small ? 0.5 : 1.5) : 0;
     const double x = m, y = m - 1 + down, pw = w - 2 * m, ph = h - 2 * m - 1;
-    if (look != Look::selected)
+    if (look != Look::selected && !small) // a small one has no room for a shadow inside its corners
         SoftShadow(cr, w, h, 0, 2, 2, 0.5, [&](cairo_t* s) { RoundedRect(s, x, y, pw, ph, radius); });
     Rgb top = kParchment, bottom = kParchmentDark, rim = kBronze;
     double alpha = 1;

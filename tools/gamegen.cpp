@@ -1457,6 +1457,11 @@ void LevelButton(cairo_t* cr, const gl::Level& level, bool active)
     cairo_scale(cr, scale, scale);
     cairo_translate(cr, -view.x, 0);
     roomart::DrawRoom(cr, level);
+    // Lifted a little in the lamp's light: the room's own darkening towards its edges would leave
+    // a dark room (the cellar) a grey smudge at this size.
+    cairo_set_operator(cr, CAIRO_OPERATOR_SCREEN);
+    SetColor(cr, Hex(0xffe2b8), 0.14);
+    cairo_paint(cr);
     cairo_restore(cr);
     cairo_rectangle(cr, x0 - 0.5, y0 - 0.5, pw + 1, ph + 1);
     SetColor(cr, kInk, 0.85);

@@ -28,11 +28,12 @@
 //   reads it first, and the editor says where in a message box ("Editor"). last_saved () gives the
 //   paths written.
 // - The panel lies over the scene: while it is visible in marking mode the overlay lays its
-//   backdrop over the places' marks and under its controls (the skin colour "/backdrop", over the panel's skin dimensions, and over
-//   "/info_backdrop" behind the info lines), and names its controls: every skin node
-//   "/labels/<control>" with a "text_path" draws that string ("menu/buttons/" + text_path) at its
-//   position within the panel, in the font "/labels/font" and the colour "/labels". A skin
-//   without these nodes draws neither.
+//   backdrop over the places' marks and under its controls (the skin colour "/backdrop" over the
+//   panel's skin dimensions, and over "/info_lines/backdrop", a screen rectangle, behind the info
+//   lines), and names its controls: every skin node "/labels/<control>" with a "text_path" draws
+//   that string ("menu/buttons/" + text_path) with its baseline at its position within the
+//   panel, in the font "/labels/font" and the colour "/labels". A skin without these nodes draws
+//   neither.
 // - Main thread only.
 #pragma once
 

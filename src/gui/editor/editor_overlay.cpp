@@ -181,9 +181,9 @@ void EditorInterface::draw_backdrop(Wren::Graphics& g)
     const ravel::math::Point2i panel = position();
     const auto size = skin->dimensions(root);
     lay(panel.x, panel.y, size.width, size.height);
-    if (skin->value_exist(root + "/info_backdrop/@position")) {
-        const auto at = skin->position(root + "/info_backdrop");
-        const auto box = skin->dimensions(root + "/info_backdrop");
+    if (skin->value_exist(root + "/info_lines/backdrop/@position")) {
+        const auto at = skin->position(root + "/info_lines/backdrop");
+        const auto box = skin->dimensions(root + "/info_lines/backdrop");
         lay(at.x, at.y, box.width, box.height);
     }
 }
