@@ -25,8 +25,9 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPI
 cmake --build "$build" -j "$jobs"
 set +e
 # The end-to-end runs play whole levels and mini-games through the window under the sanitizers;
-# on a small machine running every program at once one takes minutes. A hung test still ends here.
-(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 900)
+# the whole-campaign run, with the denser scenes, took 13 to 17 minutes on a loaded machine. A hung test
+# still ends here.
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 1800)
 status=$?
 [ $status -ne 0 ] && { echo "unit tests failed"; exit $status; }
 

@@ -33,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string path = WriteFuzzInput(data, size, ".bin");
     std::error_code ec;
+    // Each input stands alone: a last good copy left by an earlier input's save would be restored
+    // in place of a damaged file.
+    std::filesystem::remove(path + ".bak", ec);
     const std::string key = ravel::gloam::core::best_results_key;
     std::list<ResultEntry> first;
     bool damaged = false;

@@ -1227,6 +1227,89 @@ void DrawLevelThings()
 
 // ---- The campaign: maps, level buttons, comics, the scenario picture and the talkers --------
 
+// The house drawn on the first chapter's map as a mapmaker would: an ink outline over washes of
+// colour, two storeys under a gabled roof with a chimney, lit windows, a door up two steps, and
+// hatching along the ground; it sits between the level buttons on the path.
+void MapHouse(cairo_t* cr)
+{
+    const Rgb wall = Hex(0xcdb48a), roof = Hex(0x7a4a32), glass = Hex(0xf3c86a);
+    auto ink = [cr](double width, double alpha) {
+        SetColor(cr, kInk, alpha);
+        cairo_set_line_width(cr, width);
+        cairo_stroke(cr);
+    };
+    // Its shadow on the paper and the ground it stands on.
+    Ellipse(cr, 362, 424, 92, 10);
+    SetColor(cr, kInk, 0.12);
+    cairo_fill(cr);
+    for (int i = 0; i < 14; ++i)
+        Line(cr, 276 + i * 12, 428, 284 + i * 12, 420, kInk, 1, 0.35);
+    Line(cr, 268, 421.5, 456, 421.5, kInk, 1.5, 0.6);
+    // The chimney behind the roof.
+    cairo_rectangle(cr, 392, 286, 14, 34);
+    Shade(cr, 392, 286, 406, 320, Mix(roof, Hex(0xffffff), 0.2), roof, 1.2);
+    cairo_rectangle(cr, 389, 282, 20, 6);
+    Shade(cr, 389, 282, 409, 288, roof, Mix(roof, kInk, 0.4), 1.2);
+    // The walls.
+    cairo_rectangle(cr, 300, 340, 124, 80);
+    FillVertical(cr, 340, 420, {{0, Mix(wall, Hex(0xffffff), 0.25)}, {1, wall}});
+    cairo_rectangle(cr, 300, 340, 124, 80);
+    ink(1.6, 0.8);
+    for (double y = 352; y < 420; y += 12) // courses of stone
+        Line(cr, 301, y + 0.5, 423, y + 0.5, kInk, 0.6, 0.18);
+    // The roof, overhanging the walls, with its tiles in rows.
+    Polygon(cr, {{290, 342}, {362, 286}, {434, 342}});
+    FillVertical(cr, 286, 342, {{0, Mix(roof, Hex(0xffffff), 0.15)}, {1, roof}});
+    for (int row = 1; row < 5; ++row) {
+        const double y = 286 + row * 11.2, half = (y - 286) * 72.0 / 56.0;
+        Line(cr, 362 - half, y, 362 + half, y, kInk, 0.7, 0.35);
+    }
+    Polygon(cr, {{290, 342}, {362, 286}, {434, 342}});
+    ink(1.8, 0.85);
+    // A round window in the gable.
+    cairo_arc(cr, 362, 318, 7, 0, 2 * kPi);
+    SetColor(cr, glass);
+    cairo_fill_preserve(cr);
+    ink(1.2, 0.8);
+    Line(cr, 355, 318, 369, 318, kInk, 0.8, 0.7);
+    // Four lit windows with panes and sills, and the door between the lower two.
+    for (const auto& [x, y] : {std::pair{312.0, 352.0}, {394.0, 352.0}, {312.0, 386.0}, {394.0, 386.0}}) {
+        Glow(cr, x + 9, y + 11, 20, kAmber, 0.25);
+        cairo_rectangle(cr, x, y, 18, 22);
+        FillVertical(cr, y, y + 22, {{0, Mix(glass, Hex(0xffffff), 0.3)}, {1, glass}});
+        cairo_rectangle(cr, x, y, 18, 22);
+        ink(1.2, 0.8);
+        Line(cr, x + 9, y, x + 9, y + 22, kInk, 0.8, 0.7);
+        Line(cr, x, y + 11, x + 18, y + 11, kInk, 0.8, 0.7);
+        Line(cr, x - 2, y + 23.5, x + 20, y + 23.5, kInk, 1.6, 0.8);
+    }
+    cairo_move_to(cr, 350, 420);
+    cairo_line_to(cr, 350, 384);
+    cairo_arc(cr, 362, 384, 12, kPi, 2 * kPi);
+    cairo_line_to(cr, 374, 420);
+    cairo_close_path(cr);
+    FillVertical(cr, 372, 420, {{0, Hex(0x8a5a34)}, {1, Hex(0x5a3a22)}});
+    cairo_move_to(cr, 350, 420);
+    cairo_line_to(cr, 350, 384);
+    cairo_arc(cr, 362, 384, 12, kPi, 2 * kPi);
+    cairo_line_to(cr, 374, 420);
+    ink(1.4, 0.85);
+    cairo_arc(cr, 369, 402, 1.6, 0, 2 * kPi);
+    SetColor(cr, kGold);
+    cairo_fill(cr);
+    for (int step = 0; step < 2; ++step) {
+        cairo_rectangle(cr, 344 - step * 4, 420 + step * 3, 36 + step * 8, 3);
+        SetColor(cr, Hex(0xa89878));
+        cairo_fill_preserve(cr);
+        ink(0.8, 0.7);
+    }
+    // A thread of smoke from the chimney.
+    cairo_move_to(cr, 399, 280);
+    cairo_curve_to(cr, 392, 268, 408, 258, 400, 244);
+    cairo_curve_to(cr, 394, 234, 404, 226, 398, 216);
+    ink(1.2, 0.35);
+}
+
 // A parchment map of one chapter: aged paper, a winding dotted path, a compass and a title.
 void ChapterMap(cairo_t* cr, int chapter)
 {
@@ -1270,10 +1353,7 @@ void ChapterMap(cairo_t* cr, int chapter)
     SetColor(cr, kInk, 0.55);
     cairo_set_line_width(cr, 2);
     if (chapter == 0) {
-        Polygon(cr, {{300, 420}, {300, 340}, {360, 290}, {420, 340}, {420, 420}});
-        cairo_stroke(cr);
-        cairo_rectangle(cr, 350, 380, 20, 40);
-        cairo_stroke(cr);
+        MapHouse(cr);
     } else {
         for (int i = 0; i < 7; ++i) {
             const double x = 120 + i * 90, y = 110 + (i % 3) * 30;

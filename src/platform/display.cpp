@@ -1,4 +1,5 @@
 #include "platform/display.h"
+#include "platform/display_output.h"
 
 #include <SDL.h>
 
@@ -328,6 +329,12 @@ bool present(Presenter* p, Surface* s, const Rect& src, const Rect& dst)
     }
     SDL_RenderPresent(p->renderer);
     return true;
+}
+
+bool output_size(Presenter* p, int& width, int& height)
+{
+    width = height = 0;
+    return p != nullptr && SDL_GetRendererOutputSize(p->renderer, &width, &height) == 0 && width > 0 && height > 0;
 }
 
 std::string last_error() { return error_text(); }

@@ -293,6 +293,15 @@ void translate(State& s, const SDL_Event& e, Emit&& emit)
             emit(w, WM_SIZE, SIZE_RESTORED, make_point_lparam(cw, ch));
             break;
         }
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // Any change of the client size, as the system made it (a full-screen switch, a window
+            // manager's choice, the user's drag); a minimised window reports its minimising only.
+            SDL_Window* sdl = SDL_GetWindowFromID(e.window.windowID);
+            if (sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0)
+                break;
+            emit(w, WM_SIZE, SIZE_RESTORED, make_point_lparam(e.window.data1, e.window.data2));
+            break;
+        }
         case SDL_WINDOWEVENT_MOVED: emit(w, WM_MOVE, 0, make_point_lparam(e.window.data1, e.window.data2)); break;
         case SDL_WINDOWEVENT_EXPOSED: emit(w, WM_PAINT, 0, 0); break;
         case SDL_WINDOWEVENT_LEAVE:

@@ -150,14 +150,25 @@ Handle create(const CreateParams& params)
     Uint32 flags = params.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     int x = params.x;
     int y = params.y;
+    int width = params.width > 0 ? params.width : 1;
+    int height = params.height > 0 ? params.height : 1;
     if (params.full_screen) {
         // The desktop's own mode: no mode switch; the display scales the picture.
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         x = 0;
         y = 0;
+        // The window is made as large as the desktop: full screen is the window manager's doing,
+        // and without one (an X server on its own) the window keeps the size it was made with
+        // while SDL takes it for the desktop's, so the picture was cut off and clicks missed.
+        SDL_Rect desktop{};
+        if (SDL_GetDisplayBounds(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0) {
+            x = desktop.x;
+            y = desktop.y;
+            width = desktop.w;
+            height = desktop.h;
+        }
     }
-    SDL_Window* sdl = SDL_CreateWindow(params.title.c_str(), x, y, params.width > 0 ? params.width : 1,
-                                       params.height > 0 ? params.height : 1, flags);
+    SDL_Window* sdl = SDL_CreateWindow(params.title.c_str(), x, y, width, height, flags);
     if (sdl == nullptr)
         return nullptr;
     auto* w = new detail::Window;

@@ -1,6 +1,7 @@
 #include "wren/app_options.h"
 
 #include "framework/app/app_base.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "wren/app.h"
 
 namespace ravel::wren {
@@ -38,5 +39,12 @@ bool save_user_settings()
 bool is_3d_recommended() { return Wren::gAppBase != nullptr && Wren::gAppBase->Is3DRecommended(); }
 
 bool is_3d_accelerated() { return Wren::gAppBase != nullptr && Wren::gAppBase->Is3DAccelerated(); }
+
+std::optional<bool> window_is_windowed()
+{
+    if (Wren::gAppBase == nullptr || Wren::gAppBase->mDisplay == nullptr || !Wren::gAppBase->mDisplay->mInitialised)
+        return std::nullopt;
+    return Wren::gAppBase->mWindowedNow;
+}
 
 } // namespace ravel::wren

@@ -3,6 +3,8 @@
 // setters do nothing and the questions answer false. Main thread only.
 #pragma once
 
+#include <optional>
+
 namespace ravel::wren {
 
 // Volumes in percent of full (50 -> 0.5).
@@ -21,5 +23,9 @@ void set_custom_cursors(bool on);
 bool is_3d_recommended();
 // The display runs with 3-D acceleration.
 bool is_3d_accelerated();
+// Whether the main window is a window (true) or full screen (false) as it was last made, which a
+// switch outside the settings (Alt+Enter, maximising) changes too; nothing while no application
+// shows a display.
+std::optional<bool> window_is_windowed();
 
 } // namespace ravel::wren

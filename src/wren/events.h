@@ -6,8 +6,9 @@
 //   dynamic type.
 // - `events::Event::receiver` is the control that first reported the event handled; null until
 //   then. A press that already has a receiver was handled by a control above.
-// - Key codes are the framework's virtual-key codes; a character is the low byte of the
-//   character code; repeat is 1 when the key was already down before the message.
+// - Key codes are the framework's virtual-key codes; a character is the whole character code
+//   (a Cyrillic or accented letter arrives as itself); repeat is 1 when the key was already down
+//   before the message.
 // - Events live only as long as their dispatch: handlers must not keep pointers to them.
 // - The helpers at the end take the values out of the window messages' words.
 #pragma once
@@ -160,14 +161,14 @@ public:
 
 class CharEvent : public KeyboardEvent {
 public:
-    CharEvent(Input* input, std::uint8_t character, std::uint8_t repeat)
+    CharEvent(Input* input, wchar_t character, std::uint8_t repeat)
         : KeyboardEvent(input), character_(character), repeat_(repeat)
     {}
-    std::uint8_t character() const { return character_; }
+    wchar_t character() const { return character_; }
     std::uint8_t repeat() const { return repeat_; }
 
 private:
-    std::uint8_t character_;
+    wchar_t character_;
     std::uint8_t repeat_;
 };
 
@@ -179,7 +180,7 @@ constexpr std::int32_t message_wheel_delta(std::uint32_t wparam)
 {
     return static_cast<std::int16_t>((wparam >> 16) & 0xFFFFu);
 }
-// The character of a character message: the low byte of wParam.
-constexpr std::uint8_t message_character(std::uint32_t wparam) { return static_cast<std::uint8_t>(wparam & 0xFFu); }
+// The character of a character message: the whole of wParam, which holds one character code.
+constexpr wchar_t message_character(std::uint32_t wparam) { return static_cast<wchar_t>(wparam); }
 
 } // namespace ravel::wren

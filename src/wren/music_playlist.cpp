@@ -85,6 +85,15 @@ bool read_playlist(const std::string& path, std::vector<std::string>& songs)
     return true;
 }
 
+bool playlist_exists(const std::string& path)
+{
+    Wren::PakFile* file = Wren::PakOpen(path, "r");
+    if (file == nullptr)
+        return false;
+    Wren::PakClose(file);
+    return true;
+}
+
 struct MusicPlaylist::Impl_ {
     bool started = false;
     std::int32_t order = 0;

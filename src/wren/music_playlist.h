@@ -35,6 +35,8 @@ void fade_out_music(std::int32_t id, bool stop, double speed);
 
 // The entries of a playlist file; false when it cannot be opened.
 bool read_playlist(const std::string& path, std::vector<std::string>& songs);
+// Whether a playlist file can be opened through the pack layer: loose, or inside an archive.
+bool playlist_exists(const std::string& path);
 
 class MusicPlaylist {
 public:

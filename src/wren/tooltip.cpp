@@ -120,10 +120,11 @@ void Tooltip::flip(bool& flag, int& padding_a, int& padding_b, int& border_a, in
 {
     std::swap(padding_a, padding_b);
     std::swap(border_a, border_b);
-    if (source_ == nullptr)
-        return;
+    // The flag follows the swapped sides even without a bubble: whoever flips until the flags
+    // match the wanted side would otherwise flip for ever, swapping the paddings each time.
     flag = !flag;
-    cut_pieces();
+    if (source_ != nullptr)
+        cut_pieces();
     place_content();
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/campaign.h"
 #include "framework/sound/sound_files.h"
+#include "gui/screens/level_music.h"
 #include "support/game_data.h"
 #include "support/game_levels.h"
 #include "wren/vector_text.h"
@@ -53,6 +54,9 @@ void CheckLevel(const std::string& level_path, std::vector<std::string>& problem
         problems.push_back(name + ": the ambient list names no sound");
 
     const std::string playlist = "data/music/" + name + ".txt";
+    // The game screen's own look-up, which must see the archive as well as loose files.
+    if (ravel::gloam::gui::level_playlist(playlist) != playlist)
+        problems.push_back(name + ": the game screen does not find its music " + playlist);
     const std::vector<std::string> songs = playlist_songs(playlist);
     if (songs.empty())
         problems.push_back(name + ": no songs in " + playlist);

@@ -52,8 +52,9 @@ TEST(InputEvents, ValuesTakenFromMessageWords)
     // A notch towards the user is -120, away +120.
     EXPECT_EQ(message_wheel_delta(static_cast<std::uint32_t>(-120) << 16), -120);
     EXPECT_EQ(message_wheel_delta((240u << 16) | 0x0008u), 240);
-    // A character is the low byte.
-    EXPECT_EQ(message_character(0x0441), 0x41);
+    // A character is the whole code: Cyrillic 'ж' (U+0436) must not arrive as '6' (0x36).
+    EXPECT_EQ(message_character(0x0436), L'\u0436');
+    EXPECT_EQ(message_character(0x41), L'A');
 }
 
 } // namespace

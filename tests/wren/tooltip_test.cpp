@@ -196,13 +196,23 @@ TEST_F(TooltipSkins, ContentSitsInsideThePaddingsWhichDefaultToTheBorders)
     EXPECT_EQ(content->position(), Point(10, 8));
     EXPECT_EQ(tip.dimensions(), Size(48, 32));
 
-    // Without a bubble image: no frame, the sides still swap on a flip, the flags stay.
+    // Without a bubble image: no frame, yet a flip swaps the sides, sets its flag and moves the
+    // content to the new padding; a second flip undoes all of it.
     Tooltip bare("tips/bare");
     EXPECT_EQ(bare.piece(Piece::centre), nullptr);
+    auto inside = std::make_shared<Control>();
+    inside->set_dimensions(Size(30, 20));
+    bare.set_owner(inside);
+    const Point before = inside->position();
     bare.flip_horizontally();
     EXPECT_EQ(bare.padding_left(), 2);
     EXPECT_EQ(bare.borders().right, 6);
+    EXPECT_TRUE(bare.is_flipped_horizontally());
+    EXPECT_FALSE(bare.is_flipped_vertically());
+    EXPECT_EQ(inside->position(), Point(2, before.y));
+    bare.flip_horizontally();
     EXPECT_FALSE(bare.is_flipped_horizontally());
+    EXPECT_EQ(inside->position(), before);
 }
 
 TEST_F(TooltipSkins, TheBubbleIsDrawnWithStretchedEdgesBetweenItsCorners)

@@ -188,8 +188,10 @@ void WrenAppBase::DumpImageList()
         html << "<TD ALIGN=RIGHT>"
              << FormatString("%d x %d<BR>%s bytes", image.mWidth, image.mHeight, Grouped(use.Total()).c_str())
              << "</TD>\n";
-        const std::string texture =
-            use.mTexture != 0 ? ToNarrowString(L"Texture<BR>") + "A8R8G8B8<BR>" + Grouped(use.mTexture) : "";
+        const std::string texture = use.mTexture != 0 ? ToNarrowString(L"Texture<BR>") +
+                                                            TextureFormatName(image.mTextureData->mFormat) + "<BR>" +
+                                                            Grouped(use.mTexture)
+                                                      : "";
         const std::string cells[] = {Cell(L"mBits", use.mBits),
                                      Cell(L"Palletized", use.mPalettized),
                                      Cell(L"DDSurface", use.mSurface),

@@ -20,4 +20,8 @@ void RemoveImageLink(WrenAppBase* app);
 // The display could not present; every redraw tries to recover it.
 extern bool gDisplayLost;
 
+// The main window's size changed: the display fits the picture into the window as it now is and
+// the pointer is mapped through the new rectangle (framework/graphics/display/window_fit.h).
+void FitDisplayToWindow(WrenAppBase& app);
+
 } // namespace Wren::detail

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <string>
 
+#include "framework/graphics/d3d/d3d_tester.h"
 #include "framework/graphics/d3d/texture_data.h"
 #include "framework/app/app_base.h"
 #include "framework/app/debug_overlays.h"
@@ -157,12 +158,19 @@ std::string WrenAppBase::BuildDiagnosticText()
 
 namespace {
 
-// The texture formats of the statistics, in their order: format code, name.
-struct TextureFormat {
-    std::uint32_t code;
-    const char* name;
-};
-constexpr TextureFormat kTextureFormats[] = {{1, "A8R8G8B8"}, {2, "A4R4G4B4"}, {4, "R5G6B5"}, {8, "Palette8"}};
+// The texture formats of the statistics, in their order.
+constexpr TextureFormat kTextureFormats[] = {TextureFormatA8R8G8B8, TextureFormatA4R4G4B4, TextureFormatR5G6B5,
+                                             TextureFormatPalette8};
+
+// The display's capability test: failed (or none) "Unsupported", passed with a warning
+// "Supported", passed cleanly "Recommended".
+const char* ThreeDVerdict(const DDInterface* display)
+{
+    const D3DTester* tester = display != nullptr ? display->mTester.get() : nullptr;
+    if (tester == nullptr || !tester->mFailureReason.empty())
+        return "Unsupported";
+    return tester->mWarning.empty() ? "Recommended" : "Supported";
+}
 
 } // namespace
 
@@ -183,14 +191,13 @@ void WrenAppBase::ShowVideoStats()
                 const std::int64_t bytes = MeasureImageMemory(*image).mTexture;
                 textureBytes += bytes;
                 for (std::size_t i = 0; i < std::size(kTextureFormats); ++i)
-                    if (kTextureFormats[i].code == image->mTextureData->mFormat) {
+                    if (kTextureFormats[i] == image->mTextureData->mFormat) {
                         ++formatCount[i];
                         formatBytes[i] += bytes;
                     }
             }
     }
-    // The 3-D verdict of the display's capability test.
-    const char* verdict = Is3DRecommended() ? "Recommended" : "Unsupported";
+    const char* verdict = ThreeDVerdict(mDisplay.get());
 
     std::string text =
         FormatString("3D-Mode is %s (3D is %s on this system)\r\n\r\n", Is3DAccelerated() ? "On" : "Off", verdict);
@@ -200,8 +207,8 @@ void WrenAppBase::ShowVideoStats()
                          Grouped(totalVideo / 1024).c_str());
     text += FormatString("Texture Memory: %s KB\r\n", Grouped(textureBytes / 1024).c_str());
     for (std::size_t i = 0; i < std::size(kTextureFormats); ++i)
-        text += FormatString("%s: %d - %s KB\r\n", kTextureFormats[i].name, static_cast<int>(formatCount[i]),
-                             Grouped(formatBytes[i] / 1024).c_str());
+        text += FormatString("%s: %d - %s KB\r\n", TextureFormatName(kTextureFormats[i]),
+                             static_cast<int>(formatCount[i]), Grouped(formatBytes[i] / 1024).c_str());
     ShowMessageBoxA(text, "Video Stats", 0);
 }
 

@@ -13,7 +13,9 @@
 #include "framework/demo/demo_file.h"
 #include "framework/demo/demo_records.h"
 #include "framework/graphics/display/dd_image.h"
+#include "framework/app/app_internal.h"
 #include "framework/graphics/display/dd_interface.h"
+#include "framework/graphics/display/window_fit.h"
 #include "framework/music/music_interface.h"
 #include "framework/sound/dsound_manager.h"
 #include "framework/pak/pak_interface.h"
@@ -482,11 +484,22 @@ std::int32_t WrenAppBase::InitDisplay()
     mScreenRect = Rect((mScreenWidth - mDisplay->mWidth) / 2, (mScreenHeight - mDisplay->mHeight) / 2, mDisplay->mWidth,
                        mDisplay->mHeight);
     if (mWidgetManager != nullptr) {
-        mWidgetManager->SetDisplayRects(mScreenRect, mDisplay->mPresentationRect);
+        // The pointer is mapped through the picture's rectangle in the window as it really is.
+        mWidgetManager->SetDisplayRects(mScreenRect, FitPresentationToWindow(*mDisplay));
         mWidgetManager->SetScreenImage(mDisplay->GetScreenImage());
     }
     PostDisplayInit();
     return RESULT_OK;
+}
+
+void detail::FitDisplayToWindow(WrenAppBase& app)
+{
+    if (app.mDisplay == nullptr || !app.mDisplay->mInitialised)
+        return;
+    const Rect pointer = FitPresentationToWindow(*app.mDisplay);
+    if (app.mWidgetManager != nullptr)
+        app.mWidgetManager->SetDisplayRects(app.mScreenRect, pointer);
+    app.mInputTarget->FlagTreeDirty();
 }
 
 void WrenAppBase::UpdateRefreshRate()

@@ -268,6 +268,9 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         if (m.mWindow == mMainWindow && !mShutdown) {
             ApplyMinimised(minimised);
             SetFocusState();
+            // The picture and the pointer follow the window's real size.
+            if (!minimised)
+                detail::FitDisplayToWindow(*this);
         }
         if (m.mWParam == SIZE_MAXIMIZED)
             SetWindowed(false);

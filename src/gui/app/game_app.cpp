@@ -32,6 +32,7 @@
 #include "framework/graphics/memory_image.h"
 #include "platform/fs.h"
 #include "platform/message_box.h"
+#include "platform/termination.h"
 #include "platform/text.h"
 #include "wren/app_impl.h"
 #include "wren/app_options.h"
@@ -257,6 +258,11 @@ void GameApp::Redraw(const Wren::Rect* rect)
 
 bool GameApp::RunUntilUpdate()
 {
+    // The system asked the program to end (a logout, `kill`: platform/termination.h, whose handler
+    // only sets the flag read here): the quit the player confirms, without asking. The running
+    // level is saved as the screens go, the settings with the application.
+    if (platform::termination::termination_requested() && !m_->quit)
+        quit();
     ravel::wren::App::RunUntilUpdate();
     m_->music.update();
     // A yield rather than a sleep when the pause screen does not ask for idling.

@@ -1,5 +1,6 @@
 // The program's entry: checks the installation ("play.url" in the current folder), runs the game's
-// application and afterwards opens the installation's web address.
+// application and afterwards opens the installation's web address (not after the system asked the
+// program to end: SIGTERM and SIGINT are a quit without a question, see platform/termination.h).
 //
 // The start folder is kept: the game's data lie in the folder the program is started in (./run.sh
 // starts the binary, built elsewhere, in the data folder), so the program's own folder is not made
@@ -18,9 +19,12 @@
 #include "gui/app/game_app.h"
 #include "gui/app/web_shortcut.h"
 #include "platform/message_box.h"
+#include "platform/termination.h"
 
 int main(int argc, char** argv)
 {
+    // A logout or `kill` ends the game as a confirmed quit does (saving first), without asking.
+    platform::termination::install_termination_handler();
     Wren::SetProcessCommandLine(Wren::BuildCommandLine(argc, argv));
     {
         ravel::ProfileScope whole_run("Main");
@@ -43,7 +47,9 @@ int main(int argc, char** argv)
             ravel::report_exception(e);
             return -1;
         }
-        ravel::gloam::open_web_shortcut("play.url");
+        // Asked to end by the system, the program ends without opening anything more.
+        if (!platform::termination::termination_requested())
+            ravel::gloam::open_web_shortcut("play.url");
         if (ravel::file_exists("fscommand\\wgame.exe"))
             ravel::log_info.entry() << "Skipped: fscommand\\wgame.exe is not run\n";
     }

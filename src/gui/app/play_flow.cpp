@@ -20,10 +20,9 @@ boost::shared_ptr<core::CampaignPlayer> current_player(ScreenSystem& screens)
     return session.profile()->get_property<core::CampaignPlayer>();
 }
 
-core::GameSummary& current_summary(core::CampaignPlayer& player)
-{
-    return player.summaries[player.game_mode == 1 ? 1 : 0];
-}
+// The running summary, which the campaign and the game view write in either mode: its play time
+// and the level it is in. (The other one is only the snapshot taken when a group starts.)
+core::GameSummary& current_summary(core::CampaignPlayer& player) { return player.summaries[0]; }
 
 } // namespace
 

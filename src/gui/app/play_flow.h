@@ -7,7 +7,8 @@
 //   (modal) and its answer goes to game_mode_chosen with pop = true; otherwise game_mode_chosen
 //   runs at once with (false, campaign). Nothing happens while nobody is logged in.
 // - game_mode_chosen: pops first when asked; campaign and single store the mode index 0 or 1 in
-//   the player, back ends there. Then a player whose total play time is exactly 0 gets the start
+//   the player, back ends there. Then (in either mode, from the running game summary that the
+//   campaign writes) a player whose total play time is exactly 0 gets the start
 //   comics, which open the campaign (resume false) when they end; any other player gets the
 //   continue-saved-game dialog (modal), whose answer goes to continue_saved_game_closed.
 // - continue_saved_game_closed pops the dialog first, whatever the answer. Load opens the campaign,

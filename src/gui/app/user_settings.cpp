@@ -81,6 +81,16 @@ void GameSettings::set_music_volume(int percent)
     ravel::wren::set_music_volume_percent(percent);
 }
 
+bool GameSettings::follow_window()
+{
+    const std::optional<bool> windowed = ravel::wren::window_is_windowed();
+    if (!windowed || snapshot_->full_screen == !*windowed)
+        return false;
+    snapshot_->full_screen = !*windowed;
+    ravel::wren::user_config().set<bool>("screen/@full_screen", snapshot_->full_screen);
+    return true;
+}
+
 void GameSettings::apply()
 {
     const Snapshot& s = *snapshot_;

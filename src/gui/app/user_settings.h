@@ -50,6 +50,11 @@ public:
     void set_sound_volume(int percent);
     void set_music_volume(int percent);
 
+    // The window's mode decides full screen when an application shows a display: a switch made
+    // outside the options (Alt+Enter) is taken into the snapshot and the file. True when the
+    // snapshot changed.
+    bool follow_window();
+
     // Makes the snapshot the current settings: switches the screen mode when full screen or 3-D
     // differ from the file (windowed = not full screen), switches the image cursors, and writes
     // all five keys.

@@ -32,6 +32,11 @@ PlaceRenderer::PlaceRenderer(RendererHost& owner, logic::Place* place)
     : BasicRenderer(owner, place ? place->drawing_params(owner.game()).level : 0), place_(place), m_drawer(owner)
 {}
 
+std::string PlaceRenderer::presentation_name() const
+{
+    return place_ != nullptr ? presentation_of(owner().game(), *place_) : std::string();
+}
+
 bool PlaceRenderer::finished() const { return owner().game().mode() != 1 || place_ == nullptr; }
 
 void PlaceRenderer::draw(Wren::Graphics& g)

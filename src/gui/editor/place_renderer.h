@@ -38,6 +38,10 @@ public:
     logic::Place* place() const { return place_; }
     void drop_place() { place_ = nullptr; }
     ObjDrawer& drawer() { return m_drawer; }
+    const ObjDrawer& drawer() const { return m_drawer; }
+    // The presentation file name of the catalogue object the place names; empty without a place,
+    // a catalogue object or for a dynamic one.
+    std::string presentation_name() const;
 
 private:
     logic::Place* place_;

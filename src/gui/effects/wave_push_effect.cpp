@@ -87,12 +87,12 @@ void WavePushScreenEffect::on_draw(Wren::Graphics& graphics)
     const int h = screen_image_->GetHeight();
     const int x0 = size.width / 2 - w / 2;
     const int y0 = size.height / 2 - h / 2;
-    const bool accelerated = acceleration_3d_on();
     const Wren::Color modulate(255, 255, 255, static_cast<int>(progress_ * 255.0f + 0.5f));
     for (int e = 0; e < h; e += segment_height_) {
         const int end = std::min(e + segment_height_, h);
-        const bool last = end == h;
-        const int grow = !accelerated && !last ? 1 : 0;
+        // A strip drawn at a fractional position covers its last row and column only in part: one
+        // more of each, taken from the picture, closes the seam to the next strip.
+        const int grow = end == h ? 0 : 1;
         const Wren::Rect source(0, e, w + grow, end - e + grow);
         const float shift = amplitude_ * std::sin(phase_ + stretching_ * static_cast<float>(e));
         target->BlitAtFloat(screen_image_.get(), static_cast<float>(x0) + shift + graphics.mTranslateX,

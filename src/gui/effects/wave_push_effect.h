@@ -17,8 +17,8 @@
 //   progress before the step); progress += dt / fade time, limited to 1; true while below 1.
 // - on_draw darkens the whole screen with black of alpha shade x progress, then blits the picture,
 //   centred, strip by strip, each shifted by amplitude x sin(phase + stretching x first row) and
-//   faded in by the progress. Without 3-D acceleration each strip but the last is one pixel wider
-//   and one row taller, so the software path leaves no seams.
+//   faded in by the progress. Each strip but the last is one pixel wider and one row taller, so
+//   the strips leave no seams between them.
 // - Main thread only.
 #pragma once
 

@@ -1,7 +1,9 @@
 #include "gui/screens/game_screen.h"
 
 #include "base/folders.h"
+#include "base/log.h"
 #include "base/profile.h"
+#include "gui/screens/level_music.h"
 #include "gui/view/game_desktop.h"
 #include "gui/screens/level_dialogs.h"
 #include "gui/screens/options_screen.h"
@@ -17,6 +19,7 @@ struct GameScreen::Impl_ {
     std::unique_ptr<GameDesktop> desktop;
     bool prepared = false;
     bool app_active = true;
+    bool music_looked_up = false;
     std::function<void()> on_mission_failed;
 };
 
@@ -70,10 +73,15 @@ void GameScreen::on_calculate()
     ravel::ProfileScope scope("GameScreen::on_calculate()");
     BasicScreen::on_calculate();
     GameDesktop& desktop = *impl_->desktop;
-    if (impl_->prepared && desktop.is_enabled() && playlist().empty()) {
+    // Looked up once: a level without its own music keeps the music before it.
+    if (impl_->prepared && desktop.is_enabled() && playlist().empty() && !impl_->music_looked_up) {
+        impl_->music_looked_up = true;
         const std::string& music = desktop.game().level_marking().music_file();
-        if (!music.empty() && ravel::file_exists(music.c_str()))
-            set_playlist(music);
+        const std::string found = level_playlist(music);
+        if (!found.empty())
+            set_playlist(found);
+        else if (!music.empty())
+            ravel::log_info.entry() << "The level's music " << music << " is missing: the music before it plays on\n";
     }
     if (!impl_->prepared) {
         impl_->prepared = true;

@@ -77,6 +77,7 @@ void OptionsScreen::play_measuring_sound(const std::string& path) { ravel::wren:
 void OptionsScreen::on_enabled()
 {
     BasicModalScreen::on_enabled();
+    settings_->follow_window();
     full_screen_->set_checked(settings_->full_screen());
     if (ravel::wren::is_3d_recommended()) {
         acceleration_->set_enabled(true);
@@ -88,6 +89,14 @@ void OptionsScreen::on_enabled()
     cursors_->set_checked(settings_->custom_cursors());
     music_->set_value_percent(settings_->music_volume());
     sound_->set_value_percent(settings_->sound_volume());
+}
+
+void OptionsScreen::on_calculate()
+{
+    BasicModalScreen::on_calculate();
+    // Alt+Enter while the box is open: the box shows the window's new mode.
+    if (settings_->follow_window())
+        full_screen_->set_checked(settings_->full_screen());
 }
 
 void OptionsScreen::on_screen_control_draw(Wren::Graphics& graphics)

@@ -5,7 +5,8 @@
 // - Every change takes effect and is stored at once through the user settings
 //   (gui/app/user_settings.h); closing only reports which button closed the screen, so Escape
 //   (ButtonId cancel) and OK both keep what was changed. The opener pops the screen.
-// - Each time the screen is enabled the controls show the settings. When the framework's 3-D test
+// - Each time the screen is enabled the controls show the settings; the full-screen box follows the
+//   window itself, also when Alt+Enter switches it while the screen is open. When the framework's 3-D test
 //   does not recommend 3-D drawing, the 3-D box is shown unchecked and cannot be clicked.
 // - The measuring sound ("<root>/measuring-sound") plays after a sound-volume change only when the
 //   slider's thumb is not being dragged, so a drag plays it once, on release.
@@ -53,6 +54,7 @@ public:
 
 protected:
     void on_enabled() override;
+    void on_calculate() override;
     void on_escape() override;
     void on_screen_control_draw(Wren::Graphics& graphics) override;
     ravel::wren::PushScreenEffect* create_push_effect() override { return effect_.get(); }

@@ -2,6 +2,7 @@
 // interface and the veil of a separate-window object between the scene and the overlays, the second
 // pointer of the differences mode, and the debugging overlays.
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "base/profile.h"
@@ -10,6 +11,7 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/widgets/widget_manager.h"
+#include "gui/editor/place_renderer.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/game_desktop_impl.h"
 #include "gui/app/screen_system.h"
@@ -33,6 +35,25 @@ ravel::wren::ConfigValueReadOnly<bool> draw_stats("debug/@draw_stats", false);
 ravel::wren::ConfigValueReadOnly<bool> draw_shapes("debug/@draw_shapes", false);
 ravel::wren::ConfigValueReadOnly<bool> draw_shapes_rects("debug/@draw_shapes_rects", false);
 ravel::wren::ConfigValueReadOnly<bool> draw_level_name("debug/@draw_level_name", false);
+
+// One shape of the debugging overlay: the pixels it holds when its presentation is takeable, and
+// its rectangle's outline.
+void draw_debug_shape(Wren::Graphics& g, const logic::ObjsDataManager& data, const std::string& presentation,
+                      const logic::RectF& r, const std::function<bool(const ravel::math::Vector2f&)>& contains)
+{
+    const int x0 = static_cast<int>(r.left), y0 = static_cast<int>(r.top);
+    const int x1 = static_cast<int>(r.right), y1 = static_cast<int>(r.bottom);
+    if (draw_shapes.value() && data.has_presentation(presentation) && data.presentation(presentation)->takeable) {
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                if (contains(ravel::math::Vector2f(static_cast<float>(x), static_cast<float>(y))))
+                    g.DrawLine(x, y, x, y);
+            }
+        }
+    }
+    if (draw_shapes_rects.value())
+        g.DrawRect(x0, y0, static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
+}
 
 void set_debug_font(Wren::Graphics& g)
 {
@@ -125,27 +146,17 @@ void GameDesktop::Impl_::draw(Wren::Graphics& g)
     if (draw_shapes.value() || draw_shapes_rects.value()) {
         g.SetColor(Wren::Color(0, 0, 0));
         for (const auto& renderer : renderers) {
-            const boost::shared_ptr<logic::MaterialObj> obj = renderer->object().lock();
-            const boost::shared_ptr<logic::Shape> shape = obj ? obj->shape : boost::shared_ptr<logic::Shape>();
-            if (!shape)
-                continue;
-            const logic::RectF r = shape->rect();
-            const int x0 = static_cast<int>(r.left), y0 = static_cast<int>(r.top);
-            const int x1 = static_cast<int>(r.right), y1 = static_cast<int>(r.bottom);
-            if (draw_shapes.value()) {
-                const std::string name = obj->presentation_name();
-                const auto& data = game.objs_data();
-                if (data.has_presentation(name) && data.presentation(name)->takeable) {
-                    for (int y = y0; y < y1; ++y) {
-                        for (int x = x0; x < x1; ++x) {
-                            if (shape->contains(ravel::math::Vector2f(static_cast<float>(x), static_cast<float>(y))))
-                                g.DrawLine(x, y, x, y);
-                        }
-                    }
-                }
+            // An object's renderer gives the object's shape; the editor's place renderer, which has
+            // no object, the shape of what its own drawer drew last.
+            if (const boost::shared_ptr<logic::MaterialObj> obj = renderer->object().lock(); obj && obj->shape) {
+                const logic::Shape& shape = *obj->shape;
+                draw_debug_shape(g, game.objs_data(), obj->presentation_name(), shape.rect(),
+                                 [&shape](const ravel::math::Vector2f& p) { return shape.contains(p); });
+            } else if (auto* place = dynamic_cast<PlaceRenderer*>(renderer.get())) {
+                const ObjDrawer& drawer = place->drawer();
+                draw_debug_shape(g, game.objs_data(), place->presentation_name(), drawer.rect(),
+                                 [&drawer](const ravel::math::Vector2f& p) { return drawer.contains(p); });
             }
-            if (draw_shapes_rects.value())
-                g.DrawRect(x0, y0, static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
         }
     }
     if (draw_level_name.value()) {

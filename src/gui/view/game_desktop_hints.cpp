@@ -49,7 +49,7 @@ void place_tooltip(ravel::wren::Tooltip& tooltip, const ravel::math::Point2i& po
         tooltip.flip_horizontally();
     if (p.y < 0)
         tooltip.flip_vertically();
-    // Placed again only when a flip took: a tooltip without a bubble cannot flip and stays put.
+    // Placed again, on the flipped side, when a flip took.
     if (tooltip.is_flipped_horizontally() != flipped_h || tooltip.is_flipped_vertically() != flipped_v) {
         if (on_flipped)
             on_flipped();

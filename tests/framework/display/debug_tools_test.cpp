@@ -10,6 +10,9 @@
 #include "framework/app/debug_overlays.h"
 #include "framework/app/image_dump.h"
 #include "framework/app/input_target.h"
+#include "framework/graphics/d3d/d3d_interface.h"
+#include "framework/graphics/d3d/d3d_tester.h"
+#include "framework/graphics/d3d/texture_data.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/fonts/sys_font.h"
 #include "framework/graphics/graphics.h"
@@ -297,6 +300,61 @@ TEST_F(ScreenToolsTest, TheDumpListsEveryImageLargestFirstWithItsPictures)
     ASSERT_NE(thumb, nullptr);
     EXPECT_EQ(thumb->width, 64);
     EXPECT_EQ(thumb->height, 64);
+}
+
+TEST_F(ScreenToolsTest, TheVideoStatsGiveTheCapabilityTestsVerdict)
+{
+    Present();
+    testsupport::BoxRecorder boxes;
+    D3DHost host;
+    const struct {
+        bool tested;
+        const char *failure, *warning, *verdict;
+    } cases[] = {
+        {false, "", "", "Unsupported"},
+        {true, "Alpha blend Not Supported", "", "Unsupported"},
+        {true, "", "Low video memory", "Supported"}, // passed, with a warning
+        {true, "", "", "Recommended"},
+    };
+    for (const auto& c : cases) {
+        app->mDisplay->mTester.reset();
+        if (c.tested) {
+            app->mDisplay->mTester = std::make_unique<D3DTester>(host, 0, 0);
+            app->mDisplay->mTester->mFailureReason = c.failure;
+            app->mDisplay->mTester->mWarning = c.warning;
+        }
+        boxes.texts.clear();
+        EXPECT_TRUE(app->HandleDebugKey(ev::VK_F8));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind("3D-Mode is Off (3D is " + std::string(c.verdict) + " on this system)\r\n", 0), 0u)
+            << boxes.texts[0];
+    }
+}
+
+TEST_F(ScreenToolsTest, TheDumpNamesEachTexturesOwnFormat)
+{
+    Present();
+    const struct {
+        TextureFormat format;
+        int bytes;
+        const char* cell;
+    } cases[] = {
+        {TextureFormatR5G6B5, 30000, "<TD>Texture<BR>R5G6B5<BR>30,000</TD>"},
+        {TextureFormatA4R4G4B4, 20000, "<TD>Texture<BR>A4R4G4B4<BR>20,000</TD>"},
+        {TextureFormatA8R8G8B8, 10000, "<TD>Texture<BR>A8R8G8B8<BR>10,000</TD>"},
+    };
+    std::vector<std::unique_ptr<MemoryImage>> images;
+    for (const auto& c : cases) {
+        images.push_back(std::make_unique<MemoryImage>());
+        images.back()->mTextureData = std::make_unique<TextureData>();
+        images.back()->mTextureData->mFormat = c.format;
+        images.back()->mTextureData->mTexMemSize = c.bytes;
+    }
+    keys.shift = true;
+    EXPECT_TRUE(app->HandleDebugKey(ev::VK_F11));
+    const std::string html = testsupport::read_file(data.path("_dump") + "/imagelist.html");
+    for (const auto& c : cases)
+        EXPECT_NE(html.find(c.cell), std::string::npos) << c.cell << "\n" << html;
 }
 
 TEST_F(ScreenToolsTest, TheOverlayIsDrawnInTheBottomRightCorner)

@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -5,9 +6,11 @@
 #include "display_fixture.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dx_error_names.h"
+#include "framework/graphics/display/window_fit.h"
 #include "framework/graphics/graphics.h"
 #include "framework/widgets/widget.h"
 #include "framework/widgets/widget_manager.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -61,7 +64,14 @@ TEST_F(DisplayInitTest, FullScreenKeepsTheDesktopModeAndCentresThePicture)
         testing::internal::CaptureStderr();
         ASSERT_EQ(display.Init(window, false), RESULT_OK) << display.mLastError;
         const std::string trace = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(display.mPresentationRect, c.presentation);
+        // What the desktop gives decides the draw buffer; the picture is shown where it fits the
+        // window as the window really is (the dummy driver's full-screen window keeps its own size).
+        int windowWidth = 0, windowHeight = 0;
+        ASSERT_TRUE(platform::window::client_size(window, windowWidth, windowHeight));
+        if (windowWidth == c.desktopWidth && windowHeight == c.desktopHeight) {
+            EXPECT_EQ(display.mPresentationRect, c.presentation);
+        }
+        EXPECT_EQ(display.mPresentationRect, FitInside(c.drawWidth, 600, windowWidth, windowHeight));
         EXPECT_EQ(display.mWidth, c.drawWidth);
         EXPECT_EQ(display.mHeight, 600);
         EXPECT_EQ(display.mAspectCorrected, c.corrected);
@@ -76,6 +86,50 @@ TEST_F(DisplayInitTest, FullScreenKeepsTheDesktopModeAndCentresThePicture)
                                                       "Desktop is           1920 x 1080 [16: 9]\n"
                                                       "Display is           1920 x 1080 [16: 9]\n"
                                                       "Draw buffer is        800 x  600 [ 4: 3]\n");
+}
+
+TEST_F(DisplayInitTest, ThePictureAndThePointerFollowTheWindowsRealSize)
+{
+    const struct {
+        int width, height; // the window's size after the change
+        Rect presentation;
+    } cases[] = {
+        {1000, 600, Rect(100, 0, 800, 600)}, // wider: bars left and right
+        {800, 700, Rect(0, 50, 800, 600)},   // taller: bars above and below
+        {400, 300, Rect(0, 0, 400, 300)},    // smaller: scaled down whole
+        {800, 600, Rect(0, 0, 800, 600)},    // back to the asked size
+    };
+    Make(800, 600, true);
+    platform::window::set_user_data(window, app.get());
+    ASSERT_EQ(app->InitDisplay(), RESULT_OK) << app->mDisplay->mLastError;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        platform::window::set_client_size(window, c.width, c.height);
+        // The size change arrives as the system reports it, through the window procedure.
+        platform::events::pump([](const platform::events::Message& m) {
+            WrenAppBase::WindowProc(m.window, m.message, m.wparam, m.lparam);
+        });
+        app->ProcessQueuedMessages(false);
+        EXPECT_EQ(app->mDisplay->mPresentationRect, c.presentation);
+        // Clicks on the picture's first pixel, its middle and its last pixel land on the screen's
+        // first pixel, its middle and its last (or, scaled down, the pixel before it).
+        const Rect& r = c.presentation;
+        const struct {
+            int x, y, screenX, screenY;
+        } clicks[] = {
+            {r.mX, r.mY, 0, 0},
+            {r.mX + r.mWidth / 2, r.mY + r.mHeight / 2, 400, 300},
+            {r.mX + r.mWidth - 1, r.mY + r.mHeight - 1, 799, 599},
+        };
+        for (const auto& click : clicks) {
+            int x = click.x, y = click.y;
+            app->mWidgetManager->RemapMousePoint(x, y);
+            EXPECT_LE(std::abs(x - click.screenX), 800 / r.mWidth) << click.x;
+            EXPECT_LE(std::abs(y - click.screenY), 600 / r.mHeight) << click.y;
+        }
+        EXPECT_TRUE(app->mDisplay->Redraw(nullptr));
+    }
+    platform::window::set_user_data(window, nullptr);
 }
 
 TEST_F(DisplayInitTest, ScreenFormatGivesChannelsTablesAndConversions)

@@ -63,6 +63,24 @@ TEST(SysFontTest, DrawsCoverageOnAMemoryImageAboveTheBaseline)
     EXPECT_GE(brightest, 250u);
 }
 
+TEST(SysFontTest, TheColoursAlphaIsNotUsed)
+{
+    // A packed 0xRRGGBB colour has alpha 0, a faded one any alpha: the text shows at full strength
+    // in every case (the underline too), exactly as with an opaque colour.
+    SysFont font("Arial", 12, false, false, true);
+    auto opaque = gfxtest::MakeImage(60, 30, 0xFF000000);
+    Graphics go(opaque.get());
+    font.DrawString(&go, 2, 18, L"Hb", Color(0, 255, 0), go.mClip);
+    for (const Color& colour : {Color(0x00FF00u), Color(0, 255, 0, 1), Color(0, 255, 0, 128)}) {
+        SCOPED_TRACE(colour.mAlpha);
+        auto image = gfxtest::MakeImage(60, 30, 0xFF000000);
+        Graphics g(image.get());
+        font.DrawString(&g, 2, 18, L"Hb", colour, g.mClip);
+        EXPECT_EQ(gfxtest::Pixels(*image), gfxtest::Pixels(*opaque));
+    }
+    EXPECT_GT(InkBox(*opaque, 0xFF000000).mWidth, 0);
+}
+
 TEST(SysFontTest, ClipsToTheClipRectangleAndCopiesDrawAlike)
 {
     SysFont font("Verdana", 14, true, false, false);

@@ -94,25 +94,18 @@ TEST_F(CloseRequestTest, ALevelWaitsPausedForTheAnswerRunsOnAfterNoAndKeepsItsSa
 {
     auto game = start();
     game->update_limit = 20000; // the loading worker is slow on a loaded machine
-    enum Step { menu, loading, playing, asking, refused, asking_again, accepted };
-    Step step = menu;
-    gui::GameScreen* screen = nullptr;
+    enum Step { loading, playing, asking, refused, asking_again, accepted };
+    Step step = loading;
+    StudyLevelEntry level;
+    gui::GameScreen*& screen = level.screen;
+    const fs::path& save = level.save;
     int waited = 0;
     float clock_when_asked = 0.0f;
-    fs::path save;
     game->after_update = [&](WatchedGame& g) {
         gui::ScreenSystem& screens = *g.game_root();
         switch (step) {
-        case menu:
-            logic::seed_games(1);
-            screen = push_level_from_menu(screens, gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
-            if (screen != nullptr) {
-                save = system_path(screens.session_controller()->session().autosave_path(2));
-                step = loading;
-            }
-            break;
         case loading: // a few frames of play, so that the clock runs
-            if (level_in_play(screens, screen) && ++waited > 5) {
+            if (level.step(screens)) {
                 EXPECT_FALSE(fs::exists(save));
                 close(g);
                 step = playing;

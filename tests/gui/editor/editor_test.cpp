@@ -516,6 +516,45 @@ TEST_F(EditorTest, AMaskCutFromAnotherPlacesPictureIsPaintedByTheBrush)
     EXPECT_EQ(mask->cells, painted);
 }
 
+TEST_F(EditorTest, TheDebugShapeOverlayIncludesThePlaces)
+{
+    set_places({free_place(200, 150, 1, 0, "cup_a")});
+    const auto overlay = [&](bool shapes, bool rects) {
+        ravel::wren::app_config().set<bool>("debug/@draw_shapes", shapes);
+        ravel::wren::app_config().set<bool>("debug/@draw_shapes_rects", rects);
+        ravel::wren::app_config().changed();
+        auto target = std::make_unique<Wren::MemoryImage>();
+        target->Create(800, 600);
+        Wren::Graphics g(target.get());
+        desktop->draw(g);
+        return target;
+    };
+    const auto black = [](const Wren::MemoryImage& image, int x, int y) {
+        return (image.mBits[y * image.mWidth + x] & 0xFFFFFFu) == 0u;
+    };
+    const auto plain = overlay(false, false);
+    const auto rects = overlay(true, true);
+    ravel::wren::app_config().set<bool>("debug/@draw_shapes", false);
+    ravel::wren::app_config().set<bool>("debug/@draw_shapes_rects", false);
+    ravel::wren::app_config().changed();
+
+    const gui::ObjDrawer& drawer = editor->renderer_of(editor->places()[0])->drawer();
+    const logic::RectF r = drawer.rect();
+    ASSERT_GT(r.right - r.left, 2.0f) << "the place's object is drawn";
+    const int x0 = static_cast<int>(r.left), y0 = static_cast<int>(r.top);
+    const int x1 = static_cast<int>(r.right) - 1, y1 = static_cast<int>(r.bottom) - 1;
+    // The outline of the place's rectangle, which the plain frame does not have.
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x0, y1}, std::pair{x1, y1}}) {
+        EXPECT_TRUE(black(*rects, x, y)) << x << ", " << y;
+        EXPECT_FALSE(black(*plain, x, y)) << x << ", " << y;
+    }
+    // The takeable cup's own pixels are blackened inside the outline.
+    const Vector2f centre((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ASSERT_TRUE(drawer.contains(centre));
+    EXPECT_TRUE(black(*rects, static_cast<int>(centre.x), static_cast<int>(centre.y)));
+    EXPECT_FALSE(black(*plain, static_cast<int>(centre.x), static_cast<int>(centre.y)));
+}
+
 TEST_F(EditorTest, TheLevelsListHoldsTheCampaignsGamesAndTheDialogScenes)
 {
     // A dialog scene in the levels folder is listed by its name and played from its path.

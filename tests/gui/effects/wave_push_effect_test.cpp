@@ -102,6 +102,27 @@ TEST_F(WaveTest, StripsShiftByTheWaveOfTheirFirstRow)
     EXPECT_GT(green(pixel(out, 39 + 5, 19 + 1)), tinted); // the unshifted strip ends with the picture
 }
 
+TEST_F(WaveTest, WithAccelerationTheStripsMeetWithoutSeams)
+{
+    set_acceleration(true);
+    // Strips of 3 rows: boundaries after picture rows 2, 5 and 8; no wave (stretching and speed 0).
+    make_wave("3");
+    run_to_end();
+    ASSERT_FLOAT_EQ(dialog->effect.progress(), 1.0f);
+    Wren::MemoryImage out;
+    out.Create(64, 48);
+    Wren::Graphics g(&out);
+    dialog->effect.on_draw(g);
+    // Centred at (22, 19): every row where one strip meets the next is fully red along the inner
+    // columns, as the rows inside the strips are. (The float blit samples between pixels, so the
+    // picture's own last row, like its outer columns, is not compared.)
+    for (int y = 19; y < 28; ++y)
+        for (int x : {23, 30, 40}) {
+            EXPECT_GE(red(pixel(out, x, y)), 250) << x << ", " << y;
+            EXPECT_LE(green(pixel(out, x, y)), 5) << x << ", " << y;
+        }
+}
+
 TEST_F(WaveTest, AStripHeightBelowOneCountsAsOneAndThePushEnds)
 {
     set_acceleration(true);

@@ -45,16 +45,11 @@ namespace {
 using namespace ravel::gloam;
 using namespace gametest;
 using ravel::math::Point2i;
+using scripted::centre_of;
 using scripted::Player;
 
 constexpr std::uint32_t kReturn = 13;
 constexpr std::uint32_t kEscape = 27;
-
-Point2i centre_of(const ravel::wren::Control& control)
-{
-    const auto at = control.absolute_position();
-    return {at.x + control.dimensions().width / 2, at.y + control.dimensions().height / 2};
-}
 
 // The lines of the text that hold the word.
 std::string lines_with(const std::string& text, const std::string& word)
@@ -105,15 +100,9 @@ protected:
             gui::ScreenSystem& screens = *g.game_root();
             if (player.step())
                 return;
+            if (scripted::top_still_arriving(player, screens))
+                return;
             ravel::screens::Screen* top = screens.top_screen();
-            if (top == nullptr || !screens.requests_empty()) {
-                player.wait(1);
-                return;
-            }
-            if (auto* basic = dynamic_cast<ravel::wren::BasicScreen*>(top); basic && basic->push_effect()) {
-                player.wait(1);
-                return;
-            }
             note(typeid(*top).name(), g.updates);
             if (auto* asked = dynamic_cast<gui::NewPlayerScreen*>(top)) {
                 (void)asked;
@@ -148,24 +137,10 @@ protected:
                 player.wait(40); // the buttons fade in
                 player.click(centre_of(*map->level_buttons().front()));
                 player.wait(3);
-            } else if (auto* dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(top)) {
-                shot(g, "dialog");
-                auto& page = dialog->shown_page();
-                if (page.next_button().is_visible() && page.next_button().is_enabled()) {
-                    player.click(centre_of(page.next_button()));
-                } else {
-                    for (const auto& button : page.buttons())
-                        if (button->is_visible()) {
-                            player.click(centre_of(*button));
-                            break;
-                        }
-                }
-                player.wait(4);
-            } else if (auto* scenario = dynamic_cast<ravel::amber_hill::ScenarioActionScreen*>(top)) {
-                shot(g, "scenario");
-                player.wait(5);
-                player.click(centre_of(scenario->page().next_button()));
-                player.wait(4);
+            } else if (dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(top) != nullptr ||
+                       dynamic_cast<ravel::amber_hill::ScenarioActionScreen*>(top) != nullptr) {
+                shot(g, dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(top) != nullptr ? "dialog" : "scenario");
+                scripted::read_story_screen(player, top);
             } else if (auto* level = dynamic_cast<gui::GameScreen*>(top)) {
                 on_level(g, player, *level, goal, level_updates);
             } else if (auto* pause = dynamic_cast<gui::GameBreakScreen*>(top)) {

@@ -217,6 +217,36 @@ TEST_F(PlayTest, APlayerWhoPlayedGetsTheContinueDialogAndANewGameClearsTheProgre
     EXPECT_TRUE(player->level_states().empty());
 }
 
+TEST_F(PlayTest, TheSingleModeOffersToResumeTheLevelTheCampaignIsIn)
+{
+    // Played in single mode: the running summary is in a level; the group-start snapshot is not.
+    player->single_mode = true;
+    player->game_mode = 1;
+    player->summaries[0].play_time = 12.5f;
+    player->summaries[0].position = core::LevelID(0, 0, 0);
+    player->summaries[1].play_time = 0.0f;
+    player->summaries[1].position = core::LevelID(0, 0, -1);
+    player->set_level_state(core::LevelID(0, 0, 0), 0);
+    const std::string saves = env.dir.str() + "/saves/autosave/" + player->id();
+    ASSERT_EQ(saves.back(), 'S') << "the single mode's own saves";
+    std::filesystem::create_directories(saves);
+    testsupport::write_file(saves + "/level0", "0");
+
+    start_play(*screens);
+    frames(2);
+    auto* mode = dynamic_cast<SelectGameModeScreen*>(screens->top_screen());
+    ASSERT_NE(mode, nullptr);
+    click(mode->button(SelectGameModeScreen::single));
+    frames(2);
+    auto* dialog = dynamic_cast<ContinueSavedGameScreen*>(screens->top_screen());
+    ASSERT_NE(dialog, nullptr) << "a player who played is not new: " << top_kind();
+    click(dialog->button(ContinueSavedGameScreen::load_saved_game));
+    frames(4);
+    // Resumed: the level runs at once from its stored action (its file is missing here, so it is
+    // done at once and the campaign ends), instead of the map waiting for a click.
+    EXPECT_NE(dynamic_cast<BestResultsScreen*>(screens->top_screen()), nullptr) << top_kind();
+}
+
 TEST_F(PlayTest, WithTheSingleModeOpenTheModeIsChosenFirstAndBackChangesNothing)
 {
     // Closed: Play never shows the choice and plays the campaign.

@@ -19,6 +19,8 @@
 #include "gui/view/interface.h"
 #include "gui/screens/level_dialogs.h"
 #include "gui/screens/mini_game_screen.h"
+#include "gui/screens/quest_dialog_screen.h"
+#include "gui/screens/scenario_action_screen.h"
 #include "gui/app/screen_system.h"
 #include "gui/tutor/tutor_screen.h"
 #include "gui/tutor/tutor_tooltip.h"
@@ -47,6 +49,11 @@ using ravel::math::Point2i;
 class Player {
 public:
     explicit Player(platform::window::Handle window) : window_(window) {}
+    // A switch of the screen mode makes a new window.
+    void set_window(platform::window::Handle window) { window_ = window; }
+    // Where a point of the game's screen lies in the window, asked at each press and move (a
+    // window of another size than the screen shows the picture scaled); the same point by default.
+    void set_to_window(std::function<Point2i(Point2i)> to_window) { to_window_ = std::move(to_window); }
 
     void wait(int updates)
     {
@@ -55,13 +62,17 @@ public:
     }
     void move(Point2i p)
     {
-        queue_.push_back([this, p] { events::push_pointer_motion(window_, p.x, p.y); });
+        queue_.push_back([this, p] {
+            const Point2i w = to_window_(p);
+            events::push_pointer_motion(window_, w.x, w.y);
+        });
     }
     void button(Point2i p, bool down)
     {
         queue_.push_back([this, p, down] {
-            events::push_pointer_motion(window_, p.x, p.y);
-            events::push_button(window_, events::Button::left, down, 1, p.x, p.y);
+            const Point2i w = to_window_(p);
+            events::push_pointer_motion(window_, w.x, w.y);
+            events::push_button(window_, events::Button::left, down, 1, w.x, w.y);
         });
     }
     void click(Point2i p)
@@ -98,8 +109,54 @@ public:
 
 private:
     platform::window::Handle window_;
+    std::function<Point2i(Point2i)> to_window_ = [](Point2i p) { return p; };
     std::deque<std::function<void()>> queue_;
 };
+
+inline Point2i centre_of(const ravel::wren::Control& control)
+{
+    const auto at = control.absolute_position();
+    return {at.x + control.dimensions().width / 2, at.y + control.dimensions().height / 2};
+}
+
+// The top screen has not arrived yet (none, requests pending, or its transition runs): the player
+// waits an update and true is answered.
+inline bool top_still_arriving(Player& player, gui::ScreenSystem& screens)
+{
+    ravel::screens::Screen* top = screens.top_screen();
+    auto* basic = dynamic_cast<ravel::wren::BasicScreen*>(top);
+    if (top != nullptr && screens.requests_empty() && (basic == nullptr || basic->push_effect() == nullptr))
+        return false;
+    player.wait(1);
+    return true;
+}
+
+// A story screen on top, read by the player: a quest dialog's next button or else its first
+// visible answer, a scenario action's next button. False (nothing done) for any other screen.
+inline bool read_story_screen(Player& player, ravel::screens::Screen* top)
+{
+    if (auto* dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(top)) {
+        auto& page = dialog->shown_page();
+        if (page.next_button().is_visible() && page.next_button().is_enabled()) {
+            player.click(centre_of(page.next_button()));
+        } else {
+            for (const auto& button : page.buttons())
+                if (button->is_visible()) {
+                    player.click(centre_of(*button));
+                    break;
+                }
+        }
+        player.wait(4);
+        return true;
+    }
+    if (auto* scenario = dynamic_cast<ravel::amber_hill::ScenarioActionScreen*>(top)) {
+        player.wait(5);
+        player.click(centre_of(scenario->page().next_button()));
+        player.wait(4);
+        return true;
+    }
+    return false;
+}
 
 // A tutor's lesson on top: the player reads it and presses the OK button of each tooltip still
 // shown. Data without the tutor's skin gives the button no size: the tooltip is closed instead.

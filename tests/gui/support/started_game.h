@@ -86,6 +86,27 @@ inline bool level_in_play(gui::ScreenSystem& screens, gui::GameScreen* screen)
            screen->desktop().game().tasks_list();
 }
 
+// The study level (campaign level 0-0-2) entered from the main menu as the campaign does it, with
+// the games seeded, then played a few updates. Call step after each update: true once the level has
+// been in play for more than five updates. `save` is where its saved game goes.
+struct StudyLevelEntry {
+    gui::GameScreen* screen = nullptr;
+    fs::path save;
+    int played = 0;
+
+    bool step(gui::ScreenSystem& screens)
+    {
+        if (screen == nullptr) {
+            logic::seed_games(1);
+            screen = push_level_from_menu(screens, gui::LevelInfo(core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+            if (screen != nullptr)
+                save = system_path(screens.session_controller()->session().autosave_path(2));
+            return false;
+        }
+        return level_in_play(screens, screen) && ++played > 5;
+    }
+};
+
 // The game, watched after each update and each drawn frame.
 class WatchedGame : public GameApp {
 public:

@@ -211,8 +211,8 @@ TEST(HintTooltip, SitsAboveRightOfThePointAndStaysInTheWindow)
         {{790, 300}, {700, 260}}, // moved in from the right edge
         {{300, 650}, {300, 560}}, // moved up from the bottom
         {{790, 650}, {700, 560}},
-        // Past the top: a tooltip without a bubble cannot flip; it stays where it was put.
-        {{300, 20}, {300, -20}},
+        // Past the top: flipped below the point, a tooltip without a bubble as well.
+        {{300, 20}, {300, 20}},
     };
     for (const auto& c : cases) {
         gui::place_tooltip(tip, c.point, 100, {800, 600});

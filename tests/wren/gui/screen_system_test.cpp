@@ -133,7 +133,8 @@ TEST_F(ScreenSystemTest, MessagesBecomeTheirEvents)
         {msg::WM_MOUSEWHEEL, 0xFF880000u, 0, {"wheel -120"}},
         {msg::WM_KEYDOWN, 27, 1 << 30, {"key 27 repeat"}},
         {msg::WM_SYSKEYDOWN, 13, 0, {"key 13"}},
-        {msg::WM_CHAR, 0x1E4, 0, {"char 228"}},
+        {msg::WM_CHAR, 0x436, 0, {"char 1078"}}, // the whole character: 'ж', not '6'
+        {msg::WM_SYSCHAR, 0xE9, 0, {"char 233"}},
         {msg::FirstAppMessage, 0, 0, {}},
     };
     for (const auto& c : cases) {

@@ -21,6 +21,18 @@ int TextureFormatBytesPerTexel(TextureFormat format)
     return 0;
 }
 
+const char* TextureFormatName(TextureFormat format)
+{
+    switch (format) {
+    case TextureFormatA8R8G8B8: return "A8R8G8B8";
+    case TextureFormatA4R4G4B4: return "A4R4G4B4";
+    case TextureFormatR5G6B5: return "R5G6B5";
+    case TextureFormatPalette8: return "Palette8";
+    case TextureFormatNone: break;
+    }
+    return "";
+}
+
 namespace {
 
 int PowerOfTwoAtLeast(int size)

@@ -20,6 +20,8 @@ enum TextureFormat : std::uint32_t {
 };
 // 4, 2 or 1; 0 for none.
 int TextureFormatBytesPerTexel(TextureFormat format);
+// "A8R8G8B8", "A4R4G4B4", "R5G6B5" or "Palette8"; empty for none.
+const char* TextureFormatName(TextureFormat format);
 
 struct D3DLimits {
     int mMinTextureWidth = 64;

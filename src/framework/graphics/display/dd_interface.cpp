@@ -1,4 +1,5 @@
 #include "framework/graphics/display/dd_interface.h"
+#include "framework/graphics/display/window_fit.h"
 
 #include <algorithm>
 #include <bit>
@@ -247,6 +248,9 @@ std::int32_t DDInterface::Init(WindowHandle window, bool windowed)
         mLastError += " (" + pd::last_error() + ")";
         return RESULT_DD_CREATE_FAIL;
     }
+
+    // The window as it really is: it need not have the size that was asked for.
+    FitPresentationToWindow(*this);
 
     // The renderer draws on the window's device, into a target of the draw-buffer size.
     if (mUse3D && !mD3D->Init(platform::render::DevicePtr(platform::render::open_window_device(window)), mWidth,

@@ -103,6 +103,9 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
     const Rect area = clip.Intersection(Rect(0, 0, target->GetWidth(), target->GetHeight()));
     if (area.IsEmpty())
         return;
+    // Only red, green and blue colour the text: callers pass packed colours such as 0xFFFFFF whose
+    // alpha byte is 0, and that text must still show. The glyphs' own coverage gives the edges.
+    const Color ink(color, true);
     const long long penStart = static_cast<long long>(x + g->mTranslateX);
     const long long baseline = static_cast<long long>(y + g->mTranslateY) + 1; // the cell's top is y - ascent + 1
     long long pen = penStart;
@@ -124,7 +127,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
         for (long long row = y0; row < y1; ++row)
             spans.push_back(Span{static_cast<std::int32_t>(row), static_cast<std::int32_t>(x0),
                                  static_cast<std::int32_t>(x1 - x0)});
-        target->FillSpansWithCoverage(spans.data(), static_cast<int>(spans.size()), color, DRAWMODE_NORMAL,
+        target->FillSpansWithCoverage(spans.data(), static_cast<int>(spans.size()), ink, DRAWMODE_NORMAL,
                                       glyph.coverage.data(), static_cast<int>(left), static_cast<int>(top), glyph.width,
                                       glyph.rows);
     }
@@ -141,7 +144,7 @@ void SysFont::DrawString(Graphics* g, int x, int y, const std::wstring& text, co
                 spans.push_back(Span{static_cast<std::int32_t>(row), static_cast<std::int32_t>(x0),
                                      static_cast<std::int32_t>(x1 - x0)});
         if (!spans.empty())
-            target->FillSpans(spans.data(), static_cast<int>(spans.size()), color, DRAWMODE_NORMAL);
+            target->FillSpans(spans.data(), static_cast<int>(spans.size()), ink, DRAWMODE_NORMAL);
     }
 }
 

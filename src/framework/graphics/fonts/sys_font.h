@@ -9,8 +9,9 @@
 // - Face names map to installed faces as platform/font_face.h says; a face that cannot be found
 //   measures every text as 0 and draws nothing.
 // - Wide and narrow (UTF-8) texts are both measured and drawn. A text is drawn with its baseline
-//   on the row below y (the cell's top at y - ascent + 1), in the colour's red, green, blue and
-//   alpha, as anti-aliased coverage through the destination's Image::FillSpansWithCoverage, so it
+//   on the row below y (the cell's top at y - ascent + 1), in the colour's red, green and blue
+//   (its alpha is not used: the text is opaque where the glyph covers the pixel fully), as
+//   anti-aliased coverage through the destination's Image::FillSpansWithCoverage, so it
 //   draws on any image; it is clipped to the clip rectangle and the destination.
 // - Main thread: the face and its glyph cache are not shared between threads.
 #pragma once
