@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/app/app_data.h"
 #include "framework/app/app_test_support.h"
 #include "framework/app/command_line.h"
+#include "platform/thread.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -47,6 +49,7 @@ protected:
     }
     void TearDown() override
     {
+        platform::thread::allow_processors(processors);
         std::filesystem::current_path(previous_folder);
         Wren::SetAppDataFolder("");
         Wren::ForgetAppDataPath();
@@ -58,6 +61,9 @@ protected:
     std::unique_ptr<Game> start_game(const std::function<void()>& configure = {})
     {
         auto game = std::make_unique<Game>();
+        // The game pins its main thread to the first processor; the runs, several at once on a
+        // small machine, would all share that one. Each runs on every processor it was given.
+        platform::thread::allow_processors(processors);
         game->impl().program_folder = data.string() + "/";
         game->impl().program_folder_known = true;
         game->Init();
@@ -75,6 +81,8 @@ protected:
     }
 
     bool new_user = false;
+    // The processors the test may run on, before a game pins its thread.
+    std::vector<int> processors = platform::thread::allowed_processors();
 
     apptest::PrivateFolders folders;
     apptest::FakeClock clock;
