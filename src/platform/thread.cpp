@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace platform::thread {
 
@@ -39,7 +40,49 @@ void* pinned_main(void* arg)
     return nullptr;
 }
 
+// The `n`-th (from 0) of the processors the calling thread may run on; -1 when it may run on fewer.
+// A process held to some processors (taskset, a container's share) keeps its threads there: its
+// first processor is the first of those, as on a system whose processor numbers start there.
+int allowed_processor(int n)
+{
+    const std::vector<int> allowed = allowed_processors();
+    return n >= 0 && static_cast<std::size_t>(n) < allowed.size() ? allowed[static_cast<std::size_t>(n)] : -1;
+}
+
+// One processor as an affinity set; false for none.
+bool only(int cpu, cpu_set_t& set)
+{
+    CPU_ZERO(&set);
+    if (cpu < 0)
+        return false;
+    CPU_SET(cpu, &set);
+    return true;
+}
+
 } // namespace
+
+std::vector<int> allowed_processors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::vector<int> out;
+    if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
+        return out;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            out.push_back(cpu);
+    return out;
+}
+
+bool allow_processors(const std::vector<int>& processors)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : processors)
+        if (cpu >= 0 && cpu < CPU_SETSIZE)
+            CPU_SET(cpu, &set);
+    return CPU_COUNT(&set) > 0 && pthread_setaffinity_np(pthread_self(), sizeof set, &set) == 0;
+}
 
 bool run_pinned_to_first_processor(const std::function<void()>& fn)
 {
@@ -49,9 +92,7 @@ bool run_pinned_to_first_processor(const std::function<void()>& fn)
     if (pthread_create(&th, nullptr, &pinned_main, &run) != 0)
         return false;
     cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    const bool pinned = pthread_setaffinity_np(th, sizeof(set), &set) == 0;
+    const bool pinned = only(allowed_processor(0), set) && pthread_setaffinity_np(th, sizeof(set), &set) == 0;
     pthread_mutex_lock(&run.mutex);
     run.go = pinned ? 1 : -1;
     pthread_cond_signal(&run.cond);
@@ -115,9 +156,7 @@ bool run_with_timeout(std::function<void()> fn, std::uint32_t timeout_ms)
 bool pin_current_thread(int processor)
 {
     cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
-    return pthread_setaffinity_np(pthread_self(), sizeof(set), &set) == 0;
+    return only(allowed_processor(processor), set) && pthread_setaffinity_np(pthread_self(), sizeof(set), &set) == 0;
 }
 
 void sleep_ms(std::uint32_t ms)
