@@ -316,9 +316,6 @@ TEST_F(LevelLoadingTest, EachFramePausesThirtyMillisecondsOnTheLoopsClock)
         EXPECT_EQ(clock.sleeps, std::vector<std::uint32_t>{30}) << "frame " << frame;
         EXPECT_EQ(clock.now() - before, 30u) << "frame " << frame;
     }
-    // The screen system keeps the screen: its worker ends here, before the renderers go.
-    gate = 1000;
-    screen->terminate_loading_thread();
 }
 
 TEST_F(LevelLoadingTest, StoppingMidLoadWaitsForTheRendererInProgressOnly)
