@@ -25,10 +25,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPI
 cmake --build "$build" -j "$jobs"
 set +e
 # The end-to-end runs play whole levels and mini-games through the window under the sanitizers, on
-# a test clock that passes the game's waits; the slowest, the whole campaign, took about 3 minutes
-# on two cores of a loaded machine (load 18 on 8 cores). The limit leaves three times that, so that
-# a hung test ends here soon.
-(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 540)
+# a test clock that passes the loop's waits; the slowest, the whole campaign, took 85 to 130 s on
+# two cores of a loaded machine (load 12 to 18 on 8 cores). The limit leaves about three times
+# that, so that a hung test ends here soon.
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 400)
 status=$?
 [ $status -ne 0 ] && { echo "unit tests failed"; exit $status; }
 

@@ -13,13 +13,6 @@ namespace {
 std::mutex gClockMutex;
 LoopClock gClock;
 
-// The replaced sleep; empty while the system's clock runs the loop.
-std::function<void(std::uint32_t)> ReplacedSleep()
-{
-    std::lock_guard<std::mutex> hold(gClockMutex);
-    return gClock.sleep;
-}
-
 } // namespace
 
 std::uint32_t LoopTime()
@@ -34,7 +27,12 @@ std::uint32_t LoopTime()
 
 void LoopSleep(std::uint32_t ms)
 {
-    if (const auto sleep = ReplacedSleep()) {
+    std::function<void(std::uint32_t)> sleep;
+    {
+        std::lock_guard<std::mutex> hold(gClockMutex);
+        sleep = gClock.sleep;
+    }
+    if (sleep) {
         sleep(ms);
         return;
     }
@@ -42,15 +40,6 @@ void LoopSleep(std::uint32_t ms)
     // falling due meanwhile waits for the pump after the sleep, so an idle
     // loop wakes once per frame rather than once more for each timer.
     platform::events::wait(ms, platform::events::WaitFor::input);
-}
-
-void LoopPause(std::uint32_t ms)
-{
-    if (const auto sleep = ReplacedSleep()) {
-        sleep(ms);
-        return;
-    }
-    platform::thread::sleep_ms(ms);
 }
 
 void SetLoopClock(LoopClock clock)

@@ -14,16 +14,12 @@ std::uint32_t LoopTime();
 // The loop's sleep: returns early when window input arrives (a timer falling due
 // meanwhile is left for the pump that follows).
 void LoopSleep(std::uint32_t ms);
-// A plain pause of the calling thread that input does not cut short, for a screen that gives a
-// worker thread the processor; a replaced clock passes it like the loop's sleep.
-void LoopPause(std::uint32_t ms);
 
 struct LoopClock {
     std::function<std::uint32_t()> now;
     std::function<void(std::uint32_t)> sleep;
 };
-// Replaces the clock and the sleep (which then serves the pause too); empty functions restore
-// the system's.
+// Replaces the clock and the sleep; empty functions restore the system's.
 void SetLoopClock(LoopClock clock);
 
 } // namespace Wren

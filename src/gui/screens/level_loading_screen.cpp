@@ -4,7 +4,6 @@
 
 #include "base/log.h"
 #include "base/profile.h"
-#include "framework/app/loop_clock.h"
 #include "gui/app/screen_system.h"
 #include "wren/static_controls.h"
 
@@ -90,8 +89,7 @@ void LevelLoadingScreen::on_calculate()
         const auto width = static_cast<std::int64_t>(image.width) * done / static_cast<std::int64_t>(data_->total);
         progress_->set_dimensions({static_cast<std::int32_t>(width), image.height});
     }
-    // A pause the test clock passes, so that a headless run does not wait for it in real time.
-    Wren::LoopPause(30);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
 }
 
 } // namespace ravel::gloam::gui

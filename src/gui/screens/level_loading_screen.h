@@ -10,8 +10,7 @@
 // - Each frame: with closing set while on top, the screen queues its own pop and calls the
 //   callback. Then the bar is sized to (image width x done / N, image height); once done equals N
 //   (an empty list at once) the bar is full, the cursor is shown and closing is set, so the screen
-//   leaves on the next frame. The frame then pauses 30 ms (Wren::LoopPause), leaving the worker the
-//   processor.
+//   leaves on the next frame. The frame then sleeps 30 ms, leaving the worker the processor.
 // - terminate_loading_thread sets stop and joins a running worker (waiting for the renderer in
 //   progress); again it does nothing. The destructor calls it before the shared data goes, and so
 //   do GameApp::quit and the game screen's destructor.

@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "base/io_file_stream.h"
-#include "framework/app/app_test_support.h"
 #include "gui/support/desktop_fixture.h"
 #include "framework/graphics/memory_image.h"
 #include "gui/view/level_info.h"
@@ -296,29 +295,6 @@ TEST_F(LevelLoadingTest, AnEmptyListFillsTheBarAndClosesOnTheNextFrame)
     EXPECT_EQ(completed, 0);
     screens->update(); // closes
     EXPECT_EQ(completed, 1);
-}
-
-// The screen's pause goes through the loop's clock: a run on a test clock passes it instead of
-// waiting in real time, and the game's own clock sleeps plainly (not cut short by input).
-TEST_F(LevelLoadingTest, EachFramePausesThirtyMillisecondsOnTheLoopsClock)
-{
-    apptest::FakeClock clock;
-    gui::GameDesktop& d = make_desktop(gui::LevelInfo(level_path("by_title")));
-    list.push_back(std::make_shared<GatedRenderer>(d, 0, gate)); // held: the screen keeps loading
-    auto screen = std::make_shared<gui::LevelLoadingScreen>(screens.get(), &list);
-    const OpenGatesAtExit open_gates{gate};
-    screens->update();
-    screens->session_controller()->push_modal_screen_kept(screen);
-    for (int frame = 0; frame < 2; ++frame) {
-        clock.sleeps.clear();
-        const std::uint32_t before = clock.now();
-        screens->update();
-        EXPECT_EQ(clock.sleeps, std::vector<std::uint32_t>{30}) << "frame " << frame;
-        EXPECT_EQ(clock.now() - before, 30u) << "frame " << frame;
-    }
-    // The screen system keeps the screen: its worker ends here, before the renderers go.
-    gate = 1000;
-    screen->terminate_loading_thread();
 }
 
 TEST_F(LevelLoadingTest, StoppingMidLoadWaitsForTheRendererInProgressOnly)
