@@ -9,13 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "support/keep_processors.h"
+
 namespace {
 
-// Gives the test thread its processors back however a test ends.
-struct KeepProcessors {
-    std::vector<int> saved = platform::thread::allowed_processors();
-    ~KeepProcessors() { platform::thread::allow_processors(saved); }
-};
+using testsupport::KeepProcessors;
 
 TEST(ThreadPinning, TheFirstProcessorIsTheFirstOfThoseTheThreadMayRunOn)
 {
