@@ -81,8 +81,9 @@ ConfigFile::Elements salvage_lines(const std::string& bytes)
             end = bytes.size();
         std::string line = bytes.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        // The reader drops carriage returns wherever they stand; so does the salvage, or a value
+        // holding one would not read back as it was saved.
+        std::erase(line, '\r');
         if (line.size() > 3 && line.compare(0, 3, "  <") == 0 && line[3] != '/' && line[3] != ' ' &&
             line.find_first_of(" \"<>=", 3) == std::string::npos) {
             element = line.substr(3);

@@ -151,12 +151,19 @@ TEST(ConfigFile, EveryValueReadsBackTheSame)
     store.set("player/@name", tricky);
     store.set("player/@other", tricky);
     store.set("top/@v", "plain");
+    // Line feeds and tabs inside a value.
+    const std::string broken_lines = "one\ntwo\tthree\n";
+    store.set("lines/@first", broken_lines);
+    store.set("lines/@last", broken_lines);
     ASSERT_TRUE(store.save(path));
     ConfigFile again;
     ASSERT_TRUE(again.load(path));
+    EXPECT_FALSE(again.damaged());
     EXPECT_EQ(again.get<std::string>("player/@name", ""), tricky);
     EXPECT_EQ(again.get<std::string>("player/@other", ""), tricky);
     EXPECT_EQ(again.get<std::string>("top/@v", ""), "plain");
+    EXPECT_EQ(again.get<std::string>("lines/@first", ""), broken_lines);
+    EXPECT_EQ(again.get<std::string>("lines/@last", ""), broken_lines);
 }
 
 TEST(ConfigFile, APartlyReadFileIsSetAsideBeforeTheStoreReplacesIt)
@@ -238,6 +245,26 @@ TEST(ConfigFile, ADamagedUserFileKeepsWhatCanBeReadOrItsLastGoodCopy)
         EXPECT_EQ(read_file(path), good);
         std::filesystem::remove(restored.damaged_path());
     }
+}
+
+// The reader never delivers a carriage return, so a line salvaged from a damaged file drops its
+// carriage returns too: what was salvaged is saved and reads back the same.
+TEST(ConfigFile, ASalvagedValueReadsAsTheReaderWouldAndSavesToTheSame)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("c.xml");
+    write_file(path, ">\n  <player\n    name=\"An\rna\"\n    mode=\"\r\"/>\n");
+    ConfigFile salvaged;
+    ASSERT_TRUE(salvaged.load(path));
+    ASSERT_TRUE(salvaged.damaged());
+    EXPECT_EQ(salvaged.get<std::string>("player/@name", "(missing)"), "Anna");
+    EXPECT_EQ(salvaged.get<std::string>("player/@mode", "(missing)"), "");
+    ASSERT_TRUE(salvaged.save(path));
+    ConfigFile again;
+    ASSERT_TRUE(again.load(path));
+    EXPECT_FALSE(again.damaged());
+    EXPECT_EQ(again.get<std::string>("player/@name", "(missing)"), "Anna");
+    EXPECT_EQ(again.get<std::string>("player/@mode", "(missing)"), "");
 }
 
 // A file far beyond any configuration is not read: it goes aside (its bytes kept) and the
