@@ -27,6 +27,7 @@
 #include "wren/config_file.h"
 #include "wren/list_box.h"
 #include "wren/events.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ using logic::Place;
 using ravel::math::Vector2f;
 namespace fs = std::filesystem;
 
-constexpr int key_f4 = 115;
+using platform::events::VK_F4;
 
 std::string places_bytes(const std::vector<Place>& places)
 {
@@ -70,7 +71,7 @@ protected:
         // The automatic marking of the small test level fails; its message box is answered.
         platform::message_box::set_responder(
             [](const platform::message_box::Request&) { return platform::message_box::Answer::ok; });
-        key(key_f4);
+        key(VK_F4);
         editor = d.impl().editor.get();
         // Plane points are screen points: the test level starts scrolled to its middle.
         for (const auto& plane : d.game().planes())
@@ -125,7 +126,7 @@ TEST_F(EditorTest, F4EntersTheMarkingModeWithTheLevelsPlacesAndLeavesItWithTheEd
     EXPECT_EQ(renderers, editor->places().size());
 
     set_places({free_place(50, 60, 1)});
-    key(key_f4);
+    key(VK_F4);
     EXPECT_EQ(desktop->game().mode(), 0);
     EXPECT_FALSE(editor->is_visible());
     ASSERT_EQ(desktop->game().level_marking().places().size(), 1u);
@@ -560,8 +561,8 @@ TEST_F(EditorTest, TheLevelsListHoldsTheCampaignsGamesAndTheDialogScenes)
     // A dialog scene in the levels folder is listed by its name and played from its path.
     fs::create_directories(env.dir.path() / "dialogs");
     fs::copy_file(level_path("by_title") + ".xml", env.dir.path() / "dialogs" / "porch.xml");
-    key(key_f4);
-    key(key_f4);
+    key(VK_F4);
+    key(VK_F4);
     const auto& infos = editor->level_infos();
     ASSERT_FALSE(infos.empty());
     auto& lines = editor->list("/levels");
