@@ -33,6 +33,10 @@ private:
 };
 
 // The loop's clock, moved by the test; every sleep advances it and is noted.
+//
+// With `sleepFactor` n, each sleep lets n times as long pass as it asked for, as on a machine
+// whose frames take that long to draw: the loop then catches up with about n updates per drawn
+// frame. The game plays the same updates; it only draws fewer frames on the way.
 class FakeClock {
 public:
     explicit FakeClock(std::uint32_t start = 100000) : mNow(start)
@@ -41,7 +45,7 @@ public:
                             [this](std::uint32_t ms) {
                                 sleeps.push_back(ms);
                                 if (advanceOnSleep)
-                                    mNow += ms;
+                                    mNow += ms * sleepFactor;
                             }});
     }
     ~FakeClock() { Wren::SetLoopClock({}); }
@@ -50,6 +54,7 @@ public:
 
     std::vector<std::uint32_t> sleeps;
     bool advanceOnSleep = true;
+    std::uint32_t sleepFactor = 1;
 
 private:
     // Read by the framework's loading thread as well as the main thread.

@@ -32,6 +32,10 @@ protected:
     {
         const std::filesystem::path built = std::filesystem::path(testsupport::binary_dir()) / "data";
         ASSERT_TRUE(std::filesystem::exists(built / "Data" / "skin_en.xml")) << "the game_data target makes " << built;
+        // The whole game runs under the sanitizers, where drawing a frame costs more than an
+        // update: a run draws one frame per few updates, as a slow machine would, and plays every
+        // update as before.
+        clock.sleepFactor = 4;
         std::filesystem::copy(built, data, std::filesystem::copy_options::recursive);
         previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(data);
