@@ -24,10 +24,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPI
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" -DGLOAM_FUZZ=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 set +e
-# The end-to-end runs play whole levels and mini-games through the window under the sanitizers;
-# the whole-campaign run, with the denser scenes, took 13 to 17 minutes on a loaded machine. A hung test
-# still ends here.
-(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 1800)
+# The end-to-end runs play whole levels and mini-games through the window under the sanitizers, on
+# a test clock that passes the loop's waits; the slowest, the whole campaign, took 85 to 130 s on
+# two cores of a loaded machine (load 12 to 18 on 8 cores). The limit leaves about three times
+# that, so that a hung test ends here soon.
+(cd "$build" && ctest -j "$jobs" --output-on-failure --timeout 400)
 status=$?
 [ $status -ne 0 ] && { echo "unit tests failed"; exit $status; }
 

@@ -9,7 +9,9 @@
 //   with the frames presented per second;
 // - modal dialogs: CPU milliseconds of the main loop's thread per presented frame with a dialog open, against
 //   the same screen without it, as a ratio: the main menu with Options, a level with a quest dialog
-//   (the campaign's first dialog), a level with a tutor card (the first lesson of a new player);
+//   (the campaign's first dialog), a level with a tutor card (the first lesson of a new player); and
+//   the same for the drawing alone (the widgets' draw and the present, without the update steps,
+//   whose number per frame follows how much of the processor the loop gets on a busy machine);
 // - the heap in use (malloc's count of bytes in use, mapped blocks included) on the main menu and
 //   in the level, with the pictures (pixels, display tables, surfaces), the decoded sounds and the
 //   rest.
@@ -97,9 +99,11 @@ double mb(std::int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 10
 struct Stretch {
     double cpu = 0;
     double loop_cpu = 0; // the main thread's
+    double draw_cpu = 0; // the main thread's in drawing and presenting
     double wall = 0;
     int frames = 0;
     double per_frame_ms() const { return frames > 0 ? loop_cpu * 1000.0 / frames : 0.0; }
+    double drawing_per_frame_ms() const { return frames > 0 ? draw_cpu * 1000.0 / frames : 0.0; }
 };
 
 class MeasuredGame : public ravel::gloam::GameApp {
@@ -109,6 +113,15 @@ public:
     double first_logo_from_init = -1, first_logo_from_show = -1;
     int frames = 0;
     int updates = 0;
+    double draw_cpu = 0; // the loop thread's CPU seconds in DrawIfDirty
+
+    bool DrawIfDirty() override
+    {
+        const double start = thread_cpu_seconds();
+        const bool presented = GameApp::DrawIfDirty();
+        draw_cpu += thread_cpu_seconds() - start;
+        return presented;
+    }
 
     void UpdateOnce() override
     {
@@ -214,6 +227,7 @@ public:
         wall_ = Clock::now();
         cpu_ = cpu_seconds();
         loop_cpu_ = thread_cpu_seconds();
+        draw_cpu_ = g.draw_cpu;
         frames_ = g.frames;
     }
     // True while measuring.
@@ -227,6 +241,7 @@ public:
         Stretch s;
         s.cpu = cpu_seconds() - cpu_;
         s.loop_cpu = thread_cpu_seconds() - loop_cpu_;
+        s.draw_cpu = g.draw_cpu - draw_cpu_;
         s.wall = seconds_since(wall_);
         s.frames = g.frames - frames_;
         done_(s);
@@ -239,6 +254,7 @@ private:
     Clock::time_point wall_;
     double cpu_ = 0;
     double loop_cpu_ = 0;
+    double draw_cpu_ = 0;
     int frames_ = 0;
     std::function<void(const Stretch&)> done_;
 };
@@ -276,11 +292,12 @@ void print_heap(const char* where, const HeapFigures& h)
 
 void print_pair(const char* what, const Stretch& without, const Stretch& with)
 {
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("frames %-28s %.2f ms of the loop's CPU a frame (%d frames) against %.2f ms (%d frames) without: "
-                "ratio %.2f\n",
-                what,
-                with.per_frame_ms(), with.frames, without.per_frame_ms(), without.frames,
-                without.per_frame_ms() > 0 ? with.per_frame_ms() / without.per_frame_ms() : 0.0);
+                "ratio %.2f; drawing alone %.2f ms against %.2f ms: ratio %.2f\n",
+                what, with.per_frame_ms(), with.frames, without.per_frame_ms(), without.frames,
+                ratio(with.per_frame_ms(), without.per_frame_ms()), with.drawing_per_frame_ms(),
+                without.drawing_per_frame_ms(), ratio(with.drawing_per_frame_ms(), without.drawing_per_frame_ms()));
 }
 
 class QuietEvents : public ravel::wren::quests::QuestsEvents {};

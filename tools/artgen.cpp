@@ -185,9 +185,12 @@ const char* const kLookNames[] = {"normal", "active", "selected", "disabled"};
 // A ribbon plaque for a caption drawn by the game: parchment centre, bronze ends.
 void Plaque(cairo_t* cr, int w, int h, Look look, double radius)
 {
-    const double m = 4, down = look == Look::selected ? 1.5 : 0;
+    // A small button (the editor's) keeps its plaque as high as its caption: a thin margin, no
+    // inner rim.
+    const bool small = h < 24;
+    const double m = small ? 1.5 : 4, down = look == Look::selected ? (small ? 0.5 : 1.5) : 0;
     const double x = m, y = m - 1 + down, pw = w - 2 * m, ph = h - 2 * m - 1;
-    if (look != Look::selected)
+    if (look != Look::selected && !small) // a small one has no room for a shadow inside its corners
         SoftShadow(cr, w, h, 0, 2, 2, 0.5, [&](cairo_t* s) { RoundedRect(s, x, y, pw, ph, radius); });
     Rgb top = kParchment, bottom = kParchmentDark, rim = kBronze;
     double alpha = 1;
@@ -217,6 +220,8 @@ void Plaque(cairo_t* cr, int w, int h, Look look, double radius)
     SetColor(cr, rim, alpha);
     cairo_set_line_width(cr, 2);
     cairo_stroke(cr);
+    if (small)
+        return;
     RoundedRect(cr, x + 4, y + 4, pw - 8, ph - 8, std::max(1.0, radius - 4));
     SetColor(cr, rim, 0.35 * alpha);
     cairo_set_line_width(cr, 1);
@@ -1009,7 +1014,7 @@ void DrawAll()
         cairo_stroke(cr);
     });
     // The level editor's panel: small buttons, check boxes and value sliders.
-    ButtonSet(gui + "Buttons/", "editor", 52, 18, 4);
+    ButtonSet(gui + "Buttons/", "editor", 52, 20, 4);
     for (int l = 0; l < 4; ++l) {
         const Look look = static_cast<Look>(l);
         for (const bool on : {false, true})

@@ -6,6 +6,7 @@
 // marking tool lays the places. gamegen draws from this table and writes the catalogue; levelmark
 // writes the markings from it, so that the places stand where the pictures show a surface.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -129,6 +130,7 @@ struct Spot {
     double angle = 0.0;
     const char* fixed = nullptr; // the object the designer put there
     int plane = 0;
+    int peg_y = -1; // a designer's thing hung from a peg at (x, peg_y); -1 when it stands
 };
 
 // A row of free places from x0 every `step` pixels while x <= x1, their classes taken in turn from
@@ -323,6 +325,17 @@ inline Foreground Ivy(int x0, int x1, int y)
     return ivy;
 }
 
+// A fringe of long grass along a row of places on a lawn, in front of the feet of what stands
+// there: one calm band instead of things strewn on the grass.
+inline Foreground Tufts(int x0, int x1, int y)
+{
+    Foreground tufts = Board(x0, x1, y - 1, y + 6, 0x3a6a2a);
+    tufts.style = Style::leaves;
+    for (int x = x0 + 10; x < x1; x += 22)
+        tufts.shapes.push_back({true, x - 11.0, y - 5.0 + (x / 22 % 2), x + 11.0, y + 8.0, 0x44722f});
+    return tufts;
+}
+
 // The front rail of a shelf or a dresser, in front of the foot of what stands on it.
 inline Foreground Rail(int x0, int x1, int y, std::uint32_t colour)
 {
@@ -458,6 +471,23 @@ inline void Put(std::vector<Spot>& spots, int x, int y, const char* name, double
     }
 }
 
+// A designer's thing hung from a peg on the wall at (x, peg_y), at the depth `scale`: its place
+// stands where the thing's foot comes when its top hangs from the peg (its picture's top is its
+// height less the two pixels its foot stands above the canvas's bottom). Only a thing the size
+// table says hangs may be hung; levelmark refuses any other.
+inline void Hang(std::vector<Spot>& spots, int x, int peg_y, const char* name, double scale)
+{
+    const Object* o = find_object(name);
+    const int top = o != nullptr ? o->h - 2 : 0;
+    Spot spot{x, peg_y + static_cast<int>(std::lround(top * scale)), 'm', scale};
+    spot.fixed = name;
+    spot.peg_y = peg_y;
+    spots.push_back(spot);
+}
+
+// Whether the catalogue object hangs (on a hook or a nail), by its presentation keys.
+inline bool hangs(const Object& o) { return (" " + o.keys + " ").find(" hangs ") != std::string::npos; }
+
 // A free place nearest (x, y) turned by `angle`.
 inline void Turn(std::vector<Spot>& spots, int x, int y, double angle) { Put(spots, x, y, nullptr, angle); }
 
@@ -484,11 +514,11 @@ inline Level Study()
     Put(s, 240, 372, "clock");
     Put(s, 598, 360, "candle");
     Put(s, 740, 560, "umbrella", 0.35);
-    Put(s, 260, 560, "hat", -0.2);
     Put(s, 660, 560, "scroll", 0.3);
     Turn(s, 102, 272, 0.4);
     Turn(s, 400, 366, -0.3);
     Turn(s, 500, 510, 0.6);
+    Hang(s, 548, 194, "hat", 0.85);
     l.foreground = {                    Curtain(306, 56, 252, 36, 0x7a2a34),
                     Curtain(488, 56, 252, 36, 0x7a2a34),
                     Board(636, 786, 401, 428, 0x6a3a1e),
@@ -566,7 +596,7 @@ inline Level Garden()
                     Plant(98, 330),     Pots(870, 600),     Flowers(200, 612, 120), Flowers(700, 612, 100),
                     Flowers(1150, 612, 120), Fern(1590, 600), Basket(560, 600, 60, 44), 
                     Plant(1335, 600)};
-    FloorClutter(l.foreground, 110, 1510, 521, 200, 1);
+    l.foreground.push_back(Tufts(20, 1590, 508));
     return l;
 }
 
@@ -590,9 +620,9 @@ inline Level Attic()
     Floor(s, 60, 760, 508, 566, 80, "mlsmslsm");
     Put(s, 140, 568, "hat");
     Put(s, 540, 510, "book", 0.2);
-    Put(s, 300, 568, "bell");
     Turn(s, 176, 230, 0.5);
     Turn(s, 660, 568, -0.4);
+    Hang(s, 704, 204, "bell", 0.85);
     l.foreground = {Rail(30, 320, 230, 0x6a5038), Rail(30, 320, 370, 0x6a5038), BookPile(700, 470, 2),
                     Sack(20, 600), Basket(620, 600, 60, 44), Vase(400, 600)};
     FloorClutter(l.foreground, 100, 700, 521, 160, 2);

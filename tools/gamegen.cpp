@@ -1310,6 +1310,48 @@ void MapHouse(cairo_t* cr)
     ink(1.2, 0.35);
 }
 
+// A tree on the grounds' map, drawn as the house is: its shadow and a tuft of hatched ground, a
+// trunk, and a crown of three overlapping washes of green under one ink outline. (x, y) is the
+// middle of the crown; `seed` varies its shape.
+void MapTree(cairo_t* cr, double x, double y, int seed)
+{
+    const Rgb leaf = Mix(Hex(0x6f8a4a), Hex(0x8a9a52), (seed % 3) / 2.0), bark = Hex(0x7a5a3a);
+    Ellipse(cr, x + 4, y + 37, 20, 4);
+    SetColor(cr, kInk, 0.12);
+    cairo_fill(cr);
+    for (int k = 0; k < 4; ++k)
+        Line(cr, x - 14 + k * 8, y + 40, x - 10 + k * 8, y + 35, kInk, 0.8, 0.35);
+    Polygon(cr, {{x - 3, y + 37}, {x - 2, y + 8}, {x + 2, y + 8}, {x + 3, y + 37}});
+    FillVertical(cr, y + 8, y + 37, {{0, Mix(bark, kInk, 0.3)}, {1, bark}});
+    Polygon(cr, {{x - 3, y + 37}, {x - 2, y + 8}, {x + 2, y + 8}, {x + 3, y + 37}});
+    SetColor(cr, kInk, 0.8);
+    cairo_set_line_width(cr, 1.2);
+    cairo_stroke(cr);
+    const double lean = (seed % 2 ? 1 : -1) * 3;
+    const auto crown = [&](cairo_t* c) {
+        cairo_new_sub_path(c);
+        cairo_arc(c, x - 9, y + 4, 12, 0, 2 * kPi);
+        cairo_new_sub_path(c);
+        cairo_arc(c, x + 9, y + 3, 12, 0, 2 * kPi);
+        cairo_new_sub_path(c);
+        cairo_arc(c, x + lean, y - 8, 14, 0, 2 * kPi);
+    };
+    const auto wash = [&] {
+        crown(cr);
+        FillRadial(cr, x - 5, y - 10, 2, x, y, 24, Mix(leaf, Hex(0xffffff), 0.3), Mix(leaf, kInk, 0.25));
+    };
+    // One outline round the whole crown: the three circles stroked, then washed over, which
+    // covers the strokes inside the crown.
+    crown(cr);
+    SetColor(cr, kInk, 0.8);
+    cairo_set_line_width(cr, 2.4);
+    cairo_stroke(cr);
+    wash();
+    // A few strokes of shade in the foliage.
+    for (int k = 0; k < 3; ++k)
+        Line(cr, x - 8 + k * 7, y + 8 - k % 2 * 3, x - 4 + k * 7, y + 4 - k % 2 * 3, kInk, 0.8, 0.4);
+}
+
 // A parchment map of one chapter: aged paper, a winding dotted path, a compass and a title.
 void ChapterMap(cairo_t* cr, int chapter)
 {
@@ -1355,44 +1397,75 @@ void ChapterMap(cairo_t* cr, int chapter)
     if (chapter == 0) {
         MapHouse(cr);
     } else {
-        for (int i = 0; i < 7; ++i) {
-            const double x = 120 + i * 90, y = 110 + (i % 3) * 30;
-            cairo_arc(cr, x, y, 18, 0, 2 * kPi);
-            cairo_move_to(cr, x, y + 18);
-            cairo_line_to(cr, x, y + 36);
-            cairo_stroke(cr);
-        }
+        for (int i = 0; i < 7; ++i)
+            MapTree(cr, 90 + i * 84, 110 + (i % 3) * 30, i); // clear of the compass rose
     }
     UseFont(cr, "DejaVu Serif", 34, true, true);
     CentredText(cr, chapter == 0 ? "The House at Dusk" : "The Moonlit Grounds", 360, 70, kInk, 0.85);
 }
 
-// A level's button: a medallion with the level's scene inside a bronze rim; the active look
-// has a warm glow and a brighter rim.
+// The part of a level's room its map button shows: the whole room when it is no wider than the
+// button's frame allows (kViewAspect), else a frame's width around the middle of its furniture
+// (the pieces that span the whole room left out), so that a wide room is not shrunk past reading.
+constexpr double kViewAspect = 1.3;
+
+struct RoomView {
+    double x, w; // scene pixels
+};
+
+RoomView ThumbnailView(const gl::Level& level)
+{
+    const double w = std::min<double>(level.width, level.height * kViewAspect);
+    if (w >= level.width)
+        return {0, static_cast<double>(level.width)};
+    double lo = level.width, hi = 0;
+    for (const gl::Furniture& f : level.furniture)
+        if (f.w < level.width * 0.9) {
+            lo = std::min<double>(lo, f.x);
+            hi = std::max<double>(hi, f.x + f.w);
+        }
+    const double middle = hi > lo ? (lo + hi) / 2 : level.width / 2.0;
+    return {std::clamp(middle - w / 2, 0.0, level.width - w), w};
+}
+
+// A level's button: a small framed picture of the level's own room, drawn from the room's art at
+// that size (not a crop of the full picture), so that its furniture reads and no two buttons look
+// alike; the active look has a warm glow and a gilt frame.
 void LevelButton(cairo_t* cr, const gl::Level& level, bool active)
 {
-    constexpr double kSize = 96, kR = 40;
+    constexpr double kSize = 96, kMaxW = 82, kMaxH = 70, kRim = 5;
+    const RoomView view = ThumbnailView(level);
+    const double scale = std::min(kMaxW / view.w, kMaxH / level.height);
+    const double pw = std::round(view.w * scale), ph = std::round(level.height * scale);
+    const double x0 = std::round((kSize - pw) / 2), y0 = std::round((kSize - ph) / 2);
     if (active)
-        Glow(cr, kSize / 2, kSize / 2, kSize / 2, kAmber, 0.7);
+        Glow(cr, kSize / 2, kSize / 2, kSize / 2, kAmber, 0.8);
+    // The frame, with its shadow on the map.
+    SoftShadow(cr, static_cast<int>(kSize), static_cast<int>(kSize), 1, 2, 2, 0.55, [&](cairo_t* c) {
+        RoundedRect(c, x0 - kRim, y0 - kRim, pw + 2 * kRim, ph + 2 * kRim, 3);
+        cairo_fill(c);
+    });
+    RoundedRect(cr, x0 - kRim, y0 - kRim, pw + 2 * kRim, ph + 2 * kRim, 3);
+    const Rgb rim = active ? kGold : kBronze;
+    Shade(cr, x0 - kRim, y0 - kRim, x0 + pw + kRim, y0 + ph + kRim, Mix(rim, Hex(0xffffff), 0.35), Mix(rim, kInk, 0.35),
+          1.2);
+    // The room, scaled down as a whole.
     cairo_save(cr);
-    cairo_arc(cr, kSize / 2, kSize / 2, kR, 0, 2 * kPi);
+    cairo_rectangle(cr, x0, y0, pw, ph);
     cairo_clip(cr);
-    if (cairo_surface_t* scene = WrittenPicture(kObjects + "scene_" + level.name + ".png")) {
-        const double scale = 2 * kR / level.height * 1.2;
-        cairo_translate(cr, kSize / 2 - level.width * scale / 2 + (level.width > 800 ? 150 * scale : 0),
-                        kSize / 2 - level.height * scale / 2);
-        cairo_scale(cr, scale, scale);
-        cairo_set_source_surface(cr, scene, 0, 0);
-        cairo_paint(cr);
-    }
+    cairo_translate(cr, x0, y0);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -view.x, 0);
+    roomart::DrawRoom(cr, level);
+    // Lifted a little in the lamp's light: the room's own darkening towards its edges would leave
+    // a dark room (the cellar) a grey smudge at this size.
+    cairo_set_operator(cr, CAIRO_OPERATOR_SCREEN);
+    SetColor(cr, Hex(0xffe2b8), 0.14);
+    cairo_paint(cr);
     cairo_restore(cr);
-    cairo_arc(cr, kSize / 2, kSize / 2, kR, 0, 2 * kPi);
-    SetColor(cr, active ? kGold : kBronze);
-    cairo_set_line_width(cr, 6);
-    cairo_stroke(cr);
-    cairo_arc(cr, kSize / 2, kSize / 2, kR + 3, 0, 2 * kPi);
-    SetColor(cr, kInk, 0.8);
-    cairo_set_line_width(cr, 1.5);
+    cairo_rectangle(cr, x0 - 0.5, y0 - 0.5, pw + 1, ph + 1);
+    SetColor(cr, kInk, 0.85);
+    cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
 }
 

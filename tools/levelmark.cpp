@@ -334,6 +334,15 @@ bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
             ok = false;
         }
     }
+    // A thing hung from a peg must be one that hangs: a book on a nail is no hidden object.
+    for (const gl::Spot& spot : level.spots) {
+        const gl::Object* o = spot.fixed != nullptr ? gl::find_object(spot.fixed) : nullptr;
+        if (spot.peg_y >= 0 && (o == nullptr || !gl::hangs(*o))) {
+            std::fprintf(stderr, "levelmark: %s: %s hangs from the peg at (%d;%d), but it is no thing that hangs\n",
+                         level.name, spot.fixed != nullptr ? spot.fixed : "a free place", spot.x, spot.peg_y);
+            ok = false;
+        }
+    }
     if (!ok)
         return false;
     std::vector<sc::MaskCells> mask_cells;

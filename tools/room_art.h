@@ -171,12 +171,22 @@ inline void Wall(cairo_t* cr, const gl::Level& level, const Look& look, Random& 
         }
         cairo_rectangle(cr, 0, 340, w, floorY - 340);
         Shade(cr, 0, 340, 0, floorY, Hex(0x9a938a), Hex(0x4a463f), 0);
-        for (int row = 0; row * 26 < floorY - 340; ++row)
-            for (int col = -1; col * 50 < w; ++col) {
-                const double bx = col * 50 + (row % 2) * 25, by = 342 + row * 26;
-                RoundedRect(cr, bx + 2, by, 46, 22, 4);
-                const Rgb stone = Mix(Hex(0xaaa398), Hex(0x8a8478), rnd.Next());
-                Shade(cr, bx, by, bx + 48, by + 22, stone, Darker(stone, 0.4), 0.8);
+        // Long, quiet courses of dressed stone: little change of tone from stone to stone and soft
+        // joints, so that the wall stays a calm ground for the things in front of it.
+        for (int row = 0; row * 32 < floorY - 340; ++row)
+            for (int col = -1; col * 84 < w; ++col) {
+                const double bx = col * 84 + (row % 2) * 42, by = 342 + row * 32;
+                RoundedRect(cr, bx + 1.5, by + 1.5, 81, 29, 5);
+                const Rgb stone = Mix(Hex(0x9d968b), Hex(0x918a7f), rnd.Next());
+                cairo_pattern_t* p = cairo_pattern_create_linear(0, by, 0, by + 30);
+                AddStop(p, 0, Lighter(stone, 0.06));
+                AddStop(p, 1, Darker(stone, 0.18));
+                cairo_set_source(cr, p);
+                cairo_fill_preserve(cr);
+                cairo_pattern_destroy(p);
+                SetColor(cr, Darker(stone, 0.45), 0.45);
+                cairo_set_line_width(cr, 1);
+                cairo_stroke(cr);
             }
         cairo_rectangle(cr, 0, 326, w, 16);
         Shade(cr, 0, 326, 0, 342, Hex(0xc8c0b0), Hex(0x6a6458), 1.2);
@@ -768,13 +778,24 @@ inline void Flowerbed(cairo_t* cr, const gl::Furniture& f, Random& rnd)
     cairo_rectangle(cr, x, y + h * 0.4, w, h * 0.6);
     FillVertical(cr, y + h * 0.4, y + h, {{0, Hex(0x3a2a1a)}, {1, Hex(0x2a1e12)}});
     cairo_new_path(cr);
-    static const std::uint32_t heads[] = {0xd84a6a, 0xf0c040, 0xe8e8f0, 0x8a5ad0, 0xf08040};
-    for (double fx = x + 6; fx < x + w; fx += rnd.Range(10, 22)) {
-        const double fy = y + rnd.Range(0, h * 0.5), top = fy - rnd.Range(10, 40);
-        Line(cr, fx, y + h * 0.6, fx + rnd.Range(-4, 4), top, Hex(0x3f6a2a), 1.6);
-        Ellipse(cr, fx, top, 5, 4);
-        const Rgb c = Hex(heads[static_cast<int>(rnd.Next() * 5) % 5]);
-        Shade(cr, fx - 5, top - 4, fx + 5, top + 4, Lighter(c, 0.2), Darker(c, 0.3), 0.6);
+    // A low border of leaves along the whole bed, then the flowers in a few clumps of one colour
+    // each, with leaves between them, so that the bed reads as a calm band and not as a scatter.
+    const double leaves = y + h * 0.42;
+    for (double lx = x - 6; lx < x + w + 12; lx += 13) {
+        Ellipse(cr, lx, leaves + rnd.Range(-2, 2), 11, 8);
+        SetColor(cr, Mix(Hex(0x2f5226), Hex(0x3a6430), rnd.Next()));
+        cairo_fill(cr);
+    }
+    static const std::uint32_t heads[] = {0xd86a7a, 0xe8c060, 0xe8e4ea, 0x9a72c8};
+    int clump = 0;
+    for (double cx = x + rnd.Range(60, 140); cx < x + w - 40; cx += rnd.Range(240, 340), ++clump) {
+        const Rgb c = Hex(heads[clump % 4]);
+        for (int k = 0; k < 7; ++k) {
+            const double fx = cx + rnd.Range(-30, 30), top = leaves - rnd.Range(8, 26);
+            Line(cr, fx, leaves, fx + rnd.Range(-3, 3), top, Hex(0x3f6a2a), 1.4);
+            Ellipse(cr, fx, top, 4.5, 3.5);
+            Shade(cr, fx - 5, top - 4, fx + 5, top + 4, Lighter(c, 0.15), Darker(c, 0.25), 0.6);
+        }
     }
 }
 
@@ -993,6 +1014,24 @@ inline void ForegroundPiece(cairo_t* cr, const gl::Foreground& piece)
     cairo_restore(cr);
 }
 
+// The pegs the designer's hanging things hang from: a turned wooden peg with its shadow on the
+// wall, its knob showing above the thing.
+inline void Pegs(cairo_t* cr, const gl::Level& level, const Look& look)
+{
+    for (const gl::Spot& spot : level.spots) {
+        if (spot.peg_y < 0)
+            continue;
+        const double x = spot.x, y = spot.peg_y;
+        Ellipse(cr, x + 2, y + 3, 6, 4);
+        SetColor(cr, Hex(0x000000), 0.35);
+        cairo_fill(cr);
+        RoundedRect(cr, x - 2.5, y - 2, 5, 10, 2);
+        Shade(cr, x - 2.5, y - 2, x + 2.5, y + 8, Lighter(look.wood, 0.3), Darker(look.wood, 0.4), 1);
+        Ellipse(cr, x, y - 3, 5, 4);
+        Shade(cr, x - 5, y - 7, x + 5, y + 1, Lighter(look.wood, 0.45), Darker(look.wood, 0.3), 1.2);
+    }
+}
+
 // The level's whole scene picture: the room, its furniture, the scenery in front of the places, a
 // warm light and a darkening towards the edges.
 inline void DrawRoom(cairo_t* cr, const gl::Level& level)
@@ -1006,6 +1045,7 @@ inline void DrawRoom(cairo_t* cr, const gl::Level& level)
     for (const gl::Furniture& f : level.furniture)
         if (!(f.kind == gl::Kind::beams || f.kind == gl::Kind::rug || f.kind == gl::Kind::flowerbed))
             Furniture(cr, level, f, look, rnd);
+    Pegs(cr, level, look);
     for (const gl::Foreground& piece : level.foreground)
         ForegroundPiece(cr, piece);
     Glow(cr, level.width * 0.3, 120, 300, kAmber, 0.12);

@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <typeindex>
@@ -22,6 +23,18 @@ std::unordered_map<std::type_index, AbstractFactory*>& type_table()
     static std::unordered_map<std::type_index, AbstractFactory*> table;
     return table;
 }
+
+// A writer looks up the factory of every object it saves, mostly of one class after another, and
+// hashing a type hashes its whole mangled name: the last type found is kept per thread, valid
+// while the type table has not changed since.
+std::atomic<std::uint64_t> type_table_changes{0};
+
+struct LastTypeFound {
+    const std::type_info* type = nullptr;
+    const AbstractFactory* factory = nullptr;
+    std::uint64_t changes = 0;
+};
+thread_local LastTypeFound last_type_found;
 
 // Appends `text` to the buffer within its size; returns the new length.
 std::size_t append_text(char* buffer, std::size_t size, std::size_t used, const char* text)
@@ -44,8 +57,10 @@ AbstractFactory::~AbstractFactory()
     if (type_) {
         auto& types = type_table();
         auto it = types.find(std::type_index(*type_));
-        if (it != types.end() && it->second == this)
+        if (it != types.end() && it->second == this) {
             types.erase(it);
+            type_table_changes.fetch_add(1, std::memory_order_relaxed);
+        }
     }
     if (name_.empty())
         return;
@@ -77,6 +92,7 @@ void AbstractFactory::register_type(const std::type_info& type)
 {
     type_ = &type;
     type_table()[std::type_index(type)] = this;
+    type_table_changes.fetch_add(1, std::memory_order_relaxed);
 }
 
 std::string normalize_factory_name(const std::string& name, bool* changed)
@@ -118,9 +134,15 @@ const AbstractFactory* find_factory(const std::string& name)
 
 const AbstractFactory* find_factory(const std::type_info& type)
 {
+    LastTypeFound& last = last_type_found;
+    const std::uint64_t changes = type_table_changes.load(std::memory_order_relaxed);
+    if (last.type == &type && last.changes == changes)
+        return last.factory;
     auto& types = type_table();
     auto it = types.find(std::type_index(type));
-    return it != types.end() ? it->second : nullptr;
+    const AbstractFactory* found = it != types.end() ? it->second : nullptr;
+    last = LastTypeFound{&type, found, changes};
+    return found;
 }
 
 std::string factory_name_of(const io::Object* object)

@@ -52,19 +52,28 @@ void BasicRegistry::clear_factory_tables()
 {
     factories_read.clear();
     names_written.clear();
-    last_name.clear();
-    last_name_index = 0;
+    for (RecentName& r : recent_names)
+        r = RecentName();
+    older_recent = 0;
+}
+
+void BasicRegistry::remember_name(const std::string& name, std::uint32_t index)
+{
+    RecentName& r = recent_names[older_recent];
+    r.name = name;
+    r.index = index;
+    older_recent ^= 1;
 }
 
 std::uint32_t BasicRegistry::written_name_index(const std::string& name)
 {
-    if (last_name_index != 0 && name == last_name)
-        return last_name_index;
+    for (const RecentName& r : recent_names)
+        if (r.index != 0 && r.name == name)
+            return r.index;
     const auto it = names_written.find(name);
     if (it == names_written.end())
         return 0;
-    last_name = name;
-    last_name_index = it->second;
+    remember_name(name, it->second);
     return it->second;
 }
 
@@ -72,8 +81,7 @@ void BasicRegistry::note_name_written(const std::string& name)
 {
     const auto index = static_cast<std::uint32_t>(names_written.size() + 1);
     names_written.emplace(name, index);
-    last_name = name;
-    last_name_index = index;
+    remember_name(name, index);
 }
 
 void BasicRegistry::hold_use(PtrRefs* block)
@@ -98,9 +106,8 @@ bool BasicRegistry::write_object_ref(OStream& os, const void* object, const std:
             os.write_u32(0);
             return false;
         }
-        auto it = table.find(object);
-        if (it != table.end()) {
-            os.write_u32(it->second);
+        if (const std::uint32_t known = table.find(object)) {
+            os.write_u32(known);
             return false;
         }
         id = next_key;
@@ -114,7 +121,7 @@ bool BasicRegistry::write_object_ref(OStream& os, const void* object, const std:
     if (!write_factory(os, factory_name))
         return false;
     if (!untracked) {
-        table.emplace(object, id);
+        table.insert(object, id);
         ++next_key;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include "base/io_loaded_table.h"
 #include "base/io_stream.h"
+#include "base/io_written_table.h"
 
 #include <cstdint>
 #include <deque>
@@ -101,16 +102,23 @@ protected:
 
     LoadedTable<LoadedEntry> loaded;
     std::deque<FactoryRecord> factories_read;
-    // The index of a factory name written before, or 0; the last name found is kept, since
-    // objects of one factory tend to follow each other.
+    // The index of a factory name written before, or 0. The last two names found are kept:
+    // objects of one factory tend to follow each other, and a counted reference writes its
+    // object's name and then its count block's ("long"), so one name alone would change at
+    // every reference.
     std::uint32_t written_name_index(const std::string& name);
     void note_name_written(const std::string& name);
+    void remember_name(const std::string& name, std::uint32_t index);
 
-    std::unordered_map<const void*, std::uint32_t> written_objects;
-    std::unordered_map<const void*, std::uint32_t> written_blobs;
+    WrittenTable written_objects;
+    WrittenTable written_blobs;
     std::unordered_map<std::string, std::uint32_t> names_written;
-    std::string last_name;
-    std::uint32_t last_name_index = 0;
+    struct RecentName {
+        std::string name;
+        std::uint32_t index = 0; // 0: empty
+    };
+    RecentName recent_names[2];
+    int older_recent = 0; // the one the next new name replaces
     std::deque<PtrRefs*> held_blocks;
     std::deque<PtrRefs*> held_uses;
     std::uint32_t next_key = 2;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <ostream>
 
 namespace ravel::io {
@@ -28,6 +29,20 @@ constexpr std::size_t read_chunk = 1024 * 1024;
 constexpr std::uint32_t count_marker = 0xFFFFFFFEu;
 constexpr std::uint32_t empty_string = 0xFFFFFFFFu;
 constexpr std::uint32_t length_placeholder = 0xFFFFFFFFu;
+
+// The most bytes one write puts straight into the buffer's room (the put area moves by an int).
+constexpr std::size_t direct_write_limit = static_cast<std::size_t>(std::numeric_limits<int>::max());
+
+// The put area of any buffer, used as sputc uses it, for a run of bytes: a write that fits goes
+// straight into the buffer's room, where sputn would pay a virtual call and a copy loop for the
+// four bytes of most writes. (A pointer to a protected member, formed in a derived class, may be
+// applied to any buffer.)
+class PutArea : public std::streambuf {
+public:
+    static char* next(const std::streambuf& b) { return (b.*&PutArea::pptr)(); }
+    static char* end(const std::streambuf& b) { return (b.*&PutArea::epptr)(); }
+    static void advance(std::streambuf& b, int n) { (b.*&PutArea::pbump)(n); }
+};
 
 } // namespace
 
@@ -504,8 +519,16 @@ bool OStream::write_raw(const void* bytes, std::size_t n)
         return true;
     std::streamsize put = 0;
     if (buffer_) {
+        const char* from = static_cast<const char*>(bytes);
         try {
-            put = buffer_->sputn(static_cast<const char*>(bytes), static_cast<std::streamsize>(n));
+            char* room = PutArea::next(*buffer_);
+            if (room && static_cast<std::size_t>(PutArea::end(*buffer_) - room) >= n && n <= direct_write_limit) {
+                std::memcpy(room, from, n);
+                PutArea::advance(*buffer_, static_cast<int>(n));
+                put = static_cast<std::streamsize>(n);
+            } else {
+                put = buffer_->sputn(from, static_cast<std::streamsize>(n));
+            }
         } catch (...) {
             state_ |= bad | fail;
             throw;

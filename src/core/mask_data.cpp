@@ -169,7 +169,9 @@ void MaskData::attach(ObjsDataReader* reader_)
     boost::shared_ptr<logic::PresentationData> presentation(new logic::PresentationData);
     presentation->file_name = name;
     reader->data()->presentations[name] = presentation;
-    source_image = reader->presentation_image(source, true);
+    // The kept, shared picture: a scene's masks only read it, and a copy each (1600 x 600 scenes
+    // with twenty masks and more) held hundreds of megabytes from start-up on.
+    source_image = reader->presentation_image(source, false);
     full_width = source_image ? static_cast<std::uint32_t>(source_image->GetCelWidth()) : 0;
     full_height = source_image ? static_cast<std::uint32_t>(source_image->GetCelHeight()) : 0;
     trim();

@@ -1,5 +1,6 @@
 #include "core/obj_image_cache.h"
 
+#include "core/mask_data.h"
 #include "core/objs_data_reader.h"
 #include "core/session_env.h"
 
@@ -32,6 +33,8 @@ ImagePtr ObjImagesCache::presentation_image(const std::string& name)
 {
     if (!reader_)
         return {};
+    if (const auto mask = reader_->mask(name))
+        return mask->image;
     return cached(presentations_, name, [this, &name] { return reader_->presentation_image(name, true); });
 }
 

@@ -1,6 +1,10 @@
 // A small per-owner cache of pictures by name: plain pictures by path, object
 // presentations and shadows from the catalogue. Each name is loaded once per
 // owner, a failed load included (the empty result is kept too).
+// A mask's picture is the exception: it is never kept here but asked of the
+// reader every time, because the mask replaces it whenever the editor trims or
+// expands it, and the presentation's junction point moves with it; a kept
+// picture would be drawn at the other one's junction point.
 #pragma once
 
 #include "core/picture_source.h"

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/thread.h"
+
 namespace platform::audio {
 
 bool PcmFormat::valid() const
@@ -171,7 +173,15 @@ struct Voice {
     }
 };
 
+// What the device's thread is given. SDL starts that thread from the opening one, whose processors
+// it inherits: opened from a pinned main thread, the mix would share its one processor.
+struct DeviceUser {
+    Mixer* mixer = nullptr;
+    std::vector<int> processors;
+};
+
 struct Mixer::Impl {
+    DeviceUser device_user;
     std::vector<std::unique_ptr<Voice>> voices;
     double master = 1.0;
     std::vector<float> acc;
@@ -195,11 +205,17 @@ std::atomic<bool> g_silenced{false};
 
 void device_callback(void* user, Uint8* stream, int len)
 {
+    const auto* to = static_cast<const DeviceUser*>(user);
+    thread_local bool placed = false;
+    if (!placed) {
+        placed = true;
+        platform::thread::allow_processors(to->processors);
+    }
     if (g_silenced.load(std::memory_order_relaxed)) {
         std::fill_n(stream, len, Uint8{0});
         return;
     }
-    static_cast<Mixer*>(user)->mix(reinterpret_cast<std::int16_t*>(stream), len / (2 * kOutputChannels));
+    to->mixer->mix(reinterpret_cast<std::int16_t*>(stream), len / (2 * kOutputChannels));
 }
 
 std::mutex g_shared_lock;
@@ -236,7 +252,8 @@ std::shared_ptr<Mixer> Mixer::shared()
     want.channels = kOutputChannels;
     want.samples = 1024;
     want.callback = &device_callback;
-    want.userdata = mixer.get();
+    mixer->mImpl->device_user = {mixer.get(), platform::thread::processors_for_new_threads()};
+    want.userdata = &mixer->mImpl->device_user;
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {

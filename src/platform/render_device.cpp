@@ -398,24 +398,27 @@ void present(Device* device)
 bool read_pixels(Device* device, int& width, int& height, std::vector<std::uint32_t>& pixels)
 {
     width = height = 0;
-    pixels.clear();
-    if (device == nullptr)
+    // The buffer is only sized, not cleared: the read writes every pixel, and a buffer kept from
+    // the last frame is then not filled twice.
+    const auto none = [&] {
+        pixels.clear();
+        width = height = 0;
         return false;
+    };
+    if (device == nullptr)
+        return none();
     SDL_Texture* target = SDL_GetRenderTarget(device->renderer);
     if (target != nullptr) {
         if (SDL_QueryTexture(target, nullptr, nullptr, &width, &height) != 0)
-            return fail(device, "ReadPixels");
+            return none() || fail(device, "ReadPixels");
     } else if (SDL_GetRendererOutputSize(device->renderer, &width, &height) != 0) {
-        return fail(device, "ReadPixels");
+        return none() || fail(device, "ReadPixels");
     }
     if (width <= 0 || height <= 0)
-        return false;
-    pixels.assign(static_cast<std::size_t>(width) * height, 0);
-    if (SDL_RenderReadPixels(device->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
-        pixels.clear();
-        width = height = 0;
-        return fail(device, "ReadPixels");
-    }
+        return none();
+    pixels.resize(static_cast<std::size_t>(width) * height);
+    if (SDL_RenderReadPixels(device->renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0)
+        return none() || fail(device, "ReadPixels");
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace platform::thread {
 
@@ -39,7 +40,86 @@ void* pinned_main(void* arg)
     return nullptr;
 }
 
+// The `n`-th (from 0) of the processors the calling thread may run on; -1 when it may run on fewer.
+// A process held to some processors (taskset, a container's share) keeps its threads there: its
+// first processor is the first of those, as on a system whose processor numbers start there.
+int allowed_processor(int n)
+{
+    const std::vector<int> allowed = allowed_processors();
+    return n >= 0 && static_cast<std::size_t>(n) < allowed.size() ? allowed[static_cast<std::size_t>(n)] : -1;
+}
+
+// The processors the thread had before pin_current_thread() narrowed it; unknown while it was not
+// pinned that way (or was given processors since). New threads a pinned thread starts take these.
+struct BeforePin {
+    bool known = false;
+    cpu_set_t set{};
+};
+thread_local BeforePin t_before_pin;
+
+// Gives a new thread the processors its creator passed (see t_before_pin). Refused only when none
+// of them is left to the process: the thread keeps its creator's then.
+void take_processors(const BeforePin& creators)
+{
+    if (creators.known)
+        pthread_setaffinity_np(pthread_self(), sizeof creators.set, &creators.set);
+}
+
+std::vector<int> as_list(const cpu_set_t& set)
+{
+    std::vector<int> out;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            out.push_back(cpu);
+    return out;
+}
+
+// One processor as an affinity set; false for none.
+bool only(int cpu, cpu_set_t& set)
+{
+    CPU_ZERO(&set);
+    if (cpu < 0)
+        return false;
+    CPU_SET(cpu, &set);
+    return true;
+}
+
 } // namespace
+
+std::vector<int> allowed_processors()
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (pthread_getaffinity_np(pthread_self(), sizeof allowed, &allowed) != 0)
+        return {};
+    return as_list(allowed);
+}
+
+bool allow_processors(const std::vector<int>& processors)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (int cpu : processors)
+        if (cpu >= 0 && cpu < CPU_SETSIZE)
+            CPU_SET(cpu, &set);
+    if (CPU_COUNT(&set) == 0 || pthread_setaffinity_np(pthread_self(), sizeof set, &set) != 0)
+        return false;
+    t_before_pin.known = false;
+    return true;
+}
+
+std::thread start(std::function<void()> fn)
+{
+    return std::thread([creators = t_before_pin, fn = std::move(fn)] {
+        take_processors(creators);
+        fn();
+    });
+}
+
+std::vector<int> processors_for_new_threads()
+{
+    return t_before_pin.known ? as_list(t_before_pin.set) : allowed_processors();
+}
 
 bool run_pinned_to_first_processor(const std::function<void()>& fn)
 {
@@ -49,9 +129,7 @@ bool run_pinned_to_first_processor(const std::function<void()>& fn)
     if (pthread_create(&th, nullptr, &pinned_main, &run) != 0)
         return false;
     cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(0, &set);
-    const bool pinned = pthread_setaffinity_np(th, sizeof(set), &set) == 0;
+    const bool pinned = only(allowed_processor(0), set) && pthread_setaffinity_np(th, sizeof(set), &set) == 0;
     pthread_mutex_lock(&run.mutex);
     run.go = pinned ? 1 : -1;
     pthread_cond_signal(&run.cond);
@@ -64,6 +142,7 @@ namespace {
 
 struct TimedRun {
     std::function<void()> fn;
+    BeforePin creators = t_before_pin;
     std::atomic<bool> done{false};
 };
 
@@ -73,6 +152,7 @@ void* timed_main(void* arg)
     auto* holder = static_cast<std::shared_ptr<TimedRun>*>(arg);
     std::shared_ptr<TimedRun> run = std::move(*holder);
     delete holder;
+    take_processors(run->creators);
     run->fn();
     run->done.store(true, std::memory_order_release);
     return nullptr;
@@ -114,10 +194,15 @@ bool run_with_timeout(std::function<void()> fn, std::uint32_t timeout_ms)
 
 bool pin_current_thread(int processor)
 {
+    BeforePin before;
+    before.known = pthread_getaffinity_np(pthread_self(), sizeof before.set, &before.set) == 0;
     cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(processor, &set);
-    return pthread_setaffinity_np(pthread_self(), sizeof(set), &set) == 0;
+    if (!only(allowed_processor(processor), set) || pthread_setaffinity_np(pthread_self(), sizeof(set), &set) != 0)
+        return false;
+    // A second pin keeps the set from before the first.
+    if (!t_before_pin.known)
+        t_before_pin = before;
+    return true;
 }
 
 void sleep_ms(std::uint32_t ms)

@@ -3,8 +3,14 @@
 
 #include <cstdint>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace platform::thread {
+
+// Processors are counted among those the calling thread may run on: for a process held to some
+// processors (taskset, a container), the first processor is the first of those, never one it was
+// kept off.
 
 // Runs `fn` on a new thread pinned to the first processor, at the highest priority the process
 // may take, and waits for it. False (and `fn` is not run) when the thread could not be made or
@@ -16,8 +22,24 @@ bool run_pinned_to_first_processor(const std::function<void()>& fn);
 // `fn` is copied: it must not refer to the caller's stack after a time-out.
 bool run_with_timeout(std::function<void()> fn, std::uint32_t timeout_ms);
 
-// Pins the calling thread to one processor; false when that is not possible.
+// Pins the calling thread to the processor of that number (from 0); false when that is not
+// possible. The thread remembers the processors it had before (kept over further pins until
+// allow_processors() gives it others): threads it starts afterwards get those back.
 bool pin_current_thread(int processor);
+
+// Starts `fn` on a new thread. Threads inherit their creator's processors; a creator pinned by
+// pin_current_thread() would hold every worker on its one processor, so the new thread runs on
+// those the creator had before it was pinned (its own, when it was never pinned) before `fn`.
+std::thread start(std::function<void()> fn);
+
+// The processors a thread started now by the calling thread runs on (see start()), ascending.
+std::vector<int> processors_for_new_threads();
+
+// The processors the calling thread may run on, in ascending order (empty when unknown).
+std::vector<int> allowed_processors();
+// Lets the calling thread run on these processors again (after a pin, say); false when none of
+// them can be given. The thread then no longer counts as pinned: its new threads get these.
+bool allow_processors(const std::vector<int>& processors);
 
 void sleep_ms(std::uint32_t ms);
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/thread.h"
+
 extern char** environ;
 
 namespace platform::url {
@@ -85,7 +87,7 @@ bool open(std::string_view address)
     if (rc != 0)
         return false;
     // The opener hands over to the browser and ends; collect it without waiting here.
-    std::thread([pid] {
+    platform::thread::start([pid] {
         int status = 0;
         while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
         }

@@ -15,6 +15,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/little_endian.h"
@@ -584,4 +585,150 @@ TEST(ObjectRefs, WeakPointersOfADerivedTypeMeetTheirBaseOwners)
     EXPECT_EQ(back->early.lock(), back->all[0]);
     EXPECT_EQ(back->late.lock(), back->all[0]);
     EXPECT_EQ(back->all[0].use_count(), 1);
+}
+
+namespace refs_test {
+
+// Saves the nodes as counted references into a fresh stream; the bytes.
+std::string save_nodes(const std::vector<RefsPtr<Node>>& nodes)
+{
+    std::stringbuf buf;
+    OStream os(&buf);
+    os.write_count(nodes.size());
+    for (const auto& n : nodes)
+        ravel::io::write_refs(os, n);
+    EXPECT_TRUE(os.good());
+    return buf.str();
+}
+
+} // namespace refs_test
+
+// A graph large enough that the writer's tables keep their arrays for the next save of the
+// thread: the next save (taking those arrays over) and a save on a thread without any give the
+// same bytes, and reading them back keeps every shared node shared.
+TEST(ObjectRefs, LargeGraphsKeepTheirBytesAndSharingFromSaveToSave)
+{
+    const int before = alive;
+    {
+        constexpr int count = 12000;
+        std::vector<RefsPtr<Node>> nodes;
+        for (int i = 0; i < count; ++i) {
+            nodes.emplace_back(new Node(i));
+            if (i > 0 && i % 3 == 0)
+                nodes.back()->children.push_back(nodes[static_cast<std::size_t>(i / 2)]);
+        }
+        const std::string first = save_nodes(nodes);
+        const std::string again = save_nodes(nodes);
+        std::string elsewhere;
+        std::thread([&] { elsewhere = save_nodes(nodes); }).join();
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(elsewhere, first);
+
+        std::stringbuf buf(again);
+        IStream is(&buf);
+        std::uint32_t n = 0;
+        ASSERT_TRUE(is.read_count(n, 8));
+        ASSERT_EQ(n, static_cast<std::uint32_t>(count));
+        std::vector<RefsPtr<Node>> back(n);
+        for (auto& b : back)
+            ravel::io::read_refs(is, b);
+        ASSERT_TRUE(is.good());
+        for (int i = 0; i < count; ++i) {
+            const auto& b = back[static_cast<std::size_t>(i)];
+            ASSERT_TRUE(b) << i;
+            ASSERT_EQ(b->value, i);
+            ASSERT_EQ(b->children.size(), nodes[static_cast<std::size_t>(i)]->children.size()) << i;
+            if (!b->children.empty()) {
+                const auto& shared = back[static_cast<std::size_t>(i / 2)];
+                ASSERT_EQ(b->children[0].get(), shared.get()) << i;
+                ASSERT_EQ(b->children[0].refs(), shared.refs()) << i;
+            }
+        }
+    }
+    EXPECT_EQ(alive, before);
+}
+
+namespace refs_test {
+// Classes with a version byte alone, for records of three classes in turn.
+class Twig : public Object {
+public:
+    void save(OStream& os) const override { os.write_u8(0); }
+    void load(IStream& is) override
+    {
+        std::uint8_t version = 1;
+        is.read_u8(version);
+    }
+};
+ravel::Factory<Twig, 3> twig_factory("class refs_test::Twig");
+class Sprig : public Twig {};
+ravel::Factory<Sprig, 3> sprig_factory("class refs_test::Sprig");
+
+// A class with no factory until a test makes one.
+class Late : public Twig {};
+} // namespace refs_test
+
+// The writer keeps the names it found last: three classes in every order, counted references
+// (whose block records name "long") between them, each object read back as its own class.
+TEST(FactoryRecords, ClassesInAnyOrderKeepTheirOwnRecords)
+{
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 0, 1, 2}, {0, 0, 1, 1, 2, 2, 0}, {2, 1, 0, 1, 2, 0, 2}, {0, 1, 0, 2, 0, 1, 2, 2, 1, 0}};
+    for (const auto& order : orders) {
+        std::vector<RefsPtr<Object>> kept;
+        std::stringbuf buf;
+        {
+            OStream os(&buf);
+            for (int kind : order) {
+                if (kind == 0) {
+                    RefsPtr<Node> n(new Node(kind));
+                    ravel::io::write_refs(os, n);
+                    kept.push_back(RefsPtr<Object>(n));
+                } else if (kind == 1) {
+                    Sprig l;
+                    os.save_object(&l, true);
+                } else {
+                    Twig t;
+                    os.save_object(&t, true);
+                }
+            }
+            ASSERT_TRUE(os.good());
+        }
+        IStream is(&buf);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (order[i] == 0) {
+                RefsPtr<Node> n;
+                ravel::io::read_refs(is, n);
+                EXPECT_TRUE(n) << "object " << i;
+            } else {
+                std::unique_ptr<Object> o(is.load_object());
+                ASSERT_TRUE(o) << "object " << i;
+                if (order[i] == 1) {
+                    EXPECT_NE(dynamic_cast<Sprig*>(o.get()), nullptr) << "object " << i;
+                } else {
+                    EXPECT_NE(dynamic_cast<Twig*>(o.get()), nullptr) << "object " << i;
+                    EXPECT_EQ(dynamic_cast<Sprig*>(o.get()), nullptr) << "object " << i;
+                }
+            }
+            ASSERT_TRUE(is.good()) << "object " << i;
+        }
+    }
+}
+
+// Writers look the factory of an object's class up by its type: a factory made or gone after a
+// lookup is seen by the next one.
+TEST(FactoryRecords, TypeLookupFollowsFactoriesComingAndGoing)
+{
+    EXPECT_EQ(ravel::find_factory(typeid(Late)), nullptr);
+    EXPECT_EQ(ravel::find_factory(typeid(Twig)), &twig_factory);
+    {
+        ravel::Factory<Late, 3> late_factory("class refs_test::Late");
+        EXPECT_EQ(ravel::find_factory(typeid(Late)), &late_factory);
+        EXPECT_EQ(ravel::find_factory(typeid(Twig)), &twig_factory);
+        EXPECT_EQ(ravel::find_factory(typeid(Late)), &late_factory);
+        Late l;
+        EXPECT_EQ(ravel::factory_name_of(&l), "class refs_test::Late");
+    }
+    EXPECT_EQ(ravel::find_factory(typeid(Late)), nullptr);
+    Late l;
+    EXPECT_EQ(ravel::factory_name_of(&l), "");
 }

@@ -133,6 +133,16 @@ TEST_F(Masks, TrimKeepsTheBoundingBoxAndMovesTheJunctionPoint)
     EXPECT_EQ(mask->crop_y, 3);
 }
 
+// The masks cut out of one picture read one kept copy of it rather than a copy each.
+TEST_F(Masks, MasksOfOnePictureShareItsKeptCopy)
+{
+    const auto first = make_mask("a");
+    const auto second = make_mask("b");
+    ASSERT_TRUE(first->source_image);
+    EXPECT_EQ(first->source_image, second->source_image);
+    EXPECT_EQ(first->source_image, pictures.image_by_path(reader->objects_images_folder() + "/src.png", false));
+}
+
 TEST_F(Masks, PaintRaisesOrLowersCellsInsideTheMaskOnly)
 {
     auto mask = make_mask();

@@ -73,6 +73,10 @@ TEST_F(GameData, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(gd:
 TEST_F(GameData, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
 
 // Both loading screens fill their bars over the slots their backgrounds draw.
+// The level editor's panel: its controls in the panel and apart, its lists whole lines high, its
+// labels named and clear of the controls.
+TEST_F(GameData, TheEditorPanelsControlsLieApartWithTheirLabels) { EXPECT_EQ(gd::join(gd::check_editor_panel()), ""); }
+
 TEST_F(GameData, TheLoadingScreensShowTheirBarsOnTheirSlots) { EXPECT_EQ(gd::join(gd::check_loading_screens()), ""); }
 
 // The campaign map, the comics and the quest dialog have their skin, and their pictures leave the

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/thread.h"
+#include "support/keep_processors.h"
 #include "support/sound_fixtures.h"
 
 namespace {
@@ -98,6 +101,55 @@ TEST(AudioMixerTest, CaptureUnderTheDeviceDriverHoldsTheMixedTones)
     ASSERT_EQ(captured.size(), kWanted * 2);
     tones.Check(captured);
     mixer->set_master_volume(1.0);
+}
+
+// Silence that notes the processors of the thread it is read on.
+class ProcessorsProbe : public Stream {
+public:
+    struct Seen {
+        std::mutex lock;
+        std::vector<int> processors;
+    };
+    explicit ProcessorsProbe(std::shared_ptr<Seen> seen) : mSeen(std::move(seen)) {}
+    PcmFormat format() const override { return {1, kOutputRate, 16}; }
+    int read(std::int16_t* out, int frames) override
+    {
+        const std::lock_guard<std::mutex> hold(mSeen->lock);
+        if (mSeen->processors.empty())
+            mSeen->processors = platform::thread::allowed_processors();
+        std::fill_n(out, frames, std::int16_t{0});
+        return frames;
+    }
+    bool seek(std::int64_t) override { return true; }
+
+private:
+    std::shared_ptr<Seen> mSeen;
+};
+
+// The device's thread is started by SDL from the opening thread and inherits its processors: opened
+// from the pinned main thread it would mix on that one processor. It mixes on those from before the
+// pin.
+TEST(AudioMixerTest, TheDeviceOpenedByAPinnedThreadMixesOnItsProcessorsFromBeforeThePin)
+{
+    const testsupport::KeepProcessors keep;
+    if (keep.saved.size() < 2)
+        GTEST_SKIP() << "the process may run on one processor only: a pin narrows nothing";
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ASSERT_TRUE(platform::thread::pin_current_thread(0));
+    std::shared_ptr<Mixer> mixer = Mixer::shared();
+    ASSERT_NE(mixer, nullptr) << "no audio device under the dummy driver";
+    auto seen = std::make_shared<ProcessorsProbe::Seen>();
+    VoiceHandle v = mixer->add_stream(std::make_unique<ProcessorsProbe>(seen));
+    mixer->play(v, true);
+    std::vector<int> processors;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (processors.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const std::lock_guard<std::mutex> hold(seen->lock);
+        processors = seen->processors;
+    }
+    mixer->remove_voice(v);
+    EXPECT_EQ(processors, keep.saved);
 }
 
 TEST(AudioMixerTest, VolumeGainFollowsHundredthsOfADecibel)

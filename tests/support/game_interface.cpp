@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "framework/graphics/imagelib/image_lib.h"
 #include "support/game_data.h"
@@ -336,6 +337,68 @@ std::vector<std::string> check_interface()
                                "puzzle",
                                "pipe"})
         NeedTexts(problems, {std::string("menu/tutor/") + lesson});
+    return problems;
+}
+
+std::vector<std::string> check_editor_panel()
+{
+    std::vector<std::string> problems;
+    Values skin("Data/skin_en.xml", problems);
+    const std::string r = "menu/editor-interface";
+    const Box size = skin.pair(r + "/@dimensions");
+    const Box panel{0, 0, size.x, size.y};
+    const Box button = skin.pair("menu/buttons/editor/@dimensions");
+    std::vector<std::pair<std::string, Box>> controls;
+    for (const char* name : {"coord_x", "coord_y", "level", "parent-id", "key-curr", "lighting_image", "visible",
+                             "obj_light_on", "reflection_hor", "reflection_ver", "colouring"})
+        controls.push_back({name, skin.rect(r + "/" + name)});
+    for (const char* name : {"obj_up", "obj_down", "delete", "save", "plane_dec", "plane_inc", "reread-objs",
+                             "add-key", "del-key"}) {
+        const Box at = skin.pair(r + "/" + name + "/@position");
+        controls.push_back({name, Box{at.x, at.y, button.x, button.y}});
+    }
+    // The lists' font: 15 pixels a line, and 4 of margin above and below.
+    for (const char* name : {"keys-list", "groups-list", "group-list", "shadows", "levels"}) {
+        const Box list = skin.rect(r + "/" + name);
+        controls.push_back({name, list});
+        if (list.h < 23 || (list.h - 8) % 15 != 0)
+            problems.push_back(std::string(name) + " is not a whole number of lines high: " + std::to_string(list.h));
+    }
+    for (const char* name : {"brightness", "contrast", "saturation", "colors_shift", "alpha", "angle", "scale",
+                             "shadow_alpha", "shadow_angle", "shadow_scale", "brush_size"})
+        for (const char* part : {"slidebar", "edit"})
+            controls.push_back({std::string(name) + "/" + part, skin.rect(r + "/" + name + "/" + part)});
+    const auto meet = [](const Box& a, const Box& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (!panel.contains(controls[i].second))
+            problems.push_back(controls[i].first + " leaves the panel");
+        for (std::size_t j = i + 1; j < controls.size(); ++j)
+            if (meet(controls[i].second, controls[j].second))
+                problems.push_back(controls[i].first + " overlaps " + controls[j].first);
+    }
+    // A label's text stands on its baseline, 12 pixels of the labels' font above it.
+    const SkinMap texts = read_skin_file("Data/en.xml");
+    std::set<std::string> names;
+    for (const auto& control : controls)
+        names.insert(control.first.substr(0, control.first.find('/')));
+    int labels = 0;
+    for (const std::string& name : names) {
+        const std::string node = r + "/labels/" + name;
+        if (!skin.has(node + "/@text_path"))
+            continue;
+        ++labels;
+        const std::string text = "menu/buttons/" + skin.text(node + "/@text_path");
+        if (!texts.count(text) || texts.at(text).empty())
+            problems.push_back("en.xml has no text " + text);
+        const Box at = skin.pair(node + "/@position");
+        for (const auto& [other, area] : controls)
+            if (meet(Box{at.x, at.y - 11, 8, 12}, area))
+                problems.push_back("the label of " + name + " lies on " + other);
+    }
+    if (labels == 0)
+        problems.push_back("the editor panel's controls have no labels");
     return problems;
 }
 

@@ -25,4 +25,10 @@ std::vector<std::string> check_loading_screens();
 // pictures.
 std::vector<std::string> check_story_screens();
 
+// The level editor's panel: every control (edit boxes, buttons at the editor button's size, check
+// boxes, lists, each slider's bar and box) lies within the panel and clear of every other, each
+// list is a whole number of lines high, and each label names a string and stands clear of the
+// controls.
+std::vector<std::string> check_editor_panel();
+
 } // namespace testsupport::gamedata

@@ -18,6 +18,7 @@
 #include "platform/debug.h"
 #include "platform/events.h"
 #include "platform/instance_lock.h"
+#include "platform/thread.h"
 #include "platform/window.h"
 
 namespace Wren {
@@ -47,7 +48,7 @@ void WrenAppBase::RunMainLoop()
     // (Thread priorities are left to the system on this platform.)
     if (!mCursorThreadRunning) {
         mCursorThreadRunning = true;
-        std::thread([this] { CursorThreadLoop(); }).detach();
+        platform::thread::start([this] { CursorThreadLoop(); }).detach();
     }
     // Loading starts before the window shows, so the first frames can report
     // its progress.
@@ -507,7 +508,7 @@ void WrenAppBase::StartLoadingThread()
     mLoadingBoost = true;
     // (Thread priorities are left to the system on this platform.)
     mLoadingThreadStarted = true;
-    std::thread([this] { LoadingThreadProc(); }).detach();
+    platform::thread::start([this] { LoadingThreadProc(); }).detach();
 }
 
 void WrenAppBase::LoadingThreadProc()

@@ -96,7 +96,7 @@ void HTTPTransfer::StartPost(const std::string& url, const std::string& request)
     mBusy = true;
     if (mDemo->IsPlaying())
         return;
-    mThread = std::thread(&HTTPTransfer::ThreadEntry, this);
+    mThread = platform::thread::start([this] { ThreadEntry(this); });
 }
 
 void HTTPTransfer::ThreadEntry(HTTPTransfer* transfer) { transfer->RunTransfer(); }

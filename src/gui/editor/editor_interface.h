@@ -27,6 +27,13 @@
 //   be written the save lands in the user's data folder (core/editor_copies.h), where the game
 //   reads it first, and the editor says where in a message box ("Editor"). last_saved () gives the
 //   paths written.
+// - The panel lies over the scene: while it is visible in marking mode the overlay lays its
+//   backdrop over the places' marks and under its controls (the skin colour "/backdrop" over the
+//   panel's skin dimensions, and over "/info_lines/backdrop", a screen rectangle, behind the info
+//   lines), and names its controls: every skin node "/labels/<control>" with a "text_path" draws
+//   that string ("menu/buttons/" + text_path) with its baseline at its position within the
+//   panel, in the font "/labels/font" and the colour "/labels". A skin without these nodes draws
+//   neither.
 // - Main thread only.
 #pragma once
 
@@ -206,6 +213,8 @@ private:
     void draw_brush(Wren::Graphics& g);
     void draw_colour_lines(Wren::Graphics& g);
     void draw_info_lines(Wren::Graphics& g);
+    void draw_backdrop(Wren::Graphics& g);
+    void draw_labels(Wren::Graphics& g);
     void draw_corners(Wren::Graphics& g);
     // The catalogue picture of an object name with its pivot (junction point / picture size);
     // false when the catalogue lacks the object, its presentation or its picture.

@@ -152,12 +152,68 @@ void EditorInterface::draw_overlay(Wren::Graphics& g)
         if (mode_ == texture_corners)
             draw_corners(g);
         if (is_visible()) {
+            draw_backdrop(g);
+            draw_labels(g);
             draw_colour_lines(g);
             draw_info_lines(g);
         }
     }
     last_mouse_ = desktop_.mouse_position();
     g.SetColor(previous);
+}
+
+// The panel's ground: it lies over the scene, whose pictures would show through between its
+// controls and behind the info lines.
+void EditorInterface::draw_backdrop(Wren::Graphics& g)
+{
+    ravel::wren::Skin* skin = ravel::wren::skin();
+    if (skin == nullptr || !skin->value_exist(root + "/backdrop/@color"))
+        return;
+    const Wren::Color ground = skin->color(root + "/backdrop");
+    const Wren::Color rim = skin->value_exist(root + "/backdrop_border/@color") ? skin->color(root + "/backdrop_border")
+                                                                                : ground;
+    const auto lay = [&](int x, int y, int w, int h) {
+        g.SetColor(ground);
+        g.FillRect(x, y, w, h);
+        g.SetColor(rim);
+        g.DrawRect(x, y, w - 1, h - 1);
+    };
+    const ravel::math::Point2i panel = position();
+    const auto size = skin->dimensions(root);
+    lay(panel.x, panel.y, size.width, size.height);
+    if (skin->value_exist(root + "/info_lines/backdrop/@position")) {
+        const auto at = skin->position(root + "/info_lines/backdrop");
+        const auto box = skin->dimensions(root + "/info_lines/backdrop");
+        lay(at.x, at.y, box.width, box.height);
+    }
+}
+
+// The names of the panel's controls, from the skin's labels and the string table.
+void EditorInterface::draw_labels(Wren::Graphics& g)
+{
+    static const char* const labelled[] = {
+        "coord_x",      "coord_y",      "level",        "parent-id",      "visible",    "obj_light_on",
+        "colouring",    "reflection_hor", "reflection_ver", "keys-list",  "groups-list", "group-list",
+        "shadows",      "lighting_image", "brightness",   "contrast",       "saturation", "colors_shift",
+        "alpha",        "angle",        "scale",        "shadow_alpha",   "shadow_angle", "shadow_scale",
+        "brush_size",   "levels"};
+    ravel::wren::Skin* skin = ravel::wren::skin();
+    if (skin == nullptr)
+        return;
+    if (Wren::Font* font = skin->find_font(root + "/labels/font"))
+        g.SetFont(font);
+    else
+        set_debug_font(g);
+    g.SetColor(skin->value_exist(root + "/labels/@color") ? skin->color(root + "/labels") : Wren::Color(0, 0, 0));
+    const ravel::math::Point2i panel = position();
+    for (const char* name : labelled) {
+        const std::string node = root + "/labels/" + name;
+        const std::string text_path = skin->attribute_exist(node, "text_path") ? skin->string_value(node, "text_path") : "";
+        if (text_path.empty())
+            continue;
+        const auto at = skin->position(node);
+        g.DrawString(skin->text("menu/buttons/" + text_path), panel.x + at.x, panel.y + at.y);
+    }
 }
 
 void EditorInterface::draw_corners(Wren::Graphics& g)

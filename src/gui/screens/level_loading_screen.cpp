@@ -5,6 +5,7 @@
 #include "base/log.h"
 #include "base/profile.h"
 #include "gui/app/screen_system.h"
+#include "platform/thread.h"
 #include "wren/static_controls.h"
 
 namespace ravel::gloam::gui {
@@ -17,7 +18,8 @@ LevelLoadingScreen::LevelLoadingScreen(ScreenSystem* system, RendererList* rende
     data_->renderers = renderers;
     data_->current = renderers->begin();
     data_->total = renderers->size();
-    worker_ = std::thread([data = data_] { loading_thread(data); });
+    // Not on the main thread's one pinned processor: loading runs beside the frames.
+    worker_ = platform::thread::start([data = data_] { loading_thread(data); });
 }
 
 LevelLoadingScreen::~LevelLoadingScreen()

@@ -109,6 +109,10 @@ bool GameDesktop::Impl_::restore_game()
     if (!in->good())
         return false;
     const LevelInfo kept = level_info;
+    // Whether the editor's marking mode is on belongs to this view, not to the saved game: a game
+    // saved while the editor was on holds the marking mode's level objects (no objects to find),
+    // and played back in the marking mode without the editor it is an empty room with no way out.
+    const int view_mode = game.mode();
     renderers.clear();
     try {
         std::uint8_t version = 0;
@@ -121,6 +125,13 @@ bool GameDesktop::Impl_::restore_game()
         creator.load_game(*in);
         if (!in->good())
             throw std::runtime_error("The saved game is damaged: " + path);
+        if (game.mode() != view_mode) {
+            // As when the editor is switched: the level objects of the view's mode are built anew
+            // (in play mode with a new choice of objects and task list) and the panel's task
+            // entries, made for the saved ones, go.
+            game.set_mode(view_mode);
+            interface.clear_tasks();
+        }
         if (on_break)
             on_break();
         return true;

@@ -166,6 +166,7 @@ BasicScreen::BasicScreen(ScreenSystem* system, const std::string& name)
     set_shade_byte(128 / (open_modals + 1));
     impl_->shade_control = std::make_unique<StaticImage>(std::string());
     impl_->shade_control->set_image(&impl_->shade_image);
+    show_shade_picture();
     impl_->shade_control->hide();
     impl_->effect_control = std::make_unique<PushScreenEffectControl>();
     impl_->effect_control->set_position(Control::Point(0, 0));
@@ -222,6 +223,15 @@ void BasicScreen::set_shade_byte(int alpha)
         image.FillRect(Wren::Rect(0, 0, image.GetWidth(), image.GetHeight()), Wren::Color(0, 0, 0, alpha),
                        Wren::DRAWMODE_NORMAL);
     impl_->shade_opacity = static_cast<float>(alpha) / 255.0f;
+    show_shade_picture();
+}
+
+// A clear shade changes no pixel: its control then has no picture, so that a frame does not walk
+// a screen's worth of transparent pixels (nor build their display tables) to draw nothing.
+void BasicScreen::show_shade_picture()
+{
+    if (impl_->shade_control != nullptr)
+        impl_->shade_control->set_image(impl_->shade_opacity > 0.0f ? &impl_->shade_image : nullptr);
 }
 
 Wren::MemoryImage& BasicScreen::shade_image() const { return impl_->shade_image; }

@@ -165,6 +165,7 @@ protected:
 
 private:
     void set_shade_byte(int alpha);
+    void show_shade_picture();
     void end_effect();
 
     struct Impl_;

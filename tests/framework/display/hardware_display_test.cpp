@@ -77,7 +77,8 @@ protected:
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
                 out.push_back(display.FromScreen(displaytest::pd::read_pixel(
-                                  static_cast<const std::uint8_t*>(locked.pixels) + y * locked.pitch, x, 32)) &
+                                  static_cast<const std::uint8_t*>(locked.pixels) + y * locked.pitch, x,
+                                  display.mBitCount)) &
                               0xFFFFFF);
         displaytest::pd::unlock(display.mDrawSurface.get());
         return out;
@@ -279,6 +280,49 @@ TEST_F(HardwareDisplayTest, ATextureThatCannotBeRefilledDropsTheDisplayToSoftwar
 
     ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK);
     EXPECT_FALSE(display.GetScreenImage()->IsScreen3D());
+}
+
+// The renderer's picture reaches the screen in the desktop's own format, channel by channel as
+// ToScreen places them: the usual layout, its channels swapped, and the two 16-bit layouts.
+struct DesktopFormat {
+    const char* name;
+    platform::display::PixelFormat format;
+};
+
+class HardwareDesktopFormatTest : public HardwareDisplayTest, public ::testing::WithParamInterface<DesktopFormat> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, HardwareDesktopFormatTest,
+    ::testing::Values(DesktopFormat{"xrgb8888", platform::display::format_xrgb8888()},
+                      DesktopFormat{"xbgr8888", platform::display::PixelFormat{32, 0x000000FF, 0x0000FF00, 0x00FF0000}},
+                      DesktopFormat{"rgb565", platform::display::format_rgb565()},
+                      DesktopFormat{"rgb555", platform::display::format_rgb555()}),
+    [](const ::testing::TestParamInfo<DesktopFormat>& info) { return std::string(info.param.name); });
+
+TEST_P(HardwareDesktopFormatTest, TheRenderersPictureReachesTheScreenInTheDesktopsFormat)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024, GetParam().format));
+    DDInterface& display = Make(kWidth, kHeight, true);
+    display.mUse3D = true;
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+    ASSERT_TRUE(display.GetScreenImage()->IsScreen3D());
+    ASSERT_EQ(display.mBitCount, GetParam().format.bits);
+    const struct {
+        Color colour;
+        std::uint32_t argb;
+    } bands[] = {{Color(255, 0, 0), 0xFFFF0000u},   {Color(0, 255, 0), 0xFF00FF00u},
+                 {Color(0, 0, 255), 0xFF0000FFu},   {Color(200, 100, 50), 0xFFC86432u},
+                 {Color(255, 255, 255), 0xFFFFFFFFu}, {Color(0, 0, 0), 0xFF000000u}};
+    Graphics g(display.GetScreenImage());
+    for (int i = 0; i < 6; ++i) {
+        g.SetColor(bands[i].colour);
+        g.FillRect(i * 20, 0, 20, kHeight);
+    }
+    ASSERT_TRUE(display.Redraw(nullptr)) << display.mLastError;
+    const std::vector<std::uint32_t> frame = Composed(display);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(frame[60 * kWidth + i * 20 + 10], display.FromScreen(display.ToScreen(bands[i].argb)) & 0xFFFFFF)
+            << "band " << i;
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -169,20 +170,29 @@ std::optional<Point2i> empty_spot(gui::EditorInterface& editor, gui::GameDesktop
 TEST_F(EditorEndToEnd, APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsReadFromTheUsersFolder)
 {
     const bool under_xvfb = std::getenv("GLOAM_XVFB_CHILD") != nullptr;
+    // The same run under a virtual X server, which leaves the screenshot; it plays beside this
+    // one (a process of its own, with its own folders) and is waited for at the end.
+    const std::string shot = (previous_folder / "editor_panel_xvfb.png").string();
+    std::future<testsupport::ChildResult> under_x;
     if (!under_xvfb && platform::fs::exists("/usr/bin/xvfb-run")) {
-        // The same run under a virtual X server, which leaves the screenshot.
-        const std::string shot = (previous_folder / "editor_panel_xvfb.png").string();
         std::filesystem::remove(shot);
-        const testsupport::ChildResult child = testsupport::run_child(
-            "/usr/bin/xvfb-run",
-            {"-a", "-s", "-screen 0 800x600x24", platform::fs::program_path(),
-             "--gtest_filter=EditorEndToEnd."
-             "APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsReadFromTheUsersFolder"},
-            {"GLOAM_XVFB_CHILD=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0", "GLOAM_SHOT=" + shot});
+        under_x = std::async(std::launch::async, [shot] {
+            return testsupport::run_child(
+                "/usr/bin/xvfb-run",
+                {"-a", "-s", "-screen 0 800x600x24", platform::fs::program_path(),
+                 "--gtest_filter=EditorEndToEnd."
+                 "APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsReadFromTheUsersFolder"},
+                {"GLOAM_XVFB_CHILD=1", "SDL_VIDEODRIVER=x11", "ASAN_OPTIONS=detect_leaks=0", "GLOAM_SHOT=" + shot});
+        });
+    }
+    const auto check_run_under_x = [&] {
+        if (!under_x.valid())
+            return;
+        const testsupport::ChildResult child = under_x.get();
         ASSERT_TRUE(child.started);
         EXPECT_EQ(child.exit_code, 0) << "the run under Xvfb failed; its output is above";
         EXPECT_TRUE(std::filesystem::exists(shot));
-    }
+    };
 
     const std::string dat = (data / "Data" / "Logic" / "Levels" / "study.dat").string();
     Steps steps;
@@ -317,6 +327,7 @@ TEST_F(EditorEndToEnd, APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsR
         return steps.run();
     });
     platform::message_box::set_responder({});
+    check_run_under_x();
     if (!read_only_held)
         GTEST_SKIP() << "the levels' folder could not be made read-only here";
 }

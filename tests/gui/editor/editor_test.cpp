@@ -3,6 +3,7 @@
 // marking (also into the user's data folder when the level's folder cannot be written).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -20,6 +21,8 @@
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "logic/level_desc.h"
+#include "logic/objs.h"
+#include "logic/tasks_list.h"
 #include "platform/message_box.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
@@ -109,10 +112,39 @@ protected:
         editor->select_place(std::nullopt);
     }
 
+    // Places a cup and an empty place, and cuts a mask for the empty one from the cup's picture (the
+    // source picture's top-left corner lies at (100, 100)); the mask's name.
+    std::string cut_mask_from_cup()
+    {
+        set_places({free_place(100, 100, 1, 0, "cup_a"), free_place(200, 200, 2)});
+        editor->select_place(1);
+        editor->set_mode(EditorInterface::mask_source_choosing);
+        click_at(101, 100);
+        return editor->places()[1].obj_name;
+    }
+    // Starts a level on a new desktop, whose editor is then the one tested.
+    gui::GameDesktop& start(const gui::LevelInfo& info)
+    {
+        gui::GameDesktop& d = start_desktop(info);
+        EXPECT_TRUE(d.is_enabled());
+        editor = d.impl().editor.get();
+        return d;
+    }
+
     testsupport::TempDir levels;
     testsupport::TempDir user;
     EditorInterface* editor = nullptr;
 };
+
+// The objects of the game that are not the level's described dynamic objects: in play mode the
+// objects chosen to be found, none in the marking mode.
+std::size_t chosen_objects(const logic::Game& game)
+{
+    std::size_t count = 0;
+    for (const auto& obj : game.objects())
+        count += !boost::dynamic_pointer_cast<logic::DynamicObj>(obj);
+    return count;
+}
 
 TEST_F(EditorTest, F4EntersTheMarkingModeWithTheLevelsPlacesAndLeavesItWithTheEditedOnes)
 {
@@ -486,11 +518,7 @@ TEST_F(EditorTest, PlanesAndModesStayInRangeAndAModeChangeDropsTheHandle)
 
 TEST_F(EditorTest, AMaskCutFromAnotherPlacesPictureIsPaintedByTheBrush)
 {
-    set_places({free_place(100, 100, 1, 0, "cup_a"), free_place(200, 200, 2)});
-    editor->select_place(1);
-    editor->set_mode(EditorInterface::mask_source_choosing);
-    click_at(101, 100);
-    const std::string name = editor->places()[1].obj_name;
+    const std::string name = cut_mask_from_cup();
     ASSERT_EQ(name.rfind("mask_", 0), 0u) << name;
     const auto mask = session().objs_data_reader().mask(name);
     ASSERT_NE(mask, nullptr);
@@ -581,6 +609,96 @@ TEST_F(EditorTest, TheLevelsListHoldsTheCampaignsGamesAndTheDialogScenes)
     editor->undo();
     ASSERT_EQ(editor->places().size(), 1u);
     EXPECT_EQ(editor->places()[0].params[0].position, Vector2f(1, 2));
+}
+
+} // namespace
+
+namespace {
+
+// Leaving the editor trims every mask and entering it expands them again; each time the mask's
+// picture is remade and its presentation's junction point moves by the crop. The picture the view
+// draws must be the mask's current one, or a painted cell lands off by the crop.
+TEST_F(EditorTest, AMaskIsDrawnInThePlaceItWasPaintedAfterTheEditorIsLeftAndEnteredAgain)
+{
+    const std::string name = cut_mask_from_cup();
+    const auto mask = session().objs_data_reader().mask(name);
+    ASSERT_NE(mask, nullptr);
+    ASSERT_TRUE(mask->is_expanded());
+    // One cell away from the picture's corner, so that trimming crops by (2, 1).
+    mask->paint(102, 101, 255, 0);
+
+    // Where the view puts the painted cell relative to the object's position: the one opaque pixel
+    // of the picture the view draws, less the presentation's junction point.
+    const auto painted_cell = [&]() -> std::optional<Vector2f> {
+        const ravel::gloam::core::ImagePtr picture = desktop->presentation_image(name);
+        if (!picture || !picture->GetBits())
+            return std::nullopt;
+        const Vector2f junction = desktop->game().objs_data().presentation(name)->junction_point;
+        for (int y = 0; y < picture->GetHeight(); ++y)
+            for (int x = 0; x < picture->GetWidth(); ++x)
+                if (picture->GetBits()[y * picture->GetWidth() + x] >> 24)
+                    return Vector2f(static_cast<float>(x), static_cast<float>(y)) - junction;
+        return std::nullopt;
+    };
+    const std::optional<Vector2f> in_editor = painted_cell(); // drawn while editing
+    ASSERT_TRUE(in_editor.has_value());
+
+    struct Step {
+        const char* what;
+        int mode;
+        bool expanded;
+    };
+    for (const Step& step : {Step{"left", 0, false}, Step{"entered again", 1, true}, Step{"left again", 0, false}}) {
+        SCOPED_TRACE(step.what);
+        key(key_f4);
+        ASSERT_EQ(desktop->game().mode(), step.mode);
+        EXPECT_EQ(mask->is_expanded(), step.expanded);
+        EXPECT_EQ(desktop->presentation_image(name), mask->image);
+        EXPECT_EQ(painted_cell(), in_editor);
+    }
+}
+
+// The marking mode is the editor's, not the level's: a game saved while the editor is on (by
+// leaving the level or by F2) holds the marking mode's objects, and must come back as a level with
+// objects to find, the in-level interface and the editor off, which F4 still switches on.
+TEST_F(EditorTest, AGameSavedWithTheEditorOnComesBackAsAPlayableLevel)
+{
+    const gui::LevelInfo campaign(ravel::gloam::core::LevelID(0, 0, 4), levels.file("by_title"));
+    std::string save = session().autosave_path(4);
+    std::replace(save.begin(), save.end(), '\\', '/'); // as the host's file system spells it
+    struct Case {
+        const char* what;
+        bool by_leaving;
+    };
+    for (const Case& c : {Case{"saved by F2", false}, Case{"saved on leaving the level", true}}) {
+        SCOPED_TRACE(c.what);
+        gui::GameDesktop* played = &start(campaign);
+        ASSERT_NE(editor, nullptr);
+        const std::size_t to_find = chosen_objects(played->game());
+        ASSERT_GT(to_find, 0u);
+        key(key_f4);
+        ASSERT_EQ(played->game().mode(), 1);
+        ASSERT_EQ(chosen_objects(played->game()), 0u);
+        if (c.by_leaving) {
+            desktop.reset();
+        } else {
+            key(113); // F2
+        }
+        ASSERT_TRUE(fs::exists(save));
+
+        gui::GameDesktop& restored = start(campaign);
+        EXPECT_EQ(restored.game().mode(), 0);
+        EXPECT_EQ(chosen_objects(restored.game()), to_find);
+        ASSERT_NE(restored.game().tasks_list(), nullptr);
+        EXPECT_GT(restored.game().tasks_list()->remaining_count(), 0);
+        EXPECT_FALSE(editor->is_visible());
+        key(key_f4);
+        EXPECT_EQ(restored.game().mode(), 1);
+        key(key_f4);
+        EXPECT_EQ(restored.game().mode(), 0);
+        desktop.reset();
+        fs::remove(save);
+    }
 }
 
 } // namespace

@@ -108,6 +108,17 @@ public:
         return *desktop;
     }
 
+    // Prepares the desktop's level and runs frames until its loading screen has closed; the
+    // desktop stays disabled when it never does.
+    gui::GameDesktop& start_desktop(const gui::LevelInfo& info)
+    {
+        gui::GameDesktop& d = make_desktop(info);
+        d.prepare_game();
+        for (int i = 0; i < 50 && !d.is_enabled(); ++i)
+            screens->update();
+        return d;
+    }
+
     void mouse_at(int x, int y) { screens->input().set_cursor_position(x, y); }
 
     Wren::WrenAppBase app;

@@ -14,10 +14,12 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "framework/app/app_data.h"
 #include "framework/app/app_test_support.h"
 #include "framework/app/command_line.h"
+#include "platform/thread.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -32,10 +34,10 @@ protected:
     {
         const std::filesystem::path built = std::filesystem::path(testsupport::binary_dir()) / "data";
         ASSERT_TRUE(std::filesystem::exists(built / "Data" / "skin_en.xml")) << "the game_data target makes " << built;
-        // The whole game runs under the sanitizers, where drawing a frame costs more than an
-        // update: a run draws one frame per few updates, as a slow machine would, and plays every
-        // update as before.
-        clock.sleepFactor = 4;
+        // The whole game runs under the sanitizers, where drawing a frame costs far more than an
+        // update: a run draws one frame per ten updates, as a slow machine would (the loop draws at
+        // least every tenth update), and plays every update as before.
+        clock.sleepFactor = 10;
         std::filesystem::copy(built, data, std::filesystem::copy_options::recursive);
         previous_folder = std::filesystem::current_path();
         std::filesystem::current_path(data);
@@ -47,6 +49,7 @@ protected:
     }
     void TearDown() override
     {
+        platform::thread::allow_processors(processors);
         std::filesystem::current_path(previous_folder);
         Wren::SetAppDataFolder("");
         Wren::ForgetAppDataPath();
@@ -58,6 +61,9 @@ protected:
     std::unique_ptr<Game> start_game(const std::function<void()>& configure = {})
     {
         auto game = std::make_unique<Game>();
+        // The game pins its main thread to the first processor; the runs, several at once on a
+        // small machine, would all share that one. Each runs on every processor it was given.
+        platform::thread::allow_processors(processors);
         game->impl().program_folder = data.string() + "/";
         game->impl().program_folder_known = true;
         game->Init();
@@ -75,6 +81,8 @@ protected:
     }
 
     bool new_user = false;
+    // The processors the test may run on, before a game pins its thread.
+    std::vector<int> processors = platform::thread::allowed_processors();
 
     apptest::PrivateFolders folders;
     apptest::FakeClock clock;

@@ -31,10 +31,7 @@ protected:
     // Prepares a campaign level and runs frames until its loading screen has closed.
     gui::GameDesktop& start(const gui::LevelInfo& info)
     {
-        gui::GameDesktop& d = make_desktop(info);
-        d.prepare_game();
-        for (int i = 0; i < 50 && !d.is_enabled(); ++i)
-            screens->update();
+        gui::GameDesktop& d = start_desktop(info);
         EXPECT_TRUE(d.is_enabled());
         return d;
     }

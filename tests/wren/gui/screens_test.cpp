@@ -80,10 +80,31 @@ TEST_F(ScreensTest, AModalShadeIs128OrHalfThatOverAnOpenModal)
     NotingScreen second(&screens, log, "second");
     EXPECT_EQ(shade_byte(second), 64);
 
-    first.set_shade_alpha(0.0f);
-    EXPECT_EQ(shade_byte(first), 0);
-    first.set_shade_alpha(1.0f);
-    EXPECT_EQ(shade_byte(first), 255);
+    // The shade darkens what lies below it by its alpha; a clear one leaves every pixel as it was,
+    // and the shade darkens again once its alpha comes back.
+    const auto blue_over_white = [&first] {
+        Wren::MemoryImage target;
+        target.Create(64, 48);
+        Wren::Graphics g(&target);
+        g.SetColor(Wren::Color(255, 255, 255));
+        g.FillRect(0, 0, 64, 48);
+        first.shade_control().draw(g);
+        return static_cast<int>(target.GetBits()[10 * 64 + 20] & 0xFFu);
+    };
+    struct Case {
+        float alpha;
+        int byte;
+        bool darker;
+    };
+    for (const Case c : {Case{0.5f, 128, true}, Case{0.0f, 0, false}, Case{0.25f, 64, true}, Case{0.0f, 0, false},
+                         Case{1.0f, 255, true}}) {
+        first.set_shade_alpha(c.alpha);
+        EXPECT_EQ(shade_byte(first), c.byte);
+        const int blue = blue_over_white();
+        EXPECT_EQ(blue < 255, c.darker) << "alpha " << c.alpha << ": blue " << blue;
+        if (c.byte == 255)
+            EXPECT_EQ(blue, 0);
+    }
 
     screens.pop_screen();
     screens.update();

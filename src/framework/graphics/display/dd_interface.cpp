@@ -2,6 +2,7 @@
 #include "framework/graphics/display/window_fit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <bit>
 
 #include "framework/graphics/d3d/d3d_tester.h"
@@ -519,17 +520,28 @@ bool DDInterface::Redraw(const Rect* dirty)
 void DDInterface::CopyRendererFrame(Surface* target)
 {
     int width = 0, height = 0;
-    std::vector<std::uint32_t> frame;
     pd::Locked locked;
-    if (target == nullptr || !mD3D->ReadFrame(width, height, frame) || !pd::lock(target, locked))
+    if (target == nullptr || !mD3D->ReadFrame(width, height, mRendererFrame) || !pd::lock(target, locked))
         return;
     const int rows = std::min(height, mHeight);
     const int columns = std::min(width, mWidth);
+    // A 32-bit screen whose channels lie where the renderer's do: ToScreen keeps each pixel's bits
+    // under the channel masks, so the copy masks them without working each channel out.
+    const bool sameLayout = mBitCount == 32 && mBlueShift == 8 - mBlueBits && mGreenShift == 16 - mGreenBits &&
+                            mRedShift == 24 - mRedBits;
+    const std::uint32_t channels = mRedMask | mGreenMask | mBlueMask;
     for (int y = 0; y < rows; ++y) {
         auto* row = static_cast<std::uint8_t*>(locked.pixels) + static_cast<std::ptrdiff_t>(y) * locked.pitch;
-        const std::uint32_t* from = frame.data() + static_cast<std::size_t>(y) * width;
-        for (int x = 0; x < columns; ++x)
-            pd::write_pixel(row, x, mBitCount, ToScreen(from[x]));
+        const std::uint32_t* from = mRendererFrame.data() + static_cast<std::size_t>(y) * width;
+        if (sameLayout) {
+            for (int x = 0; x < columns; ++x) {
+                const std::uint32_t value = from[x] & channels;
+                std::memcpy(row + static_cast<std::ptrdiff_t>(x) * 4, &value, 4);
+            }
+        } else {
+            for (int x = 0; x < columns; ++x)
+                pd::write_pixel(row, x, mBitCount, ToScreen(from[x]));
+        }
     }
     pd::unlock(target);
 }

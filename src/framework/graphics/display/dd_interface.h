@@ -183,6 +183,8 @@ public:
     platform::display::SurfacePtr mOldCursorArea;
     platform::display::SurfacePtr mNewCursorArea;
     std::unique_ptr<DDImage> mOldCursorImage;
+    // The renderer's picture read back for the screen, kept so that a frame does not allocate it.
+    std::vector<std::uint32_t> mRendererFrame;
     std::unique_ptr<DDImage> mNewCursorImage;
     std::string mLastError;
     // The primary surface's format: every surface of the display has it (bits 0 before Init).
