@@ -650,7 +650,7 @@ TEST_F(EditorTest, AMaskIsDrawnInThePlaceItWasPaintedAfterTheEditorIsLeftAndEnte
     };
     for (const Step& step : {Step{"left", 0, false}, Step{"entered again", 1, true}, Step{"left again", 0, false}}) {
         SCOPED_TRACE(step.what);
-        key(key_f4);
+        key(VK_F4);
         ASSERT_EQ(desktop->game().mode(), step.mode);
         EXPECT_EQ(mask->is_expanded(), step.expanded);
         EXPECT_EQ(desktop->presentation_image(name), mask->image);
@@ -676,7 +676,7 @@ TEST_F(EditorTest, AGameSavedWithTheEditorOnComesBackAsAPlayableLevel)
         ASSERT_NE(editor, nullptr);
         const std::size_t to_find = chosen_objects(played->game());
         ASSERT_GT(to_find, 0u);
-        key(key_f4);
+        key(VK_F4);
         ASSERT_EQ(played->game().mode(), 1);
         ASSERT_EQ(chosen_objects(played->game()), 0u);
         if (c.by_leaving) {
@@ -692,9 +692,9 @@ TEST_F(EditorTest, AGameSavedWithTheEditorOnComesBackAsAPlayableLevel)
         ASSERT_NE(restored.game().tasks_list(), nullptr);
         EXPECT_GT(restored.game().tasks_list()->remaining_count(), 0);
         EXPECT_FALSE(editor->is_visible());
-        key(key_f4);
+        key(VK_F4);
         EXPECT_EQ(restored.game().mode(), 1);
-        key(key_f4);
+        key(VK_F4);
         EXPECT_EQ(restored.game().mode(), 0);
         desktop.reset();
         fs::remove(save);
