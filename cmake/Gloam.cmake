@@ -18,12 +18,39 @@ function(gloam_library target dir)
   endforeach()
   if(sources)
     add_library(${target} STATIC ${sources})
+    gloam_unity(${target})
+    gloam_fuzz_coverage(${target})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+  endif()
+endfunction()
+
+# gloam_fuzz_coverage(<target>): with GLOAM_FUZZ, the target's sources carry libFuzzer's coverage.
+# Only what a fuzz target links needs it (the libraries and the targets themselves): the tests' and
+# tools' own sources go without, which spares about a quarter of their compile time.
+function(gloam_fuzz_coverage target)
+  if(GLOAM_FUZZ)
+    target_compile_options(${target} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# gloam_unity(<target>): compiles the target's sources in batches, a few .cpp files included into one
+# unit, so that the headers they share are parsed once per batch instead of once per file: parsing
+# was over a third of a compile under the sanitizers. GLOAM_UNITY=OFF compiles file by file (to check
+# that each file includes what it uses). The batch stays small so that an edit recompiles little and
+# the units do not grow too big for the compiler's memory.
+function(gloam_unity target)
+  if(GLOAM_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${GLOAM_UNITY_BATCH})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      # GCC takes a batched source for a header and warns where a class of the file holds a type of
+      # the file's anonymous namespace (an implementation's private state): right in a source file.
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -53,6 +80,7 @@ function(gloam_tests)
   file(GLOB support CONFIGURE_DEPENDS ${tests_root}/support/*.cpp)
   list(REMOVE_ITEM support ${tests_root}/support/test_paths.cpp)
   add_library(gloam_test_support STATIC ${support})
+  gloam_unity(gloam_test_support)
   target_link_libraries(gloam_test_support PUBLIC gloam_all gloam_test_paths GTest::gtest GTest::gmock)
   target_include_directories(gloam_test_support PUBLIC ${tests_root})
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/gloam_test_pch.cpp CONTENT "// Precompiles the test framework's headers.\n")
@@ -85,6 +113,7 @@ function(gloam_tests)
     target_precompile_headers(${name}_tests REUSE_FROM gloam_test_pch)
     set_target_properties(${name}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests
                           POSITION_INDEPENDENT_CODE OFF)
+    gloam_unity(${name}_tests)
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
                          PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
@@ -137,6 +166,7 @@ function(gloam_fuzzers)
       string(REGEX REPLACE "^// fuzz-link: *([A-Za-z0-9_]+).*" "\\1" link_lib "${link_line}")
     endif()
     add_executable(fuzz_${name} ${src})
+    gloam_fuzz_coverage(fuzz_${name})
     target_link_libraries(fuzz_${name} PRIVATE ${link_lib} gloam_test_paths)
     target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
     set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)

@@ -12,6 +12,7 @@
 #include "base/exception.h"
 #include "base/file.h"
 #include "base/file_buf.h"
+#include "support/file_modes.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -24,10 +25,7 @@ namespace {
 using testsupport::read_file;
 using testsupport::write_file;
 
-constexpr int in = AbstractFile::mode_in;
-constexpr int out = AbstractFile::mode_out;
-constexpr int trunc_ = AbstractFile::mode_trunc;
-constexpr int binary = AbstractFile::mode_binary;
+using namespace testsupport::file_modes;
 
 // A file in memory that records every call of read and write.
 class MemoryFile : public AbstractFile {

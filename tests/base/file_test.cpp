@@ -10,6 +10,7 @@
 #include "base/log.h"
 #include "platform/error_text.h"
 #include "platform/fs.h"
+#include "support/file_modes.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -21,12 +22,7 @@ namespace {
 using testsupport::read_file;
 using testsupport::write_file;
 
-constexpr int in = AbstractFile::mode_in;
-constexpr int out = AbstractFile::mode_out;
-constexpr int ate = AbstractFile::mode_ate;
-constexpr int app = AbstractFile::mode_app;
-constexpr int trunc_ = AbstractFile::mode_trunc;
-constexpr int binary = AbstractFile::mode_binary;
+using namespace testsupport::file_modes;
 
 // Reads the whole file in calls of `chunk` bytes, one string per call.
 std::vector<std::string> read_chunks(File& f, int chunk)

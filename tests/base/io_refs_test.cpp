@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/little_endian.h"
+
 using ravel::RefsPtr;
 using ravel::io::Failure;
 using ravel::io::IStream;
@@ -108,13 +110,7 @@ ravel::Factory<Leaf, 3> leaf_factory("class refs_test::Leaf");
 ravel::Factory<Skewed, 3> skewed_factory("class refs_test::Skewed");
 ravel::Factory<Shared, 3> shared_factory("class refs_test::Shared");
 
-std::string u32le(std::uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
+using testsupport::u32le;
 
 std::string record(const std::string& name) { return u32le(0) + u32le(static_cast<std::uint32_t>(name.size())) + name; }
 

@@ -6,6 +6,7 @@
 #include "base/mem_buf.h"
 
 #include "support/files.h"
+#include "support/little_endian.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +38,7 @@ std::string bytes(std::initializer_list<int> list)
     return s;
 }
 
-std::string u32le(std::uint32_t v)
-{
-    return bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)});
-}
+using testsupport::u32le;
 
 const std::string header = std::string("ravel::io::Stream");
 

@@ -4,6 +4,7 @@
 
 #include "platform/durable_write.h"
 #include "support/files.h"
+#include "support/little_endian.h"
 #include "support/fuzz_seeds.h"
 #include "support/temp_dir.h"
 
@@ -23,13 +24,7 @@ namespace {
 
 using testsupport::read_file;
 
-std::string u32le(std::uint32_t v)
-{
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        s[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    return s;
-}
+using testsupport::u32le;
 std::string str(const std::string& s) { return u32le(static_cast<std::uint32_t>(s.size())) + s; }
 
 class Recorder : public PropertyValueUpdaterBase {

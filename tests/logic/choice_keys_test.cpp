@@ -38,14 +38,6 @@ Catalogue orchard()
     return cat;
 }
 
-std::vector<logic::Place> free_places(int n)
-{
-    std::vector<logic::Place> places;
-    for (int i = 0; i < n; ++i)
-        places.push_back(place(i));
-    return places;
-}
-
 TEST(ChoiceKeysTest, GroupUsesEachDescriptionBeforeRepeatingOne)
 {
     Catalogue cat = orchard();

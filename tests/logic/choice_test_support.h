@@ -91,6 +91,15 @@ inline logic::Place place(int id, std::initializer_list<const char*> place_keys 
     return p;
 }
 
+// `n` free places with the ids first_id, first_id + 1, ...
+inline std::vector<logic::Place> free_places(int n, int first_id = 0)
+{
+    std::vector<logic::Place> places;
+    for (int i = 0; i < n; ++i)
+        places.push_back(place(first_id + i));
+    return places;
+}
+
 inline int place_id(const logic::ObjCreation& record) { return static_cast<int>(record.params.position.x); }
 
 inline std::vector<std::string> names(const std::vector<logic::ObjCreation>& records)

@@ -20,14 +20,6 @@ const logic::TasksListTitles& titles_of(const logic::Choice& c)
     return dynamic_cast<const logic::TasksListTitles&>(*c.tasks_list);
 }
 
-std::vector<logic::Place> free_places(int n, int first_id = 0)
-{
-    std::vector<logic::Place> places;
-    for (int i = 0; i < n; ++i)
-        places.push_back(place(first_id + i));
-    return places;
-}
-
 // Kitchen catalogue: two cups, one plate, one bowl, one spoon; a key "k" only the cups carry.
 Catalogue kitchen()
 {

@@ -15,7 +15,7 @@ namespace {
 
 using SkinMap = std::map<std::string, std::string>;
 
-const char* const kLooks[] = {"normal", "active", "selected", "disabled"};
+const char* const kButtonLooks[] = {"normal", "active", "selected", "disabled"};
 const std::string kInterface = "menu/game/interface";
 
 struct Box {
@@ -132,7 +132,7 @@ struct Resources {
     // A skinned button's four looks and its font.
     void button(const std::string& node)
     {
-        for (const char* look : kLooks)
+        for (const char* look : kButtonLooks)
             need("Image", node + "/" + look);
         need("Font", node + "/font");
     }
@@ -506,7 +506,7 @@ std::vector<std::string> check_story_screens()
     // scene under them (their brightness differs from the scene's mean there by 96 or more).
     const std::string quest = "menu/quest_dialog";
     for (const char* arrow : {"/next", "/prev"})
-        for (const char* look : kLooks)
+        for (const char* look : kButtonLooks)
             resources.need("Image", quest + arrow + "/" + look);
     resources.button("menu/buttons/" + skin.text(quest + "/ok/@type"));
     resources.need("Font", quest + "/answer/font");

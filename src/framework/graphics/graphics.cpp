@@ -16,7 +16,7 @@ Image& NullTarget()
     return image;
 }
 
-constexpr auto& Trunc = ravel::saturating_trunc;
+constexpr auto& TruncCoord = ravel::saturating_trunc;
 
 } // namespace
 
@@ -52,7 +52,7 @@ void Graphics::Translate(int dx, int dy)
 
 void Graphics::ClipRect(int x, int y, int w, int h)
 {
-    mClip = mClip.Intersection(Rect(Trunc(x + mTranslateX), Trunc(y + mTranslateY), w, h));
+    mClip = mClip.Intersection(Rect(TruncCoord(x + mTranslateX), TruncCoord(y + mTranslateY), w, h));
 }
 
 // ---- fills and lines ----
@@ -61,7 +61,7 @@ void Graphics::FillRect(int x, int y, int w, int h)
 {
     if (mColor.mAlpha == 0)
         return;
-    const Rect r = Rect(Trunc(x + mTranslateX), Trunc(y + mTranslateY), w, h).Intersection(mClip);
+    const Rect r = Rect(TruncCoord(x + mTranslateX), TruncCoord(y + mTranslateY), w, h).Intersection(mClip);
     mTarget->FillRect(r, mColor, mDrawMode);
 }
 
@@ -69,8 +69,8 @@ void Graphics::DrawRect(int x, int y, int w, int h)
 {
     if (mColor.mAlpha == 0)
         return;
-    const int X = Trunc(x + mTranslateX);
-    const int Y = Trunc(y + mTranslateY);
+    const int X = TruncCoord(x + mTranslateX);
+    const int Y = TruncCoord(y + mTranslateY);
     const Rect outline(X, Y, w + 1, h + 1);
     if (outline.Intersection(mClip) == outline) {
         mTarget->DrawRect(Rect(X, Y, w, h), mColor, mDrawMode);
@@ -140,8 +140,8 @@ void Graphics::DrawImage(Image* image, int x, int y)
         DrawImagePart(image, x, y, Rect(0, 0, image->mWidth, image->mHeight));
         return;
     }
-    const int X = Trunc(x + mTranslateX);
-    const int Y = Trunc(y + mTranslateY);
+    const int X = TruncCoord(x + mTranslateX);
+    const int Y = TruncCoord(y + mTranslateY);
     const Rect r = Rect(X, Y, image->mWidth, image->mHeight).Intersection(mClip);
     if (r.mWidth >= 1 && r.mHeight >= 1)
         mTarget->Blit(image, r.mX, r.mY, Rect(r.mX - X, r.mY - Y, r.mWidth, r.mHeight), ImageColor(), mDrawMode);
@@ -158,14 +158,15 @@ void Graphics::DrawImagePart(Image* image, int x, int y, const Rect& s)
     if (mScaleX != 1 || mScaleY != 1) {
         const float hh = std::ceil(mScaleY * s.mHeight);
         const float ww = std::ceil(s.mWidth * mScaleX);
-        const float ty = std::floor((Trunc(fy) - mScaleOriginY) * mScaleY);
-        const float tx = std::floor((Trunc(fx) - mScaleOriginX) * mScaleX);
-        mTarget->BlitStretched(image, Rect(Trunc(tx + mScaleOriginX), Trunc(ty + mScaleOriginY), Trunc(ww), Trunc(hh)),
-                               s, mClip, ImageColor(), mDrawMode, mFastStretch);
+        const float ty = std::floor((TruncCoord(fy) - mScaleOriginY) * mScaleY);
+        const float tx = std::floor((TruncCoord(fx) - mScaleOriginX) * mScaleX);
+        mTarget->BlitStretched(
+            image, Rect(TruncCoord(tx + mScaleOriginX), TruncCoord(ty + mScaleOriginY), TruncCoord(ww), TruncCoord(hh)),
+            s, mClip, ImageColor(), mDrawMode, mFastStretch);
         return;
     }
-    const int X = Trunc(fx);
-    const int Y = Trunc(fy);
+    const int X = TruncCoord(fx);
+    const int Y = TruncCoord(fy);
     const Rect r = Rect(X, Y, s.mWidth, s.mHeight).Intersection(mClip);
     if (r.mWidth > 0 && r.mHeight > 0)
         mTarget->Blit(image, r.mX, r.mY, Rect(s.mX + r.mX - X, s.mY + r.mY - Y, r.mWidth, r.mHeight), ImageColor(),
@@ -182,8 +183,8 @@ void Graphics::DrawImagePartMirrored(Image* image, int x, int y, const Rect& s, 
         return;
     if (s.mX + s.mWidth > image->mWidth || s.mY + s.mHeight > image->mHeight)
         return;
-    const int X = Trunc(x + mTranslateX);
-    const int Y = Trunc(y + mTranslateY);
+    const int X = TruncCoord(x + mTranslateX);
+    const int Y = TruncCoord(y + mTranslateY);
     const Rect r = Rect(X, Y, s.mWidth, s.mHeight).Intersection(mClip);
     if (r.mWidth < 1 || r.mHeight < 1)
         return;
@@ -196,7 +197,7 @@ void Graphics::DrawImageScaled(Image* image, int x, int y, int w, int h)
 {
     if (!image)
         return;
-    mTarget->BlitStretched(image, Rect(Trunc(x + mTranslateX), Trunc(y + mTranslateY), w, h),
+    mTarget->BlitStretched(image, Rect(TruncCoord(x + mTranslateX), TruncCoord(y + mTranslateY), w, h),
                            Rect(0, 0, image->mWidth, image->mHeight), mClip, ImageColor(), mDrawMode, mFastStretch);
 }
 
@@ -204,9 +205,9 @@ void Graphics::DrawImagePartScaled(Image* image, const Rect& dest, const Rect& s
 {
     if (!image)
         return;
-    mTarget->BlitStretched(image,
-                           Rect(Trunc(dest.mX + mTranslateX), Trunc(dest.mY + mTranslateY), dest.mWidth, dest.mHeight),
-                           src, mClip, ImageColor(), mDrawMode, mFastStretch);
+    mTarget->BlitStretched(
+        image, Rect(TruncCoord(dest.mX + mTranslateX), TruncCoord(dest.mY + mTranslateY), dest.mWidth, dest.mHeight),
+        src, mClip, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImagePartScaledMirrored(Image* image, const Rect& dest, const Rect& src, bool mirror)
@@ -218,8 +219,8 @@ void Graphics::DrawImagePartScaledMirrored(Image* image, const Rect& dest, const
     if (!image)
         return;
     mTarget->BlitStretchedMirrored(
-        image, Rect(Trunc(dest.mX + mTranslateX), Trunc(dest.mY + mTranslateY), dest.mWidth, dest.mHeight), src, mClip,
-        ImageColor(), mDrawMode, mFastStretch);
+        image, Rect(TruncCoord(dest.mX + mTranslateX), TruncCoord(dest.mY + mTranslateY), dest.mWidth, dest.mHeight),
+        src, mClip, ImageColor(), mDrawMode, mFastStretch);
 }
 
 void Graphics::DrawImageAtFloat(Image* image, float x, float y)
@@ -290,20 +291,21 @@ void Graphics::DrawImageTransformedAtFloat(Image* image, Transform2D& t, const R
         if (useFloat)
             DrawImageRotatedAtFloat(image, X, Y, t.mRot, cx, cy, &s);
         else
-            DrawImageRotated(image, Trunc(X), Trunc(Y), t.mRot, Trunc(cx), Trunc(cy), &s);
+            DrawImageRotated(image, TruncCoord(X), TruncCoord(Y), t.mRot, TruncCoord(cx), TruncCoord(cy), &s);
         return;
     }
     if (t.mHaveScale) {
         const bool mirrored = t.mScaleX == -1.0f;
         if (mirrored && t.mScaleY == 1.0f) {
-            DrawImagePartMirrored(image, Trunc(x + t.mPostTransX + t.mPreTransX - hw + 0.5f),
-                                  Trunc(y + t.mPostTransY + t.mPreTransY - hh + 0.5f), s, true);
+            DrawImagePartMirrored(image, TruncCoord(x + t.mPostTransX + t.mPreTransX - hw + 0.5f),
+                                  TruncCoord(y + t.mPostTransY + t.mPreTransY - hh + 0.5f), s, true);
             return;
         }
         const float k = mirrored ? 1.0f : t.mScaleX;
         DrawImagePartScaledMirrored(image,
-                                    Rect(Trunc(x + t.mPostTransX - hw * k), Trunc(y + t.mPostTransY - hh * t.mScaleY),
-                                         Trunc(2 * hw * k), Trunc(2 * hh * t.mScaleY)),
+                                    Rect(TruncCoord(x + t.mPostTransX - hw * k),
+                                         TruncCoord(y + t.mPostTransY - hh * t.mScaleY), TruncCoord(2 * hw * k),
+                                         TruncCoord(2 * hh * t.mScaleY)),
                                     s, mirrored);
         return;
     }
@@ -312,7 +314,7 @@ void Graphics::DrawImageTransformedAtFloat(Image* image, Transform2D& t, const R
     if (useFloat)
         DrawImagePartAtFloat(image, X, Y, s);
     else
-        DrawImagePart(image, Trunc(X), Trunc(Y), s);
+        DrawImagePart(image, TruncCoord(X), TruncCoord(Y), s);
 }
 
 void Graphics::DrawImageTransformed(Image* image, Transform2D& transform, const Rect& src, float x, float y)

@@ -13,7 +13,7 @@ namespace Wren {
 
 namespace {
 
-constexpr int kMargin = 4;
+constexpr int kListMargin = 4;
 constexpr int kWheelLines = 5;
 
 constexpr int kListColors[][3] = {
@@ -83,8 +83,8 @@ void ListWidget::Resize(int x, int y, int width, int height)
 {
     Widget::Resize(x, y, width, height);
     const int lineHeight = GetLineHeight();
-    mPageSize = lineHeight > 0 && lineHeight + 2 * kMargin < height
-                    ? static_cast<double>(height - 2 * kMargin) / lineHeight
+    mPageSize = lineHeight > 0 && lineHeight + 2 * kListMargin < height
+                    ? static_cast<double>(height - 2 * kListMargin) / lineHeight
                     : 1.0;
     if (mScrollbar != nullptr)
         mScrollbar->SetPageSize(mPageSize);
@@ -119,7 +119,7 @@ void ListWidget::MouseMove(int, int y)
     int line = -1;
     if (lineHeight > 0) {
         // Toward zero: the top margin belongs to the first visible line.
-        line = static_cast<int>(static_cast<double>(y - kMargin) / lineHeight + mPosition);
+        line = static_cast<int>(static_cast<double>(y - kListMargin) / lineHeight + mPosition);
         if (!IsLine(line))
             line = -1;
     }
@@ -288,7 +288,7 @@ int ListWidget::GetPreferredWidth()
     return widest + 16;
 }
 
-int ListWidget::GetPreferredHeight() { return GetLineHeight() * GetLineCount() + 2 * kMargin; }
+int ListWidget::GetPreferredHeight() { return GetLineHeight() * GetLineCount() + 2 * kListMargin; }
 
 void ListWidget::SetSelection(int line)
 {
@@ -305,15 +305,15 @@ void ListWidget::Draw(Graphics* g)
     const int lineHeight = GetLineHeight();
     if (mFont != nullptr && lineHeight > 0 && !mLines.empty()) {
         Graphics text(*g);
-        text.ClipRect(kMargin, kMargin, mWidth - 2 * kMargin, mHeight - 2 * kMargin);
+        text.ClipRect(kListMargin, kListMargin, mWidth - 2 * kListMargin, mHeight - 2 * kListMargin);
         text.SetFont(mFont);
         Graphics bar(*g);
-        bar.ClipRect(0, kMargin, mWidth, mHeight - 2 * kMargin);
+        bar.ClipRect(0, kListMargin, mWidth, mHeight - 2 * kListMargin);
         const int first = static_cast<int>(mPosition);
         const int last = std::min(first + static_cast<int>(mPageSize) + 1, static_cast<int>(mLines.size()) - 1);
         const int textOffset = mLineHeight == -1 ? 0 : (mLineHeight - mFont->GetHeight()) / 2;
         for (int i = std::max(first, 0); i <= last; ++i) {
-            const int top = static_cast<int>((i - mPosition) * lineHeight) + kMargin;
+            const int top = static_cast<int>((i - mPosition) * lineHeight) + kListMargin;
             if (i == mSelectedLine || (i == mHighlightLine && mHighlightBar)) {
                 bar.SetColor(GetColorAt(4));
                 bar.FillRect(0, top, mWidth, lineHeight);
@@ -327,9 +327,9 @@ void ListWidget::Draw(Graphics* g)
             else
                 text.SetColor(own);
             const int width = mFont->GetStringWidth(line);
-            const int x = mJustification == 0   ? kMargin
+            const int x = mJustification == 0   ? kListMargin
                           : mJustification == 1 ? (mWidth - width) / 2
-                                                : mWidth - width - kMargin;
+                                                : mWidth - width - kListMargin;
             text.DrawString(line, x, top + mFont->GetAscent() + textOffset);
         }
     }

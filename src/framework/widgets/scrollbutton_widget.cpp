@@ -9,7 +9,7 @@ namespace {
 const Color kFace(212, 212, 212);
 const Color kShade(132, 132, 132);
 
-void Fill(Graphics* g, const Color& color, int x, int y, int w, int h)
+void FillBox(Graphics* g, const Color& color, int x, int y, int w, int h)
 {
     g->SetColor(color);
     g->FillRect(x, y, w, h);
@@ -25,19 +25,19 @@ void ScrollbuttonWidget::Draw(Graphics* g)
 {
     const int w = mWidth;
     const int h = mHeight;
-    Fill(g, kFace, 0, 0, w, h);
+    FillBox(g, kFace, 0, 0, w, h);
     int p = 0;
     if (mIsDown && mIsOver && !mDisabled) {
         p = 1;
         g->SetColor(kShade);
         g->DrawRect(0, 0, w - 1, h - 1);
     } else {
-        Fill(g, Color::White, 1, 1, w - 2, 1);
-        Fill(g, Color::White, 1, 1, 1, h - 2);
-        Fill(g, Color::Black, 0, h - 1, w, 1);
-        Fill(g, Color::Black, w - 1, 0, 1, h);
-        Fill(g, kShade, 1, h - 2, w - 2, 1);
-        Fill(g, kShade, w - 2, 1, 1, h - 2);
+        FillBox(g, Color::White, 1, 1, w - 2, 1);
+        FillBox(g, Color::White, 1, 1, 1, h - 2);
+        FillBox(g, Color::Black, 0, h - 1, w, 1);
+        FillBox(g, Color::Black, w - 1, 0, 1, h);
+        FillBox(g, kShade, 1, h - 2, w - 2, 1);
+        FillBox(g, kShade, w - 2, 1, 1, h - 2);
     }
     g->SetColor(mDisabled ? kShade : Color::Black);
     const bool vertical = !mHorizontal && mArrowType != 3 && mArrowType != 4;

@@ -26,9 +26,9 @@ namespace {
 
 using Vector2f = ravel::math::Vector2f;
 
-const std::string root = "menu/editor-interface";
+const std::string overlay_root = "menu/editor-interface";
 
-ravel::wren::ConfigValueReadOnly<float> place_radius("editor/@place_radius", 3.0f);
+ravel::wren::ConfigValueReadOnly<float> overlay_place_radius("editor/@place_radius", 3.0f);
 
 void set_debug_font(Wren::Graphics& g)
 {
@@ -133,7 +133,7 @@ void EditorInterface::draw_overlay(Wren::Graphics& g)
             if (logic::Place* place = selected_place())
                 place->shadow_offset = shadow_drag_.start_offset + (desktop_.mouse_point() - shadow_drag_.start_mouse);
 
-        const float r = place_radius.value();
+        const float r = overlay_place_radius.value();
         if (const logic::ObjDrawingParams* p = selected_params(); p && p->plane == static_cast<int>(current_plane_)) {
             const Vector2f s = place_position(game(), *p);
             g.SetColor(Wren::Color(0, 0, 0));
@@ -248,12 +248,12 @@ void EditorInterface::draw_colour_lines(Wren::Graphics& g)
     ravel::wren::Skin* skin = ravel::wren::skin();
     if (skin == nullptr)
         return;
-    const auto size = skin->dimensions(root + "/colors_lines");
+    const auto size = skin->dimensions(overlay_root + "/colors_lines");
     const ravel::math::Point2i panel = position();
     const float shift = slider("/colors_shift").value();
-    const auto line0 = skin->position(root + "/colors_lines/line0");
+    const auto line0 = skin->position(overlay_root + "/colors_lines/line0");
     draw_hue_strip(g, line0.x + panel.x, line0.y + panel.y, size.width, shift);
-    const auto line1 = skin->position(root + "/colors_lines/line1");
+    const auto line1 = skin->position(overlay_root + "/colors_lines/line1");
     if (!check("/colouring").is_checked()) {
         draw_hue_strip(g, line1.x + panel.x, line1.y + panel.y, size.width, 0.0f);
     } else {
@@ -266,10 +266,10 @@ void EditorInterface::draw_info_lines(Wren::Graphics& g)
 {
     set_debug_font(g);
     g.SetColor(Wren::Color(0, 0, 0));
-    const auto planes_at = skin_position(root + "/planes_info");
+    const auto planes_at = skin_position(overlay_root + "/planes_info");
     g.DrawString(L"Plane: " + std::to_wstring(current_plane_ + 1) + L" of " + std::to_wstring(game().planes().size()),
                  planes_at.x, planes_at.y);
-    const auto mode_at = skin_position(root + "/mode_info");
+    const auto mode_at = skin_position(overlay_root + "/mode_info");
     const std::string name = mode_name(mode_);
     g.DrawString(L"Mode (D,T,M,S,E): " + std::wstring(name.begin(), name.end()), mode_at.x, mode_at.y);
     const logic::Place* place = selected_place();
@@ -279,7 +279,7 @@ void EditorInterface::draw_info_lines(Wren::Graphics& g)
     if (const auto mask = desktop_.objs_data_reader().mask(place->obj_name))
         text += std::wstring(mask->source.begin(), mask->source.end()) + L" (" + float_text(mask->origin.x) + L"; " +
                 float_text(mask->origin.y) + L")";
-    const auto at = skin_position(root + "/mask_source");
+    const auto at = skin_position(overlay_root + "/mask_source");
     g.DrawString(text, at.x, at.y);
 }
 

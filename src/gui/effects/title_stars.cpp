@@ -33,8 +33,8 @@ void expect(bool condition, const char* text)
 
 float sign_of(float value) { return value > 0.0f ? 1.0f : (value < 0.0f ? -1.0f : 0.0f); }
 
-// uniform(min, max) of a skin range.
-float uniform(VectorF range) { return random_float(range.x, range.y); }
+// uniform_in(min, max) of a skin range.
+float uniform_in(VectorF range) { return random_float(range.x, range.y); }
 
 // The first opaque row of the column, or the height when there is none.
 int first_opaque_row(Wren::MemoryImage& image, int column)
@@ -121,11 +121,11 @@ void WindCommon::update(float dt)
         if (wait_ > 0.0f)
             return;
         const float sign = (random_draw() % 2) == 1 ? 1.0f : -1.0f;
-        speed_ = uniform(speed_x_) * sign;
+        speed_ = uniform_in(speed_x_) * sign;
         band_centre_ = static_cast<float>(random_draw()) / 32767.0f;
-        band_width_ = uniform(width_);
-        time_left_ = uniform(time_);
-        impulse_ = uniform(impulse_abs_);
+        band_width_ = uniform_in(width_);
+        time_left_ = uniform_in(time_);
+        impulse_ = uniform_in(impulse_abs_);
         front_ = sign > 0.0f ? 0.0f : 1.0f;
         state_ = 1;
         return;
@@ -136,7 +136,7 @@ void WindCommon::update(float dt)
         state_ = 0;
         speed_ = 0.0f;
         front_ = 0.0f;
-        wait_ = uniform(dtime_);
+        wait_ = uniform_in(dtime_);
     }
 }
 

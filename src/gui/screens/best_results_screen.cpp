@@ -17,7 +17,7 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-const std::string kRoot = "menu/best-results";
+const std::string kBestResultsRoot = "menu/best-results";
 constexpr int kRows = 10;
 
 } // namespace
@@ -30,9 +30,9 @@ std::wstring results_time_text(unsigned seconds)
 }
 
 BestResultsScreen::BestResultsScreen(ScreenSystem* system)
-    : BasicScreen(system, kRoot),
-      cancel_(make_push_button(control(), kRoot + "/cancel", [this] { screen_system()->pop_screen(); })),
-      clear_(make_push_button(control(), kRoot + "/clear", [this] { on_clear(); }))
+    : BasicScreen(system, kBestResultsRoot),
+      cancel_(make_push_button(control(), kBestResultsRoot + "/cancel", [this] { screen_system()->pop_screen(); })),
+      clear_(make_push_button(control(), kBestResultsRoot + "/clear", [this] { on_clear(); }))
 {}
 
 BestResultsScreen::~BestResultsScreen() = default;
@@ -66,15 +66,16 @@ void BestResultsScreen::rebuild()
         spots_.push_back(std::move(spot));
     };
     if (tell_failure_) {
-        add(kRoot + "/name", skin.text(kRoot + "/@clear_failed"), skin.position(kRoot + "/name"));
+        add(kBestResultsRoot + "/name", skin.text(kBestResultsRoot + "/@clear_failed"),
+            skin.position(kBestResultsRoot + "/name"));
         tell_failure_ = false;
     } else if (!entries.empty() || tell_not_saved_) {
-        ravel::math::Point2i name_at = skin.position(kRoot + "/name");
-        ravel::math::Point2i time_at = skin.position(kRoot + "/time");
-        const ravel::math::Point2i name_step = skin.offset(kRoot + "/name");
-        const ravel::math::Point2i time_step = skin.offset(kRoot + "/time");
+        ravel::math::Point2i name_at = skin.position(kBestResultsRoot + "/name");
+        ravel::math::Point2i time_at = skin.position(kBestResultsRoot + "/time");
+        const ravel::math::Point2i name_step = skin.offset(kBestResultsRoot + "/name");
+        const ravel::math::Point2i time_step = skin.offset(kBestResultsRoot + "/time");
         if (tell_not_saved_) {
-            add(kRoot + "/name", skin.text(kRoot + "/@save_failed"), name_at);
+            add(kBestResultsRoot + "/name", skin.text(kBestResultsRoot + "/@save_failed"), name_at);
             name_at = {name_at.x + name_step.x, name_at.y + name_step.y};
             time_at = {time_at.x + time_step.x, time_at.y + time_step.y};
             tell_not_saved_ = false;
@@ -83,8 +84,8 @@ void BestResultsScreen::rebuild()
             const auto* result = dynamic_cast<const core::PlayResult*>(entry.result.get());
             if (result == nullptr)
                 continue;
-            add(kRoot + "/name", ravel::widen(entry.name), name_at);
-            add(kRoot + "/time", results_time_text(static_cast<unsigned>(result->time())), time_at);
+            add(kBestResultsRoot + "/name", ravel::widen(entry.name), name_at);
+            add(kBestResultsRoot + "/time", results_time_text(static_cast<unsigned>(result->time())), time_at);
             name_at = {name_at.x + name_step.x, name_at.y + name_step.y};
             time_at = {time_at.x + time_step.x, time_at.y + time_step.y};
         }

@@ -40,7 +40,7 @@ namespace quests = ravel::wren::quests;
 using core::LevelActionDescriptor;
 using core::LevelID;
 
-const std::string kRoot = "menu/campaign";
+const std::string kCampaignRoot = "menu/campaign";
 
 ravel::wren::ConfigValueReadOnly<bool> skip_dialogs("debug/@skip_dialogs", false);
 ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
@@ -174,23 +174,23 @@ struct CampaignScreen::Impl_ {
 };
 
 CampaignScreen::CampaignScreen(ScreenSystem* system, bool resume)
-    : BasicScreen(system, kRoot), impl_(std::make_unique<Impl_>())
+    : BasicScreen(system, kCampaignRoot), impl_(std::make_unique<Impl_>())
 {
     impl_->self = this;
     impl_->resume = resume;
-    impl_->back = std::make_unique<ravel::wren::ImageTextPushButton>(&control(), kRoot + "/back");
+    impl_->back = std::make_unique<ravel::wren::ImageTextPushButton>(&control(), kCampaignRoot + "/back");
     impl_->back->set_click_handler([this] { impl_->open_break_menu(); });
     if (!quests_initialised)
         init_quest_scripts();
     if (resume)
         hide_controls();
     if (ravel::wren::Skin* skin = ravel::wren::skin()) {
-        const std::string choose = kRoot + "/text_choose_level";
+        const std::string choose = kCampaignRoot + "/text_choose_level";
         impl_->choose_caption.set_font(caption_font(*skin, choose));
         impl_->choose_caption.set_color(skin->color(choose));
         impl_->choose_caption.set_text(skin->text(choose));
         place_caption(impl_->choose_caption, *skin, choose);
-        const std::string chosen = kRoot + "/choosed_level";
+        const std::string chosen = kCampaignRoot + "/choosed_level";
         impl_->chosen_caption.set_font(caption_font(*skin, chosen));
         impl_->chosen_caption.set_color(skin->color(chosen));
     }
@@ -345,7 +345,7 @@ void CampaignScreen::Impl_::end_campaign(core::CampaignPlayer& player)
 std::string CampaignScreen::Impl_::level_button_skin_path(const std::string& button_id) const
 {
     ravel::wren::Skin* skin = ravel::wren::skin();
-    const std::string chapter_root = kRoot + "/level-button/chapter" + std::to_string(chapter) + "/button";
+    const std::string chapter_root = kCampaignRoot + "/level-button/chapter" + std::to_string(chapter) + "/button";
     for (int n = 0; skin != nullptr; ++n) {
         const std::string node = chapter_root + std::to_string(n);
         if (!skin->value_exist(node + "/@id"))
@@ -680,8 +680,8 @@ void CampaignScreen::on_calculate()
     for (const auto& button : impl_->buttons) {
         if (!button->is_active())
             continue;
-        impl_->chosen_caption.set_text(skin->text(kRoot + "/levels/" + button->id()));
-        place_caption(impl_->chosen_caption, *skin, kRoot + "/choosed_level");
+        impl_->chosen_caption.set_text(skin->text(kCampaignRoot + "/levels/" + button->id()));
+        place_caption(impl_->chosen_caption, *skin, kCampaignRoot + "/choosed_level");
         break;
     }
 }

@@ -14,7 +14,7 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-const std::string kRoot = "menu/comics";
+const std::string kComicsRoot = "menu/comics";
 
 ravel::wren::ConfigValueReadOnly<bool> skip_comics("debug/@skip_comics", false);
 
@@ -41,24 +41,25 @@ struct ComicsScreen::Impl_ {
     ravel::math::Point2i presentation_point(const Wren::MemoryImage& picture) const
     {
         ravel::wren::Skin* common = ravel::wren::common_skin();
-        const int y = common != nullptr ? common->int_value(kRoot, "position_y", 0) : 0;
+        const int y = common != nullptr ? common->int_value(kComicsRoot, "position_y", 0) : 0;
         return {(ravel::wren::screen_size().width - picture.GetCelWidth()) / 2, y};
     }
 };
 
 ComicsScreen::ComicsScreen(ScreenSystem* system, const std::string& images_folder, const std::string& fragments_path,
                            std::function<void()> on_end)
-    : BasicScreen(system, kRoot), impl_(std::make_unique<Impl_>())
+    : BasicScreen(system, kComicsRoot), impl_(std::make_unique<Impl_>())
 {
     ravel::ProfileScope scope("ComicsScreen::ComicsScreen()");
-    impl_->next = std::make_unique<ravel::wren::ImageTextPushButton>(&control(), kRoot + "/next");
-    impl_->text = std::make_unique<ravel::wren::StaticText>(&control(), kRoot + "/text");
+    impl_->next = std::make_unique<ravel::wren::ImageTextPushButton>(&control(), kComicsRoot + "/next");
+    impl_->text = std::make_unique<ravel::wren::StaticText>(&control(), kComicsRoot + "/text");
     impl_->on_end = std::move(on_end);
     impl_->next->set_click_handler([this] { next(); });
 
     ravel::wren::Skin* skin = ravel::wren::skin();
     ravel::wren::Skin* common = ravel::wren::common_skin();
-    const float interval = common != nullptr ? common->number(kRoot + "/text", "char_appear_speed", true, 0.0f) : 0.0f;
+    const float interval =
+        common != nullptr ? common->number(kComicsRoot + "/text", "char_appear_speed", true, 0.0f) : 0.0f;
     impl_->text->set_typing(1, interval);
     impl_->text->text_spot().set_center_lines(1);
 
@@ -96,7 +97,7 @@ void ComicsScreen::show_fragment(unsigned index)
     impl_->state = presenting;
     impl_->alpha = 0;
     if (ravel::wren::Skin* skin = ravel::wren::skin())
-        impl_->text->set_dimensions(skin->dimensions(kRoot + "/text"));
+        impl_->text->set_dimensions(skin->dimensions(kComicsRoot + "/text"));
     impl_->text->set_text(impl_->fragments[index].text);
 }
 

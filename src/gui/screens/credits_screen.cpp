@@ -18,7 +18,7 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-const std::string kRoot = "menu/credits";
+const std::string kCreditsRoot = "menu/credits";
 
 } // namespace
 
@@ -29,9 +29,9 @@ struct CreditsScreen::Impl_ {
     std::unique_ptr<MainMenuEffects> effects;
 };
 
-CreditsScreen::CreditsScreen(ScreenSystem* system) : BasicScreen(system, kRoot), impl_(std::make_unique<Impl_>())
+CreditsScreen::CreditsScreen(ScreenSystem* system) : BasicScreen(system, kCreditsRoot), impl_(std::make_unique<Impl_>())
 {
-    impl_->ok = make_push_button(control(), kRoot + "/ok", [this] { on_escape(); });
+    impl_->ok = make_push_button(control(), kCreditsRoot + "/ok", [this] { on_escape(); });
     impl_->publisher_text = make_publisher_text(control());
 }
 

@@ -44,7 +44,7 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-const std::string kRoot = "menu/main";
+const std::string kMainMenuRoot = "menu/main";
 const char* const kTitlePicture = "data\\Gui\\Backgrounds\\menu-title";
 const char* const kBracketLeft = "data\\Gui\\Buttons\\main-menu-bracket-left";
 const char* const kBracketRight = "data\\Gui\\Buttons\\main-menu-bracket-right";
@@ -52,7 +52,7 @@ constexpr int kKeyD = 68;
 
 ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
 ravel::wren::ConfigValueReadOnly<bool> open_single_mode("debug/@open_single_mode", false);
-ravel::wren::ConfigValueReadOnly<bool> draw_control_rect("debug/@draw_control_rect", false);
+ravel::wren::ConfigValueReadOnly<bool> draw_menu_control_rect("debug/@draw_control_rect", false);
 
 // a / b rounded toward minus infinity.
 int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -80,24 +80,26 @@ struct MainMenuScreen::Impl_ {
     core::ObjImagesCache images;
 };
 
-MainMenuScreen::MainMenuScreen(ScreenSystem* system) : BasicScreen(system, kRoot), impl_(std::make_unique<Impl_>())
+MainMenuScreen::MainMenuScreen(ScreenSystem* system)
+    : BasicScreen(system, kMainMenuRoot), impl_(std::make_unique<Impl_>())
 {
     Impl_& m = *impl_;
-    m.play = make_push_button(control(), kRoot + "/play", [this] { on_play(); });
-    m.options = make_push_button(control(), kRoot + "/options", [this] { on_options(); });
-    m.results = make_push_button(control(), kRoot + "/results", [this] { on_results(); });
-    m.exit = make_push_button(control(), kRoot + "/exit", [this] { on_exit(); });
-    m.logoff = make_push_button(control(), kRoot + "/logoff", [this] { on_logoff(); });
-    m.publisher_button = std::make_unique<ravel::wren::ImagePushButton>(&control(), kRoot + "/publisher_button");
+    m.play = make_push_button(control(), kMainMenuRoot + "/play", [this] { on_play(); });
+    m.options = make_push_button(control(), kMainMenuRoot + "/options", [this] { on_options(); });
+    m.results = make_push_button(control(), kMainMenuRoot + "/results", [this] { on_results(); });
+    m.exit = make_push_button(control(), kMainMenuRoot + "/exit", [this] { on_exit(); });
+    m.logoff = make_push_button(control(), kMainMenuRoot + "/logoff", [this] { on_logoff(); });
+    m.publisher_button =
+        std::make_unique<ravel::wren::ImagePushButton>(&control(), kMainMenuRoot + "/publisher_button");
     m.publisher_button->set_click_handler([this] { on_publisher(); });
 
     ravel::wren::Skin& skin = *ravel::wren::skin();
-    m.welcome.set_font(skin.font_by_path(kRoot + "/welcome/font"));
-    m.welcome.set_color(skin.color(kRoot + "/welcome"));
+    m.welcome.set_font(skin.font_by_path(kMainMenuRoot + "/welcome/font"));
+    m.welcome.set_color(skin.color(kMainMenuRoot + "/welcome"));
     m.welcome.set_angle(0.0f);
     m.publisher_text = make_publisher_text(control());
-    place_logo(m.publisher, kRoot + "/publisher");
-    place_logo(m.developer, kRoot + "/developer");
+    place_logo(m.publisher, kMainMenuRoot + "/publisher");
+    place_logo(m.developer, kMainMenuRoot + "/developer");
 }
 
 MainMenuScreen::~MainMenuScreen() = default;
@@ -105,10 +107,10 @@ MainMenuScreen::~MainMenuScreen() = default;
 std::unique_ptr<ravel::wren::StaticString> make_publisher_text(ravel::wren::Control& parent)
 {
     ravel::wren::Skin& skin = *ravel::wren::skin();
-    auto text = std::make_unique<ravel::wren::StaticString>(&parent, kRoot + "/publisher_text");
-    text->set_font(skin.font_by_path(kRoot + "/welcome/font"));
-    text->set_color(skin.color(kRoot + "/publisher_text"));
-    text->set_text(skin.text(kRoot + "/@publisher_text"));
+    auto text = std::make_unique<ravel::wren::StaticString>(&parent, kMainMenuRoot + "/publisher_text");
+    text->set_font(skin.font_by_path(kMainMenuRoot + "/welcome/font"));
+    text->set_color(skin.color(kMainMenuRoot + "/publisher_text"));
+    text->set_text(skin.text(kMainMenuRoot + "/@publisher_text"));
     text->set_dimensions(text->text_size());
     return text;
 }
@@ -174,10 +176,10 @@ void MainMenuScreen::show_greeting()
     core::Session& session = session_controller().session();
     ravel::wren::Skin& skin = *ravel::wren::skin();
     const std::wstring name = ravel::widen(session.profile()->name());
-    impl_->welcome.set_text(skin.text_with(kRoot + "/welcome", {{L"%name%", name}}));
+    impl_->welcome.set_text(skin.text_with(kMainMenuRoot + "/welcome", {{L"%name%", name}}));
     const auto size = impl_->welcome.size();
     impl_->welcome.set_dimensions(size);
-    const ravel::math::Point2i at = skin.position(kRoot + "/welcome");
+    const ravel::math::Point2i at = skin.position(kMainMenuRoot + "/welcome");
     impl_->welcome.set_position({at.x - size.width / 2, at.y});
 }
 
@@ -223,7 +225,7 @@ void MainMenuScreen::on_screen_control_draw(Wren::Graphics& graphics)
         if (right != nullptr)
             graphics.DrawImagePart(right, at.x + size.width, top, right->GetCelRect(0));
     }
-    if (draw_control_rect.value()) {
+    if (draw_menu_control_rect.value()) {
         const Wren::Color saved = graphics.GetColor();
         graphics.SetColor(Wren::Color(255, 255, 255));
         for (ravel::wren::ImageTextPushButton* button : {m.play.get(), m.options.get(), m.results.get(), m.exit.get()})
@@ -236,15 +238,15 @@ void MainMenuScreen::on_screen_control_draw(Wren::Graphics& graphics)
 void MainMenuScreen::draw_version(Wren::Graphics& graphics)
 {
     ravel::wren::Skin* common = ravel::wren::common_skin();
-    Wren::Font* font = common != nullptr ? common->find_font(kRoot + "/version/font") : nullptr;
+    Wren::Font* font = common != nullptr ? common->find_font(kMainMenuRoot + "/version/font") : nullptr;
     if (font == nullptr)
         return;
     const std::wstring text = ravel::widen(Wren::gAppBase != nullptr ? Wren::gAppBase->mProductVersion : "");
     Wren::Graphics g(graphics);
     g.SetFont(font);
-    g.SetColor(common->color(kRoot + "/version"));
+    g.SetColor(common->color(kMainMenuRoot + "/version"));
     const int x = ravel::wren::screen_size().width - font->GetStringWidth(text);
-    g.DrawString(text, x, common->position(kRoot + "/version").y);
+    g.DrawString(text, x, common->position(kMainMenuRoot + "/version").y);
 }
 
 void MainMenuScreen::on_play() { start_play(*screen_system()); }

@@ -16,14 +16,14 @@ namespace ravel::amber_hill {
 
 namespace {
 
-const std::string kRoot = "menu/quest_dialog";
+const std::string kQuestDialogRoot = "menu/quest_dialog";
 
 } // namespace
 
 QuestDialogScreen::QuestDialogScreen(gloam::gui::ScreenSystem* system, wren::quests::SubQuest* sub_quest,
                                      wren::quests::QuestsEvents* events,
                                      std::function<void(const std::string&)> on_answer)
-    : SubQuestScreen(system, kRoot, sub_quest, events), on_answer_(std::move(on_answer))
+    : SubQuestScreen(system, kQuestDialogRoot, sub_quest, events), on_answer_(std::move(on_answer))
 {
     root_ = std::make_shared<DialogPage>(this, dialog(), nullptr);
     root_->show_item();
@@ -49,8 +49,8 @@ QuestDialogScreen::DialogPage::DialogPage(QuestDialogScreen* screen, const wren:
                                           DialogPage* parent)
     : parent_(parent), screen_(screen), dialog_(dialog), picture_(std::make_unique<wren::ImageSpot>()),
       text_(std::make_unique<wren::TextSpot>()),
-      next_(std::make_unique<wren::ImagePushButton>(&screen->control(), kRoot + "/next")),
-      previous_(std::make_unique<wren::ImagePushButton>(&screen->control(), kRoot + "/prev"))
+      next_(std::make_unique<wren::ImagePushButton>(&screen->control(), kQuestDialogRoot + "/next")),
+      previous_(std::make_unique<wren::ImagePushButton>(&screen->control(), kQuestDialogRoot + "/prev"))
 {
     next_->set_click_handler([this] { next(); });
     previous_->set_click_handler([this] { previous(); });
@@ -79,24 +79,24 @@ void QuestDialogScreen::DialogPage::show_talker(const wren::quests::QuestDialogP
         picture_->set_dimensions({0, 0});
         picture_->hide();
     }
-    picture_->set_position(skin.position(kRoot + "/talker"));
+    picture_->set_position(skin.position(kQuestDialogRoot + "/talker"));
 
     text_->set_font(skin.font_by_path("root/quests/font"));
-    text_->set_color(skin.color(kRoot + "/text"));
-    text_->set_dimensions(skin.dimensions(kRoot + "/text"));
+    text_->set_color(skin.color(kQuestDialogRoot + "/text"));
+    text_->set_dimensions(skin.dimensions(kQuestDialogRoot + "/text"));
     text_->set_text(phrase.text);
     text_->fit_to_text();
-    text_->set_position(skin.position(kRoot + "/text"));
+    text_->set_position(skin.position(kQuestDialogRoot + "/text"));
     text_->set_visible(visible_);
 }
 
 void QuestDialogScreen::DialogPage::add_ok_button(bool visible)
 {
     wren::Skin& skin = *wren::skin();
-    std::shared_ptr<wren::ImageTextPushButton> ok =
-        gloam::gui::make_push_button(screen_->control(), kRoot + "/ok", [screen = screen_] { screen->finish(); });
+    std::shared_ptr<wren::ImageTextPushButton> ok = gloam::gui::make_push_button(
+        screen_->control(), kQuestDialogRoot + "/ok", [screen = screen_] { screen->finish(); });
     ok->set_text(skin.text("menu/buttons/ok"));
-    const ravel::math::Point2i line = skin.position(kRoot + "/buttons_down_line");
+    const ravel::math::Point2i line = skin.position(kQuestDialogRoot + "/buttons_down_line");
     const ravel::math::Dimensions2i size = ok->dimensions();
     ok->set_position({line.x - size.width / 2, line.y - size.height});
     ok->set_visible(visible && visible_);
@@ -114,13 +114,13 @@ void QuestDialogScreen::DialogPage::fill_question(const wren::quests::QuestDialo
 {
     show_talker(question.phrase);
     {
-        wren::TableLayout table(wren::skin_file(), kRoot + "/talk_table");
+        wren::TableLayout table(wren::skin_file(), kQuestDialogRoot + "/talk_table");
         table.bind_cell(text_.get(), "text");
     }
     buttons_.clear();
     wren::Skin& skin = *wren::skin();
-    ravel::math::Point2i place = skin.position(kRoot + "/answers");
-    const ravel::math::Point2i step = skin.offset(kRoot + "/answers");
+    ravel::math::Point2i place = skin.position(kQuestDialogRoot + "/answers");
+    const ravel::math::Point2i step = skin.offset(kQuestDialogRoot + "/answers");
     for (const auto& answer : question.answers) {
         if (!answer->is_active(screen_->events()))
             continue;

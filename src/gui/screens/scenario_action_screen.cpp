@@ -14,7 +14,7 @@ namespace ravel::amber_hill {
 
 namespace {
 
-const std::string kRoot = "menu/scenario-action";
+const std::string kScenarioActionRoot = "menu/scenario-action";
 
 } // namespace
 
@@ -24,7 +24,7 @@ struct ScenarioActionScreen::DialogPage::Cache {
 
 ScenarioActionScreen::ScenarioActionScreen(gloam::gui::ScreenSystem* system, wren::quests::SubQuest* sub_quest,
                                            wren::quests::QuestsEvents* events, const std::string& image)
-    : SubQuestScreen(system, kRoot, sub_quest, events)
+    : SubQuestScreen(system, kScenarioActionRoot, sub_quest, events)
 {
     page_ = std::make_shared<DialogPage>(this, dialog(), image);
     page_->show_item();
@@ -38,7 +38,7 @@ ScenarioActionScreen::DialogPage::DialogPage(ScenarioActionScreen* screen, const
                                              std::string image)
     : image_name_(std::move(image)), dialog_(dialog), picture_(std::make_unique<wren::ImageSpot>()),
       text_(std::make_unique<wren::TextSpot>()),
-      next_(std::make_unique<wren::ImagePushButton>(&screen->control(), kRoot + "/next")),
+      next_(std::make_unique<wren::ImagePushButton>(&screen->control(), kScenarioActionRoot + "/next")),
       cache_(std::make_unique<Cache>())
 {
     picture_->hide();
@@ -77,8 +77,8 @@ void ScenarioActionScreen::DialogPage::fill_phrase(const wren::quests::QuestDial
         log_error.entry() << "Font resource not found: DebugFont\n";
     text_->set_font(font);
     text_->set_color(Wren::Color(0, 0, 0, 255));
-    text_->set_position(skin.position(kRoot + "/text"));
-    text_->set_dimensions(skin.dimensions(kRoot + "/text"));
+    text_->set_position(skin.position(kScenarioActionRoot + "/text"));
+    text_->set_dimensions(skin.dimensions(kScenarioActionRoot + "/text"));
     text_->set_text(phrase.text);
     text_->fit_to_text();
     text_->set_visible(true);

@@ -27,7 +27,7 @@ namespace {
 
 constexpr int key_i = 0x49;
 
-ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
+ravel::wren::ConfigValueReadOnly<bool> draw_cheating("debug/@cheating", false);
 ravel::wren::ConfigValueReadOnly<int> screen_lx("screen/@lx", 800);
 ravel::wren::ConfigValueReadOnly<int> screen_ly("screen/@ly", 600);
 ravel::wren::ConfigValueReadOnly<int> veil_alpha("draw/@dyn_obj_in_separate_window__dark_alpha", 150);
@@ -120,7 +120,7 @@ void GameDesktop::Impl_::draw(Wren::Graphics& g)
     // Holding I (with "debug/@cheating") draws the scene's pictures again over their shadows and
     // marks, from the separate-window object on when the scene was veiled.
     Wren::WidgetManager* widgets = owner->widget().mManager;
-    if (cheating.value() && widgets != nullptr && widgets->IsKeyDown(key_i)) {
+    if (draw_cheating.value() && widgets != nullptr && widgets->IsKeyDown(key_i)) {
         std::size_t from = 0;
         if (veiled)
             while (from < scene_end && sorted[from]->object().lock().get() != separate.get())

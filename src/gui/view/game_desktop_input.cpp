@@ -26,7 +26,7 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
+ravel::wren::ConfigValueReadOnly<bool> input_cheating("debug/@cheating", false);
 ravel::wren::ConfigValueReadOnly<bool> play_open_obj("debug/@play_open_obj", false);
 
 namespace key {
@@ -177,7 +177,7 @@ void GameDesktop::Impl_::on_editor_context_press()
 
 void GameDesktop::Impl_::on_key_press(int key)
 {
-    const bool cheat = cheating.value();
+    const bool cheat = input_cheating.value();
     const bool marking = game.mode() == 1;
     const bool editor_free = editor && marking && !editor->has_focus();
     switch (key) {

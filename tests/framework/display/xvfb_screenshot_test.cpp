@@ -25,8 +25,8 @@ namespace {
 using namespace Wren;
 namespace pd = platform::display;
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 240;
+constexpr int kShotWidth = 320;
+constexpr int kShotHeight = 240;
 
 std::uint32_t BigEndian(const std::vector<std::uint8_t>& bytes, std::size_t at)
 {
@@ -85,7 +85,7 @@ void DrawScene(DDInterface& display)
     DDImage* screen = display.GetScreenImage();
     Graphics g(screen);
     g.SetColor(Color(20, 40, 80));
-    g.FillRect(0, 0, kWidth, kHeight);
+    g.FillRect(0, 0, kShotWidth, kShotHeight);
 
     // An opaque gradient, a colour-keyed sprite and the same sprite turned.
     DDImage gradient(&display);
@@ -135,12 +135,12 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
     ASSERT_TRUE(platform::window::video_init()) << platform::window::last_video_error();
     {
         WrenAppBase app;
-        app.mScreenWidth = kWidth;
-        app.mScreenHeight = kHeight;
+        app.mScreenWidth = kShotWidth;
+        app.mScreenHeight = kShotHeight;
         platform::window::CreateParams params;
         params.title = "xvfb";
-        params.width = kWidth;
-        params.height = kHeight;
+        params.width = kShotWidth;
+        params.height = kShotHeight;
         params.visible = true;
         app.mMainWindow = platform::window::create(params);
         ASSERT_NE(app.mMainWindow, nullptr);
@@ -164,8 +164,8 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
         ASSERT_TRUE(ReadXwd(dump, w, h, screenBits, screen))
             << "unreadable screenshot " << dump << " of "
             << std::ifstream(dump, std::ios::binary | std::ios::ate).tellg() << " bytes";
-        ASSERT_GE(w, kWidth);
-        ASSERT_GE(h, kHeight);
+        ASSERT_GE(w, kShotWidth);
+        ASSERT_GE(h, kShotHeight);
         // The window may have a visual of more bits than the screen (xwd then dumps 24 bits, through
         // the X server's own colour conversion): the screen's pixels go back to 5-6-5 for a 16-bit
         // back buffer, and each channel may differ by one step.
@@ -178,8 +178,8 @@ TEST(XvfbScreenshotTest, ScreenshotOfTheWindowMatchesTheBackBuffer)
         pd::Locked back;
         ASSERT_TRUE(pd::lock(display.mPrimarySurface.get(), back));
         int mismatches = 0;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kShotHeight; ++y)
+            for (int x = 0; x < kShotWidth; ++x) {
                 const std::uint32_t expected =
                     pd::read_pixel(static_cast<const std::uint8_t*>(back.pixels) + y * back.pitch, x, depth) &
                     (depth == 16 ? 0xFFFFu : 0xFFFFFFu);

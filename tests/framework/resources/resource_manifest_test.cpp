@@ -17,18 +17,18 @@ void WriteFile(const std::string& path, const std::string& content)
     std::ofstream(path, std::ios::binary) << content;
 }
 
-std::string Manifest(const std::string& body)
+std::string ManifestXml(const std::string& body)
 {
     return "<?xml version=\"1.0\"?>\n<ResourceManifest>\n" + body + "</ResourceManifest>\n";
 }
 
 // A manager that has read one manifest file.
-struct Loaded {
+struct LoadedManifest {
     testsupport::TempDir dir;
     ResourceManager manager{nullptr};
     bool ok = false;
     std::string path;
-    explicit Loaded(const std::string& content)
+    explicit LoadedManifest(const std::string& content)
     {
         path = dir.file("resources.xml");
         WriteFile(path, content);
@@ -50,9 +50,10 @@ struct Loaded {
 
 TEST(ResourceManifest, GroupsThatDifferInCaseAreOneGroup)
 {
-    Loaded m(Manifest("<Resources id=\"Init\">\n <Image path=\"a.png\"/>\n</Resources>\n"
-                      "<Resources id=\"Common\">\n <Sound path=\"s.ogg\"/>\n</Resources>\n"
-                      "<Resources id=\"init\">\n <Font path=\"f.txt\"/>\n <Image path=\"b.png\"/>\n</Resources>\n"));
+    LoadedManifest m(
+        ManifestXml("<Resources id=\"Init\">\n <Image path=\"a.png\"/>\n</Resources>\n"
+                    "<Resources id=\"Common\">\n <Sound path=\"s.ogg\"/>\n</Resources>\n"
+                    "<Resources id=\"init\">\n <Font path=\"f.txt\"/>\n <Image path=\"b.png\"/>\n</Resources>\n"));
     ASSERT_TRUE(m.ok) << m.manager.GetErrorText();
     EXPECT_EQ(m.manager.mResGroupMap.size(), 2u);
     EXPECT_EQ(m.GroupIds("INIT"), (std::vector<std::string>{"a", "f", "b"}));
@@ -62,17 +63,17 @@ TEST(ResourceManifest, GroupsThatDifferInCaseAreOneGroup)
 
 TEST(ResourceManifest, IdsAndPathsTakeTheDefaults)
 {
-    Loaded m(Manifest("<Resources id=\"Init\">\n"
-                      " <SetDefaults idprefix=\"IMAGE_\"/>\n"
-                      " <Image path=\"images/logo.png\"/>\n"
-                      " <Image path=\"images/x.y/tile\" id=\"T\"/>\n"
-                      " <SetDefaults path=\"images\\\" idprefix=\"P_/\"/>\n"
-                      " <Image path=\"a.png\"/>\n"
-                      " <Image path=\"!program\" id=\"prog\"/>\n"
-                      " <Font path=\"!sys:Arial\" size=\"12\" bold=\"\" id=\"sys\"/>\n"
-                      " <SetDefaults path=\"\"/>\n"
-                      " <Sound path=\"s.ogg\"/>\n"
-                      "</Resources>\n"));
+    LoadedManifest m(ManifestXml("<Resources id=\"Init\">\n"
+                                 " <SetDefaults idprefix=\"IMAGE_\"/>\n"
+                                 " <Image path=\"images/logo.png\"/>\n"
+                                 " <Image path=\"images/x.y/tile\" id=\"T\"/>\n"
+                                 " <SetDefaults path=\"images\\\" idprefix=\"P_/\"/>\n"
+                                 " <Image path=\"a.png\"/>\n"
+                                 " <Image path=\"!program\" id=\"prog\"/>\n"
+                                 " <Font path=\"!sys:Arial\" size=\"12\" bold=\"\" id=\"sys\"/>\n"
+                                 " <SetDefaults path=\"\"/>\n"
+                                 " <Sound path=\"s.ogg\"/>\n"
+                                 "</Resources>\n"));
     ASSERT_TRUE(m.ok) << m.manager.GetErrorText();
     struct Expect {
         const char* id;
@@ -103,18 +104,19 @@ TEST(ResourceManifest, IdsAndPathsTakeTheDefaults)
 
 TEST(ResourceManifest, ImageAttributes)
 {
-    Loaded m(Manifest("<Resources id=\"g\">\n"
-                      " <Image path=\"plain.png\"/>\n"
-                      " <Image path=\"a.png\" nopal=\"\" a4r4g4b4=\"0\" minsubdivide=\"\" ddsurface=\"\" noalpha=\"\""
-                      " alphaimage=\"a_alpha.png\" alphacolor=\"ff00FF\" variant=\"v2\" rows=\"2\" cols=\" 3x\"/>\n"
-                      " <Image path=\"b.png\" nobits3d=\"\"/>\n"
-                      " <Image path=\"c.png\" nobits2d=\"\"/>\n"
-                      " <Image path=\"d.png\" nobits=\"\" a8r8g8b8=\"\" alphagrid=\"grid.png\" alphacolor=\"zz\"/>\n"
-                      " <Image path=\"e.png\" anim=\"Loop\" framedelay=\"5\" framemap=\"0,1,2,1\"/>\n"
-                      " <Image path=\"f.png\" anim=\"PINGPONG\" framemap=\"\"/>\n"
-                      " <Image path=\"g.png\" rows=\"0\" cols=\"-4\" framemap=\"1,2\"/>\n"
-                      " <Image path=\"h.png\" anim=\"once\" cols=\"4\" perframedelay=\"5, 6,x,8\"/>\n"
-                      "</Resources>\n"));
+    LoadedManifest m(
+        ManifestXml("<Resources id=\"g\">\n"
+                    " <Image path=\"plain.png\"/>\n"
+                    " <Image path=\"a.png\" nopal=\"\" a4r4g4b4=\"0\" minsubdivide=\"\" ddsurface=\"\" noalpha=\"\""
+                    " alphaimage=\"a_alpha.png\" alphacolor=\"ff00FF\" variant=\"v2\" rows=\"2\" cols=\" 3x\"/>\n"
+                    " <Image path=\"b.png\" nobits3d=\"\"/>\n"
+                    " <Image path=\"c.png\" nobits2d=\"\"/>\n"
+                    " <Image path=\"d.png\" nobits=\"\" a8r8g8b8=\"\" alphagrid=\"grid.png\" alphacolor=\"zz\"/>\n"
+                    " <Image path=\"e.png\" anim=\"Loop\" framedelay=\"5\" framemap=\"0,1,2,1\"/>\n"
+                    " <Image path=\"f.png\" anim=\"PINGPONG\" framemap=\"\"/>\n"
+                    " <Image path=\"g.png\" rows=\"0\" cols=\"-4\" framemap=\"1,2\"/>\n"
+                    " <Image path=\"h.png\" anim=\"once\" cols=\"4\" perframedelay=\"5, 6,x,8\"/>\n"
+                    "</Resources>\n"));
     ASSERT_TRUE(m.ok) << m.manager.GetErrorText();
     auto* plain = m.Image("plain");
     EXPECT_TRUE(plain->mPalletize);
@@ -164,14 +166,14 @@ TEST(ResourceManifest, ImageAttributes)
 
 TEST(ResourceManifest, SoundAndFontAttributes)
 {
-    Loaded m(Manifest("<Resources id=\"g\">\n"
-                      " <Sound path=\"a.ogg\" volume=\"0.5\" pan=\"-200\"/>\n"
-                      " <Sound path=\"b.ogg\" volume=\"loud\" pan=\"x\"/>\n"
-                      " <Sound path=\"c.ogg\"/>\n"
-                      " <Font path=\"fonts/main.txt\" tags=\"big, red\" image=\"fonts/main.png\"/>\n"
-                      " <Font path=\"!ref:main\" id=\"copy\"/>\n"
-                      " <Image path=\"main.png\"/>\n" // an image may share an id with a font
-                      "</Resources>\n"));
+    LoadedManifest m(ManifestXml("<Resources id=\"g\">\n"
+                                 " <Sound path=\"a.ogg\" volume=\"0.5\" pan=\"-200\"/>\n"
+                                 " <Sound path=\"b.ogg\" volume=\"loud\" pan=\"x\"/>\n"
+                                 " <Sound path=\"c.ogg\"/>\n"
+                                 " <Font path=\"fonts/main.txt\" tags=\"big, red\" image=\"fonts/main.png\"/>\n"
+                                 " <Font path=\"!ref:main\" id=\"copy\"/>\n"
+                                 " <Image path=\"main.png\"/>\n" // an image may share an id with a font
+                                 "</Resources>\n"));
     ASSERT_TRUE(m.ok) << m.manager.GetErrorText();
     struct Expect {
         const char* id;
@@ -201,30 +203,31 @@ TEST(ResourceManifest, ErrorsNameTheLineAndFile)
     } cases[] = {
         {"", "Expecting ResourceManifest tag on Line 1"},
         {"<Other/>", "Expecting ResourceManifest tag on Line 1"},
-        {Manifest("<Resources id=\"g\">\n <Image path=\"a.png\"/>\n <Image id=\"a\" path=\"b.png\"/>\n</Resources>\n"),
+        {ManifestXml(
+             "<Resources id=\"g\">\n <Image path=\"a.png\"/>\n <Image id=\"a\" path=\"b.png\"/>\n</Resources>\n"),
          "Resource already defined. on Line 5"},
-        {Manifest("<Resources id=\"g\">\n <Image path=\"a.png\" anim=\"spin\"/>\n</Resources>\n"),
+        {ManifestXml("<Resources id=\"g\">\n <Image path=\"a.png\" anim=\"spin\"/>\n</Resources>\n"),
          "Invalid animation type. on Line 4"},
-        {Manifest("<Resources id=\"g\">\n <Font path=\"!sys:Arial\" size=\"0\"/>\n</Resources>\n"),
+        {ManifestXml("<Resources id=\"g\">\n <Font path=\"!sys:Arial\" size=\"0\"/>\n</Resources>\n"),
          "SysFont needs point size on Line 4"},
-        {Manifest("<Resources id=\"g\">\n <Font path=\"!sys:Arial\"/>\n</Resources>\n"),
+        {ManifestXml("<Resources id=\"g\">\n <Font path=\"!sys:Arial\"/>\n</Resources>\n"),
          "SysFont needs point size on Line 4"},
-        {Manifest("<Resources>\n</Resources>\n"), "No id specified. on Line 3"},
-        {Manifest("<Resources id=\"\">\n</Resources>\n"), "No id specified. on Line 3"},
-        {Manifest("<Stuff/>\n"), "Invalid Section 'Stuff' on Line 3"},
-        {Manifest("<Resources id=\"g\">\n <Music path=\"m.ogg\"/>\n</Resources>\n"),
+        {ManifestXml("<Resources>\n</Resources>\n"), "No id specified. on Line 3"},
+        {ManifestXml("<Resources id=\"\">\n</Resources>\n"), "No id specified. on Line 3"},
+        {ManifestXml("<Stuff/>\n"), "Invalid Section 'Stuff' on Line 3"},
+        {ManifestXml("<Resources id=\"g\">\n <Music path=\"m.ogg\"/>\n</Resources>\n"),
          "Invalid Section 'Music' on Line 4"},
-        {Manifest("loose text\n"), "Element Not Expected 'loose text' on Line 4"},
-        {Manifest("<Resources id=\"g\">\n words\n</Resources>\n"), "Element Not Expected 'words' on Line 5"},
-        {Manifest("<Resources id=\"g\">\n <Image/>\n</Resources>\n"), "No path specified. on Line 4"},
-        {Manifest("<Resources id=\"g\">\n <Image path=\"\"/>\n</Resources>\n"), "No path specified. on Line 4"},
-        {Manifest("<Resources id=\"g\">\n <Image path=\"a.png\"><x/></Image>\n</Resources>\n"),
+        {ManifestXml("loose text\n"), "Element Not Expected 'loose text' on Line 4"},
+        {ManifestXml("<Resources id=\"g\">\n words\n</Resources>\n"), "Element Not Expected 'words' on Line 5"},
+        {ManifestXml("<Resources id=\"g\">\n <Image/>\n</Resources>\n"), "No path specified. on Line 4"},
+        {ManifestXml("<Resources id=\"g\">\n <Image path=\"\"/>\n</Resources>\n"), "No path specified. on Line 4"},
+        {ManifestXml("<Resources id=\"g\">\n <Image path=\"a.png\"><x/></Image>\n</Resources>\n"),
          "Unexpected element found. on Line 4"},
-        {Manifest("<Resources id=\"g\">\n <Image path=\"a.png\">\n</Resource>\n"),
+        {ManifestXml("<Resources id=\"g\">\n <Image path=\"a.png\">\n</Resource>\n"),
          "End 'Resource' Doesn't Match Start 'Image' on Line 5"},
     };
     for (const Case& c : cases) {
-        Loaded m(c.content);
+        LoadedManifest m(c.content);
         EXPECT_FALSE(m.ok) << c.content;
         EXPECT_TRUE(m.manager.HadError());
         EXPECT_EQ(m.manager.GetErrorText(), c.error + " in File '" + m.path + "'") << c.content;
@@ -238,8 +241,8 @@ TEST(ResourceManifest, ErrorsNameTheLineAndFile)
 
 TEST(ResourceManifest, RecordsBeforeAnErrorStayAndTheFirstErrorIsKept)
 {
-    Loaded m(Manifest("<Resources id=\"g\">\n <Image path=\"a.png\"/>\n <Image path=\"a.png\"/>\n"
-                      " <Image path=\"c.png\"/>\n</Resources>\n"));
+    LoadedManifest m(ManifestXml("<Resources id=\"g\">\n <Image path=\"a.png\"/>\n <Image path=\"a.png\"/>\n"
+                                 " <Image path=\"c.png\"/>\n</Resources>\n"));
     EXPECT_FALSE(m.ok);
     EXPECT_NE(m.Image("a"), nullptr);
     EXPECT_EQ(m.Image("c"), nullptr); // reading stopped at the duplicate
@@ -248,7 +251,7 @@ TEST(ResourceManifest, RecordsBeforeAnErrorStayAndTheFirstErrorIsKept)
     // A manager that already holds an error reports false for a good manifest, keeping the first
     // error, but still adds the records.
     std::string good = m.dir.file("good.xml");
-    WriteFile(good, Manifest("<Resources id=\"h\"><Sound path=\"s.ogg\"/></Resources>"));
+    WriteFile(good, ManifestXml("<Resources id=\"h\"><Sound path=\"s.ogg\"/></Resources>"));
     std::string first = m.manager.GetErrorText();
     EXPECT_FALSE(m.manager.ParseManifestFile(good));
     EXPECT_EQ(m.manager.GetErrorText(), first);
@@ -258,9 +261,9 @@ TEST(ResourceManifest, RecordsBeforeAnErrorStayAndTheFirstErrorIsKept)
 TEST(ResourceManifest, RedefinitionWhenAllowedUpdatesTheExistingRecord)
 {
     testsupport::TempDir dir;
-    WriteFile(dir.file("r.xml"), Manifest("<Resources id=\"one\">\n <Image path=\"a.png\" id=\"x\" rows=\"2\"/>\n"
-                                          "</Resources>\n<Resources id=\"two\">\n"
-                                          " <Image path=\"b.png\" id=\"x\" cols=\"3\"/>\n</Resources>\n"));
+    WriteFile(dir.file("r.xml"), ManifestXml("<Resources id=\"one\">\n <Image path=\"a.png\" id=\"x\" rows=\"2\"/>\n"
+                                             "</Resources>\n<Resources id=\"two\">\n"
+                                             " <Image path=\"b.png\" id=\"x\" cols=\"3\"/>\n</Resources>\n"));
     ResourceManager manager(nullptr);
     manager.mAllowAlreadyDefinedResources = true;
     ASSERT_TRUE(manager.ParseManifestFile(dir.file("r.xml"))) << manager.GetErrorText();

@@ -2,11 +2,12 @@
 #include "framework/text/desc_parser.h"
 #include "framework/text/helpers.h"
 #include "platform/text.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/wide_text.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +19,8 @@ using Wren::DataElement;
 using Wren::ListDataElement;
 using Wren::SingleDataElementW;
 
-std::string U8(const std::wstring& w) { return platform::text::wide_to_utf8(w); }
+using testsupport::U8;
+using testsupport::write_file;
 
 // Records every command as text. "Define NAME VALUE" adds a define; "Resolve X", "Str X", "Ints X",
 // "Doubles X" and "List X" record the conversion of their argument or "fail".
@@ -90,11 +92,6 @@ public:
     int failLine = -1;
 };
 
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 struct Result {
     bool ok;
     std::vector<std::string> commands;
@@ -105,7 +102,7 @@ struct Result {
 Result Parse(const std::string& content)
 {
     testsupport::TempDir dir;
-    WriteFile(dir.file("d.txt"), content);
+    write_file(dir.file("d.txt"), content);
     RecordingParser p;
     Result r;
     r.ok = p.ParseFile(dir.file("d.txt"));
@@ -316,7 +313,7 @@ namespace {
 TEST(DescReader, LineCommandsEndAtUnindentedLines)
 {
     testsupport::TempDir dir;
-    WriteFile(dir.file("d.txt"), "A 1\n  2\n\n# note\nB 3\nC; D\n");
+    write_file(dir.file("d.txt"), "A 1\n  2\n\n# note\nB 3\nC; D\n");
     RecordingParser p;
     p.mCmdSep = Wren::DescParserW::CMD_SEPARATE | Wren::DescParserW::LINE_COMMANDS;
     EXPECT_TRUE(p.ParseFile(dir.file("d.txt")));

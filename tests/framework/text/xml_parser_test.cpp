@@ -2,11 +2,12 @@
 #include "framework/pak/pak_writer.h"
 #include "framework/text/xml_parser.h"
 #include "platform/text.h"
+#include "support/files.h"
 #include "support/temp_dir.h"
+#include "support/wide_text.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,8 @@ namespace {
 using Wren::XMLElement;
 using Wren::XMLParser;
 
-std::string U8(const std::wstring& w) { return platform::text::wide_to_utf8(w); }
-
-void WriteFile(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
+using testsupport::U8;
+using testsupport::write_file;
 
 // One line per item: "<name a=1 b=2>" start, "</name>" end, "'text'" text, "?target|rest" instruction;
 // then "END" at a clean end or "ERROR text" after a failure.
@@ -49,7 +46,7 @@ std::string Describe(XMLParser& p, int limit = 100)
 std::string ParseText(const std::string& content)
 {
     testsupport::TempDir dir;
-    WriteFile(dir.file("t.xml"), content);
+    write_file(dir.file("t.xml"), content);
     XMLParser p;
     EXPECT_TRUE(p.OpenFile(dir.file("t.xml")));
     return Describe(p);
@@ -105,8 +102,8 @@ TEST(XmlReader, LenientSyntaxGivesTheDocumentedItems)
 TEST(XmlReader, ElementsCarrySectionsAttributeOrderAndLines)
 {
     testsupport::TempDir dir;
-    WriteFile(dir.file("t.xml"),
-              "<root>\n  <group id=\"g\">\n    <item z=\"1\" a=\"2\" z=\"3\"/>\n  </group>\n</root>\n");
+    write_file(dir.file("t.xml"),
+               "<root>\n  <group id=\"g\">\n    <item z=\"1\" a=\"2\" z=\"3\"/>\n  </group>\n</root>\n");
     XMLParser p;
     ASSERT_TRUE(p.OpenFile(dir.file("t.xml")));
     EXPECT_EQ(p.mLineNum, 1);
@@ -150,7 +147,7 @@ TEST(XmlReader, ElementsCarrySectionsAttributeOrderAndLines)
 TEST(XmlReader, CommentsCanBeKept)
 {
     testsupport::TempDir dir;
-    WriteFile(dir.file("t.xml"), "<!-- a -- b --><x/>");
+    write_file(dir.file("t.xml"), "<!-- a -- b --><x/>");
     XMLParser p;
     p.mAllowComments = true;
     ASSERT_TRUE(p.OpenFile(dir.file("t.xml")));
@@ -216,8 +213,8 @@ TEST(XmlReader, FailedOpenAndReopeningStartClean)
     EXPECT_EQ(p.mLineNum, 0);
     EXPECT_EQ(U8(p.GetErrorText()), "Unable to open file " + dir.file("missing.xml"));
 
-    WriteFile(dir.file("1.xml"), "<a><b/>");
-    WriteFile(dir.file("2.xml"), "<c></c>");
+    write_file(dir.file("1.xml"), "<a><b/>");
+    write_file(dir.file("2.xml"), "<c></c>");
     ASSERT_TRUE(p.OpenFile(dir.file("1.xml")));
     EXPECT_FALSE(p.mHasFailed);
     XMLElement e;
@@ -256,7 +253,7 @@ TEST(XmlReader, LongDocumentsKeepTextsAndLinesAcrossReadBlocks)
                    std::string(i % 3, ' ') + "\xD1\x8F" + std::to_string(i) + "</i>" + (i % 2 ? "\r\n" : "\n");
         doc += "</list>\r\n";
         testsupport::TempDir dir;
-        WriteFile(dir.file("long.xml"), doc);
+        write_file(dir.file("long.xml"), doc);
         XMLParser p;
         ASSERT_TRUE(p.OpenFile(dir.file("long.xml")));
         XMLElement e;

@@ -40,7 +40,7 @@ using namespace gametest;
 using ravel::math::Point2i;
 namespace events = platform::events;
 
-constexpr int key_f4 = 115;
+using platform::events::VK_F4;
 
 std::vector<logic::Place> marking_places(const std::string& dat_file)
 {
@@ -219,7 +219,7 @@ TEST_F(EditorEndToEnd, APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsR
             planned = true;
             steps.wait(3);
             steps.then([&] {
-                key(g, key_f4);
+                key(g, VK_F4);
                 return true;
             });
             steps.wait(3);
@@ -268,7 +268,7 @@ TEST_F(EditorEndToEnd, APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsR
             steps.wait(3);
             steps.then([&] {
                 EXPECT_TRUE(has_place_at(marking_places(dat), made_at));
-                key(g, key_f4);
+                key(g, VK_F4);
                 return true;
             });
             steps.wait(3);
@@ -278,7 +278,7 @@ TEST_F(EditorEndToEnd, APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsR
                 EXPECT_FALSE(editor->is_visible());
                 EXPECT_TRUE(has_place_at(d.game().level_marking().places(), made_at));
                 // Back in the editor: a second place, saved while the levels' folder is read-only.
-                key(g, key_f4);
+                key(g, VK_F4);
                 return true;
             });
             steps.wait(3);

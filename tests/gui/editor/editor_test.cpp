@@ -30,6 +30,7 @@
 #include "wren/config_file.h"
 #include "wren/list_box.h"
 #include "wren/events.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ using logic::Place;
 using ravel::math::Vector2f;
 namespace fs = std::filesystem;
 
-constexpr int key_f4 = 115;
+using platform::events::VK_F4;
 
 std::string places_bytes(const std::vector<Place>& places)
 {
@@ -73,7 +74,7 @@ protected:
         // The automatic marking of the small test level fails; its message box is answered.
         platform::message_box::set_responder(
             [](const platform::message_box::Request&) { return platform::message_box::Answer::ok; });
-        key(key_f4);
+        key(VK_F4);
         editor = d.impl().editor.get();
         // Plane points are screen points: the test level starts scrolled to its middle.
         for (const auto& plane : d.game().planes())
@@ -157,7 +158,7 @@ TEST_F(EditorTest, F4EntersTheMarkingModeWithTheLevelsPlacesAndLeavesItWithTheEd
     EXPECT_EQ(renderers, editor->places().size());
 
     set_places({free_place(50, 60, 1)});
-    key(key_f4);
+    key(VK_F4);
     EXPECT_EQ(desktop->game().mode(), 0);
     EXPECT_FALSE(editor->is_visible());
     ASSERT_EQ(desktop->game().level_marking().places().size(), 1u);
@@ -588,8 +589,8 @@ TEST_F(EditorTest, TheLevelsListHoldsTheCampaignsGamesAndTheDialogScenes)
     // A dialog scene in the levels folder is listed by its name and played from its path.
     fs::create_directories(env.dir.path() / "dialogs");
     fs::copy_file(level_path("by_title") + ".xml", env.dir.path() / "dialogs" / "porch.xml");
-    key(key_f4);
-    key(key_f4);
+    key(VK_F4);
+    key(VK_F4);
     const auto& infos = editor->level_infos();
     ASSERT_FALSE(infos.empty());
     auto& lines = editor->list("/levels");
@@ -649,7 +650,7 @@ TEST_F(EditorTest, AMaskIsDrawnInThePlaceItWasPaintedAfterTheEditorIsLeftAndEnte
     };
     for (const Step& step : {Step{"left", 0, false}, Step{"entered again", 1, true}, Step{"left again", 0, false}}) {
         SCOPED_TRACE(step.what);
-        key(key_f4);
+        key(VK_F4);
         ASSERT_EQ(desktop->game().mode(), step.mode);
         EXPECT_EQ(mask->is_expanded(), step.expanded);
         EXPECT_EQ(desktop->presentation_image(name), mask->image);
@@ -675,7 +676,7 @@ TEST_F(EditorTest, AGameSavedWithTheEditorOnComesBackAsAPlayableLevel)
         ASSERT_NE(editor, nullptr);
         const std::size_t to_find = chosen_objects(played->game());
         ASSERT_GT(to_find, 0u);
-        key(key_f4);
+        key(VK_F4);
         ASSERT_EQ(played->game().mode(), 1);
         ASSERT_EQ(chosen_objects(played->game()), 0u);
         if (c.by_leaving) {
@@ -691,9 +692,9 @@ TEST_F(EditorTest, AGameSavedWithTheEditorOnComesBackAsAPlayableLevel)
         ASSERT_NE(restored.game().tasks_list(), nullptr);
         EXPECT_GT(restored.game().tasks_list()->remaining_count(), 0);
         EXPECT_FALSE(editor->is_visible());
-        key(key_f4);
+        key(VK_F4);
         EXPECT_EQ(restored.game().mode(), 1);
-        key(key_f4);
+        key(VK_F4);
         EXPECT_EQ(restored.game().mode(), 0);
         desktop.reset();
         fs::remove(save);

@@ -39,6 +39,7 @@
 #include "support/game_levels.h"
 #include "support/process_log.h"
 #include "wren/buttons.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ using ravel::math::Point2i;
 using scripted::centre_of;
 using scripted::Player;
 
-constexpr std::uint32_t kReturn = 13;
-constexpr std::uint32_t kEscape = 27;
+using platform::events::VK_ESCAPE;
+using platform::events::VK_RETURN;
 
 // The lines of the text that hold the word.
 std::string lines_with(const std::string& text, const std::string& word)
@@ -108,7 +109,7 @@ protected:
                 (void)asked;
                 player.wait(2);
                 platform::events::push_text(g.mMainWindow, "Anna");
-                player.key(kReturn);
+                player.key(VK_RETURN);
                 player.wait(3);
             } else if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(top)) {
                 if (!screens.session_controller()->session().is_logged_in()) {
@@ -176,7 +177,7 @@ protected:
                 ++lessons;
                 scripted::close_lesson(player, *lesson);
             } else if (dynamic_cast<gui::TumbleNeedShuffleScreen*>(top) != nullptr) {
-                player.key(kReturn);
+                player.key(VK_RETURN);
                 player.wait(3);
             } else if (dynamic_cast<gui::GamePauseScreen*>(top) != nullptr) {
                 player.key(' ');
@@ -192,7 +193,7 @@ protected:
                 shown_player = std::any_of(entries.begin(), entries.end(),
                                            [](const core::ResultEntry& e) { return e.name == "Anna"; });
                 player.wait(10);
-                player.key(kEscape);
+                player.key(VK_ESCAPE);
                 player.wait(5);
             } else {
                 player.wait(1);
@@ -228,7 +229,7 @@ protected:
             return;
         }
         if (goal == Goal::resume_level) {
-            player.key(kEscape); // the break screen shows which level came back
+            player.key(VK_ESCAPE); // the break screen shows which level came back
             player.wait(5);
             return;
         }
@@ -244,7 +245,7 @@ protected:
         }
         if (goal == Goal::leave_level && level_updates > 30) {
             left_at = id->to_string();
-            player.key(kEscape);
+            player.key(VK_ESCAPE);
             player.wait(5);
             return;
         }

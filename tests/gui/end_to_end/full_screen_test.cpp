@@ -35,6 +35,7 @@
 #include "platform/window.h"
 #include "support/child_process.h"
 #include "wren/buttons.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ using ravel::math::Point2i;
 using scripted::centre_of;
 using scripted::Player;
 
-constexpr std::uint32_t kReturn = 13;
+using platform::events::VK_RETURN;
 constexpr const char* kChildVariable = "GLOAM_XVFB_CHILD";
 constexpr const char* kTestName = "FullScreenUnderX.ANewUserReachesTheFirstLevelByClicksWithTheWholePictureShown";
 
@@ -151,7 +152,7 @@ TEST_F(FullScreenUnderX, ANewUserReachesTheFirstLevelByClicksWithTheWholePicture
         if (dynamic_cast<gui::NewPlayerScreen*>(top) != nullptr && step == naming) {
             player.wait(2);
             platform::events::push_text(g.mMainWindow, "Anna");
-            player.key(kReturn);
+            player.key(VK_RETURN);
             player.wait(3);
             step = menu;
         } else if (auto* main_menu = dynamic_cast<gui::MainMenuScreen*>(top)) {
@@ -199,8 +200,8 @@ TEST_F(FullScreenUnderX, ANewUserReachesTheFirstLevelByClicksWithTheWholePicture
         } else if (auto* box = dynamic_cast<gui::OptionsScreen*>(top)) {
             // Alt+Enter on the open box: the window switches and the box follows, both ways.
             const auto alt_enter = [&] {
-                platform::events::push_key(g.mMainWindow, kReturn, true, true);
-                platform::events::push_key(g.mMainWindow, kReturn, false, true);
+                platform::events::push_key(g.mMainWindow, VK_RETURN, true, true);
+                platform::events::push_key(g.mMainWindow, VK_RETURN, false, true);
             };
             // Each switch is given a few hundred updates to show in the box.
             const auto followed = [&](bool windowed_now) {

@@ -25,14 +25,15 @@
 #include "wren/buttons.h"
 #include "wren/edit_box.h"
 #include "wren/list_box.h"
+#include "platform/events.h"
 
 namespace {
 
 using namespace ravel::gloam;
 using namespace gametest;
 
-constexpr std::uint32_t kReturn = 13;
-constexpr std::uint32_t kEscape = 27;
+using platform::events::VK_ESCAPE;
+using platform::events::VK_RETURN;
 
 // A path of the game's save folder as the file system spells it.
 fs::path as_path(std::string path)
@@ -81,7 +82,7 @@ TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)
             step = 2;
             break;
         case 2:
-            press(g, kReturn);
+            press(g, VK_RETURN);
             step = 3;
             break;
         case 3: // Anna is greeted.
@@ -99,7 +100,7 @@ TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)
             }
             break;
         case 5:
-            press(g, kEscape);
+            press(g, VK_ESCAPE);
             step = 6;
             break;
         case 6: // Exit, then OK on the question.

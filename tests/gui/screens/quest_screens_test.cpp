@@ -277,8 +277,9 @@ TEST_F(QuestScreensTest, AScenarioLeavesOutWhatIsMissingAndNextStillGoesOn)
         auto& page = screen->page();
         EXPECT_EQ(page.picture().is_visible(), c.picture);
         EXPECT_EQ(page.text().is_visible(), c.text);
-        if (std::string(c.name) == "missing picture")
+        if (std::string(c.name) == "missing picture") {
             EXPECT_NE(tail.text().find("Can not load image: Data/Gui/Scenario/none.png"), std::string::npos);
+        }
         press(page.next_button());
         EXPECT_EQ(finished, 1);
         EXPECT_EQ(screens->top_screen(), menu.get());

@@ -31,6 +31,7 @@
 #include "logic/game.h"
 #include "logic/game_seed.h"
 #include "wren/buttons.h"
+#include "platform/events.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ using namespace gametest;
 using ravel::math::Point2i;
 using ravel::math::Rect;
 
-constexpr std::uint32_t kReturn = 13;
+using platform::events::VK_RETURN;
 constexpr int kTasksByTitle = 1;
 
 // The data's first level: the study, played by title.
@@ -109,7 +110,7 @@ TEST_F(TutorEndToEnd, ANewPlayersFirstLevelTeachesItsFirstLessonOverTheDarkenedS
             }
             break;
         case named:
-            press(g, kReturn);
+            press(g, VK_RETURN);
             step = menu;
             break;
         case menu: // Greeted, the player starts the first level.

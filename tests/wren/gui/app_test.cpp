@@ -58,9 +58,9 @@ protected:
 };
 
 // Takes every event so the test sees what reaches the screens.
-class Listener : public Control {
+class ScreenListener : public Control {
 public:
-    explicit Listener(RecordingScreens& screens) : screens_(screens) {}
+    explicit ScreenListener(RecordingScreens& screens) : screens_(screens) {}
     EventResult accepts_event(events::Event& event) override
     {
         if (dynamic_cast<SelectPressEvent*>(&event) != nullptr)
@@ -99,7 +99,7 @@ public:
         impl().root = nullptr;
         screens.reset();
     }
-    std::unique_ptr<Listener> listener;
+    std::unique_ptr<ScreenListener> listener;
 };
 
 // An application on an invisible window with its procedure installed, and a root listening at
@@ -114,7 +114,7 @@ protected:
         app.impl().saved_window_proc = app.SetMainWindowProcedure(&App::window_proc);
         app.impl().root = app.create_screen_system();
         app.impl().step_ms = 33;
-        app.listener = std::make_unique<Listener>(*app.screens);
+        app.listener = std::make_unique<ScreenListener>(*app.screens);
         app.mWidgetManager->AddChild(&app.listener->widget());
     }
     void TearDown() override

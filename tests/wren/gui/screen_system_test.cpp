@@ -169,19 +169,19 @@ TEST_F(ScreenSystemTest, PointerMovesCarryTheMovementAndButtonsUseTheLastPositio
 }
 
 // A screen that closes itself on a press and a button that must see its release.
-struct PlainScreen : BasicScreen {
-    PlainScreen(ScreenSystem* s) : BasicScreen(s, "") {}
+struct BareScreen : BasicScreen {
+    BareScreen(ScreenSystem* s) : BasicScreen(s, "") {}
 };
 
 TEST_F(ScreenSystemTest, AReleaseArrivingWhileAPushIsQueuedReachesTheButtonAfterThePush)
 {
-    PlainScreen first(&screens);
+    BareScreen first(&screens);
     screens.push_screen(&first);
     screens.update();
     Probe button(log, "button");
     first.control().add_control(&button);
     button.handles = true;
-    PlainScreen second(&screens);
+    BareScreen second(&screens);
     // The press opens the next screen (modal, so the button's screen stays shown below).
     button.on_process = [&](events::Event& e) {
         if (dynamic_cast<SelectPressEvent*>(&e))
@@ -206,7 +206,7 @@ TEST_F(ScreenSystemTest, ADoubleClickWhosePressQueuesAPushDeliversItsOpenEventAf
 {
     Probe p(log, "p");
     add_top(p);
-    PlainScreen next(&screens);
+    BareScreen next(&screens);
     p.on_process = [&](events::Event& e) {
         if (dynamic_cast<SelectPressEvent*>(&e))
             screens.push_screen(&next);
@@ -267,7 +267,7 @@ TEST_F(ScreenSystemTest, AHoverOpensTheTooltipOfTheControlUnderThePointAndAMoveO
     EXPECT_EQ(manager.mPopupWidget, nullptr);
 
     // Only the top screen and what lies above it count: a control under a screen's root does not.
-    PlainScreen screen(&screens);
+    BareScreen screen(&screens);
     screens.push_screen(&screen);
     screens.update();
     screen.control().set_dimensions(Size(640, 480));

@@ -18,7 +18,7 @@ using Wren::Color;
 using Wren::Rect;
 using Wren::TexturedVertex;
 
-TexturedVertex V(float x, float y, std::uint32_t color = 0xFFFFFFFFu, float u = 0, float v = 0)
+TexturedVertex Vert(float x, float y, std::uint32_t color = 0xFFFFFFFFu, float u = 0, float v = 0)
 {
     TexturedVertex t;
     t.x = x;
@@ -38,15 +38,15 @@ struct Call {
 std::vector<Call> gCalls;
 
 template <int Entry>
-void Recorder(const Wren::SpanVertex* v, void*, std::uint32_t, const Wren::SpanTexture&, const Wren::SpanColor&)
+void CallRecorder(const Wren::SpanVertex* v, void*, std::uint32_t, const Wren::SpanTexture&, const Wren::SpanColor&)
 {
     gCalls.push_back({Entry, {v[0], v[1], v[2]}, v});
 }
 
 template <std::size_t... I>
-void InstallRecorders(std::index_sequence<I...>)
+void InstallCallRecorders(std::index_sequence<I...>)
 {
-    ((Wren::TriangleSpanTable[I] = &Recorder<static_cast<int>(I)>), ...);
+    ((Wren::TriangleSpanTable[I] = &CallRecorder<static_cast<int>(I)>), ...);
 }
 
 void Draw(Canvas& canvas, const std::vector<TexturedVertex>& vertices, const Wren::RasterTexture* texture,
@@ -61,7 +61,8 @@ TEST(RasterizeTriangles, SmallTriangleCoversItsTopLeftPixels)
 {
     Wren::InitTriangleSpanTable();
     Canvas canvas(1, 8, 8);
-    Draw(canvas, {V(0, 0), V(4, 0), V(0, 4)}, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 8, 8), false, true);
+    Draw(canvas, {Vert(0, 0), Vert(4, 0), Vert(0, 4)}, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 8, 8), false,
+         true);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             EXPECT_EQ(canvas.Get(x, y) != 0, y <= 3 && x <= 3 - y) << x << "," << y;
@@ -76,12 +77,12 @@ TEST(RasterizeTriangles, CoverageOfFlatAndDegenerateTriangles)
         TexturedVertex a, b, c;
         int pixels;
     } cases[] = {
-        {"all three in one row band", V(0.2f, 1.1f), V(5, 1.5f), V(3, 2.0f), 0},
-        {"middle vertex on the long edge", V(0, 0), V(2, 2), V(4, 4), 0},
-        {"flat top", V(0, 0), V(4, 0), V(0, 4), 10},
-        {"flat bottom", V(0, 0), V(4, 4), V(0, 4), 6},
-        {"flat top, given bottom first", V(0, 4), V(0, 0), V(4, 0), 10},
-        {"off the grid: row 4 ends on its sample point", V(0.5f, 0.5f), V(4.5f, 0.5f), V(0.5f, 4.5f), 6},
+        {"all three in one row band", Vert(0.2f, 1.1f), Vert(5, 1.5f), Vert(3, 2.0f), 0},
+        {"middle vertex on the long edge", Vert(0, 0), Vert(2, 2), Vert(4, 4), 0},
+        {"flat top", Vert(0, 0), Vert(4, 0), Vert(0, 4), 10},
+        {"flat bottom", Vert(0, 0), Vert(4, 4), Vert(0, 4), 6},
+        {"flat top, given bottom first", Vert(0, 4), Vert(0, 0), Vert(4, 0), 10},
+        {"off the grid: row 4 ends on its sample point", Vert(0.5f, 0.5f), Vert(4.5f, 0.5f), Vert(0.5f, 4.5f), 6},
     };
     for (const Case& c : cases) {
         Canvas canvas(1, 8, 8);
@@ -98,8 +99,8 @@ TEST(RasterizeTriangles, ClipRectanglesLastColumnAndRowStayUnpainted)
 {
     Wren::InitTriangleSpanTable();
     Canvas canvas(0, 12, 12, 2);
-    Draw(canvas, {V(-10, -10), V(40, -10), V(-10, 40)}, nullptr, Color(255, 255, 255, 255), Rect(2, 3, 8, 6), false,
-         true);
+    Draw(canvas, {Vert(-10, -10), Vert(40, -10), Vert(-10, 40)}, nullptr, Color(255, 255, 255, 255), Rect(2, 3, 8, 6),
+         false, true);
     for (int y = -2; y < 14; ++y)
         for (int x = -2; x < 14; ++x) {
             EXPECT_EQ(canvas.Get(x, y) != 0, x >= 2 && x < 9 && y >= 3 && y < 8) << x << "," << y;
@@ -124,8 +125,8 @@ TEST(RasterizeTriangles, QuadOfTwoTrianglesBlendsEveryPixelOnce)
         // Expected values: white, white with black blended once, and twice.
         Canvas probe(format, 2, 2);
         probe.Set(0, 0, white[format]);
-        const std::vector<TexturedVertex> cover = {V(-1, -1, 0x80000000u), V(3, -1, 0x80000000u),
-                                                   V(-1, 3, 0x80000000u)};
+        const std::vector<TexturedVertex> cover = {Vert(-1, -1, 0x80000000u), Vert(3, -1, 0x80000000u),
+                                                   Vert(-1, 3, 0x80000000u)};
         Draw(probe, cover, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 2, 2), false, true);
         const std::uint32_t once = probe.Get(0, 0);
         Draw(probe, cover, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 2, 2), false, true);
@@ -138,7 +139,7 @@ TEST(RasterizeTriangles, QuadOfTwoTrianglesBlendsEveryPixelOnce)
             canvas.Fill(white[format]);
             const float c = std::cos(q.angle), s = std::sin(q.angle);
             auto corner = [&](float dx, float dy) {
-                return V(q.cx + dx * c - dy * s, q.cy + dx * s + dy * c, 0x80000000u);
+                return Vert(q.cx + dx * c - dy * s, q.cy + dx * s + dy * c, 0x80000000u);
             };
             const std::vector<TexturedVertex> strip = {corner(-q.w / 2, -q.h / 2), corner(q.w / 2, -q.h / 2),
                                                        corner(-q.w / 2, q.h / 2), corner(q.w / 2, q.h / 2)};
@@ -167,12 +168,13 @@ TEST(RasterizeTriangles, QuadOfTwoTrianglesBlendsEveryPixelOnce)
 TEST(RasterizeTriangles, StripOrderAndFan)
 {
     TableGuard table;
-    InstallRecorders(std::make_index_sequence<128>{});
+    InstallCallRecorders(std::make_index_sequence<128>{});
     Canvas canvas(0, 100, 100);
     const Rect clip(0, 0, 100, 100);
 
     gCalls.clear();
-    Draw(canvas, {V(10, 10), V(20, 10), V(10, 20), V(20, 20)}, nullptr, Color(255, 255, 255, 255), clip, false, true);
+    Draw(canvas, {Vert(10, 10), Vert(20, 10), Vert(10, 20), Vert(20, 20)}, nullptr, Color(255, 255, 255, 255), clip,
+         false, true);
     ASSERT_EQ(gCalls.size(), 2u);
     const int expected[2][3][2] = {{{10, 10}, {20, 10}, {10, 20}}, {{20, 10}, {20, 20}, {10, 20}}};
     for (int t = 0; t < 2; ++t)
@@ -183,7 +185,7 @@ TEST(RasterizeTriangles, StripOrderAndFan)
 
     for (int count = 0; count < 3; ++count) {
         gCalls.clear();
-        const std::vector<TexturedVertex> few(static_cast<std::size_t>(count), V(5, 5));
+        const std::vector<TexturedVertex> few(static_cast<std::size_t>(count), Vert(5, 5));
         Draw(canvas, few, nullptr, Color(255, 255, 255, 255), clip, false, true);
         EXPECT_TRUE(gCalls.empty()) << count;
     }
@@ -195,7 +197,8 @@ TEST(RasterizeTriangles, StripOrderAndFan)
         Draw(canvas, strip, nullptr, Color(255, 255, 255, 255), clip, false, true);
         return gCalls.size();
     };
-    const TexturedVertex v0 = V(50, 15), v1 = V(150, 10), v2 = V(150, 20), v3 = V(160, 15), v4 = V(50, 40);
+    const TexturedVertex v0 = Vert(50, 15), v1 = Vert(150, 10), v2 = Vert(150, 20), v3 = Vert(160, 15),
+                         v4 = Vert(50, 40);
     const std::size_t first = calls({v0, v1, v2});
     const std::size_t middle = calls({v1, v3, v2});
     const std::size_t last = calls({v2, v3, v4});
@@ -206,7 +209,8 @@ TEST(RasterizeTriangles, StripOrderAndFan)
 
     // Cut at every bound into seven vertices: five fan triangles around the first, one record array.
     gCalls.clear();
-    Draw(canvas, {V(5, -6), V(16, 8), V(-6, 13)}, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 11, 11), false, true);
+    Draw(canvas, {Vert(5, -6), Vert(16, 8), Vert(-6, 13)}, nullptr, Color(255, 255, 255, 255), Rect(0, 0, 11, 11),
+         false, true);
     ASSERT_EQ(gCalls.size(), 5u);
     for (std::size_t k = 0; k < gCalls.size(); ++k) {
         EXPECT_EQ(gCalls[k].array, gCalls[0].array);
@@ -241,7 +245,7 @@ TEST(RasterizeTriangles, SelectorIndexFromTheDrawsFeatures)
         {"0 picks ARGB", false, false, white, 0, false, true, 4},
     };
     TableGuard table;
-    InstallRecorders(std::make_index_sequence<128>{});
+    InstallCallRecorders(std::make_index_sequence<128>{});
     const std::uint32_t texels[4] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
     for (const Case& c : cases) {
         EXPECT_EQ(Wren::SpanSelectorIndex(c.textured, c.transparent, c.color, c.format, c.bilinear, c.vertexColors),
@@ -254,7 +258,7 @@ TEST(RasterizeTriangles, SelectorIndexFromTheDrawsFeatures)
         texture.hasTransparency = c.transparent;
         Canvas canvas(0, 8, 8);
         gCalls.clear();
-        Wren::RasterizeTriangleStrip(std::vector<TexturedVertex>{V(0, 0), V(4, 0), V(0, 4)}.data(), 3,
+        Wren::RasterizeTriangleStrip(std::vector<TexturedVertex>{Vert(0, 0), Vert(4, 0), Vert(0, 4)}.data(), 3,
                                      c.textured ? &texture : nullptr, c.color, Rect(0, 0, 8, 8), canvas.Origin(),
                                      static_cast<int>(canvas.Pitch()), c.format, c.bilinear, c.vertexColors);
         ASSERT_EQ(gCalls.size(), 1u) << c.what;
@@ -267,7 +271,7 @@ TEST(RasterizeTriangles, EmptyTableAndTexturesWithoutPixelsDrawNothing)
     TableGuard table;
     Canvas canvas(0, 8, 8);
     canvas.Fill(0x12345678);
-    const std::vector<TexturedVertex> tri = {V(0, 0), V(8, 0), V(0, 8)};
+    const std::vector<TexturedVertex> tri = {Vert(0, 0), Vert(8, 0), Vert(0, 8)};
     Wren::RasterTexture noPixels;
     noPixels.width = 4;
     noPixels.height = 4;
@@ -287,7 +291,8 @@ TEST(RasterizeTriangles, FanTrianglesApplyTheDrawColourOnce)
     Wren::InitTriangleSpanTable();
     for (int format = 0; format < 4; ++format) {
         Canvas canvas(format, 12, 12);
-        const std::vector<TexturedVertex> tri = {V(5, -6, 0xFF808080u), V(16, 8, 0xFF808080u), V(-6, 13, 0xFF808080u)};
+        const std::vector<TexturedVertex> tri = {Vert(5, -6, 0xFF808080u), Vert(16, 8, 0xFF808080u),
+                                                 Vert(-6, 13, 0xFF808080u)};
         Draw(canvas, tri, nullptr, Color(200, 100, 50, 255), Rect(0, 0, 11, 11), false, true);
         const std::uint32_t first = canvas.Get(5, 5);
         EXPECT_NE(first, 0u);
@@ -338,9 +343,9 @@ TEST(RasterizeTriangles, EveryEntryStaysInsideTheClipRectangle)
         canvas.Fill(background);
         for (int n = 0; n < 12; ++n) {
             const std::vector<TexturedVertex> tri = {
-                V(far(rng), far(rng), word(rng), unit(rng) * 1.5f - 0.25f, unit(rng)),
-                V(far(rng), far(rng), word(rng), unit(rng), unit(rng) * 1.5f - 0.25f),
-                V(far(rng), far(rng), word(rng), unit(rng), unit(rng))};
+                Vert(far(rng), far(rng), word(rng), unit(rng) * 1.5f - 0.25f, unit(rng)),
+                Vert(far(rng), far(rng), word(rng), unit(rng), unit(rng) * 1.5f - 0.25f),
+                Vert(far(rng), far(rng), word(rng), unit(rng), unit(rng))};
             Draw(canvas, tri, textured ? &texture : nullptr, color, clip, bilinear, vertexColors);
         }
         // A slightly rotated 800 x 600 image whose top or bottom edge crosses a pixel row inside the clip
@@ -357,7 +362,7 @@ TEST(RasterizeTriangles, EveryEntryStaysInsideTheClipRectangle)
             const float drop = n % 2 != 0 ? 600.0f : 0.0f;
             const float ox = crossX - along * c + drop * s, oy = crossY - along * s - drop * c;
             auto corner = [&](float x, float y, float u, float v) {
-                return V(ox + x * c - y * s, oy + x * s + y * c, 0xFFFFFFFFu, u, v);
+                return Vert(ox + x * c - y * s, oy + x * s + y * c, 0xFFFFFFFFu, u, v);
             };
             Draw(canvas, {corner(0, 0, 0, 0), corner(800, 0, 1, 0), corner(0, 600, 0, 1), corner(800, 600, 1, 1)},
                  textured ? &texture : nullptr, color, clip, bilinear, vertexColors);
@@ -367,9 +372,9 @@ TEST(RasterizeTriangles, EveryEntryStaysInsideTheClipRectangle)
             const float row = static_cast<float>(clip.mY + static_cast<int>(unit(rng) * clip.mHeight));
             const float eps = (unit(rng) + 0.01f) * 1e-3f;
             const std::vector<TexturedVertex> sliver = {
-                V(far(rng), row - eps, word(rng), unit(rng), unit(rng)),
-                V(far(rng), row + eps, word(rng), unit(rng), unit(rng)),
-                V(far(rng), row + (n % 2 != 0 ? 1.0f : -1.0f) * eps * unit(rng), word(rng), unit(rng), unit(rng))};
+                Vert(far(rng), row - eps, word(rng), unit(rng), unit(rng)),
+                Vert(far(rng), row + eps, word(rng), unit(rng), unit(rng)),
+                Vert(far(rng), row + (n % 2 != 0 ? 1.0f : -1.0f) * eps * unit(rng), word(rng), unit(rng), unit(rng))};
             Draw(canvas, sliver, textured ? &texture : nullptr, color, clip, bilinear, vertexColors);
         }
         for (int y = -kGuard; y < kHeight + kGuard; ++y)
