@@ -35,6 +35,8 @@ public:
     }
     // The whole request has arrived (a holding server keeps silent after it).
     bool received() const { return mReceived; }
+    // A holding server sends its response now.
+    void release() { mHold = false; }
     // The request received (complete once the transfer has ended).
     std::string request()
     {
@@ -84,7 +86,7 @@ private:
     }
 
     std::string mResponse;
-    bool mHold;
+    std::atomic<bool> mHold;
     int mAcceptMs;
     std::int32_t mPort = 0;
     platform::tcp::SocketPtr mListener;

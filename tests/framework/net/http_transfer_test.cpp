@@ -10,6 +10,7 @@
 #include "framework/net/http_response.h"
 #include "framework/net/http_transfer.h"
 #include "platform/tcp.h"
+#include "platform/thread.h"
 #include "support/fuzz_seeds.h"
 #include "support/one_shot_server.h"
 
@@ -220,10 +221,16 @@ public:
 TEST(HTTPTransfer, RecordsEachChangeOfResultAndPlaysItBackWithoutAConnection)
 {
     FakeDemo demo;
-    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    // The server holds its answer until the transfer has been seen in progress: a fast loopback
+    // answer could otherwise end the transfer before the first look at it.
+    OneShotServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", /*hold=*/true);
     HTTPTransfer transfer;
     transfer.SetDemo(demo);
     transfer.StartPost(server.url(), kRequest);
+    while (!server.received() && transfer.mBusy)
+        platform::thread::sleep_ms(5);
+    transfer.UpdateStatus();
+    server.release();
     transfer.WaitFor();
     transfer.UpdateStatus(); // no change: nothing more is written
     ASSERT_EQ(demo.records.size(), 2u);
