@@ -165,7 +165,6 @@ BasicScreen::BasicScreen(ScreenSystem* system, const std::string& name)
     const int open_modals = system != nullptr ? system->modal_screens() : 0;
     set_shade_byte(128 / (open_modals + 1));
     impl_->shade_control = std::make_unique<StaticImage>(std::string());
-    impl_->shade_control->set_image(&impl_->shade_image);
     show_shade_picture();
     impl_->shade_control->hide();
     impl_->effect_control = std::make_unique<PushScreenEffectControl>();
