@@ -12,9 +12,6 @@
 
 namespace {
 
-using ravel::GuardedLoad;
-using Outcome = ravel::GuardedLoad::Outcome;
-
 // A reader of a tiny format: "whole:<state>" reads whole; "part:<state>" gives its state and
 // then fails, as a file damaged after its first part; anything else (or no file) gives nothing.
 struct CopyTestReader {
@@ -36,24 +33,24 @@ struct CopyTestReader {
 };
 
 // What lies at a place: absent, these bytes, or a folder.
-struct Place {
+struct CopyTestPlace {
     enum Kind { absent, bytes, folder } kind = absent;
     std::string content;
 };
-const Place nothing{Place::absent, {}};
-Place holding(std::string content) { return {Place::bytes, std::move(content)}; }
-const Place a_folder{Place::folder, {}};
+const CopyTestPlace copy_test_absent{CopyTestPlace::absent, {}};
+CopyTestPlace copy_test_bytes(std::string content) { return {CopyTestPlace::bytes, std::move(content)}; }
+const CopyTestPlace copy_test_folder{CopyTestPlace::folder, {}};
 
-void make_place(const std::string& path, const Place& place)
+void make_copy_test_place(const std::string& path, const CopyTestPlace& place)
 {
-    if (place.kind == Place::bytes)
+    if (place.kind == CopyTestPlace::bytes)
         testsupport::write_file(path, place.content);
-    else if (place.kind == Place::folder)
+    else if (place.kind == CopyTestPlace::folder)
         std::filesystem::create_directories(path);
 }
 
 // The place as it is found: absent, its bytes, or "(folder)".
-std::string describe(const std::string& path)
+std::string copy_test_describe(const std::string& path)
 {
     if (!std::filesystem::exists(path))
         return "(absent)";
@@ -64,51 +61,53 @@ std::string describe(const std::string& path)
 
 TEST(LastGoodCopy, AMissingOrDamagedFileComesBackFromItsCopyAndNoCopyIsLeftToBeOverwritten)
 {
+    using Outcome = ravel::GuardedLoad::Outcome;
     struct Case {
         const char* name;
-        Place file;
-        Place copy;
+        CopyTestPlace file;
+        CopyTestPlace copy;
         Outcome outcome;
-        std::string state;     // what the reader holds afterwards
+        std::string state;      // what the reader holds afterwards
         std::string file_after; // "(absent)", "(folder)" or the bytes
         std::string copy_after;
-        std::string kept_as;   // the name the damaged bytes went to ("" when none), after the folder
-        std::string kept;      // what lies there
+        std::string kept_as; // the name the damaged bytes went to ("" when none), after the folder
+        std::string kept;    // what lies there
     };
     const Case cases[] = {
-        {"a whole file", holding("whole:new"), holding("whole:old"), Outcome::loaded, "new", "whole:new", "whole:old",
-         "", ""},
-        {"neither file nor copy", nothing, nothing, Outcome::missing, "", "(absent)", "(absent)", "", ""},
-        {"a missing file with a good copy", nothing, holding("whole:old"), Outcome::restored_missing, "old",
-         "whole:old", "whole:old", "", ""},
-        {"a missing file with a damaged copy", nothing, holding("part:half"), Outcome::damaged, "half", "(absent)",
-         "(absent)", "f.bak.damaged", "part:half"},
-        {"a missing file with a folder for a copy", nothing, a_folder, Outcome::damaged, "", "(absent)", "(absent)",
-         "f.bak.damaged", "(folder)"},
-        {"a damaged file with a good copy", holding("part:new"), holding("whole:old"), Outcome::restored, "old",
-         "whole:old", "whole:old", "f.damaged", "part:new"},
-        {"a damaged file with a damaged copy", holding("part:new"), holding("part:old"), Outcome::damaged, "new",
-         "(absent)", "part:old", "f.damaged", "part:new"},
-        {"a damaged file without a copy", holding("part:new"), nothing, Outcome::damaged, "new", "(absent)", "(absent)",
-         "f.damaged", "part:new"},
-        {"a folder in the file's place with a good copy", a_folder, holding("whole:old"), Outcome::restored, "old",
-         "whole:old", "whole:old", "f.damaged", "(folder)"},
+        {"a whole file", copy_test_bytes("whole:new"), copy_test_bytes("whole:old"), Outcome::loaded, "new",
+         "whole:new", "whole:old", "", ""},
+        {"neither file nor copy", copy_test_absent, copy_test_absent, Outcome::missing, "", "(absent)", "(absent)", "",
+         ""},
+        {"a missing file with a good copy", copy_test_absent, copy_test_bytes("whole:old"), Outcome::restored_missing,
+         "old", "whole:old", "whole:old", "", ""},
+        {"a missing file with a damaged copy", copy_test_absent, copy_test_bytes("part:half"), Outcome::damaged, "half",
+         "(absent)", "(absent)", "f.bak.damaged", "part:half"},
+        {"a missing file with a folder for a copy", copy_test_absent, copy_test_folder, Outcome::damaged, "",
+         "(absent)", "(absent)", "f.bak.damaged", "(folder)"},
+        {"a damaged file with a good copy", copy_test_bytes("part:new"), copy_test_bytes("whole:old"),
+         Outcome::restored, "old", "whole:old", "whole:old", "f.damaged", "part:new"},
+        {"a damaged file with a damaged copy", copy_test_bytes("part:new"), copy_test_bytes("part:old"),
+         Outcome::damaged, "new", "(absent)", "part:old", "f.damaged", "part:new"},
+        {"a damaged file without a copy", copy_test_bytes("part:new"), copy_test_absent, Outcome::damaged, "new",
+         "(absent)", "(absent)", "f.damaged", "part:new"},
+        {"a folder in the file's place with a good copy", copy_test_folder, copy_test_bytes("whole:old"),
+         Outcome::restored, "old", "whole:old", "whole:old", "f.damaged", "(folder)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testsupport::TempDir dir;
         const std::string path = dir.file("f");
-        make_place(path, c.file);
-        make_place(path + ".bak", c.copy);
+        make_copy_test_place(path, c.file);
+        make_copy_test_place(path + ".bak", c.copy);
         CopyTestReader reader;
-        const GuardedLoad loaded = ravel::load_keeping_copy(path, std::ref(reader));
+        const ravel::GuardedLoad loaded = ravel::load_keeping_copy(path, std::ref(reader));
         EXPECT_EQ(loaded.outcome, c.outcome);
         EXPECT_EQ(reader.state, c.state);
-        EXPECT_EQ(describe(path), c.file_after);
-        EXPECT_EQ(describe(path + ".bak"), c.copy_after);
+        EXPECT_EQ(copy_test_describe(path), c.file_after);
+        EXPECT_EQ(copy_test_describe(path + ".bak"), c.copy_after);
         EXPECT_EQ(loaded.damaged_path, c.kept_as.empty() ? std::string() : dir.file(c.kept_as));
         if (!c.kept_as.empty())
-            EXPECT_EQ(describe(dir.file(c.kept_as)), c.kept);
+            EXPECT_EQ(copy_test_describe(dir.file(c.kept_as)), c.kept);
         EXPECT_FALSE(loaded.damaged_in_place());
     }
 }
@@ -120,14 +119,14 @@ TEST(LastGoodCopy, ADamagedFileLeftInPlaceIsSetAsideBeforeTheSave)
     testsupport::TempDir dir;
     const std::string path = dir.file("f");
     testsupport::write_file(path, "part:new");
-    GuardedLoad loaded;
-    loaded.outcome = Outcome::damaged;
+    ravel::GuardedLoad loaded;
+    loaded.outcome = ravel::GuardedLoad::Outcome::damaged;
     loaded.in_place_path = path;
     ASSERT_TRUE(ravel::set_aside_before_save(loaded));
     EXPECT_FALSE(loaded.damaged_in_place());
     EXPECT_EQ(loaded.damaged_path, path + ".damaged");
-    EXPECT_EQ(describe(path + ".damaged"), "part:new");
-    EXPECT_EQ(describe(path), "(absent)");
+    EXPECT_EQ(copy_test_describe(path + ".damaged"), "part:new");
+    EXPECT_EQ(copy_test_describe(path), "(absent)");
 
     // A place that cannot be renamed into: the file stays and the save must wait.
     testsupport::write_file(path, "part:again");
@@ -141,7 +140,7 @@ TEST(LastGoodCopy, ADamagedFileLeftInPlaceIsSetAsideBeforeTheSave)
     }
     EXPECT_FALSE(moved);
     EXPECT_TRUE(loaded.damaged_in_place());
-    EXPECT_EQ(describe(path), "part:again");
+    EXPECT_EQ(copy_test_describe(path), "part:again");
 }
 
 } // namespace

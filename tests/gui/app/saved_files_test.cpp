@@ -25,8 +25,6 @@
 
 namespace {
 
-namespace core = ravel::gloam::core;
-
 // What one start and quit gave: how the load went and what was read, in a few words.
 struct SavedFileStart {
     ravel::GuardedLoad load;
@@ -58,14 +56,14 @@ std::vector<SavedFileKind> saved_file_kinds(testsupport::SessionFolder& env)
     return {
         {"players", "saves/profiles.dat",
          [](const std::string& path) {
-             core::Profiles profiles;
+             ravel::gloam::core::Profiles profiles;
              profiles.load(path);
              for (const char* name : {"Anna", "Bert"})
-                 profiles.add(boost::make_shared<core::Profile>(name));
+                 profiles.add(boost::make_shared<ravel::gloam::core::Profile>(name));
              profiles.save();
          },
          [](const std::string& path) {
-             core::Profiles profiles;
+             ravel::gloam::core::Profiles profiles;
              profiles.load(path);
              std::string names;
              for (unsigned i = 0; i < profiles.count(); ++i)
@@ -78,13 +76,14 @@ std::vector<SavedFileKind> saved_file_kinds(testsupport::SessionFolder& env)
          }},
         {"best results", "saves/results.bin",
          [](const std::string& path) {
-             core::ResultsManager results(path, 10);
-             results.add("level", core::ResultEntry("Anna", boost::make_shared<core::PlayResult>(61)));
+             ravel::gloam::core::ResultsManager results(path, 10);
+             results.add("level", ravel::gloam::core::ResultEntry(
+                                      "Anna", boost::make_shared<ravel::gloam::core::PlayResult>(61)));
          },
          [](const std::string& path) {
-             core::ResultsManager results(path, 10);
+             ravel::gloam::core::ResultsManager results(path, 10);
              std::string names;
-             for (const core::ResultEntry& entry : results.get("level", 10))
+             for (const ravel::gloam::core::ResultEntry& entry : results.get("level", 10))
                  names += entry.name + ";";
              results.save();
              return SavedFileStart{results.last_load(), names};
@@ -92,15 +91,15 @@ std::vector<SavedFileKind> saved_file_kinds(testsupport::SessionFolder& env)
         {"statistics", "saves/stats.dat",
          [](const std::string& path) {
              testsupport::write_file(path, testsupport::stats_file_with_one_level(ravel::gloam::StatsFile::version));
-             core::Profiles profiles;
-             core::SingleSession session(profiles);
+             ravel::gloam::core::Profiles profiles;
+             ravel::gloam::core::SingleSession session(profiles);
              ravel::gloam::StatsFile file(path);
              file.load(session);
              file.save(session);
          },
          [](const std::string& path) {
-             core::Profiles profiles;
-             core::SingleSession session(profiles);
+             ravel::gloam::core::Profiles profiles;
+             ravel::gloam::core::SingleSession session(profiles);
              ravel::gloam::StatsFile file(path);
              file.load(session);
              std::string levels;
@@ -125,27 +124,29 @@ std::vector<SavedFileKind> saved_file_kinds(testsupport::SessionFolder& env)
     };
 }
 
-enum class Harm { none, missing, damaged, folder, oversized };
+enum class SavedFileHarm { none, missing, damaged, folder, oversized };
 
 TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
 {
     struct Case {
         const char* name;
-        Harm file;
-        Harm copy;
-        bool restored;     // what was read is the good content
-        bool told;         // the player hears of it
-        bool copy_kept;    // the good copy is still there, byte for byte, after the quit
-        bool copy_aside;   // the damaged copy's bytes lie aside, out of the way of the quit's save
+        SavedFileHarm file;
+        SavedFileHarm copy;
+        bool restored;   // what was read is the good content
+        bool told;       // the player hears of it
+        bool copy_kept;  // the good copy is still there, byte for byte, after the quit
+        bool copy_aside; // the damaged copy's bytes lie aside, out of the way of the quit's save
     };
     const Case cases[] = {
-        {"a missing file with a good copy", Harm::missing, Harm::none, true, true, true, false},
-        {"a damaged file with a good copy", Harm::damaged, Harm::none, true, true, true, false},
-        {"a folder in the file's place with a good copy", Harm::folder, Harm::none, true, true, true, false},
-        {"an oversized file with a good copy", Harm::oversized, Harm::none, true, true, true, false},
-        {"a damaged file and a damaged copy", Harm::damaged, Harm::damaged, false, true, false, false},
-        {"a missing file and a damaged copy", Harm::missing, Harm::damaged, false, true, false, true},
-        {"neither file nor copy", Harm::missing, Harm::missing, false, false, false, false},
+        {"a missing file with a good copy", SavedFileHarm::missing, SavedFileHarm::none, true, true, true, false},
+        {"a damaged file with a good copy", SavedFileHarm::damaged, SavedFileHarm::none, true, true, true, false},
+        {"a folder in the file's place with a good copy", SavedFileHarm::folder, SavedFileHarm::none, true, true, true,
+         false},
+        {"an oversized file with a good copy", SavedFileHarm::oversized, SavedFileHarm::none, true, true, true, false},
+        {"a damaged file and a damaged copy", SavedFileHarm::damaged, SavedFileHarm::damaged, false, true, false,
+         false},
+        {"a missing file and a damaged copy", SavedFileHarm::missing, SavedFileHarm::damaged, false, true, false, true},
+        {"neither file nor copy", SavedFileHarm::missing, SavedFileHarm::missing, false, false, false, false},
     };
     testsupport::SessionFolder env;
     for (const SavedFileKind& kind : saved_file_kinds(env)) {
@@ -161,14 +162,14 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
         ASSERT_NE(good_content, nothing) << kind.name;
         const std::string half = good.substr(0, good.size() / 2);
         const std::string oversized = oversized_form(kind, good);
-        auto harm = [&](const std::string& place, Harm how) {
+        auto harm = [&](const std::string& place, SavedFileHarm how) {
             std::filesystem::remove_all(place);
             switch (how) {
-            case Harm::none: testsupport::write_file(place, good); break;
-            case Harm::missing: break;
-            case Harm::damaged: testsupport::write_file(place, half); break;
-            case Harm::folder: std::filesystem::create_directories(place + "/inside"); break;
-            case Harm::oversized: testsupport::write_file(place, oversized); break;
+            case SavedFileHarm::none: testsupport::write_file(place, good); break;
+            case SavedFileHarm::missing: break;
+            case SavedFileHarm::damaged: testsupport::write_file(place, half); break;
+            case SavedFileHarm::folder: std::filesystem::create_directories(place + "/inside"); break;
+            case SavedFileHarm::oversized: testsupport::write_file(place, oversized); break;
             }
         };
         for (const Case& c : cases) {
@@ -180,7 +181,8 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
             EXPECT_EQ(started.load.restored(), c.restored);
             if (c.restored)
                 EXPECT_EQ(started.content, good_content);
-            const std::string notice = ravel::gloam::saved_file_notice(started.load, {"damaged", "missing"}, "restored");
+            const std::string notice =
+                ravel::gloam::saved_file_notice(started.load, {"damaged", "missing"}, "restored");
             EXPECT_EQ(!notice.empty(), c.told) << notice;
             if (c.told)
                 EXPECT_EQ(notice.find("restored") != std::string::npos, c.restored) << notice;
