@@ -166,6 +166,7 @@ void GameDesktop::Impl_::calculate()
     update_hint_tooltip();
     level_sounds_player.update();
     fairy_appearance.update();
+    save_after_finds();
 }
 
 void GameDesktop::Impl_::scroll(float dt)
@@ -263,7 +264,9 @@ void GameDesktop::Impl_::on_mission_state(int state)
     } catch (const std::exception& e) {
         ravel::log_error.entry() << "The profiles could not be saved: " << e.what() << '\n';
     }
-    // The level has ended: its saved game is over with it (the progress is in the profiles).
+    // The level has ended: its saved game is over with it (the progress is in the profiles). A
+    // save of a find still on its way would bring it back.
+    background_saves.finish();
     if (const auto& id = level_info.level_id())
         session->delete_autosave(id->level());
 }
