@@ -167,6 +167,7 @@ void GameDesktop::Impl_::calculate()
     update_hint_tooltip();
     level_sounds_player.update();
     fairy_appearance.update();
+    save_after_finds();
 }
 
 void GameDesktop::Impl_::scroll(float dt)
@@ -268,7 +269,9 @@ void GameDesktop::Impl_::on_mission_state(int state)
     }
     note_save(SavedFile::players, saved);
     // The level has ended: its saved game is over with it once the end is in the players' file.
-    // Before that (a full disc) the saved game is all that holds the level's progress.
+    // Before that (a full disc) the saved game is all that holds the level's progress. A save of a
+    // find still on its way would bring it back.
+    background_saves.finish();
     if (const auto& id = level_info.level_id(); id && saved)
         session->delete_autosave(id->level());
 }
