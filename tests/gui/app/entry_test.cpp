@@ -1,11 +1,16 @@
 // The program's entry, run as a child process in a folder of its own under SDL's dummy drivers.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/game_data.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
@@ -41,6 +46,47 @@ TEST(Entry, WithoutPlayUrlItStopsAtTheMessageWithExitZero)
     const auto log = folder.path() / "home" / "Vantorisk" / "Gloam" / "gloam.log";
     ASSERT_TRUE(std::filesystem::exists(log));
     EXPECT_FALSE(testsupport::read_file(log).empty());
+}
+
+// A whole run on the game's data, ended as a logout ends it: the profile report is written beside
+// the log in the player's data folder, never into the data folder, which an installed game cannot
+// write.
+TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = testsupport::gamedata::data_folder();
+    if (!fs::exists(data / "play.url"))
+        GTEST_SKIP() << "the game's data is not built (target game_data): " << data;
+    // The data folder of this run: the built data linked in, so that what the run writes stays here.
+    testsupport::TempDir folder;
+    const fs::path game_folder = folder.path() / "game";
+    fs::create_directories(game_folder);
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename() != "profile.log")
+            fs::create_directory_symlink(entry.path(), game_folder / entry.path().filename());
+    fs::create_directories(folder.path() / "run");
+    const fs::path user = folder.path() / "home" / "Vantorisk" / "Gloam";
+    const int pid = testsupport::start_child(
+        testsupport::binary_dir() + "/bin/gloam", {},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+         "XDG_DATA_HOME=" + folder.str() + "/home", "XDG_CONFIG_HOME=" + folder.str() + "/config",
+         "XDG_RUNTIME_DIR=" + folder.str() + "/run"},
+        game_folder.string());
+    ASSERT_GT(pid, 0);
+    // Running once its log has begun; then the system asks it to end.
+    testsupport::ChildResult result;
+    bool ended = false;
+    for (int waited = 0; waited < 120000 && !ended && !fs::exists(user / "gloam.log"); waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ended = testsupport::child_ended(pid, result);
+    }
+    ASSERT_FALSE(ended) << "the game ended before it ran";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ::kill(pid, SIGTERM);
+    result = testsupport::wait_child(pid);
+    EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
+    EXPECT_FALSE(fs::exists(game_folder / "profile.log"));
+    EXPECT_TRUE(fs::exists(user / "profile.log"));
 }
 
 } // namespace
