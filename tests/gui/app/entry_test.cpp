@@ -16,15 +16,16 @@
 
 namespace {
 
-// Runs the game with the folder as its current folder; the exit code, or -1000 when it did not exit.
-int run_game_in(const testsupport::TempDir& folder)
+// Runs the game with the folder as its current folder, its error output into the file `errors`
+// (when given); the exit code, or -1000 when it did not exit.
+int run_game_in(const testsupport::TempDir& folder, const std::string& errors = "/dev/null")
 {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     // A runtime folder of its own: a game running elsewhere on the machine holds the shared lock.
     std::filesystem::create_directories(folder.path() / "run");
     const auto result =
-        testsupport::run_child(testsupport::binary_dir() + "/bin/gloam", {},
+        testsupport::run_child("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", testsupport::binary_dir() + "/bin/gloam", errors},
                                {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                 "XDG_DATA_HOME=" + folder.str() + "/home", "XDG_RUNTIME_DIR=" + folder.str() + "/run"});
     std::filesystem::current_path(previous);
@@ -38,9 +39,17 @@ TEST(Entry, WithoutPlayUrlItStopsAtTheMessageWithExitZero)
     // Nothing was started: no save folder was made.
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "home"));
 
-    // With "play.url" the start goes on; without a campaign it ends through the exception report.
+    // With "play.url" the start goes on; without a campaign it ends with the box that names the
+    // missing file in the game's words (shown on the error output without a display).
     testsupport::write_file(folder.file("play.url"), "[InternetShortcut]\r\nURL=https://www.example.org/\r\n");
-    EXPECT_EQ(run_game_in(folder), 255);
+    const std::string box = folder.file("box.txt");
+    EXPECT_EQ(run_game_in(folder, box), 255);
+    const std::string shown = testsupport::read_file(box);
+    EXPECT_NE(shown.find("---- Gloam ----\nA file of the game is damaged:\ndata/logic/levels/campaign.xml\n\n"
+                         "Please reinstall the game."),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("std::"), std::string::npos) << shown;
     // The log is written in the player's data folder, not beside the program (which an installed
     // game cannot write), and it holds the reason the run ended.
     const auto log = folder.path() / "home" / "Vantorisk" / "Gloam" / "gloam.log";
