@@ -12,7 +12,7 @@ namespace {
 
 namespace sk = testsupport::sourcekeys;
 
-sk::KeyStores small_key_stores()
+sk::KeyStores small_source_key_stores()
 {
     sk::KeyStores stores;
     stores.texts = {{"menu/buttons/play", "Play"},
@@ -27,9 +27,9 @@ sk::KeyStores small_key_stores()
     return stores;
 }
 
-std::string problems_of(const std::string& source)
+std::string source_key_problems_of(const std::string& source)
 {
-    return testsupport::gamedata::join(sk::check_uses(sk::scan_source(source, "f.cpp"), small_key_stores()));
+    return testsupport::gamedata::join(sk::check_uses(sk::scan_source(source, "f.cpp"), small_source_key_stores()));
 }
 
 struct KeySourceCase {
@@ -47,9 +47,8 @@ TEST(SourceKeys, EachAccessorIsCheckedForWhatItReads)
         {R"(auto t = skin_text("menu/game-break");)", "f.cpp:1 skin_text: no text menu/game-break\n"},
         // A texts root and a dialog's root.
         {R"(X::X(S* s) : ModalScreenWithText(s, "menu/game-break") {})", ""},
-        {"\ndialog->load_texts(\"menu/ObjectComplete\");",
-         "f.cpp:2 load_texts: no text menu/ObjectComplete/@title\n"
-         "f.cpp:2 load_texts: no text menu/ObjectComplete/@text\n"},
+        {"\ndialog->load_texts(\"menu/ObjectComplete\");", "f.cpp:2 load_texts: no text menu/ObjectComplete/@title\n"
+                                                           "f.cpp:2 load_texts: no text menu/ObjectComplete/@text\n"},
         {R"(X::X(S* s) : ConfirmScreen(s, "menu/buttons") {})",
          "f.cpp:1 ConfirmScreen: no dialog type menu/buttons/@type in the skin\n"
          "f.cpp:1 ConfirmScreen: no text menu/buttons/@title\n"
@@ -81,7 +80,7 @@ TEST(SourceKeys, EachAccessorIsCheckedForWhatItReads)
         {"// skin.text(\"menu/no/such\")\n/* \"menu/none\" */ char q = '\"'; s = \"data/menu/x\";", ""},
     };
     for (const KeySourceCase& c : cases)
-        EXPECT_EQ(problems_of(c.source), c.problems) << c.source;
+        EXPECT_EQ(source_key_problems_of(c.source), c.problems) << c.source;
 }
 
 // The program's sources against the built data.

@@ -52,7 +52,7 @@ const SourceKeyAccessor kSourceKeyAccessors[] = {
 const char* const kSourceKeyProbes[] = {"has_text", "text_exist", "value_exist", "attribute_exist"};
 
 // The text with comments blanked (line feeds kept, so that lines still count), literals kept.
-std::string without_comments(const std::string& text)
+std::string source_without_comments(const std::string& text)
 {
     std::string out = text;
     enum { code, line_comment, block_comment, string_literal, char_literal } state = code;
@@ -95,19 +95,19 @@ std::string without_comments(const std::string& text)
     return out;
 }
 
-bool is_identifier_char(char c)
+bool source_identifier_char(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-std::size_t skip_space_back(const std::string& s, std::size_t end)
+std::size_t source_skip_space_back(const std::string& s, std::size_t end)
 {
     while (end > 0 && std::isspace(static_cast<unsigned char>(s[end - 1])))
         --end;
     return end;
 }
 
-std::size_t skip_space(const std::string& s, std::size_t at)
+std::size_t source_skip_space(const std::string& s, std::size_t at)
 {
     while (at < s.size() && std::isspace(static_cast<unsigned char>(s[at])))
         ++at;
@@ -115,7 +115,7 @@ std::size_t skip_space(const std::string& s, std::size_t at)
 }
 
 // The literal starting at the quote `at`: its text, and the position after its closing quote.
-std::string literal_at(const std::string& s, std::size_t at, std::size_t& after)
+std::string source_literal_at(const std::string& s, std::size_t at, std::size_t& after)
 {
     std::string text;
     std::size_t i = at + 1;
@@ -131,7 +131,7 @@ std::string literal_at(const std::string& s, std::size_t at, std::size_t& after)
 // The function whose argument list the position `end` (just before an argument) lies in: its name
 // (empty when the argument is not one of a call: an initialiser list, a statement) and the
 // argument's index.
-std::string enclosing_call(const std::string& s, std::size_t end, int& index)
+std::string source_enclosing_call(const std::string& s, std::size_t end, int& index)
 {
     index = 0;
     int depth = 0;
@@ -146,13 +146,13 @@ std::string enclosing_call(const std::string& s, std::size_t end, int& index)
         else if (depth == 0 && (c == ';' || c == '{' || c == '['))
             return {};
         else if (depth == 0 && c == '(') {
-            std::size_t name_end = skip_space_back(s, i - 1);
+            std::size_t name_end = source_skip_space_back(s, i - 1);
             if (name_end > 0 && s[name_end - 1] == '>') {
                 // A template's argument list before the call: the last name inside it.
-                name_end = skip_space_back(s, name_end - 1);
+                name_end = source_skip_space_back(s, name_end - 1);
             }
             std::size_t name_start = name_end;
-            while (name_start > 0 && is_identifier_char(s[name_start - 1]))
+            while (name_start > 0 && source_identifier_char(s[name_start - 1]))
                 --name_start;
             return s.substr(name_start, name_end - name_start);
         }
@@ -161,7 +161,7 @@ std::string enclosing_call(const std::string& s, std::size_t end, int& index)
     return {};
 }
 
-bool starts_with_key_root(const std::string& text)
+bool source_starts_with_key_root(const std::string& text)
 {
     for (const char* root : kSourceKeyRoots)
         if (text.rfind(root, 0) == 0)
@@ -174,7 +174,7 @@ bool starts_with_key_root(const std::string& text)
 std::vector<KeyUse> scan_source(const std::string& text, const std::string& file)
 {
     std::vector<KeyUse> uses;
-    const std::string code = without_comments(text);
+    const std::string code = source_without_comments(text);
     int line = 1;
     std::size_t counted = 0;
     for (std::size_t at = 0; at < code.size(); ++at) {
@@ -188,25 +188,25 @@ std::vector<KeyUse> scan_source(const std::string& text, const std::string& file
         if (code[at] != '"')
             continue;
         std::size_t after = 0;
-        const std::string literal = literal_at(code, at, after);
+        const std::string literal = source_literal_at(code, at, after);
         const std::size_t start = at;
         at = after - 1;
-        if (!starts_with_key_root(literal))
+        if (!source_starts_with_key_root(literal))
             continue;
         for (; counted < start; ++counted)
             line += code[counted] == '\n' ? 1 : 0;
 
         int index = 0;
-        std::string callee = enclosing_call(code, skip_space_back(code, start), index);
-        std::size_t next = skip_space(code, after);
+        std::string callee = source_enclosing_call(code, source_skip_space_back(code, start), index);
+        std::size_t next = source_skip_space(code, after);
         if (callee == "string" && next < code.size() && code[next] == ')') {
             // std::string("menu/x/") + name: the literal's use is that of the made string.
-            std::size_t made = skip_space_back(code, start);
-            made = skip_space_back(code, made - 1); // before "(" of the string
-            while (made > 0 && (is_identifier_char(code[made - 1]) || code[made - 1] == ':'))
+            std::size_t made = source_skip_space_back(code, start);
+            made = source_skip_space_back(code, made - 1); // before "(" of the string
+            while (made > 0 && (source_identifier_char(code[made - 1]) || code[made - 1] == ':'))
                 --made;
-            callee = enclosing_call(code, skip_space_back(code, made), index);
-            next = skip_space(code, next + 1);
+            callee = source_enclosing_call(code, source_skip_space_back(code, made), index);
+            next = source_skip_space(code, next + 1);
         }
         const bool head = next < code.size() && code[next] == '+';
         KeyUse use{literal, Need::named, file + ":" + std::to_string(line) + (callee.empty() ? "" : " " + callee)};
@@ -231,12 +231,12 @@ std::vector<KeyUse> scan_source(const std::string& text, const std::string& file
             use.need = Need::skin;
             use.key += std::string("/@") + accessor->attribute;
         } else if (index == 0 && next < code.size() && code[next] == ',' &&
-                   code[skip_space(code, next + 1)] == '"') {
+                   code[source_skip_space(code, next + 1)] == '"') {
             // string_value(node, "attribute") and its kin: the attribute is the next literal; the
             // int_value that ends with a default is a probe.
             std::size_t attribute_end = 0;
-            const std::string attribute = literal_at(code, skip_space(code, next + 1), attribute_end);
-            const std::size_t closing = skip_space(code, attribute_end);
+            const std::string attribute = source_literal_at(code, source_skip_space(code, next + 1), attribute_end);
+            const std::size_t closing = source_skip_space(code, attribute_end);
             if (callee == "int_value" && (closing >= code.size() || code[closing] != ')'))
                 continue;
             use.need = Need::skin;
@@ -286,7 +286,7 @@ KeyStores read_key_stores()
 namespace {
 
 template <typename Keys>
-bool has_key_starting(const Keys& keys, const std::string& head)
+bool store_has_key_starting(const Keys& keys, const std::string& head)
 {
     const auto it = keys.lower_bound(head);
     if (it == keys.end())
@@ -302,9 +302,7 @@ bool has_key_starting(const Keys& keys, const std::string& head)
 std::vector<std::string> check_uses(const std::vector<KeyUse>& uses, const KeyStores& stores)
 {
     std::vector<std::string> problems;
-    auto missing = [&](const KeyUse& use, const std::string& what) {
-        problems.push_back(use.where + ": " + what);
-    };
+    auto missing = [&](const KeyUse& use, const std::string& what) { problems.push_back(use.where + ": " + what); };
     for (const KeyUse& use : uses) {
         const std::string& key = use.key;
         switch (use.need) {
@@ -326,18 +324,18 @@ std::vector<std::string> check_uses(const std::vector<KeyUse>& uses, const KeySt
                 missing(use, "no skin value " + key);
             break;
         case Need::text_head:
-            if (!has_key_starting(stores.texts, key))
+            if (!store_has_key_starting(stores.texts, key))
                 missing(use, "no text starts with " + key);
             break;
         case Need::head:
-            if (!has_key_starting(stores.texts, key) && !has_key_starting(stores.skin, key) &&
-                !has_key_starting(stores.resources, key))
+            if (!store_has_key_starting(stores.texts, key) && !store_has_key_starting(stores.skin, key) &&
+                !store_has_key_starting(stores.resources, key))
                 missing(use, "no text, skin value or resource starts with " + key);
             break;
         case Need::named:
             if (stores.texts.count(key) == 0 && stores.skin.count(key) == 0 && stores.resources.count(key) == 0 &&
-                !has_key_starting(stores.texts, key + "/") && !has_key_starting(stores.skin, key + "/") &&
-                !has_key_starting(stores.resources, key + "/"))
+                !store_has_key_starting(stores.texts, key + "/") && !store_has_key_starting(stores.skin, key + "/") &&
+                !store_has_key_starting(stores.resources, key + "/"))
                 missing(use, "names nothing in the texts, the skin or the resources: " + key);
             break;
         }

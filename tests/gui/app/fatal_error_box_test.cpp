@@ -16,8 +16,8 @@ namespace {
 struct FatalBoxCase {
     const char* name;
     std::exception_ptr failure;
-    std::string shown;    // the box's whole text
-    std::string in_log;   // a piece of the error log's new text
+    std::string shown;  // the box's whole text
+    std::string in_log; // a piece of the error log's new text
 };
 
 TEST(FatalErrorBox, TheBoxSpeaksTheGamesWordsAndTheLogKeepsTheDetails)
@@ -30,11 +30,13 @@ TEST(FatalErrorBox, TheBoxSpeaksTheGamesWordsAndTheLogKeepsTheDetails)
          "Damaged data file data/logic/levels/study.xml: Wrong play_mode: by_sound"},
         {"any other failure", std::make_exception_ptr(std::runtime_error("Cannot open campaign file")),
          "The game met a fault it cannot get past and has to close.\n\nWhat happened is written in its "
-         "log:\n" + log,
+         "log:\n" +
+             log,
          "The game ends on std::runtime_error: Cannot open campaign file"},
         {"the library's exception", std::make_exception_ptr(ravel::Exception("Image resource not found: x")),
          "The game met a fault it cannot get past and has to close.\n\nWhat happened is written in its "
-         "log:\n" + log,
+         "log:\n" +
+             log,
          "The game ends on ravel::Exception: Image resource not found: x"},
     };
     for (const FatalBoxCase& c : cases) {

@@ -16,9 +16,8 @@ namespace lock = platform::instance_lock;
 // The probe's answer with the folder as the runtime folder: 0 a game runs, 1 none.
 int game_running_probe(const testsupport::TempDir& runtime)
 {
-    const testsupport::ChildResult result =
-        testsupport::run_child(testsupport::source_dir() + "/tools/game_running.sh", {},
-                               {"XDG_RUNTIME_DIR=" + runtime.str()}, 60);
+    const testsupport::ChildResult result = testsupport::run_child(testsupport::source_dir() + "/tools/game_running.sh",
+                                                                   {}, {"XDG_RUNTIME_DIR=" + runtime.str()}, 60);
     return result.exited ? result.exit_code : -1;
 }
 
