@@ -1,5 +1,6 @@
 #include "framework/pak/pak_writer.h"
 
+#include "base/save_file.h"
 #include "framework/pak/pak_format.h"
 
 #include <algorithm>
@@ -117,14 +118,9 @@ bool PakWriter::WriteFile(const std::string& path, std::string& error) const
         error = "archive larger than 2 GiB";
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot create " + path;
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    // Replaced whole (written aside, then renamed over it): a game reading the archive meanwhile
+    // sees the old one or the new one, never a half-written one.
+    if (!ravel::save_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         error = "cannot write " + path;
         return false;
     }

@@ -9,6 +9,7 @@
 #include "base/save_file.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "platform/font_face.h"
+#include "platform/fs.h"
 #include "platform/text.h"
 
 namespace Wren {
@@ -197,7 +198,10 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
         }
         const std::string path = folder + "/" + options.name + "_" + std::to_string(p) + ".png";
         ImageLib::Image image(w, h, pixels.data());
-        const bool written = ImageLib::WritePNGImage(path, image);
+        // Written aside, then renamed over the page: a reader meanwhile sees a whole page.
+        const std::string aside = path + ".part";
+        const bool written =
+            ImageLib::WritePNGImage(aside, image) && platform::fs::rename_replace(aside, path);
         image.bits = nullptr;
         if (!written) {
             result.error = "cannot write " + path;
