@@ -61,7 +61,23 @@ std::vector<std::uint32_t> Solid(std::uint32_t color)
     return std::vector<std::uint32_t>(static_cast<std::size_t>(kTileSize) * kTileSize, color);
 }
 
+// What OpenGL calls its processor rasterisers, matched ignoring case.
+constexpr const char* kSoftwareRasteriserNames[] = {
+    "llvmpipe", "softpipe", "swrast", "software rasterizer", "software renderer", "lavapipe", "gdi generic",
+    "microsoft basic render",
+};
+
 } // namespace
+
+bool IsSoftwareRasteriser(const render::DeviceInfo& info)
+{
+    if (info.software)
+        return true;
+    for (const char* name : kSoftwareRasteriserNames)
+        if (FindNoCase(info.rasteriser, name) >= 0)
+            return true;
+    return false;
+}
 
 std::array<std::uint8_t, 16> HashDeviceName(const std::string& name)
 {
@@ -129,9 +145,16 @@ bool D3DTester::RunTest(render::Device* device)
         return false;
     }
     // Identity.
-    mDescription = render::info(device).name;
-    mDriver = "SDL " + mDescription;
+    const render::DeviceInfo deviceInfo = render::info(device);
+    mDescription = deviceInfo.rasteriser.empty() ? deviceInfo.name : deviceInfo.name + ": " + deviceInfo.rasteriser;
+    mDriver = "SDL " + deviceInfo.name;
     mDisplayGuid = HashDeviceName(mDescription);
+    // Before the stored record: a pass stored for this device by an earlier version does not stand.
+    if (!mAcceptSoftwareRasteriser && IsSoftwareRasteriser(deviceInfo)) {
+        mFailureReason = "Software rasteriser: " + mDescription;
+        mWarning.clear();
+        return false;
+    }
 
     if (mUseRegistry) {
         if (ReadCachedResult())
@@ -144,7 +167,7 @@ bool D3DTester::RunTest(render::Device* device)
     if (!IsCardSupported(mDescription))
         mWarning = "Unsupported video card: " + mDescription;
     try {
-        if (!render::info(device).render_targets)
+        if (!deviceInfo.render_targets)
             throw TestException{"DXError - CreateSurface (Primary): no render targets"};
         mRenderTarget.reset(
             render::create_texture(device, kTargetSize, kTargetSize, render::TextureFormat::a8r8g8b8, true));
