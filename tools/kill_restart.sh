@@ -4,6 +4,7 @@
 # what they were (the old or the new, never lost or damaged).
 #
 #   tools/kill_restart.sh [BUILD_FOLDER] [KILLS] [MAX_DELAY_MS]
+#   tools/kill_restart.sh --play [BUILD_FOLDER] [KILLS] [MAX_LOSS_MS]
 #
 # BUILD_FOLDER holds bin/gloam, bin/savecheck and data/ (default build/release: ./run.sh builds it,
 # then `cmake --build build/release --target savecheck`); KILLS defaults to 100; each kill comes
@@ -12,12 +13,28 @@
 # real, shown from a process forked off the game). The saves start from the fuzz seeds' players
 # and best results. Prints one line per kill and the figures at the end; exit code 1 when a start
 # failed or a save changed.
+#
+# With --play the game plays (bin/killplay: the game with a scripted player, see tools/killplay.cpp;
+# `cmake --build BUILD_FOLDER --target killplay`): each start enters the study level, finds its
+# objects and is killed, in turn, during play (up to 8 s after the level is in play, while objects
+# are found), on the "Paused" card and on the level-complete card (up to 3 s after either is up). The
+# next start tells what the disc kept: after a kill in play or on the "Paused" card the finds
+# missing from the level's saved game must all lie within MAX_LOSS_MS (default 5000) before the
+# kill; after a kill on the level-complete card the completion must be saved and the level must
+# have no saved game. The best results and the settings never change and no file is damaged.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+play=0
+if [ "${1:-}" = --play ]; then
+  play=1
+  shift
+fi
 build="$(cd "${1:-$root/build/release}" && pwd)"
 kills=${2:-100}
 max_delay=${3:-4000}
+max_loss=${3:-5000}
 game="$build/bin/gloam"
+[ "$play" = 1 ] && game="$build/bin/killplay"
 check="$build/bin/savecheck"
 data="$build/data"
 for f in "$game" "$check" "$data/play.url"; do
@@ -97,6 +114,98 @@ digest() {
   settings=$(settings_file)
   "$check" "$saves/profiles.dat" "$saves/results.bin" "${settings:-$work/none}" | grep -v '^file '
 }
+
+# Waits until the file has a line matching the pattern (or $pid ended, or a time-out): 0 when it has.
+wait_line() {
+  for _ in $(seq 1 "$((${3:-300} * 20))"); do
+    grep -q "$2" "$1" 2>/dev/null && return 0
+    kill -0 "$pid" 2>/dev/null || { grep -q "$2" "$1" 2>/dev/null; return; }
+    sleep 0.05
+  done
+  return 1
+}
+# The value of key=VALUE on the last line of the file that starts with the word.
+field() { grep "^$2 " "$1" | tail -n 1 | tr ' ' '\n' | sed -n "s/^$3=//p"; }
+
+if [ "$play" = 1 ]; then
+  baseline=""
+  modes=(play paused complete)
+  started=0 failed_starts=0 lost_levels=0 late=0 max_lost_ms=0 lost_finds=0 damaged=0 changed=0
+  declare -A kills_in=([play]=0 [paused]=0 [complete]=0)
+  prev_out="" prev_mode="" kill_us=0
+  for i in $(seq 1 $((kills + 1))); do
+    mode=${modes[$(((i - 1) % 3))]}
+    out="$work/play.$i.out"
+    (cd "$data" && exec "$game" "$mode" >"$out" 2>>"$work/game.out") &
+    pid=$!
+    if ! wait_line "$out" '^level ' 600; then
+      failed_starts=$((failed_starts + 1))
+      echo "start $i DID NOT REACH THE LEVEL: $(tail -n 3 "$work/game.out" | tr '\n' ' ')"
+      kill_game
+      prev_out=""
+      continue
+    fi
+    started=$((started + 1))
+    report=$("$check" "$saves/profiles.dat" "$saves/results.bin" "$(settings_file)")
+    damaged=$((damaged + $(grep -c ': damaged$' <<<"$report")))
+    kept=$(grep -v -e '^file ' -e '^player ' <<<"$report")
+    if [ -z "$baseline" ]; then
+      baseline=$kept
+    elif [ "$kept" != "$baseline" ]; then
+      changed=$((changed + 1))
+      diff <(echo "$baseline") <(echo "$kept") | head -n 20
+    fi
+    if [ -n "$prev_out" ]; then
+      completed=$(field "$out" start completed)
+      saved_game=$(field "$out" start saved_game)
+      left=$(field "$out" level left)
+      of=$(field "$out" level of)
+      if [ "$prev_mode" = complete ]; then
+        state="completion kept"
+        if [ "$completed" != 1 ] || [ "$saved_game" != 0 ] || [ "$left" != "$of" ]; then
+          state="FINISHED LEVEL LOST (completed=$completed saved_game=$saved_game left=$left of $of)"
+          lost_levels=$((lost_levels + 1))
+        fi
+      else
+        # The finds the saved game lacks: those after which fewer than `left` tasks were left.
+        first_lost=$(grep '^found ' "$prev_out" | awk -v left="$left" '{split($2,l,"="); split($3,t,"="); if (l[2] < left) {print t[2]; exit}}')
+        lost=$(grep '^found ' "$prev_out" | awk -v left="$left" '{split($2,l,"="); if (l[2] < left) n++} END {print n+0}')
+        lost_finds=$((lost_finds + lost))
+        lost_ms=0
+        [ -n "$first_lost" ] && lost_ms=$(((kill_us - first_lost) / 1000))
+        [ "$lost_ms" -gt "$max_lost_ms" ] && max_lost_ms=$lost_ms
+        state="$lost finds lost, the first ${lost_ms} ms before the kill; $left of $of tasks left"
+        if [ "$lost_ms" -gt "$max_loss" ]; then
+          state="$state: TOO MUCH LOST"
+          late=$((late + 1))
+        fi
+      fi
+      echo "kill $((i - 1)) ($prev_mode): $state"
+    fi
+    [ "$i" -gt "$kills" ] && { kill_game; break; }
+    case $mode in
+      play) trigger='^level '; delay_max=8000 ;;
+      paused) trigger='^paused '; delay_max=3000 ;;
+      complete) trigger='^complete '; delay_max=3000 ;;
+    esac
+    if ! wait_line "$out" "$trigger" 600; then
+      echo "start $i: the player never reached its $mode point"
+    fi
+    delay=$(((RANDOM * 32768 + RANDOM) % (delay_max + 1)))
+    sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
+    kill_game
+    kill_us=${EPOCHREALTIME/./}
+    kills_in[$mode]=$((kills_in[$mode] + 1))
+    prev_out=$out prev_mode=$mode
+  done
+  echo "figures: $kills kills (${kills_in[play]} in play, ${kills_in[paused]} on the Paused card," \
+    "${kills_in[complete]} on the level-complete card); $started of $((kills + 1)) starts reached the level," \
+    "$failed_starts did not; $lost_finds finds lost, the oldest ${max_lost_ms} ms before its kill" \
+    "($late kills lost more than ${max_loss} ms); $lost_levels finished levels lost;" \
+    "best results or settings changed after $changed kills; $damaged files damaged"
+  [ "$failed_starts" -eq 0 ] && [ "$late" -eq 0 ] && [ "$lost_levels" -eq 0 ] && [ "$changed" -eq 0 ] && [ "$damaged" -eq 0 ]
+  exit
+fi
 
 # The first start writes the settings with their defaults; that state is the one to keep.
 start_and_wait || { echo "the first start failed:"; cat "$work/game.out"; exit 1; }

@@ -1,9 +1,18 @@
 #include "platform/message_box.h"
 
 #include <SDL.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/child_processes.h"
+#include "platform/termination.h"
 
 namespace platform::message_box {
 
@@ -47,6 +56,55 @@ Answer show_on_stderr(const Request& request)
     std::fflush(stderr);
     return closing_answer(request.buttons);
 }
+
+// While the system's dialog is shown, a termination request closes it. The dialog runs in a process
+// of its own (on X11 the toolkit forks one to draw the box, on Wayland it runs a dialog program),
+// which the waiting call only waits for; the watch ends the processes started since the box was
+// asked for, once the request came. SIGKILL: a forked box inherits the termination handler, which
+// would only set its own flag.
+class BoxTerminationWatch {
+public:
+    BoxTerminationWatch()
+        : before_(platform::processes::children_of(platform::processes::own_process_id())),
+          thread_([this] { watch(); })
+    {}
+    ~BoxTerminationWatch()
+    {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            shown_ = false;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    BoxTerminationWatch(const BoxTerminationWatch&) = delete;
+    BoxTerminationWatch& operator=(const BoxTerminationWatch&) = delete;
+
+private:
+    void watch()
+    {
+        std::unique_lock<std::mutex> hold(mutex_);
+        // Looked at again every tenth of a second while the box stays: the box's process may not
+        // have been started yet when the request came.
+        while (shown_) {
+            if (termination::termination_requested())
+                end_box_processes();
+            changed_.wait_for(hold, std::chrono::milliseconds(100));
+        }
+    }
+    void end_box_processes()
+    {
+        for (const int pid : platform::processes::children_of(platform::processes::own_process_id()))
+            if (std::find(before_.begin(), before_.end(), pid) == before_.end())
+                ::kill(pid, SIGKILL);
+    }
+
+    const std::vector<int> before_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool shown_ = true;
+    std::thread thread_; // last: it starts once the rest is set
+};
 
 } // namespace
 
@@ -126,8 +184,19 @@ Answer show(const Request& request)
     box.message = request.text.c_str();
     box.numbuttons = count;
     box.buttons = data;
+    // The program is ending (a logout): nothing more is asked, and a box already shown closes with
+    // its closing answer, so that the quit goes on.
+    if (termination::termination_requested())
+        return closing;
     int hit = -1;
-    if (SDL_ShowMessageBox(&box, &hit) != 0)
+    int failed = 0;
+    {
+        const BoxTerminationWatch watch;
+        failed = SDL_ShowMessageBox(&box, &hit);
+    }
+    if (termination::termination_requested())
+        return closing;
+    if (failed != 0)
         return show_on_stderr(request);
     if (hit < 0 || hit >= count)
         return closing;

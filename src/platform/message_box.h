@@ -22,7 +22,9 @@ struct Request {
 
 // Shows the box and waits for the answer. Without a display the text goes to the standard error
 // stream and the answer is that of closing the box: ok, cancel, ignore, no (yes/no) or cancel
-// (yes/no/cancel, ok/cancel).
+// (yes/no/cancel, ok/cancel). A termination request (platform/termination.h) closes a shown box
+// within a fraction of a second, and a box asked for after one is not shown; the answer is then that
+// of closing the box, and the caller goes on to the quit the request asks for.
 Answer show(const Request& request);
 
 // Replaces the dialog (tests): every show() goes to `responder` instead. An empty function restores

@@ -153,7 +153,7 @@ struct Counted {
     virtual ~Counted() { ++*deaths; }
     int* deaths;
 };
-struct Derived : Counted {
+struct CountedDerived : Counted {
     using Counted::Counted;
 };
 
@@ -183,7 +183,7 @@ TEST(RefsPtr, CountsOwnersAndDisposesOnce)
 {
     int deaths = 0;
     {
-        ravel::RefsPtr<Counted> a(new Derived(&deaths));
+        ravel::RefsPtr<Counted> a(new CountedDerived(&deaths));
         EXPECT_EQ(a.use_count(), 1);
         EXPECT_EQ(a.refs()->weak_count, 1);
         {
@@ -197,7 +197,7 @@ TEST(RefsPtr, CountsOwnersAndDisposesOnce)
         }
         EXPECT_EQ(a.use_count(), 1);
         EXPECT_EQ(deaths, 0);
-        a.reset(new Derived(&deaths)); // releases the first object
+        a.reset(new CountedDerived(&deaths)); // releases the first object
         EXPECT_EQ(deaths, 1);
         ravel::RefsPtr<Counted> moved(std::move(a));
         EXPECT_FALSE(a);

@@ -1,5 +1,7 @@
 #include "child_process.h"
 
+#include "platform/child_processes.h"
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -7,9 +9,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 extern char** environ;
 
@@ -128,28 +127,7 @@ bool child_ended(int pid, ChildResult& result)
     return true;
 }
 
-std::vector<int> children_of(int pid)
-{
-    std::vector<int> found;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        // "pid (name) state ppid ...": the name may hold anything, so read after its last ')'.
-        const std::size_t close = stat.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(stat.substr(close + 1));
-        std::string state;
-        int parent = 0;
-        if (rest >> state >> parent && parent == pid)
-            found.push_back(std::atoi(name.c_str()));
-    }
-    return found;
-}
+std::vector<int> children_of(int pid) { return platform::processes::children_of(pid); }
 
 ChildResult run_child(const std::string& program, const std::vector<std::string>& args,
                       const std::vector<std::string>& env, int limit_seconds)

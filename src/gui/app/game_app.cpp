@@ -21,6 +21,7 @@
 #include "gui/app/data_folder.h"
 #include "gui/view/game_desktop.h"
 #include "gui/app/game_random.h"
+#include "gui/app/save_failure_notice.h"
 #include "gui/screens/game_screen.h"
 #include "gui/screens/confirm_screens.h"
 #include "gui/screens/logo_loading_screens.h"
@@ -183,6 +184,8 @@ void GameApp::Init()
     m_->music.set_fade_out_speed(fadeout_speed.value());
     play_music(music_playlist.value(), false);
     Wren::InitTriangleSpanTable();
+    // The settings were written as the application started; a failure is told with the game's words.
+    gui::note_save(gui::SavedFile::settings, user_config_saved());
 }
 
 void GameApp::load_properties()

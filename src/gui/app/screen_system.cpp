@@ -68,10 +68,15 @@ ScreenSystem::ScreenSystem(Wren::WidgetManager* widget_manager, core::Profiles& 
 
 ScreenSystem::~ScreenSystem()
 {
+    // Every screen goes while this system is whole: a screen's destructor may still speak to it (the
+    // pause screen ends the idle sleep it asked for). The controllers hold the screens, so they go
+    // before the rest of this system's state.
     if (impl_->controller)
         impl_->controller->drop_all_screens();
+    for (auto& [key, controller] : impl_->controllers)
+        controller->drop_all_screens();
     impl_->controller.reset();
-    impl_.reset();
+    impl_->controllers.clear();
 }
 
 std::shared_ptr<SessionControllerBase>& ScreenSystem::session_controller() { return impl_->controller; }

@@ -12,7 +12,8 @@
 //   cursor is hidden over the client area (edges included) and shown outside it; while it is off
 //   the system cursor is shown. The hide and show go through the adapter's counted cursor, once per
 //   change, so every hide has its show.
-// - Destruction drops every live screen of the controller first.
+// - Destruction first deletes every screen its controllers hold (live and slot screens), while the
+//   system is still whole: a screen's destructor may still call it.
 // - Main thread only.
 #pragma once
 

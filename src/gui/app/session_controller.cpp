@@ -34,7 +34,7 @@ public:
     virtual ~SessionControllerBase_Impl_() { delete_screens(); }
 
     // The live screens first, then the slot screens in reverse slot order.
-    void delete_screens()
+    virtual void delete_screens()
     {
         live.clear();
         select_game_mode.reset();
@@ -87,6 +87,16 @@ public:
     }
     // The screens go before the session they show.
     ~Impl_() override { delete_screens(); }
+    // The logo screen this controller's start made is among its screens: the program may end
+    // before the logos are over (a logout), and it must not outlive the screen system.
+    void delete_screens() override
+    {
+        if (logo_made)
+            delete_logo_screen();
+        logo_made = false;
+        SessionControllerBase_Impl_::delete_screens();
+    }
+    bool logo_made = false;
     core::SingleSession single;
 };
 
@@ -222,7 +232,7 @@ void SessionControllerBase::drop_finished_screens(std::int64_t /*step_us*/)
     // The session's own step does nothing.
 }
 
-void SessionControllerBase::drop_all_screens() { impl_->live.clear(); }
+void SessionControllerBase::drop_all_screens() { impl_->delete_screens(); }
 
 SingleSessionController::SingleSessionController(ravel::screens::ScreenSystem* stack, core::Profiles& profiles)
     : SessionControllerBase(new Impl_(stack, profiles))
@@ -233,6 +243,7 @@ SingleSessionController::~SingleSessionController() = default;
 void SingleSessionController::start()
 {
     ScreenSystem* screens = game_screens(impl_->stack);
+    static_cast<Impl_*>(impl_)->logo_made = true;
     create_logo_screen(screens, [this] {
         LoadingScreen* loading = loading_screen("menu/loading", 0);
         loading->set_on_complete([this] {

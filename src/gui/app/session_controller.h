@@ -113,6 +113,8 @@ public:
     // Deletes the live screens that finished (in the list's order), then gives the session its
     // step.
     void drop_finished_screens(std::int64_t step_us);
+    // Deletes every screen it holds: the live screens, then the slot screens in reverse slot order
+    // (the single session's controller first the logo screen its start made).
     void drop_all_screens();
 
 protected:

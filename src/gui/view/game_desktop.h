@@ -22,8 +22,12 @@
 //   stops the music and saves the profiles; the failed path (at most once, while no big ghost
 //   lives) clears the carry and the mark, calls on_mission_failed and saves the profiles.
 // - Saved game: save_game writes a started level in progress to the player's autosave through the
-//   autosave folder's "temp", moved over the old save in one step (never deleting first); a failed
-//   write leaves the old save and is told to the player once (until a save succeeds again).
+//   base library's durable save (the old save is replaced in one step, never deleted first); a
+//   failed write leaves the old save and is told to the player once (until a save succeeds again).
+//   A found object asks for the same save, made at most once per 3 s of the loop's clock (paused or
+//   not; see FindSaves): the state is taken between two updates and a worker writes it, so a kill
+//   loses at most the last few seconds of play. Every other save, and the end of the level, first
+//   waits for such a write on its way.
 //   prepare_game restores a campaign level's autosave (the level path is the desktop's own, the
 //   file's is ignored) and keeps it until a newer save replaces it; one that cannot be restored is
 //   set aside, the player is told, and a new game starts. The autosave is deleted when the level
@@ -31,7 +35,7 @@
 // - obj_shape_function raises ravel::Exception "Can not find Renderer for MaterialObj" for an
 //   object without renderer.
 // - Main thread only, except that the level loading worker builds the renderers' pictures while
-//   the desktop is disabled.
+//   the desktop is disabled, and the saves after finds are written by a worker of their own.
 #pragma once
 
 #include <functional>

@@ -8,10 +8,12 @@
 #include <mutex>
 #include <vector>
 
+#include "base/background_save.h"
 #include "core/obj_image_cache.h"
 #include "gui/renderers/basic_renderer.h"
 #include "gui/editor/editor_interface.h"
 #include "gui/view/fairy_appearance.h"
+#include "gui/view/find_saves.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/game_view_parts.h"
 #include "gui/view/interface.h"
@@ -68,8 +70,15 @@ public:
     void play_open_effects();
     void on_key_press(int key);
     bool save_if_running();
+    // The save a find asked for, once the find schedule lets it run (each frame, paused or not).
+    void save_after_finds();
     // Writes unconditionally; false when the write failed (logged, the old save kept).
     bool save_game();
+    // The saved game's whole file (stream header, version, level record, the game); false when the
+    // game could not be written (logged).
+    bool saved_game_bytes(std::string& bytes);
+    // A failed save is told to the player once, until a save works again.
+    void tell_save_result(bool saved);
     bool restore_game();
     // Keeps a saved game that could not be restored aside and tells the player the level starts again.
     void tell_damaged_save(const std::string& path);
@@ -119,6 +128,10 @@ public:
     core::ObjImagesCache images_cache;
     std::mutex pictures_lock;
     FairyAppearance fairy_appearance;
+    // Finds are saved at most once per 3 s of play: a kill loses at most about that much.
+    FindSaves find_saves{3000};
+    // The saves after finds, written off the frame.
+    ravel::BackgroundSave background_saves;
     // The loading screen of this level while it may run; its worker is stopped before the level goes.
     std::weak_ptr<LevelLoadingScreen> loading;
 };

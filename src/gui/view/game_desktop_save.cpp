@@ -1,15 +1,21 @@
-// The game desktop's saved game in progress: written through the autosave folder's "temp" and
-// moved over the player's save of the level in one step; restored once when the level is prepared.
+// The game desktop's saved game in progress: written through the base library's durable save (the
+// whole file beside the old one, pushed to the disc, moved over it in one step), also a few
+// seconds after a find; restored once when the level is prepared.
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "base/folders.h"
 #include "base/io_file_stream.h"
+#include "base/io_stream.h"
 #include "base/log.h"
 #include "base/save_file.h"
 #include "core/campaign_player.h"
 #include "core/session.h"
+#include "framework/app/loop_clock.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/game_desktop_impl.h"
+#include "platform/error_text.h"
 #include "platform/message_box.h"
 
 namespace ravel::gloam::gui {
@@ -36,13 +42,52 @@ bool GameDesktop::Impl_::save_if_running()
     if (!started || !mission_in_progress())
         return false;
     const bool saved = save_game();
+    if (saved)
+        find_saves.saved(Wren::LoopTime());
+    tell_save_result(saved);
+    return saved;
+}
+
+void GameDesktop::Impl_::tell_save_result(bool saved)
+{
     if (saved) {
         save_failure_told() = false;
     } else if (level_info.level_id() && !save_failure_told()) {
         save_failure_told() = true;
         platform::message_box::show({save_failed_text, "Gloam"});
     }
-    return saved;
+}
+
+void GameDesktop::Impl_::save_after_finds()
+{
+    const std::uint32_t now = Wren::LoopTime();
+    if (background_saves.take_failures() > 0) {
+        // The finds it held ask again, a gap later.
+        find_saves.found();
+        find_saves.failed(now);
+        tell_save_result(false);
+    }
+    if (!find_saves.due(now))
+        return;
+    const auto& id = level_info.level_id();
+    const std::string target = id ? session->autosave_path(id->level()) : std::string();
+    if (!started || !mission_in_progress() || target.empty()) {
+        find_saves.saved(now); // nothing of this level is kept: the finds ask for nothing more
+        return;
+    }
+    std::string bytes;
+    if (!saved_game_bytes(bytes)) {
+        find_saves.failed(now);
+        tell_save_result(false);
+        return;
+    }
+    // The state is taken here, between two updates; the worker pushes it to the disc, which took
+    // 11 to 17 ms for a 23 KB room of the game's data (taking the state 2 to 19 ms), measured in
+    // the sanitizers' build on a loaded machine: more than a frame.
+    background_saves.write(target, std::move(bytes));
+    find_saves.saved(now);
+    if (core::CampaignPlayer* player = campaign_player())
+        player->store_game_summary(game);
 }
 
 void GameDesktop::Impl_::tell_damaged_save(const std::string& path)
@@ -53,41 +98,44 @@ void GameDesktop::Impl_::tell_damaged_save(const std::string& path)
     platform::message_box::show({damaged_save_text, "Gloam"});
 }
 
+bool GameDesktop::Impl_::saved_game_bytes(std::string& bytes)
+{
+    try {
+        if (ravel::object_file_bytes(
+                [this](ravel::io::OStream& out) {
+                    out.write_u8(0);
+                    write_level_info(out, level_info);
+                    game.save(out);
+                },
+                ravel::io::Stream::default_exceptions, bytes))
+            return true;
+        ravel::log_error.entry() << "The game could not be written" << '\n';
+    } catch (const std::exception& e) {
+        const char* text = e.what();
+        ravel::log_error.entry() << (text && *text ? text : "Unknown exception") << '\n';
+    } catch (...) {
+        ravel::log_error.entry() << "Unknown exception" << '\n';
+    }
+    return false;
+}
+
 bool GameDesktop::Impl_::save_game()
 {
     const auto& id = level_info.level_id();
     if (!id)
         return false; // a level without id has no place among the saves
-    core::CampaignPlayer* player = campaign_player();
     const std::string target = session->autosave_path(id->level());
-    const std::string folder = session->autosave_folder();
-    if (target.empty() || folder.empty())
+    std::string bytes;
+    if (target.empty() || !saved_game_bytes(bytes))
         return false;
-    const std::string temp = folder + "/temp";
-    try {
-        if (!ravel::create_folders(target.c_str()))
-            throw std::runtime_error("Cannot create the folders of " + target);
-        {
-            ravel::io::OFStream out(temp);
-            out.write_u8(0);
-            write_level_info(out, level_info);
-            game.save(out);
-            if (!out.close())
-                throw std::runtime_error("Cannot write " + temp);
-        }
-        if (!ravel::replace_file(temp.c_str(), target.c_str()))
-            throw std::runtime_error("Cannot move " + temp + " to " + target);
-    } catch (const std::exception& e) {
-        const char* text = e.what();
-        ravel::log_error.entry() << (text && *text ? text : "Unknown exception") << '\n';
-        ravel::delete_file(temp.c_str());
-        return false;
-    } catch (...) {
-        ravel::log_error.entry() << "Unknown exception" << '\n';
-        ravel::delete_file(temp.c_str());
+    // A save of a find still on its way must not land after this newer one.
+    background_saves.finish();
+    if (!ravel::save_file(target, bytes)) {
+        ravel::log_error.entry() << "Cannot write " << target << ": " << platform::error_text(platform::last_error())
+                                 << '\n';
         return false;
     }
-    if (player)
+    if (core::CampaignPlayer* player = campaign_player())
         player->store_game_summary(game);
     return true;
 }

@@ -87,6 +87,7 @@ void run_mini_game(GameDesktop& desktop, const logic::GameActionRunMiniGame& act
 
 void object_taken(GameDesktop& desktop, const logic::GameActionTakeObj& action)
 {
+    desktop.impl().find_saves.found();
     if (const auto renderer = desktop.renderer_of(action.obj)) {
         const DrawnPicture picture = renderer->drawn_picture();
         desktop.add_renderer(create_take_obj_effect(desktop, picture.image, picture.position, action.obj->params));

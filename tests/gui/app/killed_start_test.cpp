@@ -1,15 +1,19 @@
-// The game killed while a message box is shown starts again. The real program runs as a child on
+// The game killed or asked to end while a message box is shown. The real program runs as a child on
 // a virtual X display of the test's own, where the system's message box is shown from a process
-// forked off the game; that process outlives the killed game and must not keep the single-instance
-// lock, or every later start ends with "Gloam is already running.".
+// forked off the game. Killed, the game starts again: the box's process outlives it and must not
+// keep the single-instance lock, or every later start ends with "Gloam is already running.".
+// Asked to end (SIGTERM, a logout), the game closes the box at once and quits as confirmed.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -75,29 +79,41 @@ std::vector<int> lock_holders(const std::string& folder)
     return holders;
 }
 
-TEST(KilledStartTest, AKillWhileABoxIsShownLeavesTheGameStartable)
-{
-    if (!testsupport::VirtualDisplay::available())
-        GTEST_SKIP() << "Xvfb is not installed: the message box of a real display cannot be shown";
-    const std::string data = testsupport::gamedata::data_folder();
-    if (!fs::exists(fs::path(data) / "play.url"))
-        GTEST_SKIP() << "the game's data is not built (target game_data): " << data;
-    testsupport::VirtualDisplay display;
-    ASSERT_TRUE(display.started()) << "Xvfb did not start";
+// The game started on a virtual display of its own with an empty players' file, so that the start
+// tells the player in a box that it was damaged. Skips the test without Xvfb or the game's data.
+class BoxAtStartTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::VirtualDisplay::available())
+            GTEST_SKIP() << "Xvfb is not installed: the message box of a real display cannot be shown";
+        if (!fs::exists(fs::path(data) / "play.url"))
+            GTEST_SKIP() << "the game's data is not built (target game_data): " << data;
+        display = std::make_unique<testsupport::VirtualDisplay>();
+        ASSERT_TRUE(display->started()) << "Xvfb did not start";
+        fs::create_directories(run);
+        const fs::path saves = folder.path() / "home" / "Vantorisk" / "Gloam" / "Vantorisk" / "saves";
+        fs::create_directories(saves);
+        testsupport::write_file(saves / "profiles.dat", "");
+        env = {"DISPLAY=" + display->name(),
+               "SDL_VIDEODRIVER=x11",
+               "SDL_AUDIODRIVER=dummy",
+               "XDG_DATA_HOME=" + folder.str() + "/home",
+               "XDG_CONFIG_HOME=" + folder.str() + "/config",
+               "XDG_RUNTIME_DIR=" + run,
+               "ASAN_OPTIONS=detect_leaks=0"};
+    }
 
+    const std::string data = testsupport::gamedata::data_folder();
+    const std::string game = testsupport::binary_dir() + "/bin/gloam";
+    std::unique_ptr<testsupport::VirtualDisplay> display;
     testsupport::TempDir folder;
     const std::string run = folder.file("run");
-    fs::create_directories(run);
-    // An empty players' file: the start tells the player it was damaged, in a box.
-    const fs::path saves = folder.path() / "home" / "Vantorisk" / "Gloam" / "Vantorisk" / "saves";
-    fs::create_directories(saves);
-    testsupport::write_file(saves / "profiles.dat", "");
-    const std::vector<std::string> env = {"DISPLAY=" + display.name(),   "SDL_VIDEODRIVER=x11",
-                                          "SDL_AUDIODRIVER=dummy",        "XDG_DATA_HOME=" + folder.str() + "/home",
-                                          "XDG_CONFIG_HOME=" + folder.str() + "/config", "XDG_RUNTIME_DIR=" + run,
-                                          "ASAN_OPTIONS=detect_leaks=0"};
-    const std::string game = testsupport::binary_dir() + "/bin/gloam";
+    std::vector<std::string> env;
+};
 
+TEST_F(BoxAtStartTest, AKillWhileABoxIsShownLeavesTheGameStartable)
+{
     const int first = testsupport::start_child(game, {}, env, data);
     ASSERT_GT(first, 0);
     // The box is up once the game has a child process (the box's own).
@@ -122,6 +138,59 @@ TEST(KilledStartTest, AKillWhileABoxIsShownLeavesTheGameStartable)
     testsupport::wait_child(second);
     for (const int pid : box)
         ::kill(pid, SIGKILL);
+}
+
+TEST_F(BoxAtStartTest, ATerminationRequestWhileABoxIsShownClosesItAndTheGameQuits)
+{
+    const int pid = testsupport::start_child(game, {}, env, data);
+    ASSERT_GT(pid, 0);
+    std::vector<int> box;
+    const bool shown = wait_while_running(pid, [&] {
+        box = testsupport::children_of(pid);
+        return !box.empty();
+    });
+    if (!shown) {
+        ::kill(pid, SIGKILL);
+        testsupport::wait_child(pid);
+        FAIL() << "the game showed no box";
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    ::kill(pid, SIGTERM);
+    // The box closes at once: its process is gone within a few seconds.
+    const auto box_gone = [&] {
+        const std::vector<int> now = testsupport::children_of(pid);
+        return std::none_of(box.begin(), box.end(),
+                            [&](int b) { return std::find(now.begin(), now.end(), b) != now.end(); });
+    };
+    testsupport::ChildResult ended;
+    bool game_ended = false;
+    while (!(game_ended = testsupport::child_ended(pid, ended)) && !box_gone() &&
+           std::chrono::steady_clock::now() - asked < std::chrono::seconds(5))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto box_time = std::chrono::steady_clock::now() - asked;
+    EXPECT_LT(box_time, std::chrono::seconds(5)) << "the box stayed";
+    // The rest of the start, then the quit (under the sanitizers, on a loaded machine: a generous
+    // limit; the figure is in the output).
+    while (!game_ended && std::chrono::steady_clock::now() - asked < std::chrono::seconds(60)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        game_ended = testsupport::child_ended(pid, ended);
+    }
+    const auto quit_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - asked).count();
+    if (!game_ended) {
+        ::kill(pid, SIGKILL);
+        testsupport::wait_child(pid);
+    }
+    for (const int b : box)
+        ::kill(b, SIGKILL);
+    ASSERT_TRUE(game_ended) << "the game did not end after the request";
+    std::cout << "box closed after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(box_time).count() << " ms, game ended after "
+              << quit_ms << " ms\n";
+    EXPECT_TRUE(ended.exited) << "ended by signal " << ended.signal;
+    EXPECT_EQ(ended.exit_code, 0);
+    // The quit saved the players' file, which the start had set aside as damaged.
+    EXPECT_TRUE(fs::exists(folder.path() / "home" / "Vantorisk" / "Gloam" / "Vantorisk" / "saves" / "profiles.dat"));
 }
 
 } // namespace

@@ -71,12 +71,7 @@ protected:
     void SetUp() override
     {
         GameDataRun::SetUp();
-        const fs::path config = data / "config" / "config.cfg.xml";
-        std::string text = testsupport::read_file(config);
-        const std::string off = "cheating=\"false\"";
-        ASSERT_NE(text.find(off), std::string::npos);
-        text.replace(text.find(off), off.size(), "cheating=\"true\"");
-        testsupport::write_file(config, text);
+        enable_cheating();
     }
 
     // Runs the game: at the main menu the level opens alone on the game screen, then `script` gets

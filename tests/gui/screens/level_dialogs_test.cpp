@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "gui/screens/game_screens_fixture.h"
@@ -222,6 +223,21 @@ TEST_F(LevelDialogsTest, ThePauseSleepsOnlyAfterItsWaveAndOnlyWhileOnTopAndClose
     EXPECT_EQ(screens->top_screen(), menu.get());
     EXPECT_FALSE(screens->idle_sleep());
     ravel::wren::user_config().set<bool>("screen/@acceleration_3d", false);
+}
+
+// The program ends (a logout) while the pause sleeps on top: the screen system goes with the pause
+// screen in the slot of its own controller (the one it made and keeps in its table of controllers),
+// and the pause ends its sleep on a system that is still whole.
+TEST_F(LevelDialogsTest, AScreenSystemEndingUnderASleepingPauseEndsTheSleepWhileItIsWhole)
+{
+    screens = std::make_unique<ScreenSystem>(&manager, profiles, nullptr);
+    frame(); // the controller starts: its logo screen
+    GamePauseScreen* pause = controller().game_pause_screen();
+    screens->push_modal_screen(pause);
+    fade_in(*pause);
+    ASSERT_EQ(screens->top_screen(), pause);
+    ASSERT_TRUE(screens->idle_sleep());
+    screens.reset();
 }
 
 // The mini-game screen's dialogs are these: level complete with the mini-game's texts, the Tumble

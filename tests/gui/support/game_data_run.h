@@ -14,12 +14,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/app/app_data.h"
 #include "framework/app/app_test_support.h"
 #include "framework/app/command_line.h"
 #include "platform/thread.h"
+#include "support/files.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
@@ -54,6 +56,18 @@ protected:
         Wren::SetAppDataFolder("");
         Wren::ForgetAppDataPath();
         ravel::wren::PathManager::reset_for_tests();
+    }
+
+    // Turns "debug/@cheating" on in the data copy's configuration (the editor and the cheat keys),
+    // before the game starts.
+    void enable_cheating()
+    {
+        const std::filesystem::path config = data / "config" / "config.cfg.xml";
+        std::string text = testsupport::read_file(config);
+        const std::string off = "cheating=\"false\"";
+        ASSERT_NE(text.find(off), std::string::npos);
+        text.replace(text.find(off), off.size(), "cheating=\"true\"");
+        testsupport::write_file(config, text);
     }
 
     // A game made and started in the data copy; `configure` runs after Init, before the loop.

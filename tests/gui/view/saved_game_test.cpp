@@ -8,15 +8,21 @@
 #include <thread>
 
 #include "base/io_file_stream.h"
+#include "gui/app/save_failure_notice.h"
 #include "gui/support/desktop_fixture.h"
+#include "framework/app/loop_clock.h"
 #include "framework/graphics/memory_image.h"
 #include "gui/view/level_info.h"
 #include "gui/screens/level_loading_screen.h"
 #include "logic/mission.h"
+#include "logic/objs.h"
+#include "logic/tasks_list.h"
+#include "platform/durable_write.h"
 #include "support/box_recorder.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "support/fuzz_seeds.h"
+#include "wren/events.h"
 #include "wren/static_controls.h"
 
 namespace {
@@ -46,6 +52,34 @@ protected:
     std::string save_path() { return host(session().autosave_path(4)); }
     std::string temp_path() { return host(session().autosave_folder() + "/temp"); }
     std::string autosave_folder() { return host(session().autosave_folder()); }
+
+    // Clicks a task object still to find, as a player does; the tasks left afterwards.
+    int find_one(gui::GameDesktop& d)
+    {
+        logic::Game& game = d.game();
+        for (const auto& obj : game.objects()) {
+            auto* m = dynamic_cast<logic::MaterialObj*>(obj.get());
+            if (!m || !m->params.visible || !m->shape || game.taken().count(m) || !game.tasks_list()->is_task_object(m))
+                continue;
+            const logic::RectF r = m->shape->rect();
+            mouse_at(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
+            ravel::wren::Input input;
+            ravel::wren::SelectPressEvent press(&input);
+            d.process_event(press);
+            break;
+        }
+        return game.tasks_list()->remaining_count();
+    }
+    // Frames of 10 ms that make `seconds`.
+    static int frames_for(float seconds) { return static_cast<int>(seconds * 100.0f + 0.5f); }
+    // A frame 10 ms of the loop's clock after the last, its save after a find written when it made one.
+    void frame(gui::GameDesktop& d)
+    {
+        loop_ms += 10;
+        d.calculate();
+        d.impl().background_saves.finish();
+    }
+    std::uint32_t loop_ms = 1000;
 
     // The save's version byte and level record, read back.
     gui::LevelInfo recorded_level(const std::string& path)
@@ -82,6 +116,55 @@ TEST_F(SavedGameTest, ASaveHoldsTheLevelRecordAndASecondSaveReplacesTheFirst)
     EXPECT_FALSE(std::filesystem::exists(temp_path()));
     // The player's summary took the game's fouls and carried objects.
     EXPECT_EQ(player().summaries[0].fouls, d.game().fouls_left());
+}
+
+// A kill in a level loses at most the last few seconds: a find reaches the level's saved game
+// without the level being left, at once when the last save is 3 s old, else as soon as it is; finds
+// in between share that save, and play without finds saves nothing. On the loop's clock of the test.
+TEST_F(SavedGameTest, AFindReachesTheSavedGameWithinAFewSecondsAndFindsSaveAtMostOncePer3s)
+{
+    Wren::SetLoopClock({[this] { return loop_ms; }, [](std::uint32_t) {}});
+    struct RealClockAtExit {
+        ~RealClockAtExit() { Wren::SetLoopClock({}); }
+    } real_clock_at_exit;
+    gui::GameDesktop& d = start(campaign_level());
+    const int tasks = d.game().tasks_list()->remaining_count();
+    ASSERT_GE(tasks, 3);
+    for (int i = 0; i < frames_for(5.0f); ++i)
+        frame(d);
+    EXPECT_FALSE(std::filesystem::exists(save_path())) << "saved without a find";
+
+    const int after_first = find_one(d);
+    ASSERT_EQ(after_first, tasks - 1);
+    frame(d);
+    ASSERT_TRUE(std::filesystem::exists(save_path())) << "the first find was not saved";
+    const std::string first = testsupport::read_file(save_path());
+
+    for (int i = 0; i < frames_for(0.5f); ++i)
+        frame(d);
+    const int after_second = find_one(d);
+    ASSERT_EQ(after_second, tasks - 2);
+    // 3 s after the first save, not before.
+    int frames = frames_for(0.5f) + 1;
+    for (; testsupport::read_file(save_path()) == first && frames < frames_for(10.0f); ++frames)
+        frame(d);
+    EXPECT_EQ(frames, frames_for(3.0f) + 1) << "frames from the first save to the second";
+    const std::string second = testsupport::read_file(save_path());
+
+    // No find, no save.
+    for (int i = 0; i < frames_for(5.0f); ++i)
+        frame(d);
+    EXPECT_EQ(testsupport::read_file(save_path()), second);
+
+    // The saves hold the finds: each one restored gives the tasks left when it was made.
+    for (const auto& [bytes, left] : {std::pair{first, after_first}, std::pair{second, after_second}}) {
+        desktop.reset(); // leaving saves the level: the save under test is put back after
+        testsupport::write_file(save_path(), bytes);
+        gui::GameDesktop& restored = make_desktop(campaign_level());
+        restored.prepare_game();
+        ASSERT_TRUE(restored.game().tasks_list());
+        EXPECT_EQ(restored.game().tasks_list()->remaining_count(), left);
+    }
 }
 
 TEST_F(SavedGameTest, NothingIsSavedForALevelThatEndedOrHasNoId)
@@ -132,6 +215,46 @@ TEST_F(SavedGameTest, ARestoredLevelStartsOnTheBreakScreenAndKeepsItsSaveUntilTh
     for (int i = 0; i < 5; ++i)
         d.calculate();
     EXPECT_FALSE(session().autosave_exists(4));
+}
+
+// A level that ends while the players' file cannot be written (a full disc) keeps its saved game,
+// then all that holds the level's progress, and the player hears it once; the saved game goes with
+// the next end that reaches the players' file. (A won level takes the same way after its card.)
+TEST_F(SavedGameTest, ALevelEndingOnAFullDiscKeepsItsSaveUntilTheEndIsInThePlayersFile)
+{
+    gui::reset_save_notices();
+    testsupport::BoxRecorder boxes;
+    auto end_level = [&](gui::GameDesktop& d) {
+        for (int i = 0; i < 50 && !d.is_enabled(); ++i)
+            screens->update();
+        d.game().mission()->set_failed();
+        for (int i = 0; i < 5; ++i)
+            d.calculate();
+    };
+    {
+        gui::GameDesktop& d = start(campaign_level());
+        for (int i = 0; i < 30; ++i)
+            d.calculate();
+        d.save_game();
+        ASSERT_TRUE(session().autosave_exists(4));
+        const std::string players_before = testsupport::read_file(env.dir.file("profiles.dat"));
+        struct FullDisc {
+            FullDisc() { platform::fs::faults::arm({.write_budget = 0, .open_files_full = true}); }
+            ~FullDisc() { platform::fs::faults::disarm(); }
+        } full;
+        end_level(d);
+        EXPECT_EQ(testsupport::read_file(env.dir.file("profiles.dat")), players_before);
+    }
+    EXPECT_TRUE(session().autosave_exists(4)) << "the level's progress was lost with its saved game";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("players' progress could not be saved"), std::string::npos) << boxes.texts[0];
+
+    desktop.reset();
+    gui::GameDesktop& again = make_desktop(campaign_level());
+    again.prepare_game();
+    end_level(again);
+    EXPECT_FALSE(session().autosave_exists(4));
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
 // The player hears once that the game cannot save, not at every try, and again after a save

@@ -1,0 +1,286 @@
+// killplay: the game with a scripted player in it, for tools/kill_restart.sh, which kills it while
+// it plays and reads what the next start finds on the disc.
+//
+//   killplay MODE       (started in the game's data folder, as bin/gloam is)
+//
+// The game runs as bin/gloam runs it (its saves, settings, lock and log in the user's folders).
+// The player "Kill test" (made when missing) is logged in; on the main menu its completion mark (the
+// carry flag a won level sets) is cleared and the players saved, then the study level (campaign
+// level 0-0-2) is entered as the campaign enters it. A level that comes back from its saved game
+// opens on the "Paused" card, which a key closes. The player then clicks the level's task objects
+// through the window, one every 0.3 to 1.5 s. MODE says what comes after:
+//   play      finds go on until one task is left (the level is not won), then the player waits;
+//   paused    after one to three finds a space opens the "Paused" card, and the player waits;
+//   complete  every task is found until the level-complete card is up (a level that offers no
+//             clickable task for 10 s is completed as the cheat key does), and the player waits.
+// Lines on the standard output, each written at once, times in microseconds of the real-time clock:
+//   start completed=C saved_game=S   on the main menu, before anything is changed: C is 1 when the
+//                                    player's completion mark was saved, S when the level has a
+//                                    saved game
+//   level left=L of=T                the level is in play: L of its T tasks are still to be found
+//   found left=L at=US               a find, L tasks left after it
+//   paused at=US                     the "Paused" card is up
+//   complete at=US                   the level-complete card is up
+// Exit code 0 (it runs until killed or quit).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+
+#include <boost/make_shared.hpp>
+
+#include "base/file.h"
+#include "base/folders.h"
+#include "base/log.h"
+#include "core/campaign_player.h"
+#include "core/profiles.h"
+#include "core/session.h"
+#include "framework/app/command_line.h"
+#include "gui/app/game_app.h"
+#include "gui/app/screen_system.h"
+#include "gui/app/session_controller.h"
+#include "gui/screens/game_screen.h"
+#include "gui/screens/level_dialogs.h"
+#include "gui/screens/main_menu_screen.h"
+#include "gui/view/game_desktop.h"
+#include "gui/view/interface.h"
+#include "gui/view/level_info.h"
+#include "logic/game.h"
+#include "logic/mission.h"
+#include "logic/objs.h"
+#include "logic/tasks_list.h"
+#include "platform/events.h"
+#include "platform/window.h"
+#include "wren/gui/basic_screen.h"
+
+namespace {
+
+namespace gloam = ravel::gloam;
+namespace events = platform::events;
+
+const char* const killplay_player = "Kill test";
+
+long long killplay_now_us()
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void killplay_say(const std::string& line)
+{
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// A point of a task object still to find where a click reaches it (the hit index gives it first,
+// the interface panel does not cover it); scrolls a wide level toward an object off the screen.
+std::optional<gloam::logic::Vector2f> killplay_target(gloam::gui::GameDesktop& desktop)
+{
+    gloam::logic::Game& game = desktop.game();
+    const auto& tasks = game.tasks_list();
+    if (!tasks || !game.mission() || game.mission()->state != gloam::logic::Mission::in_progress)
+        return std::nullopt;
+    if (tasks->shown().empty())
+        tasks->request_refill();
+    tasks->shown_tasks();
+    for (const auto& obj : game.objects()) {
+        auto* m = dynamic_cast<gloam::logic::MaterialObj*>(obj.get());
+        if (!m || !m->params.visible || !m->shape || game.taken().count(m) || !tasks->is_task_object(m))
+            continue;
+        const gloam::logic::RectF r = m->shape->rect();
+        const float centre = (r.left + r.right) / 2;
+        if (centre < 0 || centre >= 800) {
+            game.scroll_planes(centre - 400);
+            return std::nullopt;
+        }
+        for (float y = r.top + 1; y < r.bottom; y += 2)
+            for (float x = r.left + 1; x < r.right; x += 2) {
+                const gloam::logic::Vector2f p(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)));
+                if (p.x < 0 || p.x >= 800 || p.y < 0 || p.y >= 600 || !m->shape->contains(p) ||
+                    desktop.interface().is_over_panel({static_cast<int>(p.x), static_cast<int>(p.y)}))
+                    continue;
+                const auto hits = game.hit_index().find_in_box(game, p);
+                if (!hits.empty() && hits.front().lock().get() == m)
+                    return p;
+            }
+    }
+    return std::nullopt;
+}
+
+class KillPlay : public gloam::GameApp {
+public:
+    explicit KillPlay(std::string mode) : mode_(std::move(mode)), random_(std::random_device()()) {}
+
+    void UpdateOnce() override
+    {
+        GameApp::UpdateOnce();
+        if (!mShutdown && game_root() != nullptr)
+            step(*game_root());
+    }
+
+private:
+    enum class Step { logos, menu, loading, finding, waiting };
+
+    void key(std::uint32_t vk)
+    {
+        events::push_key(mMainWindow, vk, true);
+        events::push_key(mMainWindow, vk, false);
+    }
+    // A click at a point of the game's picture, placed in the window as the picture is (as large
+    // as fits with its aspect kept, centred: full screen scales it).
+    void click(float game_x, float game_y)
+    {
+        int w = mScreenWidth, h = mScreenHeight;
+        platform::window::client_size(mMainWindow, w, h);
+        const double scale = std::min(static_cast<double>(w) / mScreenWidth, static_cast<double>(h) / mScreenHeight);
+        const int x = static_cast<int>((w - mScreenWidth * scale) / 2 + (game_x + 0.5) * scale);
+        const int y = static_cast<int>((h - mScreenHeight * scale) / 2 + (game_y + 0.5) * scale);
+        events::push_pointer_motion(mMainWindow, x, y);
+        events::push_button(mMainWindow, events::Button::left, true, 1, x, y);
+        events::push_button(mMainWindow, events::Button::left, false, 1, x, y);
+    }
+    static bool settled(gloam::gui::ScreenSystem& screens)
+    {
+        auto* top = dynamic_cast<ravel::wren::BasicScreen*>(screens.top_screen());
+        return top != nullptr && top->push_effect() == nullptr && screens.requests_empty();
+    }
+    void wait_ms(int low, int high) { next_at_ = clock() + std::uniform_int_distribution<int>(low, high)(random_); }
+    static long long clock() { return killplay_now_us() / 1000; }
+
+    void step(gloam::gui::ScreenSystem& screens)
+    {
+        gloam::core::Session& session = screens.session_controller()->session();
+        switch (step_) {
+        case Step::logos:
+            if (dynamic_cast<gloam::gui::MainMenuScreen*>(screens.top_screen()) != nullptr) {
+                step_ = Step::menu;
+            } else if (clock() >= next_at_) {
+                key(' '); // the logos go at a key
+                wait_ms(300, 300);
+            }
+            return;
+        case Step::menu: {
+            if (!settled(screens) || !session.is_logged_in())
+                return;
+            auto player = session.profile()->get_property<gloam::core::CampaignPlayer>();
+            killplay_say("start completed=" + std::to_string(player->carry_flag() ? 1 : 0) +
+                         " saved_game=" + std::to_string(session.autosave_exists(2) ? 1 : 0));
+            player->game_mode = 0;
+            player->set_carry_flag(false);
+            player->summaries[0].fouls = 5;
+            for (unsigned lesson = 0; lesson <= 20; ++lesson) // no lesson comes between the finds
+                player->set_flag(lesson);
+            session.profiles().save();
+            screen_ = screens.session_controller()->game_screen(
+                gloam::gui::LevelInfo(gloam::core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
+            screens.push_screen(screen_);
+            step_ = Step::loading;
+            return;
+        }
+        case Step::loading: {
+            if (!settled(screens))
+                return;
+            if (dynamic_cast<gloam::gui::GamePauseScreen*>(screens.top_screen()) != nullptr) {
+                key(' '); // a restored level opens paused
+                return;
+            }
+            gloam::gui::GameDesktop& desktop = screen_->desktop();
+            if (screens.top_screen() != screen_ || !desktop.is_enabled() || !desktop.game().tasks_list())
+                return;
+            const auto& tasks = *desktop.game().tasks_list();
+            killplay_say("level left=" + std::to_string(tasks.remaining_count()) +
+                         " of=" + std::to_string(tasks.task_count()));
+            left_ = tasks.remaining_count();
+            finds_before_pause_ = std::uniform_int_distribution<int>(1, 3)(random_);
+            stuck_since_ = clock();
+            wait_ms(300, 1500);
+            step_ = Step::finding;
+            return;
+        }
+        case Step::finding: find(screens); return;
+        case Step::waiting: return;
+        }
+    }
+
+    void find(gloam::gui::ScreenSystem& screens)
+    {
+        gloam::gui::GameDesktop& desktop = screen_->desktop();
+        const auto& tasks = *desktop.game().tasks_list();
+        if (tasks.remaining_count() != left_) {
+            left_ = tasks.remaining_count();
+            --finds_before_pause_;
+            stuck_since_ = clock();
+            killplay_say("found left=" + std::to_string(left_) + " at=" + std::to_string(killplay_now_us()));
+        }
+        if (dynamic_cast<gloam::gui::LevelCompleteScreen*>(screens.top_screen()) != nullptr) {
+            if (settled(screens)) {
+                killplay_say("complete at=" + std::to_string(killplay_now_us()));
+                step_ = Step::waiting;
+            }
+            return;
+        }
+        if (mode_ == "paused" && finds_before_pause_ <= 0) {
+            if (dynamic_cast<gloam::gui::GamePauseScreen*>(screens.top_screen()) != nullptr) {
+                if (settled(screens)) {
+                    killplay_say("paused at=" + std::to_string(killplay_now_us()));
+                    step_ = Step::waiting;
+                }
+            } else if (screens.top_screen() == screen_ && settled(screens)) {
+                key(' ');
+            }
+            return;
+        }
+        if (mode_ == "play" && left_ <= 1) {
+            step_ = Step::waiting;
+            return;
+        }
+        if (screens.top_screen() != screen_ || clock() < next_at_)
+            return;
+        if (const auto p = killplay_target(desktop)) {
+            click(p->x, p->y);
+            wait_ms(300, 1500);
+        } else if (mode_ == "complete" && clock() - stuck_since_ > 10000 && desktop.game().mission()) {
+            desktop.game().mission()->set_complete();
+        }
+    }
+
+    std::string mode_;
+    std::mt19937 random_;
+    Step step_ = Step::logos;
+    gloam::gui::GameScreen* screen_ = nullptr;
+    long long next_at_ = 0;
+    long long stuck_since_ = 0;
+    int left_ = 0;
+    int finds_before_pause_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::string mode = argc == 2 ? argv[1] : "";
+    if (mode != "play" && mode != "paused" && mode != "complete") {
+        std::fprintf(stderr, "usage: killplay play|paused|complete\n");
+        return 2;
+    }
+    Wren::SetProcessCommandLine("gloam");
+    if (!ravel::file_exists("play.url")) {
+        std::fprintf(stderr, "killplay: start it in the game's data folder\n");
+        return 2;
+    }
+    const std::string log_folder = gloam::GameApp::user_folder();
+    if (ravel::create_folders(log_folder.c_str()))
+        ravel::set_log_folder(log_folder);
+    auto app = std::make_unique<KillPlay>(mode);
+    app->Init();
+    gloam::core::Session& session = app->game_root()->session_controller()->session();
+    if (session.profiles().find(killplay_player) == nullptr)
+        session.profiles().add(boost::make_shared<gloam::core::Profile>(killplay_player));
+    session.login(session.profiles().find(killplay_player));
+    app->RunMainLoop();
+    return 0;
+}
