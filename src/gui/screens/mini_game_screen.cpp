@@ -59,7 +59,7 @@ ravel::wren::SkinImagePtr image_by_path(const std::string& path)
     return s != nullptr && !path.empty() ? s->image_by_path(path, true) : ravel::wren::SkinImagePtr();
 }
 
-bool cheating() { return logic::config::get_bool("debug/@cheating", false); }
+bool mini_game_cheating() { return logic::config::get_bool("debug/@cheating", false); }
 
 // The pointer for a game's request: the puzzle's attach, the hand, dragging, else the ordinary one.
 int cursor_kind(const std::string& type, int state)
@@ -260,7 +260,7 @@ void MiniGameScreen::Impl_::key(int code)
             open_pause();
         return;
     }
-    if (!cheating())
+    if (!mini_game_cheating())
         return;
     if (code == 'C') {
         screen.complete();
