@@ -321,7 +321,7 @@ def scan_targets(entries):
 
 def main():
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "names"))
-    jobs = int(os.environ.get("GLOAM_JOBS", os.cpu_count() or 2))
+    jobs = int(os.environ.get("GLOAM_JOBS", len(os.sched_getaffinity(0))))
     started = time.monotonic()
     configure(build)
     entries, failures = compile_units(build, jobs)
