@@ -8,7 +8,7 @@
 // copy, "<file>.bak", which is copied along), so the saves themselves are never touched. The
 // output lists the players with the size of their saved progress, the best results and every
 // setting, one line each, followed by a line per file telling whether it read whole, was restored
-// from its copy, was damaged or missing. Exit code 0.
+// from its copy (in place of a damaged or a missing file), was damaged or missing. Exit code 0.
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -37,9 +37,16 @@ std::string copy_in(const std::string& file, const fs::path& folder, const std::
     return target.string();
 }
 
-const char* state(bool exists, bool damaged, bool restored)
+const char* state(const ravel::GuardedLoad& load)
 {
-    return !exists ? "missing" : restored ? "restored" : damaged ? "damaged" : "whole";
+    switch (load.outcome) {
+    case ravel::GuardedLoad::Outcome::missing: return "missing";
+    case ravel::GuardedLoad::Outcome::loaded: return "whole";
+    case ravel::GuardedLoad::Outcome::restored: return "restored";
+    case ravel::GuardedLoad::Outcome::restored_missing: return "restored (the file was missing)";
+    case ravel::GuardedLoad::Outcome::damaged: break;
+    }
+    return "damaged";
 }
 
 } // namespace
@@ -69,22 +76,21 @@ int main(int argc, char** argv)
             }
             std::printf("player %s: progress %zu bytes\n", profile->name().c_str(), progress);
         }
-        std::printf("file players: %s\n", state(fs::exists(argv[1]), profiles.was_damaged(), profiles.was_restored()));
+        std::printf("file players: %s\n", state(profiles.last_load()));
 
         const std::string results_file = copy_in(argv[2], folder, "results.bin");
         ResultsManager results(results_file, 10);
         for (const ResultEntry& entry : results.get(best_results_key, 10))
             std::printf("best result %s\n", entry.name.c_str());
-        std::printf("file results: %s\n", state(fs::exists(argv[2]), results.was_damaged(), results.was_restored()));
+        std::printf("file results: %s\n", state(results.last_load()));
 
         const std::string settings_file = copy_in(argv[3], folder, "settings.xml");
         ravel::wren::ConfigFile settings;
-        const bool read = settings.load(settings_file);
+        settings.load(settings_file);
         for (const auto& [element, attributes] : settings.elements())
             for (const auto& [name, value] : attributes)
                 std::printf("setting %s/@%s=%s\n", element.c_str(), name.c_str(), value.text().c_str());
-        std::printf("file settings: %s\n",
-                    state(read, !settings.damaged_path().empty() && !settings.restored(), settings.restored()));
+        std::printf("file settings: %s\n", state(settings.last_load()));
     }
     std::error_code ec;
     fs::remove_all(folder, ec);

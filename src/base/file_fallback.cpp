@@ -14,6 +14,16 @@ namespace fs = platform::fs;
 
 namespace {
 
+bool fallback_file_is_empty(const PathBuf& path)
+{
+    const fs::Handle h = fs::open(path.view(), fs::Access::read, fs::Creation::open_existing);
+    if (h == fs::invalid_handle)
+        return false;
+    const bool empty = fs::size(h) == 0;
+    fs::close(h);
+    return empty;
+}
+
 bool try_folder(AbstractFile& file, PathBuf folder, std::string_view base, std::string_view ext, int mode)
 {
     if (!folder.empty() && !fs::is_separator(folder.view().back()) && !folder.append("/"))
@@ -22,7 +32,9 @@ bool try_folder(AbstractFile& file, PathBuf folder, std::string_view base, std::
     if (!target.append(base) || !target.append(ext))
         return false;
 
-    if ((mode & (AbstractFile::mode_out | AbstractFile::mode_trunc)) && file_exists(target.c_str())) {
+    // An empty file (the run before found the disc full) holds nothing worth the previous copy.
+    if ((mode & (AbstractFile::mode_out | AbstractFile::mode_trunc)) && file_exists(target.c_str()) &&
+        !fallback_file_is_empty(target)) {
         PathBuf prev = folder;
         if (prev.append(base) && prev.append(".prev") && prev.append(ext)) {
             delete_file(prev.c_str());

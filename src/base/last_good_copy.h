@@ -1,7 +1,9 @@
 // The last good copy of a saved file: "<file>.bak" beside it, the bytes of the file's last
 // successful save. A file found damaged at the next start (a lost or flipped byte, a file that
 // no longer reads) is replaced by its last good copy, so one bad byte never costs the player the
-// whole file.
+// whole file. A file found missing while its copy reads whole (removed by hand, or lost between
+// setting a damaged file aside and writing the next save) is put back from its copy the same way:
+// a copy is never replaced by a state read from nothing.
 //
 // Every write goes through the durable save (base/save_file.h): the file first, then its copy,
 // so a kill between the two leaves the new file and the previous copy, both whole. Restoring
@@ -33,27 +35,42 @@ bool save_object_file_keeping_copy(const std::string& path, const std::function<
 
 struct GuardedLoad {
     enum class Outcome {
-        missing,  // no file: nothing was read
-        loaded,   // the file read whole
-        restored, // the file was damaged; its last good copy read whole and is the file again
-        damaged,  // the file was damaged and no good copy could be read: what the file gave is kept
+        missing,          // no file and no copy that reads: nothing was read
+        loaded,           // the file read whole
+        restored,         // the file was damaged; its last good copy read whole and is the file again
+        restored_missing, // no file; its last good copy read whole and is the file again
+        damaged,          // the file (or, with no file, its copy) was damaged and nothing whole could be
+                          // read: what it gave is kept
     };
     Outcome outcome = Outcome::missing;
-    // Where the damaged bytes were kept ("<file>.damaged..."); empty when nothing was damaged, or
-    // when they could not be kept: the damaged file then stays in place (see damaged_in_place).
+    // Where the damaged bytes were kept ("<file>.damaged...", or "<file>.bak.damaged..." for a
+    // damaged copy with no file); empty when nothing was damaged, or when they could not be kept:
+    // the damaged file then stays where it was (see in_place_path).
     std::string damaged_path;
-    // The damaged file is still where it was: it must not be overwritten by a later save.
-    bool damaged_in_place = false;
+    // A damaged file (the file or its copy) that could not be set aside: no later save may
+    // overwrite it (see set_aside_before_save). Empty when there is none.
+    std::string in_place_path;
 
     // The file was found damaged (whether or not its copy was restored).
     bool found_damage() const { return outcome == Outcome::restored || outcome == Outcome::damaged; }
-    bool restored() const { return outcome == Outcome::restored; }
+    // The file's last good copy read whole and took the file's place (damaged or missing).
+    bool restored() const { return outcome == Outcome::restored || outcome == Outcome::restored_missing; }
+    // The file was missing and came back from its copy.
+    bool restored_missing() const { return outcome == Outcome::restored_missing; }
+    bool damaged_in_place() const { return !in_place_path.empty(); }
 };
 
 // Reads `path` through `read` (which replaces the reader's state with the file's content and
-// answers true when the file read whole). A damaged file is kept aside and its last good copy is
-// read instead; when that fails as well, the damaged file is read again, so the reader keeps what
-// the file itself gave (what read before the damage).
+// answers true when the file read whole). A damaged file (or anything in the file's place that
+// does not read, such as a folder) is kept aside and its last good copy is read instead; when that
+// fails as well, the damaged file is read again, so the reader keeps what the file itself gave
+// (what read before the damage). A missing file is replaced by its last good copy when that reads
+// whole; a damaged copy with no file is set aside, keeping what it gave, so the next save writes
+// neither over it nor over a copy from nothing.
 GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(const std::string& file)>& read);
+
+// Before a save of what `loaded` read: the damaged file the load could not set aside is set aside
+// now. False while it is still in the way: nothing may be saved then.
+bool set_aside_before_save(GuardedLoad& loaded);
 
 } // namespace ravel

@@ -1,5 +1,6 @@
 #include "base/log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -322,12 +323,35 @@ LogFileBuf::int_type LogFileBuf::flush_text(int_type c)
         ok = true;
     }
     if (is_file_open()) {
-        const int written = file_->write(out.data(), static_cast<int>(out.size()));
-        if (written > 0)
-            ok = true;
+        write_to_file(out);
+        ok = true; // text the file refused is dropped and counted, never an error of the stream
     }
     setp(buffer_.get(), buffer_.get() + buffer_size_ - 2);
     return ok ? success : traits_type::eof();
+}
+
+void LogFileBuf::write_to_file(const std::string& text)
+{
+    // A log that cannot be written never logs its own failure: the file's error entry would come
+    // back here, fail in its turn and log again, until the stack ran out (a full disc).
+    const LogSuppressor quiet;
+    std::string notice;
+    if (lost_lines_ > 0)
+        notice = std::string(line_open_ ? "\n" : "") + std::to_string(lost_lines_) +
+                 " log lines were lost: the log file could not be written (the disk may have been full).\n";
+    const std::string whole = notice + text;
+    const int result = file_->write(whole.data(), static_cast<int>(whole.size()));
+    const std::size_t written = result > 0 ? static_cast<std::size_t>(result) : 0;
+    if (written > 0)
+        line_open_ = whole[written - 1] != '\n';
+    if (written >= notice.size())
+        lost_lines_ = 0; // told
+    if (written == whole.size())
+        return;
+    // Every line that did not reach the file whole is lost; a piece without a line feed counts as one.
+    const std::size_t from = std::max(written, notice.size()) - notice.size();
+    const auto feeds = static_cast<std::uint64_t>(std::count(text.begin() + static_cast<std::ptrdiff_t>(from), text.end(), '\n'));
+    lost_lines_ += std::max<std::uint64_t>(feeds, 1);
 }
 
 // ---- LogStream ----------------------------------------------------------------

@@ -9,6 +9,7 @@
 // "<exe>.log.ini". The process log file is "<exe>.log" (opened through open_file_with_fallback).
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -106,6 +107,9 @@ protected:
 
 private:
     int_type flush_text(int_type c);
+    // Writes the text to the open file, first saying how many lines were lost while it could not
+    // be written; what the file refuses is dropped and counted.
+    void write_to_file(const std::string& text);
     void open_file();
 
     bool debugger_attached_ = false;
@@ -122,6 +126,8 @@ private:
     std::string prefix_;
     bool prefix_pending_ = false;
     bool indent_pending_ = false;
+    std::uint64_t lost_lines_ = 0; // dropped since the file last took a write
+    bool line_open_ = false;       // the file's text ends inside a line (a write cut short)
 };
 
 // An output stream over a LogFileBuf. Made without a file name it accepts nothing.

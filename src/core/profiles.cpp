@@ -108,13 +108,9 @@ void Profiles::load(const std::string& file_name)
 void Profiles::save()
 {
     // A damaged file that could not be set aside is never replaced by the part that was read.
-    if (loaded_.damaged_in_place && ravel::file_exists(file_name_.c_str())) {
-        loaded_.damaged_path = ravel::set_aside_damaged_file(file_name_);
-        loaded_.damaged_in_place = loaded_.damaged_path.empty();
-        if (loaded_.damaged_in_place)
-            ravel::throw_runtime_error(ravel::ThrowSite{".\\Core\\Profiles", 0, "ravel::gloam::core::Profiles::save"},
-                                       ("Could not set aside the damaged file: " + file_name_).c_str());
-    }
+    if (!ravel::set_aside_before_save(loaded_))
+        ravel::throw_runtime_error(ravel::ThrowSite{".\\Core\\Profiles", 0, "ravel::gloam::core::Profiles::save"},
+                                   ("Could not set aside the damaged file: " + loaded_.in_place_path).c_str());
     const bool ok = ravel::save_object_file_keeping_copy(
         file_name_,
         [this](ravel::io::OStream& os) {

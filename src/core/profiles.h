@@ -96,8 +96,11 @@ public:
     const std::string& damaged_path() const { return loaded_.damaged_path; }
     // Whether the last load found the file damaged.
     bool was_damaged() const { return loaded_.found_damage(); }
-    // Whether the last load found the file damaged and read its last good copy whole instead.
+    // Whether the last load read the file's last good copy whole in place of a damaged or
+    // missing file.
     bool was_restored() const { return loaded_.restored(); }
+    // How the last load went.
+    const ravel::GuardedLoad& last_load() const { return loaded_; }
 
 private:
     std::vector<boost::shared_ptr<Profile>> profiles_;

@@ -145,12 +145,8 @@ int ResultsManager::rank(const std::string& key, const ResultEntry& entry) const
 bool ResultsManager::save()
 {
     // A damaged file that could not be set aside is never replaced by the part that was read.
-    if (loaded_.damaged_in_place && ravel::file_exists(path_.c_str())) {
-        loaded_.damaged_path = ravel::set_aside_damaged_file(path_);
-        loaded_.damaged_in_place = loaded_.damaged_path.empty();
-        if (loaded_.damaged_in_place)
-            return last_save_ok_ = false;
-    }
+    if (!ravel::set_aside_before_save(loaded_))
+        return last_save_ok_ = false;
     try {
         last_save_ok_ = ravel::save_object_file_keeping_copy(
             path_,

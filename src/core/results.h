@@ -110,7 +110,8 @@ public:
     // A damaged file is set aside (see damaged_path()) and its last good copy
     // (base/last_good_copy.h) is read instead and put in its place (see
     // was_restored(); the load then counts as whole); without a good copy the
-    // keys read before the damage are kept.
+    // keys read before the damage are kept. A missing file comes back from its
+    // last good copy the same way.
     bool load();
     // Removes every key and writes the empty table; false when the write failed.
     bool clear();
@@ -121,8 +122,11 @@ public:
     const std::string& damaged_path() const { return loaded_.damaged_path; }
     // Whether the last load found the file damaged.
     bool was_damaged() const { return loaded_.found_damage(); }
-    // Whether the last load found the file damaged and read its last good copy whole instead.
+    // Whether the last load read the file's last good copy whole in place of a damaged or
+    // missing file.
     bool was_restored() const { return loaded_.restored(); }
+    // How the last load went.
+    const ravel::GuardedLoad& last_load() const { return loaded_; }
 
     const std::string& path() const { return path_; }
     int limit() const { return limit_; }

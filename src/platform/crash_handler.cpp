@@ -19,6 +19,7 @@
 
 #include "platform/audio.h"
 #include "platform/debug.h"
+#include "platform/instance_lock.h"
 #include "platform/instrumentation.h"
 
 namespace platform::debug {
@@ -32,6 +33,8 @@ namespace {
 constexpr int crash_signals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
 std::atomic<CrashCallback> g_callback{nullptr};
 std::atomic<bool> g_crashing{false};
+std::atomic<bool> g_report_done{false};
+std::atomic<bool> g_in_reporter{false};
 std::atomic<long> g_crash_thread{0};
 std::terminate_handler g_previous_terminate = nullptr;
 bool g_installed = false;
@@ -162,8 +165,18 @@ void run_reporter(CrashCallback cb, const CrashInfo& info)
         if (reporter == 0) {
             ::close(pipe_fds[0]);
             g_report_pipe = pipe_fds[1];
-            // A crash of the reporting process itself ends it at once.
+            // _Fork ran no fork handlers: the instance lock would stay held by this copy for as
+            // long as its window is open, even after the crashed program is gone.
+            instance_lock::close_in_child_without_handlers();
+            // The crashed program may be gone (killed while the window is open): a word to it then
+            // fails with EPIPE instead of ending the report.
+            struct sigaction ignore {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            sigaction(SIGPIPE, &ignore, nullptr);
+            // A crash of the reporting process itself (on any of its threads) ends it at once.
             g_crash_thread.store(static_cast<long>(::syscall(SYS_gettid)));
+            g_in_reporter.store(true);
             cb(info);
             ::_exit(0);
         }
@@ -209,17 +222,26 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     run_reporter(cb, info);
 }
 
+// A thread that crashes while another one's report is made: the first report ends the process.
+// Returns at once on the first report's own thread and in the reporting process.
+void wait_for_first_report()
+{
+    if (g_in_reporter.load() || g_crash_thread.load() == static_cast<long>(::syscall(SYS_gettid)))
+        return;
+    while (!g_report_done.load()) {
+        timespec pause{0, 50'000'000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 void on_signal(int sig, siginfo_t* info, void* context)
 {
     const long me = static_cast<long>(::syscall(SYS_gettid));
     if (g_crashing.exchange(true)) {
         // No second report. Another thread that crashes meanwhile waits for the first report
-        // (which ends the process); a crash inside the report itself ends the process at once.
-        if (g_crash_thread.load() != me) {
-            timespec pause{7, 0};
-            while (nanosleep(&pause, &pause) != 0) {
-            }
-        }
+        // (which ends the process), however long the player takes; a crash inside the report
+        // itself ends the process at once.
+        wait_for_first_report();
         die_by(sig, info);
         return;
     }
@@ -245,12 +267,14 @@ void on_signal(int sig, siginfo_t* info, void* context)
     (void)context;
 #endif
     report(sig, signal_label(sig), pc, info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0);
+    g_report_done.store(true);
     die_by(sig, info);
 }
 
 __attribute__((noinline)) void on_terminate()
 {
     if (!g_crashing.exchange(true)) {
+        g_crash_thread.store(static_cast<long>(::syscall(SYS_gettid)));
         std::string text = "uncaught exception";
         if (std::exception_ptr ep = std::current_exception()) {
             try {
@@ -264,6 +288,9 @@ __attribute__((noinline)) void on_terminate()
             text = "std::terminate called";
         }
         report(0, text.c_str(), 0);
+        g_report_done.store(true);
+    } else {
+        wait_for_first_report();
     }
     die_by(SIGABRT, nullptr);
 }

@@ -42,6 +42,8 @@ void disarm()
 
 std::int64_t steps_taken() { return t_steps; }
 
+bool open_file_writes_fail() { return t_armed && t_plan.open_files_full; }
+
 } // namespace faults
 
 namespace {

@@ -7,7 +7,8 @@
 // before the rename removes the temporary file and leaves the target as it was.
 //
 // The calling thread's write, flush and rename steps can be made to fail, or to end the
-// process, by a fault plan (tests of every save path against a full disc and a kill).
+// process, by a fault plan (tests of every save path against a full disc and a kill); the plan
+// can fill the disc for the thread's writes to files opened with fs::open as well (a log file).
 #pragma once
 
 #include <cstddef>
@@ -34,12 +35,18 @@ struct Plan {
     std::int64_t kill_at_step = -1;
     // When the killing step is a write, this many of its bytes are written first.
     std::size_t kill_after_bytes = 0;
+    // Every write to a file opened with fs::open fails with ENOSPC, as on a full disc (durable
+    // writes follow write_budget).
+    bool open_files_full = false;
 };
 
 void arm(const Plan& plan);
 void disarm();
 // Steps taken by the calling thread's durable writes since the plan was armed.
 std::int64_t steps_taken();
+// Whether the plan fails the calling thread's writes to files opened with fs::open (read by
+// fs::write).
+bool open_file_writes_fail();
 
 } // namespace faults
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/durable_write.h"
 #include "platform/error_text.h"
 #include "platform/text.h"
 
@@ -260,6 +261,10 @@ std::int64_t read(Handle h, void* buffer, std::size_t count)
 
 std::int64_t write(Handle h, const void* buffer, std::size_t count)
 {
+    if (faults::open_file_writes_fail()) {
+        set_last_error(ENOSPC);
+        return -1;
+    }
     for (;;) {
         const ssize_t n = ::write(h, buffer, count);
         if (n >= 0)

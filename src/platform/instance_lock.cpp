@@ -103,6 +103,8 @@ void forget(Lock* lock)
 
 } // namespace
 
+void close_in_child_without_handlers() { close_in_child(); }
+
 void set_folder(std::string_view f)
 {
     std::lock_guard<std::mutex> hold(folder_mutex());

@@ -197,7 +197,7 @@ void App::Init()
 {
     App_Impl_& d = *impl_;
     start_app_config(app_config(), d.config_file_path());
-    start_user_config(user_config(), d.user_config_file_path(), d.default_user_config_file_path());
+    d.user_config_saved = start_user_config(user_config(), d.user_config_file_path(), d.default_user_config_file_path());
     d.step_ms = step_for(tick_length.value());
     mDebugKeys = debug_keys_at_start.value();
     WrenAppBase::Init();
@@ -241,7 +241,13 @@ bool App::RunUntilUpdate()
     return true;
 }
 
-bool App::save_user_config() { return save_with_folders(user_config(), impl_->user_config_file_path()); }
+bool App::save_user_config()
+{
+    impl_->user_config_saved = save_with_folders(user_config(), impl_->user_config_file_path());
+    return impl_->user_config_saved;
+}
+
+bool App::user_config_saved() const { return impl_->user_config_saved; }
 
 void App::set_config_name(const std::string& name) { impl_->config_name = name; }
 

@@ -95,6 +95,8 @@ public:
     ScreenSystem* root() const;
     // Writes the user configuration file (made with its folders); false when it could not be written.
     bool save_user_config();
+    // Whether the last write of the user configuration file (Init writes it first) worked.
+    bool user_config_saved() const;
     // Moves the main window, keeping its size, to the middle of the desktop.
     void center_window();
 

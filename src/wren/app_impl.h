@@ -52,6 +52,7 @@ public:
     std::uint64_t last_time = 0;
     Wren::WrenAppBase::WindowProcedure saved_window_proc = nullptr;
     std::string config_name = "config";
+    bool user_config_saved = true; // the last write of the user configuration file worked
     std::string properties_path = "xml/properties.xml";
     std::string variant_properties_path;
     std::list<WindowMessage> queue;

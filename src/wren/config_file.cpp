@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <optional>
 #include <set>
 #include <string_view>
 
@@ -121,6 +120,19 @@ ConfigFile::Elements salvage_lines(const std::string& bytes)
 bool ConfigFile::read_file(const std::string& path)
 {
     elements_.clear();
+    if (platform::fs::is_folder(path)) {
+        // The parser opens a folder as an empty file: nothing that is read.
+        log_error.entry() << "The configuration file " << path << " is a folder\n";
+        return false;
+    }
+    const std::vector<platform::fs::FindRecord> found = platform::fs::find(path);
+    if (found.size() == 1 && static_cast<std::uint64_t>(found[0].size) > max_file_bytes) {
+        // No configuration is this large: the file is not read (a damaged one, set aside like any
+        // other so that it is neither read nor written again at every start).
+        log_error.entry() << "The configuration file " << path << " is " << found[0].size
+                          << " bytes long, far beyond any configuration: it is not read\n";
+        return false;
+    }
     std::string bytes;
     Wren::XMLParser parser;
     if (!open_xml_file(parser, path))
@@ -168,42 +180,9 @@ bool ConfigFile::read_file(const std::string& path)
 bool ConfigFile::load(const std::string& path)
 {
     elements_.clear();
-    damaged_ = false;
-    restored_ = false;
-    in_place_path_.clear();
-    kept_path_.clear();
-    const std::vector<platform::fs::FindRecord> found = platform::fs::find(path);
-    const std::optional<std::uint64_t> size =
-        found.size() == 1 && (found[0].attributes & platform::fs::attr_folder) == 0
-            ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(found[0].size))
-            : std::nullopt;
-    if (size && *size > max_file_bytes) {
-        // No configuration is this large: the file is not read and is set aside like a damaged
-        // one, so that it is neither read nor written again at every start; the defaults stand.
-        log_error.entry() << "The configuration file " << path << " is " << *size
-                          << " bytes long, far beyond any configuration: it is set aside and its defaults are used\n";
-        damaged_ = true;
-        kept_path_ = set_aside_damaged_file(path);
-        if (kept_path_.empty()) {
-            in_place_path_ = path;
-            return true;
-        }
-    }
-    if (!platform::fs::exists(path)) {
-        // Not there (or not a file the parser can open): nothing is read.
-        Wren::XMLParser parser;
-        return open_xml_file(parser, path) && (read_file(path), true);
-    }
-    const GuardedLoad loaded = load_keeping_copy(path, [this](const std::string& file) { return read_file(file); });
-    damaged_ = damaged_ || loaded.outcome == GuardedLoad::Outcome::restored ||
-               loaded.outcome == GuardedLoad::Outcome::damaged;
-    restored_ = loaded.outcome == GuardedLoad::Outcome::restored;
-    if (!loaded.damaged_path.empty())
-        kept_path_ = loaded.damaged_path;
-    // The partly read store must not replace the user's file: it is kept aside before a save.
-    if (loaded.damaged_in_place)
-        in_place_path_ = path;
-    return true;
+    loaded_path_ = path;
+    loaded_ = load_keeping_copy(path, [this](const std::string& file) { return read_file(file); });
+    return loaded_.outcome != GuardedLoad::Outcome::missing;
 }
 
 std::string ConfigFile::text() const
@@ -235,12 +214,9 @@ std::string ConfigFile::text() const
 
 bool ConfigFile::save(const std::string& path)
 {
-    if (!in_place_path_.empty() && path == in_place_path_) {
-        // The partly read store must not replace the user's file: keep that file aside first.
-        if (set_aside_damaged_file(path).empty())
-            return false;
-        in_place_path_.clear();
-    }
+    // The partly read store must not replace a damaged file the load could not keep aside.
+    if (path == loaded_path_ && !set_aside_before_save(loaded_))
+        return false;
     if (keep_copy_ ? save_file_keeping_copy(path, text()) : save_file(path, text()))
         return true;
     log_error.entry() << "Could not save the configuration file " << path << '\n';
@@ -255,16 +231,28 @@ bool ConfigFile::changed()
     return any;
 }
 
-const ConfigAttribute* ConfigFile::find(const std::string& key) const
+namespace {
+
+// The first attribute of the key's name in its element's list, or null.
+const ConfigAttribute* config_attribute_in(const ConfigFile::Elements& elements, const std::string& key)
 {
-    const auto [element, name] = split_key(key);
-    const auto it = elements_.find(element);
-    if (it == elements_.end())
+    const auto [element, name] = ConfigFile::split_key(key);
+    const auto it = elements.find(element);
+    if (it == elements.end())
         return nullptr;
     for (const auto& [attribute, value] : it->second)
         if (attribute == name)
             return &value;
     return nullptr;
+}
+
+} // namespace
+
+const ConfigAttribute* ConfigFile::find(const std::string& key) const { return config_attribute_in(elements_, key); }
+
+const ConfigAttribute* ConfigFile::installed_default(const std::string& key) const
+{
+    return config_attribute_in(installed_defaults_, key);
 }
 
 ConfigAttribute* ConfigFile::find(const std::string& key)

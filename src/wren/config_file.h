@@ -16,7 +16,7 @@
 // Saving goes through the durable save (base/save_file.h): the old file is replaced only by a
 // complete new one, and a failure is reported. A file that stopped parsing part way is set aside as
 // "<file>.damaged" before a save can write the partly read store over it; the user's store also
-// keeps a last good copy beside its file, read in place of a damaged one.
+// keeps a last good copy beside its file, read in place of a damaged or missing one.
 #pragma once
 
 #include <cstddef>
@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/last_good_copy.h"
 #include "wren/config_attribute.h"
 
 namespace ravel::wren {
@@ -44,22 +45,34 @@ public:
     // No real configuration comes near this size: a larger file is not read.
     static constexpr std::size_t max_file_bytes = 1u << 20;
 
-    // Replaces the elements by the file's content; false (and no elements) when it cannot be
-    // opened. A damaged file (a parse error part way, or a file beyond max_file_bytes) still
-    // gives true: it is kept aside (see kept_path()) and its last good copy is read in its place
-    // (see restored(), base/last_good_copy.h); without a good copy every line that still has
-    // the written form is read, and what cannot be read keeps its default.
+    // Replaces the elements by the file's content; false (and no elements) when neither the file
+    // nor its last good copy is there. A damaged file (a parse error part way, a file beyond
+    // max_file_bytes, a folder in its place) still gives true: it is kept aside (see
+    // damaged_path()) and its last good copy is read in its place (see restored(),
+    // base/last_good_copy.h); without a good copy every line that still has the written form is
+    // read, and what cannot be read keeps its default. A missing file whose copy reads whole is
+    // put back from the copy.
     bool load(const std::string& path);
+    // Replaces the elements by what an installed file gives, touching no file (an installed file
+    // is only ever read); false when it did not read whole.
+    bool read_installed(const std::string& path) { return read_file(path); }
+    // The installed file's values: a user value whose text does not convert takes the installed
+    // value before its own default (see wren/config_value.h).
+    void set_installed_defaults(Elements elements) { installed_defaults_ = std::move(elements); }
+    // The installed value of the key, or null.
+    const ConfigAttribute* installed_default(const std::string& key) const;
     // Writes the elements; false when the file could not be written (the old file then stays).
     // With keep_copy set, the same bytes then become the file's last good copy.
     bool save(const std::string& path);
     void set_keep_copy(bool keep) { keep_copy_ = keep; }
     // The last load found the file damaged (a parse error part way, or far too large).
-    bool damaged() const { return damaged_; }
-    // The last load found the file damaged and read its last good copy instead.
-    bool restored() const { return restored_; }
+    bool damaged() const { return loaded_.found_damage(); }
+    // The last load read the file's last good copy in place of a damaged or missing file.
+    bool restored() const { return loaded_.restored(); }
     // Where the last load kept a damaged file's bytes; empty when it did not.
-    const std::string& damaged_path() const { return kept_path_; }
+    const std::string& damaged_path() const { return loaded_.damaged_path; }
+    // How the last load went.
+    const GuardedLoad& last_load() const { return loaded_; }
 
     // Runs changed() of every bound value in binding order; true when one of them reported true.
     bool changed();
@@ -114,12 +127,12 @@ private:
 
     std::vector<BasicConfigValue*> values_;
     Elements elements_;
-    bool damaged_ = false;
-    bool restored_ = false;
+    Elements installed_defaults_;
     bool keep_copy_ = false;
-    // A damaged file that could not be kept aside: a save of that path keeps it aside first.
-    std::string in_place_path_;
-    std::string kept_path_;
+    // The file the last load read, and how that went: a damaged file it could not keep aside is
+    // kept aside before a save of that path.
+    std::string loaded_path_;
+    GuardedLoad loaded_;
 };
 
 // The two process-wide stores, made on first use (also during static initialisation).

@@ -17,9 +17,15 @@ bool start_app_config(ConfigFile& store, const std::string& path)
 
 bool start_user_config(ConfigFile& store, const std::string& path, const std::string& fallback)
 {
-    // The player's settings keep a last good copy; the installed fallback is only ever read.
+    // The player's settings keep a last good copy; the installed fallback is only ever read, and
+    // gives the value of a setting the player's file holds in a form that does not read.
     store.set_keep_copy(true);
-    if (!store.load(path) && !store.load(fallback))
+    {
+        ConfigFile installed;
+        installed.read_installed(fallback);
+        store.set_installed_defaults(installed.elements());
+    }
+    if (!store.load(path) && !store.read_installed(fallback) && store.elements().empty())
         log_info.entry() << "Cannot load user configuration file\n";
     store.changed();
     create_folders(path.c_str());

@@ -12,9 +12,10 @@ namespace ravel::wren {
 // folders made first) only when a value added its default. False when that write failed.
 bool start_app_config(ConfigFile& store, const std::string& path);
 
-// Loads the user store from `path`, else from `fallback` (logging "Cannot load user configuration
-// file" when neither loads), lets every bound value add its default and read its value, and always
-// writes the store to `path`. False when that write failed.
+// Loads the user store from `path` (or its last good copy), else from `fallback` (logging "Cannot
+// load user configuration file" when neither loads), lets every bound value add its default and
+// read its value (a value that does not read takes the fallback's), and always writes the store to
+// `path`. False when that write failed.
 bool start_user_config(ConfigFile& store, const std::string& path, const std::string& fallback);
 
 } // namespace ravel::wren

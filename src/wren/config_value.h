@@ -8,7 +8,8 @@
 //   ravel::wren::ConfigValueReadOnly<float> tick_length("app/@dt", 0.032f);
 //
 // A user value whose text does not convert is reported on the error log and its attribute is
-// replaced by the default, so one bad value does not stop every start. An application value that
+// replaced by the installed value (ConfigFile::installed_default) when that converts, else by the
+// default, so one bad value does not stop every start. An application value that
 // does not convert raises the conversion's error (the installed file is the program's own).
 #pragma once
 
@@ -46,7 +47,8 @@ std::string text_of(const T& value)
 }
 
 // Writes the default when missing; reads the attribute into `value`. With `repair` a text that
-// does not convert is reported and replaced by the default. True when the default was written.
+// does not convert is reported and replaced by the installed value, or the default when that does
+// not convert either. True when the default was written.
 template <class T>
 bool read_value(ConfigFile& store, const std::string& key, const T& def, T& value, bool repair)
 {
@@ -60,8 +62,12 @@ bool read_value(ConfigFile& store, const std::string& key, const T& def, T& valu
     try {
         value = store.get<T>(key, T());
     } catch (const std::exception&) {
-        report_bad_user_value(store, key, text_of(def));
         value = def;
+        try {
+            value = convert_attribute(store.installed_default(key), def);
+        } catch (const std::exception&) {
+        }
+        report_bad_user_value(store, key, text_of(value));
     }
     return added;
 }

@@ -12,8 +12,10 @@
 
 #include "base/error_report.h"
 #include "base/exception.h"
+#include "base/host_file.h"
 #include "base/log.h"
 #include "platform/debug.h"
+#include "platform/durable_write.h"
 #include "platform/message_box.h"
 #include "diag_support.h"
 
@@ -103,6 +105,18 @@ const std::map<std::string, std::function<void(const std::string&)>>& scenarios(
              });
              ravel::report_error("Something failed", "Error", 0);
              platform::message_box::set_responder({});
+         }},
+        // A save failing on a full disc logs its failure into a log on the same full disc.
+        {"full_disc",
+         [](const std::string& dir) {
+             ravel::log_error << "before" << std::endl;
+             ravel::File save;
+             ASSERT_TRUE(save.open((dir + "/save.dat").c_str(), ravel::AbstractFile::mode_out));
+             platform::fs::faults::arm({.open_files_full = true});
+             EXPECT_EQ(save.write("data", 4), 0);
+             ravel::log_error << "while full" << std::endl;
+             platform::fs::faults::disarm();
+             ravel::log_error << "after" << std::endl;
          }},
         {"segv", [](const std::string&) { crash_in_named_function(41); }},
         {"uncaught", [](const std::string&) { std::thread([] { throw std::runtime_error("escaped"); }).join(); }},

@@ -9,6 +9,7 @@
 
 #include "base/log.h"
 #include "diag_support.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 using diagtest::read_file;
@@ -182,6 +183,93 @@ TEST(LogFileBuf, FixedStreamChannelWritesPlainText)
     EXPECT_EQ(out.str(), "value 42     x\n");
 }
 
+// ---- A log on a full disc ----------------------------------------------------------
+
+namespace {
+
+class FullDiscLog : public ::testing::TestWithParam<testsupport::FullDisk::Kind> {
+protected:
+    void SetUp() override
+    {
+        if (!disk.available())
+            GTEST_SKIP() << disk.skip_reason();
+    }
+    testsupport::FullDisk disk{GetParam()};
+};
+
+std::string full_disc_line(int n)
+{
+    std::string text = "line " + std::to_string(n) + " written while the disc is full ";
+    return text + std::string(80 - text.size(), '.');
+}
+
+} // namespace
+
+// Lines the file refuses are dropped and counted, never logged (the failure's own entry would
+// fail in its turn, without end); once there is room the file says how many were lost, once.
+TEST_P(FullDiscLog, LinesOfAFullDiscAreCountedAndToldOnceThereIsRoom)
+{
+    const std::string path = disk.file("own.log");
+    constexpr int lines_while_full = 200; // more than the log file's last page holds
+    bool stream_good = false;
+    {
+        OwnLogFile file(path);
+        ravel::LogChannel ch("Disk", ravel::log_kind_error, 0, &test_stream_source);
+        ch << "before" << std::endl;
+        disk.fill();
+        for (int n = 0; n < lines_while_full; ++n)
+            ch << full_disc_line(n) << std::endl;
+        disk.free();
+        ch << "after" << std::endl;
+        ch << "later" << std::endl;
+        stream_good = g_test_stream->good();
+    }
+    EXPECT_TRUE(stream_good);
+    const std::string text = read_file(path);
+    ASSERT_EQ(text.rfind("[Disk] error: before\n", 0), 0u) << text;
+    const std::string tail = " log lines were lost: the log file could not be written (the disk may have been full).\n"
+                             "[Disk] error: after\n[Disk] error: later\n";
+    ASSERT_GE(text.size(), tail.size());
+    ASSERT_EQ(text.substr(text.size() - tail.size()), tail) << text;
+    // The count stands on a line of its own, and counts exactly the lines not in the file whole.
+    const std::size_t line_start = text.rfind('\n', text.size() - tail.size()) + 1;
+    const int lost = std::stoi(text.substr(line_start));
+    int kept = 0;
+    for (int n = 0; n < lines_while_full; ++n)
+        kept += text.find("[Disk] error: " + full_disc_line(n) + "\n") != std::string::npos ? 1 : 0;
+    EXPECT_GT(lost, 0);
+    EXPECT_EQ(lost + kept, lines_while_full) << text;
+    EXPECT_EQ(text.find("were lost"), text.rfind("were lost"));
+}
+
+// A start on a full disc finds the log of a start that could write nothing: that empty file does
+// not replace the previous log, the last one with the words of a run.
+TEST_P(FullDiscLog, StartsOnAFullDiscKeepTheLastWrittenLogAsThePreviousOne)
+{
+    // The first log of the folder: removing no older one gives room back to the full disc.
+    const std::string path = disk.file("app.log");
+    diagtest::write_file(path, "run 1\n");
+    disk.fill();
+    for (const char* run : {"run 2", "run 3"}) {
+        OwnLogFile file(path);
+        ravel::LogChannel ch(&test_stream_source, ravel::log_kind_error);
+        ch << run << std::endl;
+    }
+    disk.free();
+    EXPECT_EQ(read_file(disk.file("app.prev.log")), "run 1\n");
+    {
+        OwnLogFile file(path);
+        ravel::LogChannel ch(&test_stream_source, ravel::log_kind_error);
+        ch << "run 4" << std::endl;
+    }
+    EXPECT_EQ(read_file(disk.file("app.prev.log")), "run 1\n");
+    EXPECT_EQ(read_file(path), "[] error: run 4\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, FullDiscLog,
+                         ::testing::Values(testsupport::FullDisk::Kind::faults, testsupport::FullDisk::Kind::tmpfs),
+                         [](const auto& info) { return std::string(testsupport::FullDisk::name(info.param)); });
+
 // ---- The settings file ------------------------------------------------------------
 
 namespace {
@@ -341,6 +429,22 @@ TEST(ProcessLog, UnflushedEntriesAreKept)
         EXPECT_EQ(results[static_cast<std::size_t>(i)].exit_code, cases[i].exit_code);
         EXPECT_EQ(read_file(diagtest::log_path(dirs[i].str())), cases[i].expected);
     }
+}
+
+// The process log on a full disc: a save's failed write logs its error, and the log's own write of
+// that entry fails too; the process goes on, and the log tells the lost lines once it has room.
+TEST(ProcessLog, AFullDiscLosesLinesWithoutEndingTheProcess)
+{
+    testsupport::TempDir dir;
+    auto r = diagtest::run_scenario("full_disc", dir.str());
+    ASSERT_TRUE(r.exited) << "ended by signal " << r.signal;
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string text = read_file(diagtest::log_path(dir.str()));
+    EXPECT_EQ(text.rfind("[] error: before\n", 0), 0u) << text;
+    const std::string tail = "2 log lines were lost: the log file could not be written (the disk may have been "
+                             "full).\n[] error: after\n";
+    EXPECT_NE(text.find(tail), std::string::npos) << text;
+    EXPECT_EQ(text.find("while full"), std::string::npos) << text;
 }
 
 TEST(ProcessLog, SettingsFileFiltersChannels)

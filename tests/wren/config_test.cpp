@@ -307,13 +307,49 @@ TEST(ConfigStartup, TheUserFileFallsBackToTheInstalledOneAndIsAlwaysWritten)
         EXPECT_EQ(volume.value(), 70);
         EXPECT_NE(read_file(user).find("volume=\"70\""), std::string::npos);
     }
+    // A first start: neither the file nor its last good copy.
     std::filesystem::remove(user);
+    std::filesystem::remove(user + ".bak");
     write_file(installed, "<root><sound volume=\"30\"/></root>");
     ConfigFile store;
     UserConfigValueReadOnly<int> volume("sound/@volume", 70, store);
     EXPECT_TRUE(start_user_config(store, user, installed));
     EXPECT_EQ(volume.value(), 30);
     EXPECT_NE(read_file(user).find("volume=\"30\""), std::string::npos);
+}
+
+// A value of the player's file that does not read takes the installed file's value (a first
+// start's), not the program's own default; the program's default only stands where the installed
+// value does not read either.
+TEST(ConfigStartup, AnUnreadableUserValueTakesTheInstalledValue)
+{
+    const struct {
+        const char* user;
+        const char* installed; // null: the installed file lacks the key
+        bool value;
+        const char* written;
+    } cases[] = {
+        {"maybe", "false", false, "false"},
+        {"maybe", "0", false, "false"},
+        {"maybe", nullptr, true, "true"},
+        {"maybe", "perhaps", true, "true"},
+        {"0", "true", false, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.user) + " / " + (c.installed ? c.installed : "(none)"));
+        testsupport::TempDir dir;
+        const std::string user = dir.file("home/config/config_user.cfg.xml");
+        const std::string installed = dir.file("game/config/config_user.cfg.xml");
+        write_file(user, std::string("<root>\r\n  <screen\r\n    full_screen=\"") + c.user + "\"/>\r\n</root>\r\n");
+        write_file(installed, c.installed ? std::string("<root><screen full_screen=\"") + c.installed + "\"/></root>"
+                                          : std::string("<root><sound volume=\"30\"/></root>"));
+        ConfigFile store;
+        UserConfigValueReadOnly<bool> full_screen("screen/@full_screen", true, store);
+        EXPECT_TRUE(start_user_config(store, user, installed));
+        EXPECT_EQ(full_screen.value(), c.value);
+        EXPECT_EQ(store.find("screen/@full_screen")->text(), c.written);
+        EXPECT_FALSE(store.exists("sound/@volume")) << "the installed values are no part of the player's";
+    }
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "framework/debug/crash_handler.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "base/crash_report.h"
 #include "base/error_report.h"
@@ -60,7 +62,16 @@ constexpr auto kSubmitBound = std::chrono::seconds(5);
 
 void OnCrash(const CrashInfo& crash)
 {
-    // The base library's report first (the log's "CallStack:" block), then this one.
+    try {
+        CrashHandler::HandleException(crash);
+    } catch (...) {
+    }
+}
+
+// The base library's report: the log's "CallStack:" block. It may wait (a second for the log's
+// lock, a few for its walk), so it comes after "crash.txt" is on disk.
+void WriteLogReport(const CrashInfo& crash)
+{
     try {
         ravel::CrashReportInfo info;
         info.signal = crash.signal;
@@ -70,10 +81,83 @@ void OnCrash(const CrashInfo& crash)
         ravel::run_exception_filter(info);
     } catch (...) {
     }
-    try {
-        CrashHandler::HandleException(crash);
-    } catch (...) {
+}
+
+// The steps that touch the application's state (its diagnostics, the clipboard, the demo, hiding
+// its window) may need a lock the crash left held: they run on a thread of their own, and the
+// crash window comes after this bound whether they finished or not.
+constexpr std::uint32_t kAppStepsBoundMs = 3000;
+
+// What those steps hand back; `stage` tells how far they got.
+struct CrashAppSteps {
+    std::atomic<int> stage{0};
+    std::string text;
+    bool attachFile = false;
+    std::string attachPath;
+};
+
+void RunAppSteps(WrenAppBase& app, CrashAppSteps& steps)
+{
+    const std::string diagnostics = app.BuildDiagnosticText();
+    if (!diagnostics.empty()) {
+        steps.text += "\r\n" + diagnostics;
+        CrashHandler::WriteCrashFile(steps.text);
     }
+    steps.stage.store(1);
+    app.CopyToClipboard(steps.text);
+    // The demo is saved once: saving clears the recording and playback flags.
+    const bool recording = app.mDemo.recording;
+    const std::string demoPath = app.mDemo.path;
+    app.SaveDemoNow();
+    steps.attachFile = recording;
+    steps.attachPath = recording ? demoPath : std::string();
+    const std::string note = app.GetCrashReportNote();
+    if (!note.empty()) {
+        steps.attachFile = true;
+        steps.attachPath = note;
+    }
+    steps.stage.store(2);
+    app.HideApp();
+    steps.stage.store(3);
+}
+
+// The crash window is the system's message box, as wide as its longest line and as tall as its
+// lines: its text is cut to fit the smallest screen the game runs on (800 x 600). The whole report
+// stays in "crash.txt", on the clipboard and in what is sent.
+constexpr std::size_t kCrashBoxColumns = 96;
+constexpr std::size_t kCrashBoxLines = 28;
+
+std::string FitCrashBoxText(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // A long line breaks at its last space before the limit, else at the limit.
+        while (line.size() > kCrashBoxColumns) {
+            std::size_t cut = line.rfind(' ', kCrashBoxColumns);
+            if (cut == std::string::npos || cut == 0)
+                cut = kCrashBoxColumns;
+            lines.push_back(line.substr(0, cut));
+            line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
+            line.insert(0, "    ");
+        }
+        lines.push_back(line);
+        start = end + 1;
+    }
+    if (lines.size() > kCrashBoxLines) {
+        lines.resize(kCrashBoxLines - 1);
+        lines.push_back("... (the whole report is in " + GetAppDataFolder() + "crash.txt)");
+    }
+    std::string out;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out += (i > 0 ? "\n" : "") + lines[i];
+    return out;
 }
 
 // Installed when the program starts; the application object installs it too
@@ -153,34 +237,28 @@ void CrashHandler::WriteCrashFile(const std::string& text)
 
 void CrashHandler::HandleException(const CrashInfo& crash)
 {
-    WrenAppBase* app = gAppBase;
     std::string title;
     std::string text = BuildReport(crash, title);
-    if (app != nullptr) {
-        const std::string diagnostics = app->BuildDiagnosticText();
-        if (!diagnostics.empty())
-            text += "\r\n" + diagnostics;
-    }
-    // The file comes before anything that touches the application's state,
-    // which may be what crashed.
+    // The report with its trace is on disk before anything that may wait or touch the
+    // application's state, which may be what crashed.
     WriteCrashFile(text);
+    WriteLogReport(crash);
+    attachFile = false;
+    attachPath.clear();
+    if (WrenAppBase* app = gAppBase) {
+        auto steps = std::make_shared<CrashAppSteps>();
+        steps->text = text;
+        platform::thread::run_with_timeout([app, steps] { RunAppSteps(*app, *steps); }, kAppStepsBoundMs);
+        const int stage = steps->stage.load();
+        if (stage >= 1)
+            text = steps->text;
+        if (stage >= 2) {
+            attachFile = steps->attachFile;
+            attachPath = steps->attachPath;
+        }
+    }
     errorTitle = title;
     errorText = text;
-    if (app != nullptr) {
-        app->CopyToClipboard(text);
-        // The demo is saved once: saving clears the recording and playback flags.
-        const bool recording = app->mDemo.recording;
-        const std::string demoPath = app->mDemo.path;
-        app->SaveDemoNow();
-        attachFile = recording;
-        attachPath = recording ? demoPath : std::string();
-        const std::string note = app->GetCrashReportNote();
-        if (!note.empty()) {
-            attachFile = true;
-            attachPath = note;
-        }
-        app->HideApp();
-    }
     if (showWindow)
         ShowCrashWindow(title, text);
 }
@@ -195,13 +273,15 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
     const bool canSend = allowSubmit && !submitHost.empty() && gAppBase != nullptr;
     Request box;
     box.caption = "Fatal Error!";
-    box.text = crashIntroText + "\n\n" + text;
+    box.text = crashIntroText + "\n\n" + FitCrashBoxText(text);
     if (canSend) {
-        box.text += "\n\"Send Report\" sends this report to " + submitHost + ": the text above";
+        // In lines short enough for the box.
+        std::string sending = "\"Send Report\" sends this report to " + submitHost + ": the text above";
         if (attachFile)
-            box.text += " and the demo of this session, which holds the keys you pressed, the text you typed "
-                        "and the text you put on the clipboard";
-        box.text += ". Nothing is sent unless you choose \"Send Report\".";
+            sending += "\nand the demo of this session, which holds the keys you pressed, the text you typed\n"
+                       "and the text you put on the clipboard";
+        sending += ".\nNothing is sent unless you choose \"Send Report\".";
+        box.text += "\n" + FitCrashBoxText(sending);
         box.buttons = Buttons::ok_cancel;
         box.labels = {"Send Report", "Close Now"};
         box.default_button = 1;

@@ -7,9 +7,12 @@
 // and shows the crash window, a message box from which the player may send the
 // report when a submit host is configured.
 //
-// It sits in front of the base library's crash report and calls it first, so
-// one crash writes the log's "CallStack:" block and then "crash.txt"; a second
-// crash while reporting ends the process at once. All of this runs in the
+// It sits in front of the base library's crash report: "crash.txt" with its
+// trace is written first, before anything that may wait, then the log's
+// "CallStack:" block; the steps that touch the application (diagnostics,
+// clipboard, demo, hiding the window) are given a few seconds and the crash
+// window comes after them whether they finished or not. A second crash while
+// reporting ends the process at once. All of this runs in the
 // reporting process the platform makes for a crash (a copy of the crashing
 // one), so nothing here can hang on a lock the crash left held; the crashing
 // process ends by its signal once the report is done or stopped at its bound

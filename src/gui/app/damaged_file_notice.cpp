@@ -12,4 +12,13 @@ std::string damaged_file_notice(const std::string& damaged, const std::string& k
     return text;
 }
 
+std::string saved_file_notice(const ravel::GuardedLoad& load, const SavedFileTexts& texts, const std::string& restored)
+{
+    if (load.restored_missing())
+        return damaged_file_notice(texts.missing, std::string(), restored);
+    if (load.found_damage())
+        return damaged_file_notice(texts.damaged, load.damaged_path, load.restored() ? restored : std::string());
+    return std::string();
+}
+
 } // namespace ravel::gloam

@@ -21,6 +21,7 @@
 #include "gui/app/data_folder.h"
 #include "gui/view/game_desktop.h"
 #include "gui/app/game_random.h"
+#include "gui/app/save_failure_notice.h"
 #include "gui/screens/game_screen.h"
 #include "gui/screens/confirm_screens.h"
 #include "gui/screens/logo_loading_screens.h"
@@ -169,6 +170,7 @@ void GameApp::Init()
     ravel::wren::skin()->load_resources("Init");
     ravel::wren::set_common_skin_file(data_path("common_skin.xml"));
     ravel::wren::create_common_skin(mResourceManager.get());
+    tell_damaged_files();
 
     core::Session& session = m_->root->session_controller()->session();
     session.objs_data_reader().set_picture_source(core::skin());
@@ -182,6 +184,8 @@ void GameApp::Init()
     m_->music.set_fade_out_speed(fadeout_speed.value());
     play_music(music_playlist.value(), false);
     Wren::InitTriangleSpanTable();
+    // The settings were written as the application started; a failure is told with the game's words.
+    gui::note_save(gui::SavedFile::settings, user_config_saved());
 }
 
 void GameApp::load_properties()
@@ -201,36 +205,41 @@ ravel::wren::ScreenSystem* GameApp::create_screen_system()
     m_->cursor_seam = std::make_unique<core::ScreenSystemCursor>(*m_->root);
     core::set_framework_cursor(m_->cursor_seam.get());
     load_stats();
-    tell_damaged_files();
     return m_->root.get();
 }
 
 void GameApp::tell_damaged_files()
 {
-    // Told once, when the screens first exist (the string table is there, the start is settled).
-    if (m_->damage_told || !m_->root)
+    // Told once, when the screens and the string table exist (the start is settled).
+    if (m_->damage_told || !m_->root || !m_->stats)
         return;
     m_->damage_told = true;
-    const std::string restored = platform::text::wide_to_utf8(
-        GetStringOr("PREVIOUS_SAVE_RESTORED", L"The previous save was restored."));
-    auto tell = [&](const char* id, const wchar_t* damaged, const std::string& kept_as, bool was_restored) {
-        const std::string text = damaged_file_notice(platform::text::wide_to_utf8(GetStringOr(id, damaged)), kept_as,
-                                                     was_restored ? restored : std::string());
-        platform::message_box::show({text, mProductName});
+    const ravel::wren::Skin* strings = ravel::wren::skin();
+    // The string table's text, or the English one where the table lacks it.
+    auto text = [strings](const std::string& key, const std::string& english) {
+        return strings != nullptr && strings->has_text(key) ? platform::text::wide_to_utf8(strings->text(key))
+                                                            : english;
     };
-    if (m_->profiles.was_damaged())
-        tell("PLAYERS_FILE_DAMAGED", L"The players' file was damaged and has been set aside",
-             m_->profiles.damaged_path(), m_->profiles.was_restored());
-    const core::ResultsManager& results = m_->root->session_controller()->session().results();
-    if (results.was_restored())
-        tell("RESULTS_FILE_DAMAGED", L"The best results file was damaged and has been set aside",
-             results.damaged_path(), true);
-    if (m_->stats_outcome == StatsFile::Outcome::restored)
-        tell("STATS_FILE_DAMAGED", L"The statistics file was damaged and has been set aside", m_->stats->damaged_path(),
-             true);
-    if (ravel::wren::user_config().restored())
-        tell("SETTINGS_FILE_DAMAGED", L"The settings file was damaged and has been set aside",
-             ravel::wren::user_config().damaged_path(), true);
+    const std::string restored = text("menu/saved-files/@restored", "The previous save was restored.");
+    struct SavedFile {
+        const ravel::GuardedLoad& load;
+        const char* kind; // the keys' prefix in the string table
+        const char* name;
+    };
+    const SavedFile files[] = {
+        {m_->profiles.last_load(), "players", "The players' file"},
+        {m_->root->session_controller()->session().results().last_load(), "results", "The best results file"},
+        {m_->stats->last_load(), "stats", "The statistics file"},
+        {ravel::wren::user_config().last_load(), "settings", "The settings file"},
+    };
+    for (const SavedFile& file : files) {
+        const std::string key = std::string("menu/saved-files/@") + file.kind;
+        const SavedFileTexts texts{text(key + "_damaged", std::string(file.name) + " was damaged and has been set aside"),
+                                   text(key + "_missing", std::string(file.name) + " was missing")};
+        const std::string notice = saved_file_notice(file.load, texts, restored);
+        if (!notice.empty())
+            platform::message_box::show({notice, mProductName});
+    }
 }
 
 void GameApp::GotFocus()

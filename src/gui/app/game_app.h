@@ -72,8 +72,9 @@ public:
 
     void load_stats();
     void save_stats();
-    // Tells the player, once, about every saved file found damaged at start-up (the players, the
-    // best results, the statistics, the settings) and whether its previous save was restored.
+    // Tells the player, once, about every saved file found damaged or missing at start-up (the
+    // players, the best results, the statistics, the settings) and whether its previous save was
+    // restored; the texts come from the string table ("menu/saved-files").
     void tell_damaged_files();
     std::string stats_path() const;
     void load_properties();

@@ -6,28 +6,22 @@
 #include "base/log.h"
 #include "core/profiles.h"
 #include "core/session.h"
-#include "platform/message_box.h"
+#include "gui/app/save_failure_notice.h"
 
 namespace ravel::gloam::gui {
 
 namespace {
-
-void tell_save_failure(const std::exception& error)
-{
-    const std::string text = std::string("The players could not be saved: ") + error.what() +
-                             "\nThe game goes on; the changes are kept until the next save.";
-    ravel::log_error.entry() << text << "\n";
-    platform::message_box::show({text, "Gloam"});
-}
 
 template <class Action>
 bool told(Action&& action)
 {
     try {
         action();
+        note_save(SavedFile::players, true);
         return true;
     } catch (const std::exception& error) {
-        tell_save_failure(error);
+        ravel::log_error.entry() << "The players could not be saved: " << error.what() << "\n";
+        note_save(SavedFile::players, false);
         return false;
     }
 }

@@ -36,8 +36,7 @@ void restore(core::Session& session, const std::string& bytes)
 
 StatsFile::Outcome StatsFile::load(core::Session& session)
 {
-    damaged_path_.clear();
-    damaged_in_place_ = false;
+    loaded_ = ravel::GuardedLoad();
     const std::string before = snapshot(session);
     // One reading of a file; true when it read whole. Each reading starts from the statistics
     // the session had, and a failed one leaves them so.
@@ -64,13 +63,12 @@ StatsFile::Outcome StatsFile::load(core::Session& session)
         ravel::log_error.entry() << "The statistics file " << file << " is damaged (" << why << ")\n";
         return false;
     };
-    const ravel::GuardedLoad loaded = ravel::load_keeping_copy(path_, read);
-    damaged_path_ = loaded.damaged_path;
-    damaged_in_place_ = loaded.damaged_in_place;
-    switch (loaded.outcome) {
+    loaded_ = ravel::load_keeping_copy(path_, read);
+    switch (loaded_.outcome) {
     case ravel::GuardedLoad::Outcome::missing: return Outcome::missing;
     case ravel::GuardedLoad::Outcome::loaded: return Outcome::loaded;
-    case ravel::GuardedLoad::Outcome::restored: return Outcome::restored;
+    case ravel::GuardedLoad::Outcome::restored:
+    case ravel::GuardedLoad::Outcome::restored_missing: return Outcome::restored;
     case ravel::GuardedLoad::Outcome::damaged: break;
     }
     // A partly read file is never taken for the whole.
@@ -80,13 +78,9 @@ StatsFile::Outcome StatsFile::load(core::Session& session)
 
 bool StatsFile::save(const core::Session& session)
 {
-    if (damaged_in_place_) {
-        damaged_path_ = ravel::set_aside_damaged_file(path_);
-        if (damaged_path_.empty()) {
-            ravel::log_error.entry() << "Not saved: " << path_ << " (the damaged file could not be set aside)\n";
-            return false;
-        }
-        damaged_in_place_ = false;
+    if (!ravel::set_aside_before_save(loaded_)) {
+        ravel::log_error.entry() << "Not saved: " << path_ << " (the damaged file could not be set aside)\n";
+        return false;
     }
     try {
         const bool saved = ravel::save_object_file_keeping_copy(

@@ -6,8 +6,9 @@
 // cannot be read, is damaged. A damaged file is set aside as "<file>.damaged" (see
 // base/save_file.h) and its last good copy is read instead and put in its place (see
 // base/last_good_copy.h); without a good copy the session's statistics go back to what they were
-// before the read, so a partly read file is never taken for the whole. A damaged file that could
-// not be set aside is not overwritten by the next save.
+// before the read, so a partly read file is never taken for the whole. A missing file comes back
+// from its last good copy the same way. A damaged file that could not be set aside is not
+// overwritten by the next save.
 //
 // Saving goes through the durable save: the old file stays until a whole new one replaces it;
 // then the same bytes become the last good copy.
@@ -15,6 +16,8 @@
 
 #include <cstdint>
 #include <string>
+
+#include "base/last_good_copy.h"
 
 namespace ravel::gloam::core {
 class Session;
@@ -26,6 +29,7 @@ class StatsFile {
 public:
     static constexpr std::uint8_t version = 0;
 
+    // restored: the file's last good copy read whole in place of a damaged or missing file.
     enum class Outcome { missing, loaded, restored, damaged };
 
     explicit StatsFile(std::string path) : path_(std::move(path)) {}
@@ -39,12 +43,13 @@ public:
     bool save(const core::Session& session);
 
     // Where the last load set a damaged file aside; empty when it did not.
-    const std::string& damaged_path() const { return damaged_path_; }
+    const std::string& damaged_path() const { return loaded_.damaged_path; }
+    // How the last load went.
+    const ravel::GuardedLoad& last_load() const { return loaded_; }
 
 private:
     std::string path_;
-    std::string damaged_path_;
-    bool damaged_in_place_ = false;
+    ravel::GuardedLoad loaded_;
 };
 
 } // namespace ravel::gloam

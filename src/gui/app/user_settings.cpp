@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "gui/app/save_failure_notice.h"
 #include "wren/app_options.h"
 #include "wren/config_file.h"
 
@@ -108,7 +109,7 @@ void GameSettings::apply()
     store.set<int>("sound/@volume", s.sound_volume);
     store.set<int>("music/@volume", s.music_volume);
     // Written when confirmed, not only at quit: a kill or a crash later keeps the choice.
-    ravel::wren::save_user_settings();
+    gui::note_save(gui::SavedFile::settings, ravel::wren::save_user_settings());
 }
 
 } // namespace ravel::gloam

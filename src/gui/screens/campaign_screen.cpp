@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
+#include "gui/app/save_failure_notice.h"
 #include "gui/screens/best_results_screen.h"
 #include "gui/screens/campaign_action_screens.h"
 #include "gui/screens/comics_screen.h"
@@ -326,12 +327,15 @@ void CampaignScreen::Impl_::end_campaign(core::CampaignPlayer& player)
     group = -1;
     chosen.reset();
     buttons.clear();
+    bool players_saved = true;
     try {
         session().profiles().save();
     } catch (const std::exception& e) {
         ravel::log_error.entry() << "The profiles could not be saved at the end of the campaign: " << e.what() << '\n';
-        saved = false;
+        players_saved = false;
     }
+    note_save(SavedFile::players, players_saved);
+    saved = saved && players_saved;
     ScreenSystem* screens = self->screen_system();
     screens->pop_screen();
     BestResultsScreen* results = self->session_controller().best_results_screen();

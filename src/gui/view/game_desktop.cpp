@@ -13,6 +13,7 @@
 #include "core/profiles.h"
 #include "core/session.h"
 #include "gui/app/game_app.h"
+#include "gui/app/save_failure_notice.h"
 #include "gui/view/game_desktop_impl.h"
 #include "gui/renderers/ghost_renderer.h"
 #include "gui/screens/level_dialogs.h"
@@ -258,13 +259,17 @@ void GameDesktop::Impl_::on_mission_state(int state)
     } else {
         return;
     }
+    bool saved = true;
     try {
         session->profiles().save();
     } catch (const std::exception& e) {
         ravel::log_error.entry() << "The profiles could not be saved: " << e.what() << '\n';
+        saved = false;
     }
-    // The level has ended: its saved game is over with it (the progress is in the profiles).
-    if (const auto& id = level_info.level_id())
+    note_save(SavedFile::players, saved);
+    // The level has ended: its saved game is over with it once the end is in the players' file.
+    // Before that (a full disc) the saved game is all that holds the level's progress.
+    if (const auto& id = level_info.level_id(); id && saved)
         session->delete_autosave(id->level());
 }
 

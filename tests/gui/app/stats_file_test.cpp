@@ -12,6 +12,7 @@
 #include "core/session.h"
 #include "gui/app/stats_file.h"
 #include "support/session_folder.h"
+#include "support/stats_fixture.h"
 #include "support/fuzz_seeds.h"
 
 namespace {
@@ -19,25 +20,7 @@ namespace {
 using ravel::gloam::StatsFile;
 using ravel::gloam::core::PlayerLevelState;
 
-// A statistics file in the session's own form with one level's entry, plus the file's version.
-std::string file_with_one_level(std::uint8_t file_version)
-{
-    std::stringbuf bytes;
-    ravel::io::OStream os(&bytes);
-    os.write_header();
-    os.write_u8(file_version);
-    os.write_u8(0);
-    PlayerLevelState totals;
-    totals.set_light(1.5f);
-    totals.write(os);
-    os.write_u32(1);
-    os.write_string("chapter0/group0/level0");
-    PlayerLevelState level;
-    level.set_reference(7);
-    level.change_light(2.0f);
-    level.write(os);
-    return bytes.str();
-}
+using testsupport::stats_file_with_one_level;
 
 class StatsFileTest : public ::testing::Test {
 protected:
@@ -49,7 +32,7 @@ protected:
 
 TEST_F(StatsFileTest, SavedStatisticsReadBackWhole)
 {
-    testsupport::write_file(path(), file_with_one_level(StatsFile::version));
+    testsupport::write_file(path(), stats_file_with_one_level(StatsFile::version));
     std::string saved;
     {
         ravel::gloam::core::SingleSession session(profiles);
@@ -83,12 +66,12 @@ TEST_F(StatsFileTest, AMissingFileLeavesTheStatisticsAsTheyAre)
 
 TEST_F(StatsFileTest, ADamagedFileIsSetAsideAndTheStatisticsStartEmpty)
 {
-    const std::string whole = file_with_one_level(StatsFile::version);
+    const std::string whole = stats_file_with_one_level(StatsFile::version);
     const struct {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"wrong version byte", file_with_one_level(3)},
+        {"wrong version byte", stats_file_with_one_level(3)},
         {"cut inside the level's entry", whole.substr(0, whole.size() - 5)},
         {"cut after the count", whole.substr(0, whole.find("chapter0") - 4)},
         {"cut inside the header", whole.substr(0, 3)},
@@ -114,7 +97,7 @@ TEST_F(StatsFileTest, ADamagedFileIsSetAsideAndTheStatisticsStartEmpty)
 // Every save keeps its bytes as the last good copy: a file damaged later gives way to it whole.
 TEST_F(StatsFileTest, ADamagedFileGivesWayToItsLastGoodCopy)
 {
-    testsupport::write_file(path(), file_with_one_level(StatsFile::version));
+    testsupport::write_file(path(), stats_file_with_one_level(StatsFile::version));
     std::string saved;
     {
         ravel::gloam::core::SingleSession session(profiles);

@@ -25,6 +25,7 @@
 #include "wren/buttons.h"
 #include "wren/edit_box.h"
 #include "wren/list_box.h"
+#include "wren/skin.h"
 #include "platform/events.h"
 
 namespace {
@@ -208,6 +209,66 @@ TEST_F(NewUserTest, APlayersFileCutInHalfGivesWayToItsLastGoodCopyAndIsTold)
     const fs::path aside_file = as_path(aside);
     ASSERT_TRUE(fs::exists(aside_file)) << aside;
     EXPECT_EQ(read_bytes(aside_file), half);
+}
+
+// A players' file removed by hand: the players come back from the last good copy and the player
+// is told, in the string table's words; the copy is not replaced by an empty list at the quit.
+TEST_F(NewUserTest, ARemovedPlayersFileComesBackFromItsLastGoodCopyAndIsTold)
+{
+    {
+        WatchedGame placed; // places the save folder
+    }
+    {
+        core::Profiles three;
+        three.load(profiles_path());
+        for (const char* name : {"Anna", "Bert", "Cara"})
+            three.add(boost::make_shared<core::Profile>(name));
+        three.save();
+    }
+    const fs::path file = as_path(profiles_path());
+    const fs::path copy = as_path(profiles_path() + ".bak");
+    const std::string whole = read_bytes(file);
+    ASSERT_EQ(read_bytes(copy), whole);
+    fs::remove(file);
+
+    auto game = start();
+    ASSERT_TRUE(ravel::wren::skin()->has_text("menu/saved-files/@players_missing"));
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0], "The players' file was missing.\n\nThe previous save was restored.");
+    EXPECT_EQ(game->profiles().count(), 3u);
+    bool asked_for_a_new_player = false;
+    game->after_update = [&](WatchedGame& g) {
+        asked_for_a_new_player = asked_for_a_new_player || arrived<gui::NewPlayerScreen>(g) != nullptr;
+        if (arrived<gui::MainMenuScreen>(g) != nullptr || arrived<gui::SelectPlayerScreen>(g) != nullptr ||
+            arrived<gui::NewPlayerScreen>(g) != nullptr)
+            g.quit();
+    };
+    game->RunMainLoop();
+    EXPECT_FALSE(asked_for_a_new_player);
+    game.reset();
+    EXPECT_EQ(read_bytes(file), whole);
+    EXPECT_EQ(read_bytes(copy), whole);
+}
+
+// The best results and the statistics, each damaged together with its last good copy: they start
+// anew, and the player is told of each, as of the players' file.
+TEST_F(NewUserTest, ABestResultsAndAStatisticsFileDamagedWithTheirCopiesAreTold)
+{
+    {
+        WatchedGame placed; // places the save folder
+    }
+    for (const char* name : {"saves\\results.bin", "saves\\stats.dat"}) {
+        const fs::path file = as_path(Wren::GetAppDataPath() + name);
+        fs::create_directories(file.parent_path());
+        for (const fs::path& place : {file, fs::path(file.string() + ".bak")})
+            std::ofstream(place, std::ios::binary | std::ios::trunc) << "ravel::io::Stream";
+    }
+    auto game = start();
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].rfind("The best results file was damaged and has been set aside as:\n", 0), 0u) << told[0];
+    EXPECT_EQ(told[1].rfind("The statistics file was damaged and has been set aside as:\n", 0), 0u) << told[1];
+    for (const std::string& text : told)
+        EXPECT_EQ(text.find("restored"), std::string::npos) << text;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "base/text_conversion.h"
 #include "core/profiles.h"
 #include "core/session.h"
+#include "gui/app/save_failure_notice.h"
 #include "gui/screens/confirm_screens.h"
 #include "gui/screens/game_screens_fixture.h"
 #include "gui/screens/player_screens.h"
@@ -218,8 +219,9 @@ TEST_F(PlayerScreensTest, RemovingTheLoggedInPlayerLogsTheSessionOut)
     EXPECT_FALSE(session().is_logged_in());
 }
 
-TEST_F(PlayerScreensTest, AStoreThatCannotBeSavedIsToldAndThePlayerGoesOn)
+TEST_F(PlayerScreensTest, AStoreThatCannotBeSavedIsToldOnceAndThePlayerGoesOn)
 {
+    gui::reset_save_notices();
     std::vector<std::string> told;
     platform::message_box::set_responder([&](const platform::message_box::Request& r) {
         told.push_back(r.text);
@@ -232,11 +234,11 @@ TEST_F(PlayerScreensTest, AStoreThatCannotBeSavedIsToldAndThePlayerGoesOn)
     core::SingleSession lone(blocked);
     EXPECT_TRUE(add_and_log_in(lone, "Anna"));
     ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("could not be saved"), std::string::npos);
+    EXPECT_NE(told[0].find("players' progress could not be saved"), std::string::npos) << told[0];
     ASSERT_TRUE(lone.is_logged_in());
     EXPECT_EQ(lone.profile()->name(), "Anna");
-    remove_at(lone, 0);
-    EXPECT_EQ(told.size(), 2u);
+    remove_at(lone, 0); // fails again: the player knows already
+    EXPECT_EQ(told.size(), 1u);
     EXPECT_FALSE(lone.is_logged_in());
     EXPECT_EQ(blocked.count(), 0u);
     platform::message_box::set_responder(nullptr);

@@ -8,11 +8,13 @@
 #include <thread>
 
 #include "base/io_file_stream.h"
+#include "gui/app/save_failure_notice.h"
 #include "gui/support/desktop_fixture.h"
 #include "framework/graphics/memory_image.h"
 #include "gui/view/level_info.h"
 #include "gui/screens/level_loading_screen.h"
 #include "logic/mission.h"
+#include "platform/durable_write.h"
 #include "support/box_recorder.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
@@ -132,6 +134,46 @@ TEST_F(SavedGameTest, ARestoredLevelStartsOnTheBreakScreenAndKeepsItsSaveUntilTh
     for (int i = 0; i < 5; ++i)
         d.calculate();
     EXPECT_FALSE(session().autosave_exists(4));
+}
+
+// A level that ends while the players' file cannot be written (a full disc) keeps its saved game,
+// then all that holds the level's progress, and the player hears it once; the saved game goes with
+// the next end that reaches the players' file. (A won level takes the same way after its card.)
+TEST_F(SavedGameTest, ALevelEndingOnAFullDiscKeepsItsSaveUntilTheEndIsInThePlayersFile)
+{
+    gui::reset_save_notices();
+    testsupport::BoxRecorder boxes;
+    auto end_level = [&](gui::GameDesktop& d) {
+        for (int i = 0; i < 50 && !d.is_enabled(); ++i)
+            screens->update();
+        d.game().mission()->set_failed();
+        for (int i = 0; i < 5; ++i)
+            d.calculate();
+    };
+    {
+        gui::GameDesktop& d = start(campaign_level());
+        for (int i = 0; i < 30; ++i)
+            d.calculate();
+        d.save_game();
+        ASSERT_TRUE(session().autosave_exists(4));
+        const std::string players_before = testsupport::read_file(env.dir.file("profiles.dat"));
+        struct FullDisc {
+            FullDisc() { platform::fs::faults::arm({.write_budget = 0, .open_files_full = true}); }
+            ~FullDisc() { platform::fs::faults::disarm(); }
+        } full;
+        end_level(d);
+        EXPECT_EQ(testsupport::read_file(env.dir.file("profiles.dat")), players_before);
+    }
+    EXPECT_TRUE(session().autosave_exists(4)) << "the level's progress was lost with its saved game";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("players' progress could not be saved"), std::string::npos) << boxes.texts[0];
+
+    desktop.reset();
+    gui::GameDesktop& again = make_desktop(campaign_level());
+    again.prepare_game();
+    end_level(again);
+    EXPECT_FALSE(session().autosave_exists(4));
+    EXPECT_EQ(boxes.texts.size(), 1u);
 }
 
 // The player hears once that the game cannot save, not at every try, and again after a save
