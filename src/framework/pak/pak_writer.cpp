@@ -13,7 +13,7 @@ namespace Wren {
 
 namespace {
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
+void PutPakU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -85,16 +85,16 @@ bool PakWriter::AddFolder(const std::string& folder, const std::string& prefix, 
 bool PakWriter::Build(std::vector<std::uint8_t>& out) const
 {
     out.clear();
-    PutU32(out, kPakSignature);
-    PutU32(out, kPakVersion);
+    PutPakU32(out, kPakSignature);
+    PutPakU32(out, kPakVersion);
     std::uint64_t total = 8;
     for (const Entry& e : mEntries) {
         out.push_back(kPakFlagFile);
         out.push_back(static_cast<std::uint8_t>(e.mName.size()));
         out.insert(out.end(), e.mName.begin(), e.mName.end());
-        PutU32(out, static_cast<std::uint32_t>(e.mData.size()));
-        PutU32(out, static_cast<std::uint32_t>(e.mFileTime));
-        PutU32(out, static_cast<std::uint32_t>(e.mFileTime >> 32));
+        PutPakU32(out, static_cast<std::uint32_t>(e.mData.size()));
+        PutPakU32(out, static_cast<std::uint32_t>(e.mFileTime));
+        PutPakU32(out, static_cast<std::uint32_t>(e.mFileTime >> 32));
         total += 14 + e.mName.size() + e.mData.size();
     }
     out.push_back(kPakFlagEndOfDirectory);

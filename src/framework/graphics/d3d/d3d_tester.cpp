@@ -25,7 +25,7 @@ constexpr std::size_t kLinePiece = 3999;
 
 std::string Dword(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
-bool ReadDword(D3DHost& host, const std::string& name, std::uint32_t& out)
+bool ReadTestDword(D3DHost& host, const std::string& name, std::uint32_t& out)
 {
     std::uint32_t type = 0;
     std::string data;
@@ -186,9 +186,9 @@ bool D3DTester::ReadCachedResult()
     mNewResult = true;
     std::uint32_t version = 0, minMemory = 0, recMemory = 0, type = 0;
     std::string guid;
-    if (!ReadDword(mHost, "Test3D\\Version", version) || version != kCacheVersion ||
-        !ReadDword(mHost, "Test3D\\MinVidMemory", minMemory) || minMemory != mMinVideoMemory ||
-        !ReadDword(mHost, "Test3D\\RecVidMemory", recMemory) || recMemory != mRecVideoMemory ||
+    if (!ReadTestDword(mHost, "Test3D\\Version", version) || version != kCacheVersion ||
+        !ReadTestDword(mHost, "Test3D\\MinVidMemory", minMemory) || minMemory != mMinVideoMemory ||
+        !ReadTestDword(mHost, "Test3D\\RecVidMemory", recMemory) || recMemory != mRecVideoMemory ||
         !mHost.ReadSetting("Test3D\\DisplayGUID", type, guid) || guid.size() != 16 ||
         std::memcmp(guid.data(), mDisplayGuid.data(), 16) != 0)
         return false;
