@@ -4,6 +4,11 @@
 # sounds and fonts).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# A running game reads the data folder: it is not rebuilt under it.
+if "$root/tools/game_running.sh"; then
+  echo "Gloam is already running: its data is left as it is. Quit the game, then start ./run.sh again." >&2
+  exit 1
+fi
 source "$root/tools/deps.sh"
 gloam_install_deps
 gloam_ccache_env "$root"

@@ -18,6 +18,12 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 # and libFuzzer's coverage for the libraries, tools, game data, tests and program, and the fuzz
 # targets linked with libFuzzer from the same objects.
 build="$root/build/check"
+
+# Every library and test program compiled as one unit (syntax only), and a scan of their sources for
+# file-scope functions of one name: a clash fails here, not when a batch boundary of the build moves.
+GLOAM_JOBS=$jobs python3 "$root/tools/check_unit_names.py" "$root/build/names" ||
+  { echo "two sources of one library or test program clash in a unit"; exit 1; }
+
 set -e
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \

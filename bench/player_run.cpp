@@ -15,7 +15,9 @@
 // - the heap in use (malloc's count of bytes in use, mapped blocks included) on the main menu and
 //   in the level, with the pictures (pixels, display tables, surfaces), the decoded sounds and the
 //   rest.
-// With "--accelerated" the game draws through SDL's renderer (3-D acceleration) instead.
+// The screen settings come from the arguments (game_run.h): "--hardware" (or "--accelerated") draws
+// through SDL's renderer (3-D acceleration), accepted even where it draws on the processor;
+// "--default" writes no screen settings, so the game chooses as for a new player; "--full-screen".
 // The figures are this run's own; the first start's settle time shows what a cold cache adds.
 #include <malloc.h>
 #include <time.h>
@@ -50,6 +52,7 @@
 #include "gui/screens/campaign_action_screens.h"
 #include "gui/screens/game_screen.h"
 #include "gui/screens/main_menu_screen.h"
+#include "gui/screens/mini_game_screen.h"
 #include "gui/screens/options_screen.h"
 #include "gui/screens/player_screens.h"
 #include "gui/screens/quest_dialog_screen.h"
@@ -68,14 +71,18 @@
 #include "wren/path_manager.h"
 #include "wren/skin_settings.h"
 
+#include "game_run.h"
+
 namespace {
 
-namespace fs = std::filesystem;
 namespace gui = ravel::gloam::gui;
 namespace core = ravel::gloam::core;
-using Clock = std::chrono::steady_clock;
-
-double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using gamerun::Clock;
+using gamerun::heap_in_use;
+using gamerun::mb;
+using gamerun::Place;
+using gamerun::seconds_since;
+using gamerun::settled;
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
@@ -87,14 +94,6 @@ double thread_cpu_seconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-std::int64_t heap_in_use()
-{
-    const struct mallinfo2 m = mallinfo2();
-    return static_cast<std::int64_t>(m.uordblks + m.hblkhd);
-}
-
-double mb(std::int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }
-
 // CPU and frames over a stretch of the run.
 struct Stretch {
     double cpu = 0;
@@ -104,6 +103,7 @@ struct Stretch {
     int frames = 0;
     double per_frame_ms() const { return frames > 0 ? loop_cpu * 1000.0 / frames : 0.0; }
     double drawing_per_frame_ms() const { return frames > 0 ? draw_cpu * 1000.0 / frames : 0.0; }
+    double fps() const { return wall > 0 ? frames / wall : 0.0; }
 };
 
 class MeasuredGame : public ravel::gloam::GameApp {
@@ -147,72 +147,11 @@ public:
     }
 };
 
-// The data copy, the private folders and the process-wide paths of one measured run.
-struct Place {
-    fs::path root = fs::temp_directory_path() / ("gloam-player-run-" + std::to_string(std::time(nullptr)));
-    fs::path data = root / "data";
-    fs::path home = root / "home";
-    std::string error;
-
-    explicit Place(bool accelerated)
-    {
-        const fs::path built = fs::path(testsupport::binary_dir()) / "data";
-        if (!fs::exists(built / "Data" / "skin_en.xml")) {
-            error = "no generated data: build the game_data target";
-            return;
-        }
-        fs::create_directories(root);
-        fs::copy(built, data, fs::copy_options::recursive);
-        fs::current_path(data);
-        setenv("XDG_DATA_HOME", home.c_str(), 1);
-        setenv("HOME", home.c_str(), 1);
-        platform::settings::set_root_folder((root / "settings").string());
-        platform::instance_lock::set_folder((root / "settings").string());
-        Wren::SetAppDataFolder((root / "framework").string());
-        Wren::SetProcessCommandLine("gloam");
-        Wren::ForgetAppDataPath();
-        ravel::wren::PathManager::reset_for_tests();
-        // Windowed, software drawing unless asked for 3-D acceleration (SDL's renderer).
-        const fs::path config = home / "Vantorisk" / "Gloam" / "Vantorisk" / "config";
-        fs::create_directories(config);
-        std::ofstream(config / "config_user.cfg.xml")
-            << "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\n<root>\n  <screen acceleration_3d=\""
-            << (accelerated ? "true" : "false") << "\" full_screen=\"false\"/>\n</root>\n";
-    }
-    ~Place()
-    {
-        std::error_code ec;
-        fs::current_path(root.parent_path(), ec);
-        fs::remove_all(root, ec);
-    }
-};
-
-std::unique_ptr<MeasuredGame> start_game(const Place& place)
-{
-    auto game = std::make_unique<MeasuredGame>();
-    game->impl().program_folder = place.data.string() + "/";
-    game->impl().program_folder_known = true;
-    game->init_start = Clock::now();
-    game->Init();
-    return game;
-}
-
 // Runs the loop until the game shuts down; the window shows at its start.
 void run(MeasuredGame& game)
 {
     game.shown = Clock::now();
     game.RunMainLoop();
-}
-
-template <class T>
-T* settled(MeasuredGame& g)
-{
-    auto* top = dynamic_cast<T*>(g.game_root()->top_screen());
-    if (top == nullptr || !g.game_root()->requests_empty())
-        return nullptr;
-    if (auto* basic = dynamic_cast<ravel::wren::BasicScreen*>(top); basic != nullptr && basic->push_effect() != nullptr)
-        return nullptr;
-    return top;
 }
 
 // Measures `seconds` of the running game from the next update on, then calls `done`.
@@ -293,9 +232,9 @@ void print_heap(const char* where, const HeapFigures& h)
 void print_pair(const char* what, const Stretch& without, const Stretch& with)
 {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
-    std::printf("frames %-28s %.2f ms of the loop's CPU a frame (%d frames) against %.2f ms (%d frames) without: "
-                "ratio %.2f; drawing alone %.2f ms against %.2f ms: ratio %.2f\n",
-                what, with.per_frame_ms(), with.frames, without.per_frame_ms(), without.frames,
+    std::printf("frames %-28s %.1f frames a second against %.1f without; %.2f ms of the loop's CPU a frame (%d frames) "
+                "against %.2f ms (%d frames) without: ratio %.2f; drawing alone %.2f ms against %.2f ms: ratio %.2f\n",
+                what, with.fps(), without.fps(), with.per_frame_ms(), with.frames, without.per_frame_ms(), without.frames,
                 ratio(with.per_frame_ms(), without.per_frame_ms()), with.drawing_per_frame_ms(),
                 without.drawing_per_frame_ms(), ratio(with.drawing_per_frame_ms(), without.drawing_per_frame_ms()));
 }
@@ -306,9 +245,9 @@ constexpr double kStretch = 4.0;
 
 // The first start: the logos are skipped by a key, a new player is named, and the game closes at
 // the main menu.
-void first_start(const Place& place)
+void first_start(const Place& place, const gamerun::Settings& settings)
 {
-    auto game = start_game(place);
+    auto game = gamerun::start_game<MeasuredGame>(place, settings);
     bool keyed = false, named = false;
     game->after_update = [&](MeasuredGame& g) {
         gui::ScreenSystem& screens = *g.game_root();
@@ -333,16 +272,18 @@ void first_start(const Place& place)
 }
 
 // The second start: the first picture, then the menu's idle cost, Options, a level with its quest
-// dialog and its tutor card.
-void second_start(const Place& place)
+// dialog and its tutor card, the puzzle with its lesson's card and without.
+void second_start(const Place& place, const gamerun::Settings& settings)
 {
-    auto game = start_game(place);
+    auto game = gamerun::start_game<MeasuredGame>(place, settings);
     enum Step { logos, menu_settle, idle, menu_frames, options_open, options_frames, options_close, level_open,
-                lesson_wait, lesson_frames, lesson_close, level_settle, level_frames, quest_open, quest_frames, done };
+                lesson_wait, lesson_frames, lesson_close, level_settle, level_frames, quest_open, quest_frames,
+                puzzle_open, puzzle_lesson, puzzle_lesson_frames, puzzle_settle, puzzle_frames, done };
     Step step = logos;
     bool keyed = false;
     Meter meter;
-    Stretch menu, options, level, quest, lesson;
+    Stretch menu, options, level, quest, lesson, puzzle_card;
+    std::shared_ptr<gui::MiniGameScreen> puzzle;
     Clock::time_point since = Clock::now();
     gui::GameScreen* level_screen = nullptr;
     QuietEvents events;
@@ -465,17 +406,59 @@ void second_start(const Place& place)
         }
         case quest_frames:
             if (settled<ravel::amber_hill::QuestDialogScreen>(g) != nullptr) {
-                step = done;
+                step = puzzle_open;
                 meter.start(g, kStretch, [&](const Stretch& s) {
                     quest = s;
                     print_pair("level + quest dialog", level, quest);
                 });
             }
             break;
+        case puzzle_open: // over the level, as the campaign opens a mini-game
+            if (settled<ravel::amber_hill::QuestDialogScreen>(g) != nullptr) {
+                screens.pop_screen();
+                break;
+            }
+            puzzle = gui::create_minigame_screen(&screens, "puzzle", "puzzle_portrait");
+            screens.session_controller()->push_screen_kept(puzzle);
+            since = Clock::now();
+            step = puzzle_lesson;
+            break;
+        case puzzle_lesson: // a new player's first puzzle opens with its lesson's card
+            if (settled<gui::EmptyScreen>(g) != nullptr) {
+                step = puzzle_lesson_frames;
+                meter.start(g, kStretch, [&](const Stretch& s) { puzzle_card = s; });
+            } else if (seconds_since(since) > 10.0) {
+                std::printf("frames: the puzzle showed no lesson's card\n");
+                step = puzzle_lesson_frames;
+            }
+            break;
+        case puzzle_lesson_frames:
+            if (auto* card = settled<gui::EmptyScreen>(g)) {
+                for (const auto& tooltip : card->tooltips())
+                    tooltip->close();
+            } else if (settled<gui::MiniGameScreen>(g) != nullptr) {
+                since = Clock::now();
+                step = puzzle_settle;
+            }
+            break;
+        case puzzle_settle:
+            if (seconds_since(since) > 1.0) {
+                step = puzzle_frames;
+                meter.start(g, kStretch, [&](const Stretch& s) {
+                    std::printf("frames puzzle                       %.1f frames a second, %.2f ms of the loop's "
+                                "CPU a frame\n",
+                                s.fps(), s.per_frame_ms());
+                    if (puzzle_card.frames > 0)
+                        print_pair("puzzle + lesson card", s, puzzle_card);
+                    step = done;
+                });
+            }
+            break;
         case idle:
+        case puzzle_frames:
             break;
         case done:
-            if (settled<ravel::amber_hill::QuestDialogScreen>(g) != nullptr)
+            if (screens.top_screen() == puzzle.get())
                 screens.pop_screen();
             g.quit();
             break;
@@ -490,15 +473,15 @@ void second_start(const Place& place)
 
 int main(int argc, char** argv)
 {
-    // "--accelerated": the same run with 3-D acceleration on.
-    Place place(argc > 1 && std::string(argv[1]) == "--accelerated");
+    const gamerun::Settings settings = gamerun::settings_from(argc, argv);
+    Place place(settings);
     if (!place.error.empty()) {
         std::fprintf(stderr, "%s\n", place.error.c_str());
         return 1;
     }
-    first_start(place);
+    first_start(place, settings);
     Wren::ForgetAppDataPath();
     ravel::wren::PathManager::reset_for_tests();
-    second_start(place);
+    second_start(place, settings);
     return 0;
 }

@@ -5,6 +5,8 @@
 #   <build>/contact_sheet_game.png every picture of gamegen (objects, scenes, ...), and each scene
 #                            with objects standing on its places
 # Each tool writes into the folder given on its command line, and the same run gives the same bytes.
+# Every data file is replaced whole (written aside, then renamed), so that a game reading the folder
+# meanwhile never meets a half-written file; ./run.sh does not rebuild while the game runs at all.
 # The command lines are also written to <build>/game_data_commands.txt (with @OUT@ for the output
 # folder) so that a test can run them again and compare.
 function(gloam_game_data)
@@ -19,8 +21,10 @@ function(gloam_game_data)
   list(REMOVE_ITEM texts README.md)
   set(text_outputs "")
   foreach(rel ${texts})
+    # Copied aside, then renamed over the old copy: a game reading the folder sees each file whole.
     add_custom_command(OUTPUT ${out}/${rel}
-                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/${rel} ${out}/${rel}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/data/${rel} ${out}/${rel}.part
+                       COMMAND ${CMAKE_COMMAND} -E rename ${out}/${rel}.part ${out}/${rel}
                        DEPENDS ${PROJECT_SOURCE_DIR}/data/${rel} VERBATIM)
     list(APPEND text_outputs ${out}/${rel})
   endforeach()

@@ -364,7 +364,11 @@ inline void Save(const std::string& rel, cairo_surface_t* s, int frames = 1)
     const std::string path = gRoot + "/" + rel;
     MakeFolders(path);
     cairo_surface_flush(s);
-    if (cairo_surface_write_to_png(s, path.c_str()) != CAIRO_STATUS_SUCCESS) {
+    // Written aside, then renamed over the picture: a game reading the folder meanwhile sees a
+    // whole picture, the old or the new.
+    const std::string aside = path + ".part";
+    if (cairo_surface_write_to_png(s, aside.c_str()) != CAIRO_STATUS_SUCCESS ||
+        std::rename(aside.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         gFailed = true;
         return;

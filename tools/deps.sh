@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, if any is missing. Sourced by run.sh and test.sh.
-GLOAM_PACKAGES=(cmake ninja-build ccache g++ clang lld libclang-rt-14-dev pkg-config
+GLOAM_PACKAGES=(cmake ninja-build ccache g++ clang lld libclang-rt-14-dev pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libturbojpeg0-dev libopenjp2-7-dev libvorbisidec-dev
   libopenmpt-dev libmpg123-dev libmp3lame-dev

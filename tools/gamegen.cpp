@@ -717,9 +717,12 @@ void WriteText(const std::string& rel, const std::string& text)
 {
     const std::string path = gRoot + "/" + rel;
     MakeFolders(path);
-    std::ofstream out(path, std::ios::binary);
+    // Written aside, then renamed over the file: a game reading the folder meanwhile sees it whole.
+    const std::string aside = path + ".part";
+    std::ofstream out(aside, std::ios::binary);
     out << text;
-    if (!out) {
+    out.close();
+    if (!out || std::rename(aside.c_str(), path.c_str()) != 0) {
         std::fprintf(stderr, "gamegen: cannot write %s\n", path.c_str());
         gFailed = true;
     }

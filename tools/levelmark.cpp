@@ -158,7 +158,11 @@ bool Mark(core::ObjsDataReader& reader, const gl::Level& level,
 
 // The level's foreground pieces as masks over its scene picture: each piece's cells are its
 // coverage, trimmed to its opaque part. The level must show each mask as an object whose
-// picture's top-left corner (position less junction point) lands on the trimmed area.
+// picture's top-left corner lands on the trimmed area: at that corner with the junction point 0;0.
+// The corner is also the mask's own junction point (the editor gives a mask it cuts its place's
+// position): every trim or expansion derives the presentation's junction point from it, so after
+// the editor's round trip the trimmed mask's must be the description's 0;0, or the scenery is
+// drawn off the place it was cut from, across the things in front of it.
 bool CutMasks(core::ObjsDataReader& reader, const gl::Level& level, std::vector<boost::shared_ptr<core::MaskData>>& cut)
 {
     ravel::wren::XmlAttributesFile description;
@@ -171,9 +175,8 @@ bool CutMasks(core::ObjsDataReader& reader, const gl::Level& level, std::vector<
     for (std::size_t i = 0; i < level.foreground.size(); ++i) {
         const gl::Foreground& piece = level.foreground[i];
         const std::string name = std::string("mask_") + level.name + "_" + std::to_string(i);
-        auto mask =
-            boost::make_shared<core::MaskData>(name, Vector2f(static_cast<float>(piece.x), static_cast<float>(piece.y)),
-                                               std::string("scene_") + level.name + ".png", Vector2f(0, 0));
+        auto mask = boost::make_shared<core::MaskData>(name, Vector2f(0, 0),
+                                                       std::string("scene_") + level.name + ".png", Vector2f(0, 0));
         mask->full_width = static_cast<std::uint32_t>(level.width);
         mask->full_height = static_cast<std::uint32_t>(level.height);
         // Only the shapes' box (with a margin for the outline) can be covered.
@@ -194,6 +197,7 @@ bool CutMasks(core::ObjsDataReader& reader, const gl::Level& level, std::vector<
                 mask->cells[static_cast<std::size_t>(y * mask->crop_width + x)] =
                     static_cast<std::uint8_t>(gl::Coverage(piece, mask->crop_x + x, mask->crop_y + y));
         mask->trim();
+        mask->junction_point = Vector2f(static_cast<float>(mask->crop_x), static_cast<float>(mask->crop_y));
         reader.add_mask(mask);
         cut.push_back(mask);
 
@@ -204,8 +208,8 @@ bool CutMasks(core::ObjsDataReader& reader, const gl::Level& level, std::vector<
                 continue;
             const auto position = ravel::gloam::parse_vector2(description.text(obj + "/@position"));
             const auto junction = ravel::gloam::parse_vector2(description.text(obj + "/presentation/@junction_point"));
-            shown = position.x - junction.x == static_cast<float>(mask->crop_x) &&
-                    position.y - junction.y == static_cast<float>(mask->crop_y);
+            shown = position.x == mask->junction_point.x && position.y == mask->junction_point.y &&
+                    junction.x == 0.0f && junction.y == 0.0f;
         }
         if (!shown) {
             std::fprintf(stderr, "levelmark: %s shows no object %s at position=\"%d;%d\" junction_point=\"0;0\"\n",

@@ -148,7 +148,12 @@ inline void Save(const std::string& rel, const std::vector<Buffer>& channels, fl
 {
     const std::string path = gRoot + "/" + rel;
     MakeFolders(path);
-    const std::string error = vorbis_writer::Write(path, kRate, channels, quality);
+    // Written aside, then renamed over the sound: a game reading the folder meanwhile sees a whole
+    // file, the old or the new.
+    const std::string aside = path + ".part";
+    std::string error = vorbis_writer::Write(aside, kRate, channels, quality);
+    if (error.empty() && std::rename(aside.c_str(), path.c_str()) != 0)
+        error = "cannot rename " + aside;
     if (!error.empty()) {
         std::fprintf(stderr, "%s: %s\n", path.c_str(), error.c_str());
         gFailed = true;

@@ -7,6 +7,8 @@
 #include <limits>
 #include <mutex>
 
+#include "base/log.h"
+#include "base/paths.h"
 #include "platform/clock.h"
 #include "platform/thread.h"
 
@@ -324,7 +326,17 @@ void profile_reset()
     Reset::run(profile_root());
 }
 
-void profile_write_report(float threshold) { profile_write_report(threshold, "profile.log"); }
+std::string profile_report_path()
+{
+    const std::string& log = log_file_name();
+    const SplitPath parts = split_path(log);
+    // A log in the root folder has an empty folder part, as has one in the current folder.
+    if (parts.folder.empty())
+        return log.find_first_of("\\/") == 0 ? "/profile.log" : "profile.log";
+    return std::string(parts.folder) + "/profile.log";
+}
+
+void profile_write_report(float threshold) { profile_write_report(threshold, profile_report_path()); }
 
 void profile_write_report(float threshold, const std::string& path)
 {

@@ -1,5 +1,6 @@
 #include "core/campaign.h"
 
+#include "base/data_file_error.h"
 #include "base/exception.h"
 #include "logic/config.h"
 #include "wren/xml_attributes_file.h"
@@ -173,7 +174,10 @@ void Campaign::Impl::scan(const std::string& folder)
 
 Campaign::Campaign() : Campaign(levels_folder()) {}
 
-Campaign::Campaign(const std::string& folder) : impl_(std::make_unique<Impl>()) { impl_->scan(folder); }
+Campaign::Campaign(const std::string& folder) : impl_(std::make_unique<Impl>())
+{
+    ravel::read_data_file(folder + "/campaign.xml", [&] { impl_->scan(folder); });
+}
 
 Campaign::~Campaign() = default;
 

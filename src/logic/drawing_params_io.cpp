@@ -13,7 +13,7 @@ constexpr std::uint8_t kPlaceVersion = 1;
 
 // The fewest bytes the oldest forms can take, used to check stored counts.
 constexpr std::size_t kMinQuadBytes = 1 + 7 * 4 + 1 + 12 + 4 * 8;
-constexpr std::size_t kMinParamsBytes = 1 + 4 + 4 + 8 + 4 + 1 + 2 * kMinQuadBytes;
+constexpr std::size_t kMinDrawingParamsBytes = 1 + 4 + 4 + 8 + 4 + 1 + 2 * kMinQuadBytes;
 constexpr std::size_t kMinPlaceBytes = 1 + 4 + 4 + 4 + 4 + 8 + 1 + 4;
 
 } // namespace
@@ -126,7 +126,7 @@ void Place::read(ravel::io::IStream& in)
     in.read_string(name);
     params.clear();
     std::uint32_t count = 0;
-    if (in.read_count(count, kMinParamsBytes)) {
+    if (in.read_count(count, kMinDrawingParamsBytes)) {
         for (std::uint32_t i = 0; i < count && !in.failed(); ++i) {
             ObjDrawingParams p;
             p.read(in);

@@ -14,7 +14,7 @@ namespace ravel::gloam::logic {
 
 namespace {
 
-constexpr std::size_t kMinSharedRefBytes = 8;
+constexpr std::size_t kMinGameSharedRefBytes = 8;
 
 int configured_lives() { return config::get_int("game/@num_lifes", 3); }
 
@@ -366,7 +366,7 @@ void Game::load(ravel::io::IStream& in)
     m_objects.clear();
     m_taken.clear();
     std::uint32_t count = 0;
-    if (in.read_count(count, kMinSharedRefBytes)) {
+    if (in.read_count(count, kMinGameSharedRefBytes)) {
         m_objects.reserve(count);
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {
             boost::shared_ptr<Obj> obj;

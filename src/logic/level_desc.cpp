@@ -8,6 +8,7 @@
 #include <numeric>
 #include <sstream>
 
+#include "base/data_file_error.h"
 #include "base/exception.h"
 #include "base/file.h"
 #include "base/io_file_stream.h"
@@ -182,14 +183,16 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, bool che
     name_ = level_file_name;
     const std::string description = level_file_name + ".xml";
     const DescriptionCacheScope scope; // the element readers open the same file again
-    const std::shared_ptr<const AttributeSource> file = open_description(description);
-    if (!file) {
-        const std::string message = "Could not open: " + description;
-        ravel::throw_runtime_error(
-            ravel::ThrowSite{".\\logic\\LevelMarking", __LINE__, "ravel::gloam::logic::LevelMarking::load"},
-            message.c_str());
-    }
-    load(game, level_file_name, *file, check_places);
+    ravel::read_data_file(description, [&] {
+        const std::shared_ptr<const AttributeSource> file = open_description(description);
+        if (!file) {
+            const std::string message = "Could not open: " + description;
+            ravel::throw_runtime_error(
+                ravel::ThrowSite{".\\logic\\LevelMarking", __LINE__, "ravel::gloam::logic::LevelMarking::load"},
+                message.c_str());
+        }
+        load(game, level_file_name, *file, check_places);
+    });
 }
 
 void LevelMarking::load(Game& game, const std::string& level_file_name, const AttributeSource& file, bool check_places)
@@ -284,11 +287,13 @@ void LevelMarking::load(Game& game, const std::string& level_file_name, const At
     // archive as well as in the folder.
     std::string bytes;
     if (read_marking(name_ + ".dat", bytes)) {
-        std::stringbuf buffer(bytes, std::ios::in | std::ios::binary);
-        ravel::io::IStream in(&buffer);
-        in.exceptions(kStreamMask);
-        in.read_header();
-        load_dat(in);
+        ravel::read_data_file(name_ + ".dat", [&] {
+            std::stringbuf buffer(bytes, std::ios::in | std::ios::binary);
+            ravel::io::IStream in(&buffer);
+            in.exceptions(kStreamMask);
+            in.read_header();
+            load_dat(in);
+        });
         if (check_places) {
             for (Place& place : places_)
                 if (!place.obj_name.empty() && !game.objs_data().has_obj_data(place.obj_name))

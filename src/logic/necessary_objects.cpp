@@ -9,12 +9,12 @@ namespace ravel::gloam::logic {
 
 namespace {
 
-ravel::Factory<NecessaryObjectsKeys, 3> keys_factory("class ravel::gloam::logic::NecessaryObjectsKeys");
-ravel::Factory<NecessaryObjectsImages, 3> images_factory("class ravel::gloam::logic::NecessaryObjectsImages");
+ravel::Factory<NecessaryObjectsKeys, 3> necessary_keys_factory("class ravel::gloam::logic::NecessaryObjectsKeys");
+ravel::Factory<NecessaryObjectsImages, 3> necessary_images_factory("class ravel::gloam::logic::NecessaryObjectsImages");
 ravel::Factory<NecessaryObjectsDifferences, 3>
-    differences_factory("class ravel::gloam::logic::NecessaryObjectsDifferences");
-ravel::Factory<NecessaryObjectsPairs, 3> pairs_factory("class ravel::gloam::logic::NecessaryObjectsPairs");
-ravel::Factory<NecessaryObjectsTitles, 3> titles_factory("class ravel::gloam::logic::NecessaryObjectsTitles");
+    necessary_differences_factory("class ravel::gloam::logic::NecessaryObjectsDifferences");
+ravel::Factory<NecessaryObjectsPairs, 3> necessary_pairs_factory("class ravel::gloam::logic::NecessaryObjectsPairs");
+ravel::Factory<NecessaryObjectsTitles, 3> necessary_titles_factory("class ravel::gloam::logic::NecessaryObjectsTitles");
 
 // Version byte, empty title, count, empty keys (version byte and count).
 constexpr std::size_t kMinGroupBytes = 1 + 4 + 4 + 1 + 4;

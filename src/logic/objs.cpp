@@ -16,8 +16,8 @@ ravel::Factory<AnimatedObj, 3> animated_obj_factory("class ravel::gloam::logic::
 ravel::Factory<CompoundObj, 3> compound_obj_factory("class ravel::gloam::logic::CompoundObj");
 
 // The fewest bytes a stored element can take, used to check stored counts.
-constexpr std::size_t kMinParamsBytes = 100;
-constexpr std::size_t kMinSharedRefBytes = 8;
+constexpr std::size_t kMinObjParamsBytes = 100;
+constexpr std::size_t kMinObjSharedRefBytes = 8;
 constexpr std::size_t kMinPartBytes = 8;
 
 enum CursorKind : int {
@@ -35,7 +35,7 @@ void read_params_list(ravel::io::IStream& in, std::vector<ObjDrawingParams>& lis
 {
     list.clear();
     std::uint32_t count = 0;
-    if (!in.read_count(count, kMinParamsBytes))
+    if (!in.read_count(count, kMinObjParamsBytes))
         return;
     list.reserve(count);
     for (std::uint32_t i = 0; i < count && in.good(); ++i) {
@@ -345,7 +345,7 @@ void AnimatedObj::load(ravel::io::IStream& in)
     states.read(in);
     created.clear();
     std::uint32_t count = 0;
-    if (in.read_count(count, kMinSharedRefBytes + 4)) {
+    if (in.read_count(count, kMinObjSharedRefBytes + 4)) {
         created.reserve(count);
         for (std::uint32_t i = 0; i < count && in.good(); ++i) {
             Created c;

@@ -11,7 +11,7 @@ namespace {
 ravel::Factory<Plane, 3> plane_factory("class ravel::gloam::logic::Plane");
 
 // A null shared reference is the smallest: two ids of 4 bytes.
-constexpr std::size_t kMinSharedRefBytes = 8;
+constexpr std::size_t kMinPlaneSharedRefBytes = 8;
 
 } // namespace
 
@@ -89,7 +89,7 @@ void PlaneList::read(ravel::io::IStream& in)
     std::uint8_t version = 0;
     in.read_u8(version);
     std::uint32_t count = 0;
-    if (!in.read_count(count, kMinSharedRefBytes))
+    if (!in.read_count(count, kMinPlaneSharedRefBytes))
         return;
     planes_.reserve(count);
     for (std::uint32_t i = 0; i < count && in.good(); ++i) {

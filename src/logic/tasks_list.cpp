@@ -16,11 +16,11 @@ namespace {
 
 // Every kind is registered here, with the base class: a program that loads a saved game must find
 // each kind by name even when nothing in it constructs that kind itself.
-ravel::Factory<TasksListGroups, 3> groups_factory("class ravel::gloam::logic::TasksListGroups");
-ravel::Factory<TasksListPairs, 3> pairs_factory("class ravel::gloam::logic::TasksListPairs");
-ravel::Factory<TasksListImages, 3> images_factory("class ravel::gloam::logic::TasksListImages");
-ravel::Factory<TasksListDifferences, 3> differences_factory("class ravel::gloam::logic::TasksListDifferences");
-ravel::Factory<TasksListTitles, 3> titles_factory("class ravel::gloam::logic::TasksListTitles");
+ravel::Factory<TasksListGroups, 3> tasks_groups_factory("class ravel::gloam::logic::TasksListGroups");
+ravel::Factory<TasksListPairs, 3> tasks_pairs_factory("class ravel::gloam::logic::TasksListPairs");
+ravel::Factory<TasksListImages, 3> tasks_images_factory("class ravel::gloam::logic::TasksListImages");
+ravel::Factory<TasksListDifferences, 3> tasks_differences_factory("class ravel::gloam::logic::TasksListDifferences");
+ravel::Factory<TasksListTitles, 3> tasks_titles_factory("class ravel::gloam::logic::TasksListTitles");
 
 void write_set(ravel::io::OStream& out, const std::set<std::int32_t>& set)
 {

@@ -13,6 +13,7 @@ namespace platform::render {
 
 struct Device {
     SDL_Renderer* renderer = nullptr;
+    std::string rasteriser; // GL_RENDERER of an OpenGL renderer, asked once when the device opens
     bool owns_renderer = true;
     SDL_Surface* picture = nullptr; // the off-screen output; null for a window
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -155,6 +156,31 @@ bool as_rect_copy(const Texture& texture, Primitive primitive, const Vertex* str
     return true;
 }
 
+// GL_RENDERER of an OpenGL renderer ("opengl", "opengles2"); empty for any other or when it cannot be
+// asked. Binding a texture makes the renderer's own context current, which glGetString reads.
+std::string gl_rasteriser(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo sdl;
+    if (SDL_GetRendererInfo(renderer, &sdl) != 0 || sdl.name == nullptr || std::strncmp(sdl.name, "opengl", 6) != 0)
+        return {};
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (get_string == nullptr)
+        return {};
+    SDL_Texture* probe = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
+    if (probe == nullptr)
+        return {};
+    std::string out;
+    if (SDL_GL_BindTexture(probe, nullptr, nullptr) == 0) {
+        if (const unsigned char* text = get_string(kGlRenderer); text != nullptr)
+            out = reinterpret_cast<const char*>(text);
+        SDL_GL_UnbindTexture(probe);
+    }
+    SDL_DestroyTexture(probe);
+    return out;
+}
+
 } // namespace
 
 int bytes_per_texel(TextureFormat format) { return format == TextureFormat::a8r8g8b8 ? 4 : 2; }
@@ -179,6 +205,7 @@ Device* open_window_device(window::Handle handle)
         fail(nullptr, "CreateRenderer");
         return nullptr;
     }
+    device->rasteriser = gl_rasteriser(device->renderer);
     return device.release();
 }
 
@@ -221,6 +248,8 @@ DeviceInfo info(const Device* device)
     if (device == nullptr || SDL_GetRendererInfo(device->renderer, &sdl) != 0)
         return out;
     out.name = sdl.name != nullptr ? sdl.name : "";
+    out.rasteriser = device->rasteriser;
+    out.software = (sdl.flags & SDL_RENDERER_SOFTWARE) != 0;
     out.max_texture_width = sdl.max_texture_width;
     out.max_texture_height = sdl.max_texture_height;
     out.render_targets = (sdl.flags & SDL_RENDERER_TARGETTEXTURE) != 0;

@@ -55,6 +55,10 @@ using DevicePtr = std::unique_ptr<Device, DeviceDeleter>;
 
 struct DeviceInfo {
     std::string name; // the renderer's name ("software", "opengl", ...)
+    // What draws behind an OpenGL renderer, as OpenGL names it (GL_RENDERER: a card's name, or
+    // "llvmpipe (LLVM 15.0.6, 256 bits)" for Mesa's processor rasteriser); empty for other renderers.
+    std::string rasteriser;
+    bool software = false; // SDL's own software renderer (SDL_RENDERER_SOFTWARE)
     int max_texture_width = 0;
     int max_texture_height = 0;
     bool render_targets = false;

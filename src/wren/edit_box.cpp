@@ -10,13 +10,13 @@ namespace ravel::wren {
 
 namespace {
 
-using Registry = impl::WidgetRegistry<EditBox, impl::EBListener>;
+using EditBoxRegistry = impl::WidgetRegistry<EditBox, impl::EBListener>;
 
 } // namespace
 
 bool impl::EBListener::AllowKey(int editId, int keyCode)
 {
-    EditBox* box = Registry::instance().find(editId);
+    EditBox* box = EditBoxRegistry::instance().find(editId);
     return box != nullptr && box->allow_key(keyCode);
 }
 
@@ -28,7 +28,8 @@ struct EditBox::Impl_ {
 };
 
 EditBox::EditBox(Wren::WidgetContainer* parent, const std::string& name)
-    : Wren::EditWidget(Registry::instance().add(this), Registry::instance().listener()), m_(std::make_unique<Impl_>())
+    : Wren::EditWidget(EditBoxRegistry::instance().add(this), EditBoxRegistry::instance().listener()),
+      m_(std::make_unique<Impl_>())
 {
     m_->name = name;
     place_from_skin(*this, name);
@@ -43,7 +44,7 @@ EditBox::EditBox(Wren::WidgetContainer* parent, const std::string& name)
 
 EditBox::~EditBox()
 {
-    Registry::instance().remove(mId);
+    EditBoxRegistry::instance().remove(mId);
     leave_parent(*this);
 }
 

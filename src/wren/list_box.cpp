@@ -14,7 +14,7 @@ namespace ravel::wren {
 
 namespace {
 
-using Registry = impl::WidgetRegistry<ListBox, impl::LBListener>;
+using ListBoxRegistry = impl::WidgetRegistry<ListBox, impl::LBListener>;
 
 // The room a line has: the list's width less the margins and the scroll bar.
 constexpr int kLineRoom = 30;
@@ -31,7 +31,7 @@ Wren::Font* list_font(const std::string& name)
 
 void impl::LBListener::ListClicked(int listId, int line, int clickCount)
 {
-    ListBox* box = Registry::instance().find(listId);
+    ListBox* box = ListBoxRegistry::instance().find(listId);
     if (box == nullptr)
         return;
     if (clickCount == 1)
@@ -42,7 +42,7 @@ void impl::LBListener::ListClicked(int listId, int line, int clickCount)
 
 void impl::LBListener::ListHighlightChanged(int listId, int oldLine, int newLine)
 {
-    if (ListBox* box = Registry::instance().find(listId))
+    if (ListBox* box = ListBoxRegistry::instance().find(listId))
         box->on_highlight_changed(oldLine, newLine);
 }
 
@@ -59,7 +59,7 @@ ListBox::ListBox(Wren::WidgetContainer* parent, const std::string& name) : ListB
 
 // The font is read before the id is taken, so a missing font leaves no id behind.
 ListBox::ListBox(Wren::WidgetContainer* parent, const std::string& name, Wren::Font* font)
-    : Wren::ListWidget(Registry::instance().add(this), nullptr, Registry::instance().listener()),
+    : Wren::ListWidget(ListBoxRegistry::instance().add(this), nullptr, ListBoxRegistry::instance().listener()),
       m_(std::make_unique<Impl_>())
 {
     m_->name = name;
@@ -74,7 +74,7 @@ ListBox::ListBox(Wren::WidgetContainer* parent, const std::string& name, Wren::F
 
 ListBox::~ListBox()
 {
-    Registry::instance().remove(mId);
+    ListBoxRegistry::instance().remove(mId);
     leave_parent(*this);
     // The scroll bar leaves this list while the list is whole.
     m_.reset();

@@ -20,19 +20,19 @@ public:
 };
 
 PlatformCounter platform_counter;
-TimerSource* installed = &platform_counter;
+TimerSource* installed_timer_source = &platform_counter;
 
 } // namespace
 
-void set_timer_source(TimerSource* source) { installed = source != nullptr ? source : &platform_counter; }
+void set_timer_source(TimerSource* source) { installed_timer_source = source != nullptr ? source : &platform_counter; }
 
 std::uint64_t timer_frequency()
 {
-    const std::uint64_t f = installed->frequency();
+    const std::uint64_t f = installed_timer_source->frequency();
     return f != 0 ? f : 1000;
 }
 
-std::uint64_t timer_now() { return installed->now(); }
+std::uint64_t timer_now() { return installed_timer_source->now(); }
 
 PreciseTimer::PreciseTimer() { restart(0); }
 

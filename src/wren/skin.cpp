@@ -38,7 +38,7 @@ std::string language_variant(const std::string& path, const std::string& languag
 }
 
 template <class Text>
-Text replace_all(Text text, const std::map<Text, Text>& placeholders)
+Text replace_skin_placeholders(Text text, const std::map<Text, Text>& placeholders)
 {
     for (const auto& [from, to] : placeholders) {
         if (from.empty())
@@ -190,7 +190,7 @@ std::wstring Skin::text_with(const std::string& id, const std::map<std::wstring,
     const auto it = texts_.find(id);
     if (it == texts_.end())
         return ravel::widen(id);
-    return replace_all(it->second, placeholders);
+    return replace_skin_placeholders(it->second, placeholders);
 }
 
 // ---- Attributes of a node ----
@@ -320,7 +320,7 @@ std::string Skin::string_value(const std::string& node, const std::string& attri
 
 std::string Skin::path_with(const std::string& node, const std::map<std::string, std::string>& placeholders)
 {
-    return replace_all(skin_data_folder() + string_value(node, "path"), placeholders);
+    return replace_skin_placeholders(skin_data_folder() + string_value(node, "path"), placeholders);
 }
 
 Wren::Font* Skin::font_by_path(const std::string& node)

@@ -9,13 +9,13 @@ namespace ravel::wren {
 
 namespace {
 
-using Registry = impl::WidgetRegistry<Slidebar, impl::Listener>;
+using SlidebarRegistry = impl::WidgetRegistry<Slidebar, impl::Listener>;
 
 } // namespace
 
 void impl::Listener::SliderValueChanged(int sliderId, double value)
 {
-    if (Slidebar* bar = Registry::instance().find(sliderId))
+    if (Slidebar* bar = SlidebarRegistry::instance().find(sliderId))
         bar->report_value(value);
 }
 
@@ -38,7 +38,8 @@ Slidebar::Slidebar(Wren::WidgetContainer* parent, const std::string& name) : Sli
 
 // The images are read before the id is taken, so a missing thumb leaves no id behind.
 Slidebar::Slidebar(Wren::WidgetContainer* parent, const std::string& name, Images images)
-    : Wren::Slider(images.track, images.thumb, Registry::instance().add(this), Registry::instance().listener()),
+    : Wren::Slider(images.track, images.thumb, SlidebarRegistry::instance().add(this),
+                   SlidebarRegistry::instance().listener()),
       m_(std::make_unique<Impl_>())
 {
     m_->name = name;
@@ -48,7 +49,7 @@ Slidebar::Slidebar(Wren::WidgetContainer* parent, const std::string& name, Image
 
 Slidebar::~Slidebar()
 {
-    Registry::instance().remove(mId);
+    SlidebarRegistry::instance().remove(mId);
     leave_parent(*this);
 }
 

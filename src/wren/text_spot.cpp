@@ -11,7 +11,7 @@ namespace ravel::wren {
 namespace {
 
 // Replaces every occurrence, scanning from the start again after each replacement.
-void replace_all(std::wstring& text, const std::wstring& from, const std::wstring& to)
+void replace_all_in_text(std::wstring& text, const std::wstring& from, const std::wstring& to)
 {
     for (std::size_t at = text.find(from); at != std::wstring::npos; at = text.find(from))
         text.replace(at, from.size(), to);
@@ -24,8 +24,8 @@ void replace_all(std::wstring& text, const std::wstring& from, const std::wstrin
 void TextSpot::set_text(const std::wstring& text)
 {
     text_ = text;
-    replace_all(text_, L"\\n", L"\n");
-    replace_all(text_, L"\\t", L"    ");
+    replace_all_in_text(text_, L"\\n", L"\n");
+    replace_all_in_text(text_, L"\\t", L"    ");
     lines_.clear();
     revealed_ = static_cast<int>(text_.size());
 }

@@ -21,7 +21,7 @@ using Size = EditorHost::Size;
 constexpr wchar_t kCtrlZ = 26;
 constexpr int kShift = 16;
 
-WrenVisualHoldersManager* installed = nullptr;
+WrenVisualHoldersManager* installed_holders_manager = nullptr;
 
 struct Style {
     Wren::Color fill;
@@ -310,8 +310,8 @@ WrenVisualHoldersManager::WrenVisualHoldersManager(std::unique_ptr<EditorHost> h
 WrenVisualHoldersManager::~WrenVisualHoldersManager()
 {
     hide();
-    if (installed == this)
-        installed = nullptr;
+    if (installed_holders_manager == this)
+        installed_holders_manager = nullptr;
 }
 
 void WrenVisualHoldersManager::add_holder(RectanglePropertyHolderBase* holder)
@@ -389,22 +389,22 @@ Wren::Widget& WrenVisualHoldersManager::overlay() { return *impl_; }
 
 EditorHost& WrenVisualHoldersManager::host() { return *impl_->host; }
 
-WrenVisualHoldersManager* visual_holders_manager() { return installed; }
+WrenVisualHoldersManager* visual_holders_manager() { return installed_holders_manager; }
 
-void set_visual_holders_manager(WrenVisualHoldersManager* manager) { installed = manager; }
+void set_visual_holders_manager(WrenVisualHoldersManager* manager) { installed_holders_manager = manager; }
 
-bool visual_holders_active() { return installed != nullptr && installed->is_shown(); }
+bool visual_holders_active() { return installed_holders_manager != nullptr && installed_holders_manager->is_shown(); }
 
 void register_visual_holder(RectanglePropertyHolderBase* holder)
 {
-    if (installed != nullptr)
-        installed->add_holder(holder);
+    if (installed_holders_manager != nullptr)
+        installed_holders_manager->add_holder(holder);
 }
 
 void unregister_visual_holder(RectanglePropertyHolderBase* holder)
 {
-    if (installed != nullptr)
-        installed->remove_holder(holder);
+    if (installed_holders_manager != nullptr)
+        installed_holders_manager->remove_holder(holder);
 }
 
 } // namespace ravel::wren

@@ -27,6 +27,8 @@ using ravel::io::Object;
 using ravel::io::OStream;
 using ravel::io::Stream;
 
+// The tests live in the namespace of their types too: a using-directive at file scope would reach the
+// other sources of the test program's batch.
 namespace refs_test {
 
 int alive = 0;
@@ -130,10 +132,6 @@ void break_cycles(const RefsPtr<Node>& root)
     for (auto& n : all)
         n->children.clear();
 }
-
-} // namespace refs_test
-
-using namespace refs_test;
 
 TEST(ObjectRefs, CountedReferenceHasTheDocumentedBytesAndRepeatsAsIds)
 {
@@ -521,7 +519,6 @@ TEST(FactoryRecords, EmptyNameRaisesBeforeWriting)
     EXPECT_EQ(buf.str(), u32le(2)); // the id went out, no record
 }
 
-namespace refs_test {
 // A base and a derived class held through pointers of both types.
 class Base : public Object {
 public:
@@ -557,7 +554,6 @@ public:
 };
 ravel::Factory<Derived, 3> derived_factory("class refs_test::Derived");
 ravel::Factory<Holder, 3> holder_factory("class refs_test::Holder");
-} // namespace refs_test
 
 TEST(ObjectRefs, WeakPointersOfADerivedTypeMeetTheirBaseOwners)
 {
@@ -587,8 +583,6 @@ TEST(ObjectRefs, WeakPointersOfADerivedTypeMeetTheirBaseOwners)
     EXPECT_EQ(back->all[0].use_count(), 1);
 }
 
-namespace refs_test {
-
 // Saves the nodes as counted references into a fresh stream; the bytes.
 std::string save_nodes(const std::vector<RefsPtr<Node>>& nodes)
 {
@@ -600,8 +594,6 @@ std::string save_nodes(const std::vector<RefsPtr<Node>>& nodes)
     EXPECT_TRUE(os.good());
     return buf.str();
 }
-
-} // namespace refs_test
 
 // A graph large enough that the writer's tables keep their arrays for the next save of the
 // thread: the next save (taking those arrays over) and a save on a thread without any give the
@@ -648,7 +640,6 @@ TEST(ObjectRefs, LargeGraphsKeepTheirBytesAndSharingFromSaveToSave)
     EXPECT_EQ(alive, before);
 }
 
-namespace refs_test {
 // Classes with a version byte alone, for records of three classes in turn.
 class Twig : public Object {
 public:
@@ -665,7 +656,6 @@ ravel::Factory<Sprig, 3> sprig_factory("class refs_test::Sprig");
 
 // A class with no factory until a test makes one.
 class Late : public Twig {};
-} // namespace refs_test
 
 // The writer keeps the names it found last: three classes in every order, counted references
 // (whose block records name "long") between them, each object read back as its own class.
@@ -732,3 +722,5 @@ TEST(FactoryRecords, TypeLookupFollowsFactoriesComingAndGoing)
     Late l;
     EXPECT_EQ(ravel::factory_name_of(&l), "");
 }
+
+} // namespace refs_test

@@ -1,5 +1,7 @@
 #include "core/campaign.h"
 
+#include "base/data_file_error.h"
+
 #include "session_test_support.h"
 #include "support/temp_dir.h"
 
@@ -88,8 +90,9 @@ TEST(CampaignTest, Failures)
     try {
         Campaign c(dir.str());
         ADD_FAILURE() << "a missing campaign file must raise";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "Cannot open campaign file");
+    } catch (const ravel::DataFileError& e) {
+        EXPECT_EQ(e.path(), dir.str() + "/campaign.xml");
+        EXPECT_EQ(e.reason(), "Cannot open campaign file");
     }
 
     for (const char* type : {"Dialog", "movie", ""}) {
@@ -100,9 +103,10 @@ TEST(CampaignTest, Failures)
         try {
             Campaign c(folder);
             ADD_FAILURE() << "type " << type;
-        } catch (const std::runtime_error& e) {
-            EXPECT_EQ(std::string(e.what()), std::string("Did not find type: ") + type +
-                                                 " LevelAction::path = chapter0/group0/level0/action0");
+        } catch (const ravel::DataFileError& e) {
+            EXPECT_EQ(e.path(), folder + "/campaign.xml");
+            EXPECT_EQ(e.reason(), std::string("Did not find type: ") + type +
+                                      " LevelAction::path = chapter0/group0/level0/action0");
         }
     }
 }

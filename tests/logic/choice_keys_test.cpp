@@ -46,7 +46,7 @@ TEST(ChoiceKeysTest, GroupUsesEachDescriptionBeforeRepeatingOne)
     selector.groups.push_back(KeyGroup{"menu/fruit", keys({"fruit"}), 3});
     for (std::uint32_t seed = 1; seed <= 20; ++seed) {
         Random random(seed);
-        const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_places(6), 0.0f);
+        const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_choice_places(6), 0.0f);
         const auto counts = name_counts(c);
         ASSERT_EQ(c.objects.size(), 3u);
         EXPECT_EQ(counts.size(), 2u); // apple and pear, one of them twice
@@ -93,7 +93,7 @@ TEST(ChoiceKeysTest, GroupObjectsAreNeverFillersButLaterGroupsMayUseThem)
     selector.groups.push_back(KeyGroup{"menu/red", keys({"red"}), 1});
     for (std::uint32_t seed = 1; seed <= 10; ++seed) {
         Random random(seed);
-        const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_places(8), 100.0f);
+        const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_choice_places(8), 100.0f);
         const auto counts = name_counts(c);
         EXPECT_EQ(counts.count("pear"), 0u);
         EXPECT_EQ(counts.at("apple"), 1); // placed by the red group

@@ -13,7 +13,7 @@ namespace {
 using namespace choice_test;
 using namespace logic_test;
 
-const std::string kNode = "level/play_params/necessary_objects";
+const std::string kSelectorsNode = "level/play_params/necessary_objects";
 
 TEST(ChoiceRandomTest, SeedOneGivesTheKnownDraws)
 {
@@ -79,20 +79,23 @@ TEST(ChoiceSelectorsTest, ListsStopAtTheFirstMissingIndexAndAreReplacedOnLoad)
 {
     logic::NecessaryObjectsTitles titles;
     titles.titles = {"old"};
-    titles.load(Attributes{{kNode + "/@obj0", "a"}, {kNode + "/@obj2", "c"}, {kNode + "/@num", "5"}}, kNode);
+    titles.load(
+        Attributes{{kSelectorsNode + "/@obj0", "a"}, {kSelectorsNode + "/@obj2", "c"}, {kSelectorsNode + "/@num", "5"}},
+        kSelectorsNode);
     EXPECT_EQ(titles.titles, std::vector<std::string>{"a"});
     EXPECT_EQ(titles.num, 5);
     EXPECT_EQ(titles.output_group, 0);
 
     logic::NecessaryObjectsImages images(logic::image_type_icon);
     images.presentations = {"old.png"};
-    images.load(Attributes{{kNode + "/@obj1", "b.png"}, {kNode + "/@output_group", "3"}}, kNode);
+    images.load(Attributes{{kSelectorsNode + "/@obj1", "b.png"}, {kSelectorsNode + "/@output_group", "3"}},
+                kSelectorsNode);
     EXPECT_TRUE(images.presentations.empty());
     EXPECT_EQ(images.output_group, 3);
     EXPECT_EQ(images.image_type, logic::image_type_icon);
 
     logic::NecessaryObjectsPairs pairs(logic::task_mode_num);
-    pairs.load(Attributes{{kNode + "/@obj0", "x"}, {kNode + "/@obj1", "y"}}, kNode);
+    pairs.load(Attributes{{kSelectorsNode + "/@obj0", "x"}, {kSelectorsNode + "/@obj1", "y"}}, kSelectorsNode);
     EXPECT_EQ(pairs.titles, (std::vector<std::string>{"x", "y"}));
 }
 
@@ -100,15 +103,15 @@ TEST(ChoiceSelectorsTest, KeyGroupsEndAtTheFirstGroupWithoutTitle)
 {
     logic::NecessaryObjectsKeys selector;
     selector.groups.resize(4);
-    selector.load(Attributes{{kNode + "/group0/@title", "menu/fruit"},
-                             {kNode + "/group0/@num", "3"},
-                             {kNode + "/group0/@key0", "fruit"},
-                             {kNode + "/group0/@key1", "red"},
-                             {kNode + "/group0/@key3", "ignored"},
-                             {kNode + "/group1/@title", "menu/tools"},
-                             {kNode + "/group2/@num", "2"}, // no title: the list ends here
-                             {kNode + "/group3/@title", "menu/late"}},
-                  kNode);
+    selector.load(Attributes{{kSelectorsNode + "/group0/@title", "menu/fruit"},
+                             {kSelectorsNode + "/group0/@num", "3"},
+                             {kSelectorsNode + "/group0/@key0", "fruit"},
+                             {kSelectorsNode + "/group0/@key1", "red"},
+                             {kSelectorsNode + "/group0/@key3", "ignored"},
+                             {kSelectorsNode + "/group1/@title", "menu/tools"},
+                             {kSelectorsNode + "/group2/@num", "2"}, // no title: the list ends here
+                             {kSelectorsNode + "/group3/@title", "menu/late"}},
+                  kSelectorsNode);
     ASSERT_EQ(selector.groups.size(), 2u);
     EXPECT_EQ(selector.groups[0].title, "menu/fruit");
     EXPECT_EQ(selector.groups[0].count, 3);

@@ -92,7 +92,7 @@ inline logic::Place place(int id, std::initializer_list<const char*> place_keys 
 }
 
 // `n` free places with the ids first_id, first_id + 1, ...
-inline std::vector<logic::Place> free_places(int n, int first_id = 0)
+inline std::vector<logic::Place> free_choice_places(int n, int first_id = 0)
 {
     std::vector<logic::Place> places;
     for (int i = 0; i < n; ++i)

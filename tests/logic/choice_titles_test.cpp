@@ -56,7 +56,7 @@ TEST(ChoiceTitlesTest, RandomTasksHaveDistinctTitles)
     selector.num = 4;
     for (std::uint32_t seed = 1; seed <= 30; ++seed) {
         Random random(seed);
-        const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_places(6), 0.0f);
+        const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_choice_places(6), 0.0f);
         const auto& titles = titles_of(c).titles;
         ASSERT_EQ(titles.size(), 4u);
         EXPECT_EQ(std::set<std::string>(titles.begin(), titles.end()).size(), 4u);
@@ -69,7 +69,8 @@ TEST(ChoiceTitlesTest, RandomTasksHaveDistinctTitles)
     // Only four titles exist: asking for five gives four.
     selector.num = 5;
     Random random(3);
-    EXPECT_EQ(titles_of(selector.choose(ChoiceEnv{cat.manager, random}, free_places(8), 0.0f)).titles.size(), 4u);
+    EXPECT_EQ(titles_of(selector.choose(ChoiceEnv{cat.manager, random}, free_choice_places(8), 0.0f)).titles.size(),
+              4u);
 }
 
 TEST(ChoiceTitlesTest, ListLongerThanNum)
@@ -79,10 +80,10 @@ TEST(ChoiceTitlesTest, ListLongerThanNum)
     selector.titles = {"t_plate", "t_bowl", "t_spoon"};
     selector.num = 2;
     Random random(5);
-    const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_places(5), 0.0f);
+    const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_choice_places(5), 0.0f);
     EXPECT_EQ(titles_of(c).titles, (std::vector<std::string>{"t_plate", "t_bowl", "t_spoon"}));
     EXPECT_EQ(sorted(names(c.objects)), (std::vector<std::string>{"bowl", "plate", "spoon"}));
-    EXPECT_FALSE(selector.is_fillable(ChoiceEnv{cat.manager, random}, free_places(5)));
+    EXPECT_FALSE(selector.is_fillable(ChoiceEnv{cat.manager, random}, free_choice_places(5)));
 }
 
 TEST(ChoiceTitlesTest, RepeatedEntryAndEntriesWithoutRoom)
@@ -165,7 +166,7 @@ TEST(ChoiceTitlesTest, SameSeedSameChoice)
     selector.num = 3;
     auto run = [&](std::uint32_t seed) {
         Random random(seed);
-        const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_places(7), 60.0f);
+        const logic::Choice c = selector.choose(ChoiceEnv{cat.manager, random}, free_choice_places(7), 60.0f);
         std::vector<std::string> out = titles_of(c).titles;
         for (const auto& r : c.objects)
             out.push_back(r.name + "@" + std::to_string(place_id(r)));

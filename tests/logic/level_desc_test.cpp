@@ -5,6 +5,7 @@
 #include <map>
 #include <sstream>
 
+#include "base/data_file_error.h"
 #include "base/io_file_stream.h"
 #include "support/level_fixture.h"
 #include "logic/level_creation.h"
@@ -180,8 +181,9 @@ TEST_F(LevelFixture, MissingDescriptionRaisesCouldNotOpen)
     try {
         game.create(creator); // the game reads its description first
         FAIL() << "no exception";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "Could not open: " + name + ".xml");
+    } catch (const ravel::DataFileError& e) {
+        EXPECT_EQ(e.path(), name + ".xml");
+        EXPECT_EQ(e.reason(), "Could not open: " + name + ".xml");
     }
 }
 
@@ -316,8 +318,10 @@ TEST_F(LevelFixture, BadValuesEndTheLoadWithTheConversionError)
         try {
             make_game(creator); // the game reads its description first
             ADD_FAILURE() << c.body;
-        } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), c.message);
+        } catch (const ravel::DataFileError& e) {
+            // The damaged file is named; the reason is the conversion's.
+            EXPECT_EQ(e.path(), name + ".xml");
+            EXPECT_EQ(e.reason(), c.message);
         }
     }
 }

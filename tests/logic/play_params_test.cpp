@@ -13,7 +13,7 @@ namespace {
 using namespace choice_test;
 using logic::PlayParams;
 
-const std::string kNode = "level/play_params";
+const std::string kPlayParamsNode = "level/play_params";
 
 // A catalogue where the title "t_cup" and the presentation "cup.png" exist as non-items.
 Catalogue catalogue()
@@ -28,7 +28,7 @@ std::string load_error(const Attributes& attrs)
     Catalogue cat = catalogue();
     PlayParams params;
     try {
-        params.load(cat.manager, attrs, kNode);
+        params.load(cat.manager, attrs, kPlayParamsNode);
     } catch (const std::runtime_error& e) {
         return e.what();
     }
@@ -54,11 +54,11 @@ TEST(PlayParamsTest, EachModeMakesItsSelector)
     };
     for (const Case& c : cases) {
         Catalogue cat = catalogue();
-        Attributes attrs{{kNode + "/@play_mode", c.mode}};
+        Attributes attrs{{kPlayParamsNode + "/@play_mode", c.mode}};
         if (*c.extra_path)
-            attrs.set(kNode + c.extra_path, c.extra_text);
+            attrs.set(kPlayParamsNode + c.extra_path, c.extra_text);
         PlayParams params;
-        params.load(cat.manager, attrs, kNode);
+        params.load(cat.manager, attrs, kPlayParamsNode);
         EXPECT_EQ(params.play_mode(), c.value) << c.mode;
         EXPECT_EQ(params.scene_copies(), c.copies) << c.mode;
         const auto* selector = params.necessary_objects().get();
@@ -91,17 +91,19 @@ TEST(PlayParamsTest, WrongTextsRaiseTheirMessages)
         Attributes attrs;
         const char* message;
     } cases[] = {
-        {Attributes{{kNode + "/@play_mode", "By_title"}}, "Wrong play_mode: By_title"},
+        {Attributes{{kPlayParamsNode + "/@play_mode", "By_title"}}, "Wrong play_mode: By_title"},
         {Attributes{}, "Wrong play_mode: "},
-        {Attributes{{kNode + "/@play_mode", "search_pairs"}}, "Wrong task_mode: "},
-        {Attributes{{kNode + "/@play_mode", "search_pairs"}, {kNode + "/@task_mode", "Num"}}, "Wrong task_mode: Num"},
-        {Attributes{{kNode + "/@play_mode", "by_image"}, {kNode + "/@image_type", "silhouette"}},
+        {Attributes{{kPlayParamsNode + "/@play_mode", "search_pairs"}}, "Wrong task_mode: "},
+        {Attributes{{kPlayParamsNode + "/@play_mode", "search_pairs"}, {kPlayParamsNode + "/@task_mode", "Num"}},
+         "Wrong task_mode: Num"},
+        {Attributes{{kPlayParamsNode + "/@play_mode", "by_image"}, {kPlayParamsNode + "/@image_type", "silhouette"}},
          "Wrong image_type: silhouette"},
-        {Attributes{{kNode + "/@play_mode", "by_title"}, {kNode + "/necessary_objects/@obj0", "t_missing"}},
+        {Attributes{{kPlayParamsNode + "/@play_mode", "by_title"},
+                    {kPlayParamsNode + "/necessary_objects/@obj0", "t_missing"}},
          "Объекты задания - не корректны"},
-        {Attributes{{kNode + "/@play_mode", "by_keys"},
-                    {kNode + "/necessary_objects/group0/@title", "g"},
-                    {kNode + "/necessary_objects/group0/@key0", "garden"}},
+        {Attributes{{kPlayParamsNode + "/@play_mode", "by_keys"},
+                    {kPlayParamsNode + "/necessary_objects/group0/@title", "g"},
+                    {kPlayParamsNode + "/necessary_objects/group0/@key0", "garden"}},
          "Объекты задания - не корректны"},
     };
     for (const auto& c : cases)
@@ -111,14 +113,16 @@ TEST(PlayParamsTest, WrongTextsRaiseTheirMessages)
 TEST(PlayParamsTest, ModeParametersAreReadOnlyInTheirMode)
 {
     // by_keys never reads a task mode, by_title never an image type, even wrong ones.
-    EXPECT_EQ(load_error(Attributes{{kNode + "/@play_mode", "by_keys"}, {kNode + "/@task_mode", "bogus"}}),
+    EXPECT_EQ(load_error(
+                  Attributes{{kPlayParamsNode + "/@play_mode", "by_keys"}, {kPlayParamsNode + "/@task_mode", "bogus"}}),
               "(no error)");
-    EXPECT_EQ(load_error(Attributes{{kNode + "/@play_mode", "by_title"}, {kNode + "/@image_type", "bogus"}}),
+    EXPECT_EQ(load_error(Attributes{{kPlayParamsNode + "/@play_mode", "by_title"},
+                                    {kPlayParamsNode + "/@image_type", "bogus"}}),
               "(no error)");
     // Mode "none" loads and checks no selector description.
-    EXPECT_EQ(load_error(Attributes{{kNode + "/@play_mode", "none"},
-                                    {kNode + "/necessary_objects/@obj0", "t_missing"},
-                                    {kNode + "/necessary_objects/@num", "x"}}),
+    EXPECT_EQ(load_error(Attributes{{kPlayParamsNode + "/@play_mode", "none"},
+                                    {kPlayParamsNode + "/necessary_objects/@obj0", "t_missing"},
+                                    {kPlayParamsNode + "/necessary_objects/@num", "x"}}),
               "(no error)");
 }
 
@@ -138,11 +142,11 @@ TEST(PlayParamsTest, TitleKeyDefaultsByMode)
     };
     for (const auto& c : cases) {
         Catalogue cat = catalogue();
-        Attributes attrs{{kNode + "/@play_mode", c.mode}, {kNode + "/@task_mode", "titles"}};
+        Attributes attrs{{kPlayParamsNode + "/@play_mode", c.mode}, {kPlayParamsNode + "/@task_mode", "titles"}};
         if (c.given)
-            attrs.set(kNode + "/@tasks_list_title_key", c.given);
+            attrs.set(kPlayParamsNode + "/@tasks_list_title_key", c.given);
         PlayParams params;
-        params.load(cat.manager, attrs, kNode);
+        params.load(cat.manager, attrs, kPlayParamsNode);
         EXPECT_EQ(params.tasks_list_title_key(), c.expected) << c.mode;
     }
 }
@@ -150,15 +154,15 @@ TEST(PlayParamsTest, TitleKeyDefaultsByMode)
 TEST(PlayParamsTest, ReadsPercentageSelectorAndNecessaryAction)
 {
     Catalogue cat = catalogue();
-    Attributes attrs{{kNode + "/@play_mode", "by_title"},
-                     {kNode + "/@random_filling_percentage", "37.5"},
-                     {kNode + "/necessary_objects/@num", "4"},
-                     {kNode + "/necessary_objects/@output_group", "2"},
-                     {kNode + "/necessary_objects/@obj0", "t_cup"},
-                     {kNode + "/necessary_action/@title_key", "menu/open_box"},
-                     {kNode + "/necessary_action/@dyn_obj_id", "box"}};
+    Attributes attrs{{kPlayParamsNode + "/@play_mode", "by_title"},
+                     {kPlayParamsNode + "/@random_filling_percentage", "37.5"},
+                     {kPlayParamsNode + "/necessary_objects/@num", "4"},
+                     {kPlayParamsNode + "/necessary_objects/@output_group", "2"},
+                     {kPlayParamsNode + "/necessary_objects/@obj0", "t_cup"},
+                     {kPlayParamsNode + "/necessary_action/@title_key", "menu/open_box"},
+                     {kPlayParamsNode + "/necessary_action/@dyn_obj_id", "box"}};
     PlayParams params;
-    params.load(cat.manager, attrs, kNode);
+    params.load(cat.manager, attrs, kPlayParamsNode);
     EXPECT_FLOAT_EQ(params.random_filling_percentage(), 37.5f);
     const auto* titles = dynamic_cast<const logic::NecessaryObjectsTitles*>(params.necessary_objects().get());
     ASSERT_NE(titles, nullptr);
@@ -170,9 +174,10 @@ TEST(PlayParamsTest, ReadsPercentageSelectorAndNecessaryAction)
     EXPECT_TRUE(params.necessary_action().present());
 
     // A title key without an object id is kept but does not count as present.
-    Attributes half{{kNode + "/@play_mode", "none"}, {kNode + "/necessary_action/@title_key", "menu/open_box"}};
+    Attributes half{{kPlayParamsNode + "/@play_mode", "none"},
+                    {kPlayParamsNode + "/necessary_action/@title_key", "menu/open_box"}};
     PlayParams other;
-    other.load(cat.manager, half, kNode);
+    other.load(cat.manager, half, kPlayParamsNode);
     EXPECT_EQ(other.necessary_action().title_key, "menu/open_box");
     EXPECT_FALSE(other.necessary_action().present());
     EXPECT_FLOAT_EQ(other.random_filling_percentage(), 0.0f);
@@ -194,10 +199,10 @@ TEST(PlayParamsTest, MalformedNumbersAreReported)
     };
     for (const auto& c : cases) {
         Catalogue cat = catalogue();
-        Attributes attrs{{kNode + "/@play_mode", "by_title"}, {kNode + c.path, c.text}};
+        Attributes attrs{{kPlayParamsNode + "/@play_mode", "by_title"}, {kPlayParamsNode + c.path, c.text}};
         PlayParams params;
         try {
-            params.load(cat.manager, attrs, kNode);
+            params.load(cat.manager, attrs, kPlayParamsNode);
             ADD_FAILURE() << c.path << " = '" << c.text << "' loaded";
         } catch (const std::exception& e) {
             EXPECT_STREQ(e.what(), c.message) << c.path << " = '" << c.text << "'";
@@ -205,11 +210,11 @@ TEST(PlayParamsTest, MalformedNumbersAreReported)
     }
     // Signs are accepted.
     Catalogue cat = catalogue();
-    Attributes attrs{{kNode + "/@play_mode", "search_differences"},
-                     {kNode + "/@random_filling_percentage", "+50"},
-                     {kNode + "/necessary_objects/@num", "-3"}};
+    Attributes attrs{{kPlayParamsNode + "/@play_mode", "search_differences"},
+                     {kPlayParamsNode + "/@random_filling_percentage", "+50"},
+                     {kPlayParamsNode + "/necessary_objects/@num", "-3"}};
     PlayParams params;
-    params.load(cat.manager, attrs, kNode);
+    params.load(cat.manager, attrs, kPlayParamsNode);
     EXPECT_FLOAT_EQ(params.random_filling_percentage(), 50.0f);
     EXPECT_EQ(params.necessary_objects()->num, -3);
 }

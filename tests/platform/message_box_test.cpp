@@ -7,6 +7,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <future>
@@ -68,23 +69,38 @@ TEST(MessageBoxTermination, ARequestClosesTheShownBoxWithItsClosingAnswerAndKeep
     const TerminationHandlerHeld handler;
     const std::vector<int> before = processes::children_of(processes::own_process_id());
 
-    std::future<box::Answer> answer = std::async(std::launch::async, [] {
-        return box::show({"Logging out?", "Gloam", box::Buttons::yes_no});
+    // The box is shown on this thread: SDL keeps a per-thread error buffer that a thread ending
+    // after a call leaves behind. A helper waits for the box's process to appear (a minute at most
+    // on a loaded machine), asks for termination, and after 5 s more takes the box down itself,
+    // so that a box that stayed ends the waiting call and the test reports it.
+    std::promise<bool> shown_promise;
+    std::future<bool> shown = shown_promise.get_future();
+    std::atomic<bool> answered{false};
+    bool box_stayed = false;
+    std::thread requester([&] {
+        std::vector<int> up;
+        for (int waited = 0; waited < 60000 && up.empty(); waited += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            up = box_processes(before);
+        }
+        shown_promise.set_value(!up.empty());
+        if (up.empty())
+            return;
+        std::raise(SIGTERM);
+        for (int waited = 0; waited < 5000 && !answered; waited += 20)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!answered) {
+            box_stayed = true;
+            for (const int pid : box_processes(before))
+                ::kill(pid, SIGKILL); // lets the waiting call end
+        }
     });
-    // The box is up once its process is (a minute at most on a loaded machine).
-    std::vector<int> shown;
-    for (int waited = 0; waited < 60000 && shown.empty(); waited += 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        shown = box_processes(before);
-    }
-    ASSERT_FALSE(shown.empty()) << "no box was shown";
-    std::raise(SIGTERM);
-    if (answer.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
-        for (const int pid : box_processes(before))
-            ::kill(pid, SIGKILL); // lets the waiting call end
-        FAIL() << "the box stayed after the termination request";
-    }
-    EXPECT_EQ(answer.get(), box::Answer::no);
+    const box::Answer answer = box::show({"Logging out?", "Gloam", box::Buttons::yes_no});
+    answered = true;
+    requester.join();
+    ASSERT_TRUE(shown.get()) << "no box was shown";
+    ASSERT_FALSE(box_stayed) << "the box stayed after the termination request";
+    EXPECT_EQ(answer, box::Answer::no);
     EXPECT_TRUE(box_processes(before).empty()) << "the box's process was left behind";
 
     // Asked for after the request: answered at once, nothing shown.

@@ -11,11 +11,13 @@ namespace testsupport {
 class BoxRecorder {
 public:
     std::vector<std::string> texts;
+    std::vector<std::string> captions;
 
     BoxRecorder()
     {
         platform::message_box::set_responder([this](const platform::message_box::Request& r) {
             texts.push_back(r.text);
+            captions.push_back(r.caption);
             return platform::message_box::Answer::ok;
         });
     }

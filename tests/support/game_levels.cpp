@@ -491,6 +491,24 @@ std::vector<std::string> check_level_loads(const std::string& level)
                         problems.push_back(level + ": " + state.presentation + " stands behind a place");
                         break;
                     }
+    // The editor expands every mask when it comes on and trims it when it goes off, and each time
+    // the mask gives its presentation the junction point that keeps the picture where it was cut:
+    // expanded, the whole scene's top-left corner on the scene's origin; trimmed again, the level's
+    // own junction point, so that the scenery is drawn where it was before the editor came on.
+    for (const auto& record : marking.objs())
+        for (const auto& state : record.states) {
+            const auto mask = catalogue.reader.mask(state.presentation);
+            const auto presentation = catalogue.reader.manager().presentation(state.presentation);
+            if (!mask || !presentation)
+                continue;
+            const Vector2f level_junction = presentation->junction_point;
+            mask->expand();
+            if (state.params.position - presentation->junction_point != mask->origin)
+                problems.push_back(level + ": " + state.presentation + " is drawn off its scene while editing");
+            mask->trim();
+            if (presentation->junction_point != level_junction)
+                problems.push_back(level + ": " + state.presentation + " is drawn elsewhere after editing");
+        }
     // The view maps the object a place holds onto the place's picture quad: a place the designer
     // gave an object is sized for it, and a free place no larger than the things that come to it,
     // so that no object is shown blown up (the default quad is 128 x 128).

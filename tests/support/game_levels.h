@@ -46,7 +46,8 @@ std::vector<std::string> check_campaign_levels();
 std::vector<std::string> check_campaign_story();
 
 // The level (a path without extension, as the campaign gives it) loads, and the scenery it cuts
-// out of its scene (masks) stands in front of every place.
+// out of its scene (masks) stands in front of every place and stays where it was cut while the
+// editor is on (expanded masks) and after it is off again (trimmed).
 std::vector<std::string> check_level_loads(const std::string& level);
 
 // The object a player clicks next to win the level: items and lights first; while an object of a

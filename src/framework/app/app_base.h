@@ -501,6 +501,9 @@ public:
     bool mTest3DWanted = false;
     std::int32_t mMinVideoMemory3D = 6;
     std::int32_t mRecVideoMemory3D = 14;
+    // Lets the capability test pass a renderer that draws on the processor (see
+    // IsSoftwareRasteriser); off for players, whom the software path serves faster there.
+    bool mAccept3DOnSoftwareRasteriser = false;
     bool mWidenDrawBuffer = false;
     Rect mScreenRect;
     bool mAspectFixWindowed = false;

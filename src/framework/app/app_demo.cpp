@@ -14,8 +14,6 @@
 
 namespace Wren {
 
-using namespace platform::events;
-
 namespace {
 
 bool SaveRecording(const WrenAppBase& app)
@@ -58,40 +56,42 @@ void WrenAppBase::RecordQueuedMessage(const QueuedMessage& m)
         return;
     const std::uint32_t message = m.mMessage;
     switch (message) {
-    case WM_SIZE:
+    case platform::events::WM_SIZE:
         WriteDemoEvent(mDemo, mUpdateCount, kDemoMinimise);
-        mDemo.stream.WriteBool(m.mWParam == SIZE_MINIMIZED);
+        mDemo.stream.WriteBool(m.mWParam == platform::events::SIZE_MINIMIZED);
         return;
-    case WM_CLOSE:
+    case platform::events::WM_CLOSE:
         if (m.mWindow == mMainWindow || m.mWindow == mCompanionWindow)
             WriteDemoEvent(mDemo, mUpdateCount, kDemoClose);
         return;
-    case WM_ACTIVATEAPP:
+    case platform::events::WM_ACTIVATEAPP:
         if (m.mWindow == mMainWindow) {
             WriteDemoEvent(mDemo, mUpdateCount, kDemoActivation);
             mDemo.stream.WriteBits(m.mWParam != 0 ? 1 : 0, 1);
         }
         return;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
+    case platform::events::WM_KEYDOWN:
+    case platform::events::WM_SYSKEYDOWN:
+    case platform::events::WM_KEYUP:
+    case platform::events::WM_SYSKEYUP:
         WriteDemoEvent(mDemo, mUpdateCount,
-                       message == WM_KEYDOWN || message == WM_SYSKEYDOWN ? kDemoKeyDown : kDemoKeyUp);
+                       message == platform::events::WM_KEYDOWN || message == platform::events::WM_SYSKEYDOWN
+                           ? kDemoKeyDown
+                           : kDemoKeyUp);
         mDemo.stream.WriteBits(static_cast<std::int32_t>(m.mWParam & 0xFF), 8);
         return;
-    case WM_CHAR:
+    case platform::events::WM_CHAR:
         WriteDemoEvent(mDemo, mUpdateCount, kDemoCharacter);
         mDemo.stream.WriteBits(1, 1);
         mDemo.stream.WriteBits(static_cast<std::int32_t>(m.mWParam & 0xFFFF), 16);
         return;
-    case WM_MOUSEWHEEL:
+    case platform::events::WM_MOUSEWHEEL:
         WriteDemoEvent(mDemo, mUpdateCount, kDemoMouseWheel);
-        mDemo.stream.WriteBits(static_cast<std::int16_t>(m.mWParam >> 16) / WHEEL_DELTA, 8);
+        mDemo.stream.WriteBits(static_cast<std::int16_t>(m.mWParam >> 16) / platform::events::WHEEL_DELTA, 8);
         return;
     default: break;
     }
-    if (message < WM_MOUSEMOVE || message > WM_MBUTTONUP)
+    if (message < platform::events::WM_MOUSEMOVE || message > platform::events::WM_MBUTTONUP)
         return;
     // The position on the logical screen, as the widgets get it, so that a replay in another
     // window form hands them the same points.
@@ -101,14 +101,14 @@ void WrenAppBase::RecordQueuedMessage(const QueuedMessage& m)
     bool down = true;
     int click = 0;
     switch (message) {
-    case WM_LBUTTONDOWN: click = 1; break;
-    case WM_LBUTTONUP: down = false, click = 1; break;
-    case WM_LBUTTONDBLCLK: click = 2; break;
-    case WM_RBUTTONDOWN: click = -1; break;
-    case WM_RBUTTONUP: down = false, click = -1; break;
-    case WM_RBUTTONDBLCLK: click = -2; break;
-    case WM_MBUTTONDOWN: click = 3; break;
-    case WM_MBUTTONUP: down = false, click = 3; break;
+    case platform::events::WM_LBUTTONDOWN: click = 1; break;
+    case platform::events::WM_LBUTTONUP: down = false, click = 1; break;
+    case platform::events::WM_LBUTTONDBLCLK: click = 2; break;
+    case platform::events::WM_RBUTTONDOWN: click = -1; break;
+    case platform::events::WM_RBUTTONUP: down = false, click = -1; break;
+    case platform::events::WM_RBUTTONDBLCLK: click = -2; break;
+    case platform::events::WM_MBUTTONDOWN: click = 3; break;
+    case platform::events::WM_MBUTTONUP: down = false, click = 3; break;
     default: return;
     }
     WriteDemoButton(mDemo, mUpdateCount, down, click);

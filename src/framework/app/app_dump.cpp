@@ -125,7 +125,7 @@ std::string Grouped(std::int64_t value)
 namespace {
 
 // A memory column's cell text: its name and the bytes, or nothing for none.
-std::string Cell(const wchar_t* name, std::int64_t bytes)
+std::string DumpCell(const wchar_t* name, std::int64_t bytes)
 {
     if (bytes == 0)
         return std::string();
@@ -192,17 +192,17 @@ void WrenAppBase::DumpImageList()
                                                             TextureFormatName(image.mTextureData->mFormat) + "<BR>" +
                                                             Grouped(use.mTexture)
                                                       : "";
-        const std::string cells[] = {Cell(L"mBits", use.mBits),
-                                     Cell(L"Palletized", use.mPalettized),
-                                     Cell(L"DDSurface", use.mSurface),
+        const std::string cells[] = {DumpCell(L"mBits", use.mBits),
+                                     DumpCell(L"Palletized", use.mPalettized),
+                                     DumpCell(L"DDSurface", use.mSurface),
                                      texture,
                                      Flag(image.mVolatile, "Volatile"),
                                      Flag(image.mForcedTransparency, "Forced"),
                                      Flag(image.mHasAlpha, "HasAlpha"),
                                      Flag(image.mHasTrans, "HasTrans"),
-                                     Cell(L"NativeAlpha", use.mNativeAlpha),
-                                     Cell(L"RLAlpha", use.mRLAlpha),
-                                     Cell(L"RLAdditive", use.mRLAdditive),
+                                     DumpCell(L"NativeAlpha", use.mNativeAlpha),
+                                     DumpCell(L"RLAlpha", use.mRLAlpha),
+                                     DumpCell(L"RLAdditive", use.mRLAdditive),
                                      image.mFilePath.empty() ? "&nbsp;" : image.mFilePath};
         for (const std::string& cell : cells)
             html << "<TD>" << cell << "</TD>\n";

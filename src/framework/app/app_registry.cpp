@@ -81,7 +81,7 @@ std::optional<platform::settings::Value> StoreRead(const std::string& registryKe
     return store.get(subKey, name);
 }
 
-bool ReadDword(WrenAppBase& app, const char* name, std::uint32_t& value)
+bool ReadRegistryDword(WrenAppBase& app, const char* name, std::uint32_t& value)
 {
     std::uint32_t type = 0;
     std::uint32_t size = 4;
@@ -245,25 +245,25 @@ void WrenAppBase::ReadSettingsFromRegistry()
         return;
     // Each value that is present replaces the default.
     std::uint32_t v = 0;
-    if (ReadDword(*this, "MusicVolume", v))
+    if (ReadRegistryDword(*this, "MusicVolume", v))
         mMusicVolume = static_cast<std::int32_t>(v) * 0.01;
-    if (ReadDword(*this, "SfxVolume", v))
+    if (ReadRegistryDword(*this, "SfxVolume", v))
         mSfxVolume = static_cast<std::int32_t>(v) * 0.01;
-    if (ReadDword(*this, "Muted", v))
+    if (ReadRegistryDword(*this, "Muted", v))
         mMuteCount = static_cast<std::int32_t>(v);
-    if (ReadDword(*this, "ScreenMode", v))
+    if (ReadRegistryDword(*this, "ScreenMode", v))
         mWindowed = v == 0;
-    if (ReadDword(*this, "PreferredX", v))
+    if (ReadRegistryDword(*this, "PreferredX", v))
         mPreferredX = static_cast<std::int32_t>(v);
-    if (ReadDword(*this, "PreferredY", v))
+    if (ReadRegistryDword(*this, "PreferredY", v))
         mPreferredY = static_cast<std::int32_t>(v);
-    if (ReadDword(*this, "CustomCursors", v)) {
+    if (ReadRegistryDword(*this, "CustomCursors", v)) {
         mCustomCursors = v != 0;
         ApplyCursor();
     }
-    if (ReadDword(*this, "WaitForVSync", v))
+    if (ReadRegistryDword(*this, "WaitForVSync", v))
         mWaitForVSync = v != 0;
-    if (ReadDword(*this, "InProgress", v))
+    if (ReadRegistryDword(*this, "InProgress", v))
         mLastRunClean = v == 0;
     // Marks the run as in progress: a run that crashes leaves the mark, and
     // the next one knows the last run did not end cleanly. A screen saver

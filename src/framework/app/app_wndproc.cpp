@@ -20,7 +20,6 @@
 
 namespace Wren {
 
-using namespace platform::events;
 namespace win = platform::window;
 
 namespace {
@@ -28,20 +27,20 @@ namespace {
 bool IsQueuedMessage(std::uint32_t message)
 {
     switch (message) {
-    case WM_MOVE:
-    case WM_SIZE:
-    case WM_CLOSE:
-    case WM_SYSCOLORCHANGE:
-    case WM_DISPLAYCHANGE:
-    case WM_KEYDOWN:
-    case WM_KEYUP:
-    case WM_CHAR:
-    case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-    case WM_TIMER:
-    case WM_MOUSEWHEEL:
-    case WM_ACTIVATEAPP: return true;
-    default: return message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP;
+    case platform::events::WM_MOVE:
+    case platform::events::WM_SIZE:
+    case platform::events::WM_CLOSE:
+    case platform::events::WM_SYSCOLORCHANGE:
+    case platform::events::WM_DISPLAYCHANGE:
+    case platform::events::WM_KEYDOWN:
+    case platform::events::WM_KEYUP:
+    case platform::events::WM_CHAR:
+    case platform::events::WM_SYSKEYDOWN:
+    case platform::events::WM_SYSKEYUP:
+    case platform::events::WM_TIMER:
+    case platform::events::WM_MOUSEWHEEL:
+    case platform::events::WM_ACTIVATEAPP: return true;
+    default: return message >= platform::events::WM_MOUSEMOVE && message <= platform::events::WM_MBUTTONUP;
     }
 }
 
@@ -59,8 +58,9 @@ std::intptr_t WrenAppBase::DefaultWindowProc(WindowHandle window, std::uint32_t 
 {
     // What the window system does by itself: Alt+F4 and the close command
     // ask the window to close.
-    if ((message == WM_SYSKEYDOWN && wParam == VK_F4) || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE))
-        post(window, WM_CLOSE, 0, 0);
+    if ((message == platform::events::WM_SYSKEYDOWN && wParam == platform::events::VK_F4) ||
+        (message == platform::events::WM_SYSCOMMAND && (wParam & 0xFFF0) == platform::events::SC_CLOSE))
+        platform::events::post(window, platform::events::WM_CLOSE, 0, 0);
     return 0;
 }
 
@@ -75,7 +75,7 @@ std::intptr_t WrenAppBase::WindowProc(WindowHandle window, std::uint32_t message
     }
     auto* bound = static_cast<WrenAppBase*>(win::user_data(window));
     if (bound == nullptr || gAppForWindows == nullptr) {
-        if (message == WM_DESTROY)
+        if (message == platform::events::WM_DESTROY)
             return 0;
         return DefaultWindowProc(window, message, wParam, lParam);
     }
@@ -109,47 +109,49 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
     }
 
     switch (message) {
-    case WM_DESTROY:
+    case platform::events::WM_DESTROY:
         if (platform::debug::debugger_present())
             platform::debug::output_debug_string(
                 FormatString("DESTROYED HWND: %d\r\n", static_cast<int>(reinterpret_cast<std::intptr_t>(window)))
                     .c_str());
         return DefaultWindowProc(window, message, wParam, lParam);
-    case WM_ENABLE: mWindowDisabled = wParam == 0; return DefaultWindowProc(window, message, wParam, lParam);
-    case WM_PAINT:
+    case platform::events::WM_ENABLE:
+        mWindowDisabled = wParam == 0;
+        return DefaultWindowProc(window, message, wParam, lParam);
+    case platform::events::WM_PAINT:
         if (mInitialized && !mHidden) {
             if (mLoopRunning)
                 Redraw(nullptr);
             return 0;
         }
         return DefaultWindowProc(window, message, wParam, lParam);
-    case WM_QUERYOPEN:
+    case platform::events::WM_QUERYOPEN:
         if (CanRestoreWindow())
             return DefaultWindowProc(window, message, wParam, lParam);
         return 0;
-    case WM_ENDSESSION: Shutdown(); return DefaultWindowProc(window, message, wParam, lParam);
-    case WM_SETCURSOR:
+    case platform::events::WM_ENDSESSION: Shutdown(); return DefaultWindowProc(window, message, wParam, lParam);
+    case platform::events::WM_SETCURSOR:
         if (!mHidden)
             ApplyCursor();
         return 1;
-    case WM_ERASEBKGND: return 1;
-    case WM_NCLBUTTONDOWN: {
+    case platform::events::WM_ERASEBKGND: return 1;
+    case platform::events::WM_NCLBUTTONDOWN: {
         const std::intptr_t result = DefaultWindowProc(window, message, wParam, lParam);
         mLastTime = LoopTime();
         mTimeBank = 0;
         return result;
     }
-    case WM_SYSCHAR:
+    case platform::events::WM_SYSCHAR:
         if (SwallowSysChar(static_cast<int>(wParam)))
             return 0;
         return DefaultWindowProc(window, message, wParam, lParam);
-    case WM_SYSCOMMAND: {
+    case platform::events::WM_SYSCOMMAND: {
         const std::uint32_t command = wParam & 0xFFF0;
-        if (command == SC_MONITORPOWER) {
+        if (command == platform::events::SC_MONITORPOWER) {
             detail::ScreenSaver().monitorPowerTick = LoopTime();
             if (!mLoaded)
                 return 0;
-        } else if (command == SC_SCREENSAVE) {
+        } else if (command == platform::events::SC_SCREENSAVE) {
             if (!mLoaded || !mWindowedNow)
                 return 0;
         }
@@ -161,7 +163,7 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
     if (!IsQueuedMessage(message))
         return DefaultWindowProc(window, message, wParam, lParam);
 
-    if (message == WM_ACTIVATEAPP && !mDemo.playing && window == mMainWindow)
+    if (message == platform::events::WM_ACTIVATEAPP && !mDemo.playing && window == mMainWindow)
         mActive = wParam != 0;
 
     // The queue path. While a system dialog is up the window system handles
@@ -170,12 +172,12 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
         return DefaultWindowProc(window, message, wParam, lParam);
     // Control and Alt are tracked here, before the queue, so the key preview
     // sees them.
-    const bool keyDown = message == WM_KEYDOWN || message == WM_SYSKEYDOWN;
-    const bool keyUp = message == WM_KEYUP || message == WM_SYSKEYUP;
+    const bool keyDown = message == platform::events::WM_KEYDOWN || message == platform::events::WM_SYSKEYDOWN;
+    const bool keyUp = message == platform::events::WM_KEYUP || message == platform::events::WM_SYSKEYUP;
     if (keyDown || keyUp) {
-        if (wParam == VK_CONTROL)
+        if (wParam == platform::events::VK_CONTROL)
             mCtrlDown = keyDown;
-        else if (wParam == VK_MENU)
+        else if (wParam == platform::events::VK_MENU)
             mAltDown = keyDown;
         if (keyDown && PreviewKeyDown(static_cast<int>(wParam), mCtrlDown, mAltDown))
             return 0;
@@ -184,11 +186,11 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
     // them as they are). A key taken here is not queued: the dialog it opens would otherwise get it
     // as typed text.
     if (mDemo.playing && !mDemoDialogOpen) {
-        if (message == WM_CHAR) {
+        if (message == platform::events::WM_CHAR) {
             HandlePlaybackKey(wParam);
             return DefaultWindowProc(window, message, wParam, lParam);
         }
-        if (message == WM_KEYDOWN) {
+        if (message == platform::events::WM_KEYDOWN) {
             HandleDebugKey(static_cast<int>(wParam));
             return DefaultWindowProc(window, message, wParam, lParam);
         }
@@ -204,13 +206,14 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
         mMessageQueue.push_back(queued);
     } else {
         const std::uint32_t last = mMessageQueue.back().mMessage;
-        if (last == WM_TIMER && message == WM_TIMER)
+        if (last == platform::events::WM_TIMER && message == platform::events::WM_TIMER)
             return DefaultWindowProc(window, message, wParam, lParam);
-        if (last != WM_CLOSE) {
+        if (last != platform::events::WM_CLOSE) {
             bool append = true;
-            if (message == WM_SYSCOLORCHANGE || message == WM_DISPLAYCHANGE) {
+            if (message == platform::events::WM_SYSCOLORCHANGE || message == platform::events::WM_DISPLAYCHANGE) {
                 append = std::none_of(mMessageQueue.begin(), mMessageQueue.end(), [](const QueuedMessage& m) {
-                    return m.mMessage == WM_SYSCOLORCHANGE || m.mMessage == WM_DISPLAYCHANGE;
+                    return m.mMessage == platform::events::WM_SYSCOLORCHANGE ||
+                           m.mMessage == platform::events::WM_DISPLAYCHANGE;
                 });
             }
             if (append)
@@ -219,14 +222,14 @@ std::intptr_t WrenAppBase::HandleWindowMessage(WindowHandle window, std::uint32_
     }
     // What the window system itself must still see of the queued message.
     switch (message) {
-    case WM_SIZE:
-        mMinimizePending = wParam == SIZE_MINIMIZED;
+    case platform::events::WM_SIZE:
+        mMinimizePending = wParam == platform::events::SIZE_MINIMIZED;
         return DefaultWindowProc(window, message, wParam, lParam);
-    case WM_SYSKEYDOWN:
-        if (wParam != VK_F4)
+    case platform::events::WM_SYSKEYDOWN:
+        if (wParam != platform::events::VK_F4)
             return 0;
         return DefaultWindowProc(window, message, wParam, lParam);
-    case WM_CLOSE: CloseRequestReceived(); return 0;
+    case platform::events::WM_CLOSE: CloseRequestReceived(); return 0;
     default: return DefaultWindowProc(window, message, wParam, lParam);
     }
 }
@@ -239,7 +242,8 @@ bool WrenAppBase::ProcessQueuedMessages(bool oneOnly)
         RecordQueuedMessage(message);
         if (!mDemo.playing || mDemoDialogOpen)
             DispatchQueuedMessage(message);
-        if (message.mMessage == WM_CLOSE && (message.mWindow == mMainWindow || message.mWindow == mCompanionWindow)) {
+        if (message.mMessage == platform::events::WM_CLOSE &&
+            (message.mWindow == mMainWindow || message.mWindow == mCompanionWindow)) {
             mDemo.closing = true;
             Shutdown();
         }
@@ -254,7 +258,7 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
     InputTarget* target = mInputTarget; // the widget manager unless a test installed another
     const std::uint32_t message = m.mMessage;
     switch (message) {
-    case WM_MOVE:
+    case platform::events::WM_MOVE:
         if (m.mWindow == mMainWindow && mWindowed && win::is_shown(mMainWindow) && !win::is_minimized(mMainWindow)) {
             int x = 0, y = 0;
             if (win::position(mMainWindow, x, y)) {
@@ -263,8 +267,8 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
             }
         }
         return;
-    case WM_SIZE: {
-        const bool minimised = m.mWParam == SIZE_MINIMIZED;
+    case platform::events::WM_SIZE: {
+        const bool minimised = m.mWParam == platform::events::SIZE_MINIMIZED;
         if (m.mWindow == mMainWindow && !mShutdown) {
             ApplyMinimised(minimised);
             SetFocusState();
@@ -272,24 +276,24 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
             if (!minimised)
                 detail::FitDisplayToWindow(*this);
         }
-        if (m.mWParam == SIZE_MAXIMIZED)
+        if (m.mWParam == platform::events::SIZE_MAXIMIZED)
             SetWindowed(false);
         return;
     }
-    case WM_SYSCOLORCHANGE:
-    case WM_DISPLAYCHANGE:
+    case platform::events::WM_SYSCOLORCHANGE:
+    case platform::events::WM_DISPLAYCHANGE:
         target->SystemColorsChangedTree();
         target->FlagTreeDirty();
         return;
-    case WM_ACTIVATEAPP:
+    case platform::events::WM_ACTIVATEAPP:
         if (m.mWindow == mMainWindow && !mHidden && !mShutdown)
             ApplyActivation();
         return;
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN: {
+    case platform::events::WM_KEYDOWN:
+    case platform::events::WM_SYSKEYDOWN: {
         mLastInputTime = mLastTimerTick;
         const int key = static_cast<int>(m.mWParam);
-        if (key == static_cast<int>(VK_RETURN) && message == WM_SYSKEYDOWN) {
+        if (key == static_cast<int>(platform::events::VK_RETURN) && message == platform::events::WM_SYSKEYDOWN) {
             if (!mForcedFullScreen && !mForcedWindowed) {
                 SetWindowed(!mWindowed);
                 ClearKeyStates();
@@ -307,24 +311,26 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         target->HandleKeyDown(key);
         return;
     }
-    case WM_KEYUP:
-    case WM_SYSKEYUP:
+    case platform::events::WM_KEYUP:
+    case platform::events::WM_SYSKEYUP:
         mLastInputTime = mLastTimerTick;
         target->HandleKeyUp(static_cast<int>(m.mWParam));
         return;
-    case WM_CHAR:
+    case platform::events::WM_CHAR:
         mLastInputTime = mLastTimerTick;
         target->HandleCharacter(static_cast<wchar_t>(m.mWParam));
         return;
-    case WM_TIMER:
+    case platform::events::WM_TIMER:
         if (!mHidden && mLoopRunning)
             HandleTimerMessage();
         return;
-    case WM_MOUSEWHEEL: target->HandleMouseWheel(static_cast<std::int16_t>(m.mWParam >> 16) / WHEEL_DELTA); return;
+    case platform::events::WM_MOUSEWHEEL:
+        target->HandleMouseWheel(static_cast<std::int16_t>(m.mWParam >> 16) / platform::events::WHEEL_DELTA);
+        return;
     default: break;
     }
 
-    if (message >= WM_MOUSEMOVE && message <= WM_MBUTTONUP && !mHidden) {
+    if (message >= platform::events::WM_MOUSEMOVE && message <= platform::events::WM_MBUTTONUP && !mHidden) {
         int x = 0, y = 0;
         MessagePoint(m, x, y);
         mLastInputTime = mLastTimerTick;
@@ -337,11 +343,11 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         }
         int click = 0;
         switch (message) {
-        case WM_LBUTTONDOWN: click = 1; break;
-        case WM_LBUTTONDBLCLK: click = 2; break;
-        case WM_RBUTTONDOWN: click = -1; break;
-        case WM_RBUTTONDBLCLK: click = -2; break;
-        case WM_MBUTTONDOWN: click = 3; break;
+        case platform::events::WM_LBUTTONDOWN: click = 1; break;
+        case platform::events::WM_LBUTTONDBLCLK: click = 2; break;
+        case platform::events::WM_RBUTTONDOWN: click = -1; break;
+        case platform::events::WM_RBUTTONDBLCLK: click = -2; break;
+        case platform::events::WM_MBUTTONDOWN: click = 3; break;
         default: break;
         }
         if (click != 0) {
@@ -352,15 +358,15 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
         int release = 0;
         int bit = 0;
         switch (message) {
-        case WM_LBUTTONUP:
+        case platform::events::WM_LBUTTONUP:
             release = 1;
             bit = 1;
             break;
-        case WM_RBUTTONUP:
+        case platform::events::WM_RBUTTONUP:
             release = -1;
             bit = 2;
             break;
-        case WM_MBUTTONUP:
+        case platform::events::WM_MBUTTONUP:
             release = 3;
             bit = 4;
             break;
@@ -377,8 +383,8 @@ void WrenAppBase::DispatchQueuedMessage(const QueuedMessage& m)
 
 void WrenAppBase::MessagePoint(const QueuedMessage& m, int& x, int& y) const
 {
-    x = point_x(m.mLParam);
-    y = point_y(m.mLParam);
+    x = platform::events::point_x(m.mLParam);
+    y = platform::events::point_y(m.mLParam);
     // From the window to the logical screen (identity until the display exists).
     if (mWidgetManager != nullptr)
         mWidgetManager->RemapMousePoint(x, y);
@@ -473,9 +479,9 @@ void WrenAppBase::SetFocusState()
 
 bool WrenAppBase::IdleInputTarget::IsKeyDown(int keyCode)
 {
-    if (keyCode == static_cast<int>(VK_CONTROL))
+    if (keyCode == static_cast<int>(platform::events::VK_CONTROL))
         return mApp.mCtrlDown;
-    if (keyCode == static_cast<int>(VK_MENU))
+    if (keyCode == static_cast<int>(platform::events::VK_MENU))
         return mApp.mAltDown;
     return false;
 }
@@ -522,7 +528,7 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
                 target->ClearKeyStates();
         }
         return false;
-    case VK_F2:
+    case platform::events::VK_F2:
         // Starts a profiling period, or ends it and shows its report; the
         // frame clock restarts either way so the box's wait is not caught up.
         if (IsProfilerRunning()) {
@@ -534,7 +540,7 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
             GetSectionProfiler().Reset(false);
         }
         return false;
-    case VK_F3:
+    case platform::events::VK_F3:
         if (shift) {
             mShowOverlay = true;
             mOverlayKind = (mOverlayKind + 1) % 2;
@@ -545,7 +551,7 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
         if (mShowOverlay)
             RestartOverlayMeasurement();
         return false;
-    case VK_F8:
+    case platform::events::VK_F8:
         if (shift) {
             Set3DAccelerated(!Is3DAccelerated(), true);
             ShowMessageBoxA(FormatString("3D-Mode: %s", Is3DAccelerated() ? "ON" : "OFF"), "Mode Switch", 0);
@@ -553,7 +559,7 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
             ShowVideoStats();
         }
         return true;
-    case VK_F10:
+    case platform::events::VK_F10:
         if (control) {
             mSpeed = mSpeed == 0.25 ? 1.0 : 0.25;
         } else if (shift) {
@@ -563,7 +569,7 @@ bool WrenAppBase::HandleDebugKey(int keyCode)
             mStepMode = 1;
         }
         return true;
-    case VK_F11:
+    case platform::events::VK_F11:
         if (shift)
             DumpImageList();
         else
@@ -615,37 +621,38 @@ bool WrenAppBase::ScreenSaverMessageFilter(std::int32_t lParam, std::intptr_t& r
             return false;
         // (The screen-saver password check exists only on Windows 95/98/Me.)
         saver.closing = true;
-        post(window, WM_CLOSE, 0, 0);
+        platform::events::post(window, platform::events::WM_CLOSE, 0, 0);
         return false;
     };
     switch (message) {
-    case WM_CREATE:
+    case platform::events::WM_CREATE:
         if (!saver.firstMessageSeen) {
             saver.firstMessageSeen = true;
             win::pointer_position(window, saver.pointerX, saver.pointerY);
         }
         return false;
-    case WM_ACTIVATE:
-    case WM_ACTIVATEAPP:
-    case WM_NCACTIVATE:
+    case platform::events::WM_ACTIVATE:
+    case platform::events::WM_ACTIVATEAPP:
+    case platform::events::WM_NCACTIVATE:
         if (wParam != 0)
             return false;
         return close(false);
-    case WM_CLOSE: return close(false);
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN: return close(true);
-    case WM_SYSCOMMAND: {
+    case platform::events::WM_CLOSE: return close(false);
+    case platform::events::WM_KEYDOWN:
+    case platform::events::WM_SYSKEYDOWN:
+    case platform::events::WM_LBUTTONDOWN:
+    case platform::events::WM_RBUTTONDOWN:
+    case platform::events::WM_MBUTTONDOWN: return close(true);
+    case platform::events::WM_SYSCOMMAND: {
         const std::uint32_t command = wParam & 0xFFF0;
-        if (command == SC_SCREENSAVE || command == SC_CLOSE || command == SC_NEXTWINDOW || command == SC_PREVWINDOW)
+        if (command == platform::events::SC_SCREENSAVE || command == platform::events::SC_CLOSE ||
+            command == platform::events::SC_NEXTWINDOW || command == platform::events::SC_PREVWINDOW)
             return true;
         return false;
     }
-    case WM_MOUSEMOVE: {
-        const int x = point_x(lParam);
-        const int y = point_y(lParam);
+    case platform::events::WM_MOUSEMOVE: {
+        const int x = platform::events::point_x(lParam);
+        const int y = platform::events::point_y(lParam);
         if (x != saver.pointerX || y != saver.pointerY) {
             saver.pointerX = x;
             saver.pointerY = y;

@@ -20,7 +20,7 @@ Rect ControlArea(const Dialog& d, int height)
     return Rect(left, top, d.mWidth - 2 * (d.mBackgroundLeft + d.mContentLeft), height);
 }
 
-void Join(WidgetManager* manager, Widget* control, Dialog* dialog)
+void JoinDialog(WidgetManager* manager, Widget* control, Dialog* dialog)
 {
     manager->AddChild(control);
     manager->PlaceChildInFront(control, dialog);
@@ -58,7 +58,7 @@ DemoJumpDialog::~DemoJumpDialog() { Leave(mEdit.get()); }
 void DemoJumpDialog::AttachToManager(WidgetManager* manager)
 {
     Dialog::AttachToManager(manager);
-    Join(manager, mEdit.get(), this);
+    JoinDialog(manager, mEdit.get(), this);
     manager->SetFocus(mEdit.get());
 }
 
@@ -112,7 +112,7 @@ DemoMarkerDialog::~DemoMarkerDialog() { Leave(mList.get()); }
 void DemoMarkerDialog::AttachToManager(WidgetManager* manager)
 {
     Dialog::AttachToManager(manager);
-    Join(manager, mList.get(), this);
+    JoinDialog(manager, mList.get(), this);
 }
 
 void DemoMarkerDialog::DetachFromManager(WidgetManager* manager)

@@ -6,7 +6,7 @@ namespace Wren {
 
 namespace {
 
-constexpr auto& IsSeparator = platform::fs::is_separator;
+constexpr auto& IsPathSeparator = platform::fs::is_separator;
 
 // Index of the last separator ("\" or "/"), or npos.
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of("\\/"); }
@@ -28,7 +28,7 @@ std::string ResolvePath(const std::string& relative, const std::string& base)
         drive = dir.substr(0, 2);
         dir.erase(0, 2);
     }
-    if (!dir.empty() && !IsSeparator(dir.back()))
+    if (!dir.empty() && !IsPathSeparator(dir.back()))
         dir.push_back(sep);
 
     while (!dir.empty()) {
@@ -45,7 +45,7 @@ std::string ResolvePath(const std::string& relative, const std::string& base)
             // `dir` ends in a separator here; find its last component.
             const std::size_t end = dir.size() - 1;
             std::size_t start = end;
-            while (start > 0 && !IsSeparator(dir[start - 1]))
+            while (start > 0 && !IsPathSeparator(dir[start - 1]))
                 --start;
             if (dir.compare(start, end - start, "..") == 0 && end - start == 2) {
                 dir += "..";
@@ -92,14 +92,14 @@ std::string GetPathFileName(const std::string& path, bool stripExtension)
 
 std::string RemoveTrailingSlash(const std::string& path)
 {
-    if (!path.empty() && IsSeparator(path.back()))
+    if (!path.empty() && IsPathSeparator(path.back()))
         return path.substr(0, path.size() - 1);
     return path;
 }
 
 std::string AddTrailingSlash(const std::string& path, bool backslash)
 {
-    if (path.empty() || IsSeparator(path.back()))
+    if (path.empty() || IsPathSeparator(path.back()))
         return path;
     return path + (backslash ? '\\' : '/');
 }

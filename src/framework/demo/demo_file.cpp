@@ -13,7 +13,7 @@ namespace {
 
 const char* const kInvalid = "Invalid demo file.";
 
-void PutU32(std::string& out, std::uint32_t v)
+void PutDemoU32(std::string& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
@@ -92,23 +92,23 @@ bool IsDigits(std::string_view text)
 std::string EncodeDemoFile(const DemoFile& file)
 {
     std::string out;
-    PutU32(out, kDemoSignature);
-    PutU32(out, kDemoVersion);
-    PutU32(out, file.seed);
+    PutDemoU32(out, kDemoSignature);
+    PutDemoU32(out, kDemoVersion);
+    PutDemoU32(out, file.seed);
     const std::size_t nameLength = std::min(file.productVersion.size(), kDemoMaxVersionLength);
     PutU16(out, static_cast<std::uint32_t>(nameLength));
     out.append(file.productVersion, 0, nameLength);
     std::string markers;
-    PutU32(markers, static_cast<std::uint32_t>(file.markers.size()));
+    PutDemoU32(markers, static_cast<std::uint32_t>(file.markers.size()));
     for (const auto& [name, update] : file.markers) {
         const std::size_t length = std::min<std::size_t>(name.size(), 0x7FFF);
         PutU16(markers, static_cast<std::uint32_t>(length));
         markers.append(name, 0, length);
-        PutU32(markers, static_cast<std::uint32_t>(update));
+        PutDemoU32(markers, static_cast<std::uint32_t>(update));
     }
-    PutU32(out, static_cast<std::uint32_t>(markers.size()));
+    PutDemoU32(out, static_cast<std::uint32_t>(markers.size()));
     out += markers;
-    PutU32(out, static_cast<std::uint32_t>(file.length));
+    PutDemoU32(out, static_cast<std::uint32_t>(file.length));
     if (const std::uint8_t* data = file.stream.GetData())
         out.append(reinterpret_cast<const char*>(data), static_cast<std::size_t>(file.stream.GetByteLength()));
     return out;

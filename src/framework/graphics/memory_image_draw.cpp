@@ -6,18 +6,12 @@
 
 #include "base/saturating.h"
 #include "framework/graphics/blend_rows.h"
+#include "framework/graphics/argb_channels.h"
 #include "framework/graphics/memory_image.h"
 
 namespace Wren {
 
 namespace {
-
-inline std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
-
-inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
 
 // x / 255, exact for 0 <= x <= 65535.
 inline std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
@@ -80,9 +74,10 @@ inline void BlendBlitC(std::uint32_t& dst, std::uint32_t s, const Color& col, co
     std::uint32_t oa, w;
     RuleAWeights(weights, t, d >> 24, oa, w);
     auto ch = [&](int shift, std::int32_t c) {
-        return Ch(s, shift) * static_cast<std::uint32_t>(c) * w / 65536 + Ch(d, shift) * (256 - w) / 256;
+        return Argb::Channel(s, shift) * static_cast<std::uint32_t>(c) * w / 65536 +
+               Argb::Channel(d, shift) * (256 - w) / 256;
     };
-    dst = Pack(oa, ch(16, col.mRed), ch(8, col.mGreen), ch(0, col.mBlue));
+    dst = Argb::Pack(oa, ch(16, col.mRed), ch(8, col.mGreen), ch(0, col.mBlue));
 }
 
 // Rule D: additive through the saturation table; alpha given by the caller.
@@ -90,11 +85,12 @@ inline std::uint32_t Additive(std::uint32_t d, std::uint32_t kr, std::uint32_t k
                               std::uint32_t alpha)
 {
     const std::uint8_t* T = GetAddClampTable();
-    return Pack(alpha, T[std::min<std::uint32_t>(Ch(d, 16) + kr, 511)], T[std::min<std::uint32_t>(Ch(d, 8) + kg, 511)],
-                T[std::min<std::uint32_t>(Ch(d, 0) + kb, 511)]);
+    return Argb::Pack(alpha, T[std::min<std::uint32_t>(Argb::Channel(d, 16) + kr, 511)],
+                      T[std::min<std::uint32_t>(Argb::Channel(d, 8) + kg, 511)],
+                      T[std::min<std::uint32_t>(Argb::Channel(d, 0) + kb, 511)]);
 }
 
-constexpr auto& Trunc = ravel::saturating_trunc;
+constexpr auto& DrawTrunc = ravel::saturating_trunc;
 
 // Clips a blit: the destination rectangle (x, y, src w, src h) to the image and the source
 // rectangle to its image, moving the other with each cut. False when nothing is left.
@@ -160,13 +156,15 @@ namespace {
 bool FillStraightLine(MemoryImage& image, double x1, double y1, double x2, double y2, const Color& color, int drawMode)
 {
     if (y1 == y2) {
-        const int lo = Trunc(std::min(x1, x2));
-        image.FillRect(Rect(lo, Trunc(y1), Trunc(std::max(x1, x2)) - lo + 1, Trunc(y2 - y1 + 1)), color, drawMode);
+        const int lo = DrawTrunc(std::min(x1, x2));
+        image.FillRect(Rect(lo, DrawTrunc(y1), DrawTrunc(std::max(x1, x2)) - lo + 1, DrawTrunc(y2 - y1 + 1)), color,
+                       drawMode);
         return true;
     }
     if (x1 == x2) {
-        const int lo = Trunc(std::min(y1, y2));
-        image.FillRect(Rect(Trunc(x1), lo, Trunc(x2 - x1 + 1), Trunc(std::max(y1, y2)) - lo + 1), color, drawMode);
+        const int lo = DrawTrunc(std::min(y1, y2));
+        image.FillRect(Rect(DrawTrunc(x1), lo, DrawTrunc(x2 - x1 + 1), DrawTrunc(std::max(y1, y2)) - lo + 1), color,
+                       drawMode);
         return true;
     }
     return false;
@@ -199,7 +197,7 @@ namespace {
 // The Bresenham-style walk shared by the normal and additive lines. plot(x, y) is called for every
 // pixel; the error starts at errStart.
 template <typename Plot>
-void WalkLine(double x1, double y1, double x2, double y2, bool withStartFraction, Plot plot)
+void WalkImageLine(double x1, double y1, double x2, double y2, bool withStartFraction, Plot plot)
 {
     const bool xMajor = std::fabs(x2 - x1) > std::fabs(y2 - y1);
     double sMaj = xMajor ? x1 : y1, sMin = xMajor ? y1 : x1;
@@ -221,8 +219,8 @@ void WalkLine(double x1, double y1, double x2, double y2, bool withStartFraction
             plot(minor, major);
     };
 
-    int minor = Trunc(sMin);
-    at(Trunc(sMaj), minor);
+    int minor = DrawTrunc(sMin);
+    at(DrawTrunc(sMaj), minor);
     const double twoMinor = std::trunc(2 * dMinor);
     double err;
     if (withStartFraction) {
@@ -232,7 +230,7 @@ void WalkLine(double x1, double y1, double x2, double y2, bool withStartFraction
         err = std::trunc(2 * dMinor - dMajor);
     }
     const double stepBack = std::trunc(2 * (dMinor - dMajor));
-    for (int m = Trunc(sMaj + 1); m <= eMaj; ++m) {
+    for (int m = DrawTrunc(sMaj + 1); m <= eMaj; ++m) {
         if (err < 1) {
             err += twoMinor;
         } else {
@@ -258,9 +256,9 @@ void MemoryImage::DrawLineNormal(double x1, double y1, double x2, double y2, con
         return ((((a * cc + 128) >> 8) * 255) + 127) >> 8;
     };
     const std::uint32_t r = conv(color.mRed), g = conv(color.mGreen), b = conv(color.mBlue);
-    const std::uint32_t value = Pack(255, r, g, b);
+    const std::uint32_t value = Argb::Pack(255, r, g, b);
     const int w = mWidth, h = mHeight;
-    WalkLine(x1, y1, x2, y2, true, [&](int x, int y) {
+    WalkImageLine(x1, y1, x2, y2, true, [&](int x, int y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;
         std::uint32_t& d = bits[static_cast<std::size_t>(y) * w + x];
@@ -269,8 +267,8 @@ void MemoryImage::DrawLineNormal(double x1, double y1, double x2, double y2, con
             return;
         }
         const std::uint32_t ia = 256 - a;
-        d = Pack(255, ((Ch(d, 16) * ia + 127) >> 8) + r, ((Ch(d, 8) * ia + 127) >> 8) + g,
-                 ((Ch(d, 0) * ia + 127) >> 8) + b);
+        d = Argb::Pack(255, ((Argb::Channel(d, 16) * ia + 127) >> 8) + r, ((Argb::Channel(d, 8) * ia + 127) >> 8) + g,
+                       ((Argb::Channel(d, 0) * ia + 127) >> 8) + b);
     });
 }
 
@@ -282,7 +280,7 @@ void MemoryImage::DrawLineAdditive(double x1, double y1, double x2, double y2, c
     const std::uint32_t kg = ca * (static_cast<std::uint32_t>(color.mGreen) & 0xFF) / 255;
     const std::uint32_t kb = ca * (static_cast<std::uint32_t>(color.mBlue) & 0xFF) / 255;
     const int w = mWidth, h = mHeight;
-    WalkLine(x1, y1, x2, y2, false, [&](int x, int y) {
+    WalkImageLine(x1, y1, x2, y2, false, [&](int x, int y) {
         if (x < 0 || y < 0 || x >= w || y >= h)
             return;
         std::uint32_t& d = bits[static_cast<std::size_t>(y) * w + x];
@@ -304,7 +302,7 @@ void MemoryImage::DrawLineAntiAliased(double x1, double y1, double x2, double y2
         BlendFill(bits[static_cast<std::size_t>(y) * w + x], rgb, sa, weights);
     };
 
-    int fx = Trunc(x1), fy = Trunc(y1), ex = Trunc(x2), ey = Trunc(y2);
+    int fx = DrawTrunc(x1), fy = DrawTrunc(y1), ex = DrawTrunc(x2), ey = DrawTrunc(y2);
     double x1f = x1, y1f = y1, dxf = x2 - x1, dyf = y2 - y1;
     if (ey < fy) {
         std::swap(fx, ex);
@@ -317,11 +315,11 @@ void MemoryImage::DrawLineAntiAliased(double x1, double y1, double x2, double y2
     const int xdir = ex >= fx ? 1 : -1;
     const int U = std::abs(ex - fx);
     const int V = ey - fy;
-    std::uint32_t e = static_cast<std::uint32_t>(Trunc(std::fabs(y1f - fy) * std::fabs(x1f - fx) * 65536.0));
+    std::uint32_t e = static_cast<std::uint32_t>(DrawTrunc(std::fabs(y1f - fy) * std::fabs(x1f - fx) * 65536.0));
     plot(fx, fy, 255 - ((e >> 8) & 255));
     int x = fx, y = fy;
     if (U < V) {
-        const std::uint32_t S = static_cast<std::uint32_t>(Trunc(xdir * dxf / dyf * 65536.0));
+        const std::uint32_t S = static_cast<std::uint32_t>(DrawTrunc(xdir * dxf / dyf * 65536.0));
         for (int n = 0; n < V - 1; ++n) {
             e += S;
             if (e >= 65536u) {
@@ -334,7 +332,7 @@ void MemoryImage::DrawLineAntiAliased(double x1, double y1, double x2, double y2
             plot(x + xdir, y, i);
         }
     } else if (U > 0) {
-        const std::uint32_t S = static_cast<std::uint32_t>(Trunc(dyf / (xdir * dxf) * 65536.0));
+        const std::uint32_t S = static_cast<std::uint32_t>(DrawTrunc(dyf / (xdir * dxf) * 65536.0));
         for (int n = 0; n < U - 1; ++n) {
             e += S;
             if (e >= 65536u) {

@@ -6,19 +6,13 @@
 
 #include "base/saturating.h"
 #include "framework/graphics/matrix.h"
+#include "framework/graphics/argb_channels.h"
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/rasteriser/rasterize_triangles.h"
 
 namespace Wren {
 
 namespace {
-
-inline std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
-
-inline std::uint32_t Pack(std::uint32_t a, std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return (a << 24) | (r << 16) | (g << 8) | b;
-}
 
 inline std::int64_t TruncL(double v)
 {
@@ -189,7 +183,8 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
             if (coverage == 0)
                 continue;
             auto sum = [&](int shift) {
-                return Ch(tl, shift) * wTL + Ch(trp, shift) * wTR + Ch(bl, shift) * wBL + Ch(br, shift) * wBR;
+                return Argb::Channel(tl, shift) * wTL + Argb::Channel(trp, shift) * wTR +
+                       Argb::Channel(bl, shift) * wBL + Argb::Channel(br, shift) * wBR;
             };
             std::uint32_t sr = sum(16), sg = sum(8), sb = sum(0);
             std::uint32_t& d = row[X];
@@ -200,16 +195,17 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
                     sb = sb * (cb + 1) / 256;
                 }
                 if (coverage >= 251) {
-                    d = Pack(255, std::min<std::uint32_t>(sr >> 8, 255), std::min<std::uint32_t>(sg >> 8, 255),
-                             std::min<std::uint32_t>(sb >> 8, 255));
+                    d = Argb::Pack(255, std::min<std::uint32_t>(sr >> 8, 255), std::min<std::uint32_t>(sg >> 8, 255),
+                                   std::min<std::uint32_t>(sb >> 8, 255));
                 } else {
                     const std::uint32_t da = d >> 24;
                     const std::uint32_t ic = 256 - coverage;
                     const std::uint32_t oa = 256 - (256 - da) * ic / 256;
                     auto ch = [&](std::uint32_t sc, int shift) {
-                        return std::min<std::uint32_t>(((sc >> 8) * 256 + (Ch(d, shift) * da / 256) * ic) / oa, 255);
+                        return std::min<std::uint32_t>(
+                            ((sc >> 8) * 256 + (Argb::Channel(d, shift) * da / 256) * ic) / oa, 255);
                     };
-                    d = Pack(oa - 1, ch(sr, 16), ch(sg, 8), ch(sb, 0));
+                    d = Argb::Pack(oa - 1, ch(sr, 16), ch(sg, 8), ch(sb, 0));
                 }
             } else {
                 std::uint32_t kr = sr >> 8, kg = sg >> 8, kb = sb >> 8;
@@ -218,9 +214,9 @@ void MemoryImage::BlitRotated(Image* srcImage, float x, float y, const Rect& src
                     kg = (cg * ca / 255) * kg / 256;
                     kb = (cb * ca / 255) * kb / 256;
                 }
-                d = Pack(d >> 24, T[std::min<std::uint32_t>(Ch(d, 16) + kr, 511)],
-                         T[std::min<std::uint32_t>(Ch(d, 8) + kg, 511)],
-                         T[std::min<std::uint32_t>(Ch(d, 0) + kb, 511)]);
+                d = Argb::Pack(d >> 24, T[std::min<std::uint32_t>(Argb::Channel(d, 16) + kr, 511)],
+                               T[std::min<std::uint32_t>(Argb::Channel(d, 8) + kg, 511)],
+                               T[std::min<std::uint32_t>(Argb::Channel(d, 0) + kb, 511)]);
             }
         }
     }
@@ -299,8 +295,9 @@ void MemoryImage::StretchBlitFast(MemoryImage* src, const Rect& dest, const Doub
                 const std::uint32_t oa = da + (255 - da) * sa / 255;
                 const std::uint32_t w = sa * 255 / oa;
                 const std::uint32_t iw = 256 - w;
-                d[j] = Pack(oa, Ch(s, 16) * w / 256 + Ch(dp, 16) * iw / 256, Ch(s, 8) * w / 256 + Ch(dp, 8) * iw / 256,
-                            Ch(s, 0) * w / 256 + Ch(dp, 0) * iw / 256);
+                d[j] = Argb::Pack(oa, Argb::Channel(s, 16) * w / 256 + Argb::Channel(dp, 16) * iw / 256,
+                                  Argb::Channel(s, 8) * w / 256 + Argb::Channel(dp, 8) * iw / 256,
+                                  Argb::Channel(s, 0) * w / 256 + Argb::Channel(dp, 0) * iw / 256);
             }
         }
     }
@@ -347,10 +344,10 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& dest, const 
     const std::size_t cells = static_cast<std::size_t>(w) + 4;
     std::vector<std::uint32_t> horiz(static_cast<std::size_t>(m) * cells * 4, 0);
     auto addPixel = [&](std::uint32_t* cell, std::uint32_t weight, std::uint32_t p) {
-        cell[0] += weight * Ch(p, 0);
-        cell[1] += weight * Ch(p, 8);
-        cell[2] += weight * Ch(p, 16);
-        cell[3] += weight * Ch(p, 24);
+        cell[0] += weight * Argb::Channel(p, 0);
+        cell[1] += weight * Argb::Channel(p, 8);
+        cell[2] += weight * Argb::Channel(p, 16);
+        cell[3] += weight * Argb::Channel(p, 24);
     };
 
     for (std::int64_t r = 0; r < m; ++r) {
@@ -445,9 +442,9 @@ void MemoryImage::StretchBlitFiltered(MemoryImage* src, const Rect& dest, const 
             const std::uint32_t oa = da + (255 - da) * v / 255;
             auto ch = [&](int k, int shift) {
                 const std::uint32_t value = std::min<std::uint32_t>(cell[k] >> 16, 255);
-                return Ch(dp, shift) * (256 - v) / 256 + value * v / 256;
+                return Argb::Channel(dp, shift) * (256 - v) / 256 + value * v / 256;
             };
-            d[dx] = Pack(oa, ch(2, 16), ch(1, 8), ch(0, 0));
+            d[dx] = Argb::Pack(oa, ch(2, 16), ch(1, 8), ch(0, 0));
         }
     }
     MarkBitsChanged();

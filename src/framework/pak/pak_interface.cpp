@@ -16,7 +16,7 @@ namespace {
 
 std::atomic<PakInterfaceBase*> gPublished{nullptr};
 
-constexpr auto& IsSeparator = platform::fs::is_separator;
+constexpr auto& IsPakPathSeparator = platform::fs::is_separator;
 
 char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
 
@@ -106,7 +106,7 @@ bool PakInterface::NormalizeName(std::string_view name, std::string& out)
 {
     out.clear();
     // A name that starts with the current folder is taken relative to it.
-    if (!name.empty() && (IsSeparator(name[0]) || (name.size() > 1 && name[1] == ':'))) {
+    if (!name.empty() && (IsPakPathSeparator(name[0]) || (name.size() > 1 && name[1] == ':'))) {
         std::string cwd = platform::fs::current_folder();
         if (!cwd.empty()) {
             std::size_t i = 0, j = 0;
@@ -117,10 +117,10 @@ bool PakInterface::NormalizeName(std::string_view name, std::string& out)
                     break;
                 }
                 char a = name[i], b = cwd[j];
-                if (IsSeparator(a) && IsSeparator(b)) {
-                    while (i < name.size() && IsSeparator(name[i]))
+                if (IsPakPathSeparator(a) && IsPakPathSeparator(b)) {
+                    while (i < name.size() && IsPakPathSeparator(name[i]))
                         ++i;
-                    while (j < cwd.size() && IsSeparator(cwd[j]))
+                    while (j < cwd.size() && IsPakPathSeparator(cwd[j]))
                         ++j;
                     continue;
                 }
@@ -131,8 +131,8 @@ bool PakInterface::NormalizeName(std::string_view name, std::string& out)
                 ++i;
                 ++j;
             }
-            if (match && i < name.size() && IsSeparator(name[i])) {
-                while (i < name.size() && IsSeparator(name[i]))
+            if (match && i < name.size() && IsPakPathSeparator(name[i])) {
+                while (i < name.size() && IsPakPathSeparator(name[i]))
                     ++i;
                 name.remove_prefix(i);
             }
@@ -145,7 +145,7 @@ bool PakInterface::NormalizeName(std::string_view name, std::string& out)
         char c = name[i];
         if (c == '\0')
             break;
-        if (IsSeparator(c)) {
+        if (IsPakPathSeparator(c)) {
             if (!inSeparatorRun)
                 out += '\\';
             inSeparatorRun = true;
@@ -156,7 +156,7 @@ bool PakInterface::NormalizeName(std::string_view name, std::string& out)
             std::size_t end = i + 1;
             if (end < name.size() && name[end] == '.')
                 ++end;
-            bool wholeComponent = end == name.size() || IsSeparator(name[end]);
+            bool wholeComponent = end == name.size() || IsPakPathSeparator(name[end]);
             if (wholeComponent && end == i + 1) {
                 // "." names the folder itself.
                 i = end - 1;

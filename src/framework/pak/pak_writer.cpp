@@ -1,5 +1,6 @@
 #include "framework/pak/pak_writer.h"
 
+#include "base/save_file.h"
 #include "framework/pak/pak_format.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace Wren {
 
 namespace {
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v)
+void PutPakU32(std::vector<std::uint8_t>& out, std::uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -84,16 +85,16 @@ bool PakWriter::AddFolder(const std::string& folder, const std::string& prefix, 
 bool PakWriter::Build(std::vector<std::uint8_t>& out) const
 {
     out.clear();
-    PutU32(out, kPakSignature);
-    PutU32(out, kPakVersion);
+    PutPakU32(out, kPakSignature);
+    PutPakU32(out, kPakVersion);
     std::uint64_t total = 8;
     for (const Entry& e : mEntries) {
         out.push_back(kPakFlagFile);
         out.push_back(static_cast<std::uint8_t>(e.mName.size()));
         out.insert(out.end(), e.mName.begin(), e.mName.end());
-        PutU32(out, static_cast<std::uint32_t>(e.mData.size()));
-        PutU32(out, static_cast<std::uint32_t>(e.mFileTime));
-        PutU32(out, static_cast<std::uint32_t>(e.mFileTime >> 32));
+        PutPakU32(out, static_cast<std::uint32_t>(e.mData.size()));
+        PutPakU32(out, static_cast<std::uint32_t>(e.mFileTime));
+        PutPakU32(out, static_cast<std::uint32_t>(e.mFileTime >> 32));
         total += 14 + e.mName.size() + e.mData.size();
     }
     out.push_back(kPakFlagEndOfDirectory);
@@ -117,14 +118,9 @@ bool PakWriter::WriteFile(const std::string& path, std::string& error) const
         error = "archive larger than 2 GiB";
         return false;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) {
-        error = "cannot create " + path;
-        return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
+    // Replaced whole (written aside, then renamed over it): a game reading the archive meanwhile
+    // sees the old one or the new one, never a half-written one.
+    if (!ravel::save_file(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
         error = "cannot write " + path;
         return false;
     }

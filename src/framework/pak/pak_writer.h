@@ -18,7 +18,8 @@ public:
     bool AddFolder(const std::string& folder, const std::string& prefix, std::string& error);
     // The archive's bytes, scrambled. False when the archive would not fit its 32-bit offsets.
     bool Build(std::vector<std::uint8_t>& out) const;
-    // Builds and writes the archive file. False, with the reason in `error`, on failure.
+    // Builds and writes the archive file, replacing it whole (written aside, then renamed). False,
+    // with the reason in `error`, on failure (the old file is then left as it was).
     bool WriteFile(const std::string& path, std::string& error) const;
 
     std::size_t EntryCount() const { return mEntries.size(); }

@@ -11,7 +11,10 @@ namespace Wren {
 
 namespace {
 
-std::uint32_t Apply(std::uint32_t flags, std::uint32_t add, std::uint32_t remove) { return (flags | add) & ~remove; }
+std::uint32_t ApplyFlagMasks(std::uint32_t flags, std::uint32_t add, std::uint32_t remove)
+{
+    return (flags | add) & ~remove;
+}
 
 } // namespace
 
@@ -318,8 +321,8 @@ public:
     ScopedMasks(WidgetFlagsState& state, const WidgetContainer& node)
         : mState(state), mFlags(state.mFlags), mBelow(state.mBelowModalFlags)
     {
-        state.mFlags = Apply(state.mFlags, node.mAddMask, node.mRemoveMask);
-        state.mBelowModalFlags = Apply(state.mBelowModalFlags, node.mAddMask, node.mRemoveMask);
+        state.mFlags = ApplyFlagMasks(state.mFlags, node.mAddMask, node.mRemoveMask);
+        state.mBelowModalFlags = ApplyFlagMasks(state.mBelowModalFlags, node.mAddMask, node.mRemoveMask);
     }
     ~ScopedMasks()
     {
@@ -425,13 +428,13 @@ void WidgetContainer::SystemColorsChanged() {}
 
 Widget* WidgetContainer::FindWidgetAt(int x, int y, std::uint32_t flags, bool* found, int* localX, int* localY)
 {
-    const std::uint32_t own = Apply(flags, mAddMask, mRemoveMask);
+    const std::uint32_t own = ApplyFlagMasks(flags, mAddMask, mRemoveMask);
     bool belowModal = false;
     for (auto it = mChildren.rbegin(); it != mChildren.rend(); ++it) {
         Widget* c = *it;
-        std::uint32_t cf = Apply(own, c->mAddMask, c->mRemoveMask);
+        std::uint32_t cf = ApplyFlagMasks(own, c->mAddMask, c->mRemoveMask);
         if (belowModal && mManager != nullptr)
-            cf = Apply(cf, mManager->mBelowModalAdd, mManager->mBelowModalRemove);
+            cf = ApplyFlagMasks(cf, mManager->mBelowModalAdd, mManager->mBelowModalRemove);
         if ((cf & WidgetFlags::Mouse) && c->mVisible) {
             Widget* inner = c->FindWidgetAt(x - c->mX, y - c->mY, cf, found, localX, localY);
             if (inner != nullptr)

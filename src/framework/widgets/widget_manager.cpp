@@ -11,8 +11,8 @@ namespace Wren {
 
 namespace {
 
-constexpr int kTab = 9;
-constexpr int kControl = 17;
+constexpr int kFocusTabKey = 9;
+constexpr int kFocusControlKey = 17;
 constexpr std::int32_t kNoPriority = 2147483647;
 
 std::uint32_t ButtonBit(int clickCode) { return clickCode < 0 ? 2u : clickCode == 3 ? 4u : 1u; }
@@ -244,7 +244,7 @@ void WidgetManager::HandleKeyUp(int keyCode)
 {
     if (keyCode >= 0 && keyCode < 255)
         mKeyDown[static_cast<std::size_t>(keyCode)] = false;
-    if (keyCode == kTab && mKeyDown[kControl])
+    if (keyCode == kFocusTabKey && mKeyDown[kFocusControlKey])
         return;
     if (mFocusWidget != nullptr)
         mFocusWidget->KeyReleased(keyCode);
@@ -252,7 +252,7 @@ void WidgetManager::HandleKeyUp(int keyCode)
 
 void WidgetManager::HandleCharacter(wchar_t character)
 {
-    if (character == kTab && mKeyDown[kControl])
+    if (character == kFocusTabKey && mKeyDown[kFocusControlKey])
         return;
     if (mFocusWidget != nullptr)
         mFocusWidget->CharTyped(character);
@@ -282,7 +282,7 @@ void WidgetManager::HandleAppLostFocus()
         if (!mKeyDown[static_cast<std::size_t>(key)])
             continue;
         mKeyDown[static_cast<std::size_t>(key)] = false;
-        if (key == kTab && mKeyDown[kControl])
+        if (key == kFocusTabKey && mKeyDown[kFocusControlKey])
             continue;
         if (mFocusWidget != nullptr)
             mFocusWidget->KeyReleased(key);

@@ -8,14 +8,13 @@
 #include <exception>
 #include <memory>
 #include <string>
-#include <typeinfo>
 
-#include "base/error_report.h"
 #include "base/file.h"
 #include "base/folders.h"
 #include "base/log.h"
 #include "base/profile.h"
 #include "framework/app/command_line.h"
+#include "gui/app/fatal_error_box.h"
 #include "gui/app/game_app.h"
 #include "gui/app/web_shortcut.h"
 #include "platform/message_box.h"
@@ -44,7 +43,7 @@ int main(int argc, char** argv)
             app->apply_window_identity();
             app->RunMainLoop();
         } catch (const std::exception& e) {
-            ravel::report_exception(e);
+            ravel::gloam::report_fatal_error(e, ravel::log_file_name());
             return -1;
         }
         // Asked to end by the system, the program ends without opening anything more.

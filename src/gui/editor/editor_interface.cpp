@@ -38,11 +38,11 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-const std::string root = "menu/editor-interface";
+const std::string editor_root = "menu/editor-interface";
 const std::wstring empty_line = L"<empty>";
 constexpr float two_pi = 6.2831855f;
 
-ravel::wren::ConfigValueReadOnly<int> screen_lx("screen/@lx", 800);
+ravel::wren::ConfigValueReadOnly<int> editor_screen_lx("screen/@lx", 800);
 
 const char* const edit_names[] = {"/coord_x", "/coord_y", "/level", "/key-curr", "/parent-id", "/lighting_image"};
 const char* const button_names[] = {"/obj_up", "/obj_down",  "/add-key",   "/del-key",    "/delete",
@@ -107,7 +107,7 @@ const char* EditorInterface::mode_name(int mode)
 }
 
 EditorInterface::EditorInterface(GameDesktop& desktop)
-    : Control(&desktop, root), desktop_(desktop), controls_(std::make_unique<Controls>())
+    : Control(&desktop, editor_root), desktop_(desktop), controls_(std::make_unique<Controls>())
 {
     build_controls();
     bind_handlers();
@@ -127,15 +127,15 @@ void EditorInterface::build_controls()
 {
     Wren::WidgetContainer* parent = &widget();
     for (const char* name : edit_names)
-        controls_->edits[name] = std::make_unique<UserEditBox>(parent, root + name);
+        controls_->edits[name] = std::make_unique<UserEditBox>(parent, editor_root + name);
     for (const char* name : button_names)
-        controls_->buttons[name] = std::make_unique<ravel::wren::ImageTextPushButton>(this, root + name);
+        controls_->buttons[name] = std::make_unique<ravel::wren::ImageTextPushButton>(this, editor_root + name);
     for (const char* name : list_names)
-        controls_->lists[name] = std::make_unique<ravel::wren::ListBox>(parent, root + name);
+        controls_->lists[name] = std::make_unique<ravel::wren::ListBox>(parent, editor_root + name);
     for (const char* name : check_names)
-        controls_->checks[name] = std::make_unique<ravel::wren::ImageCheckButton>(this, root + name);
+        controls_->checks[name] = std::make_unique<ravel::wren::ImageCheckButton>(this, editor_root + name);
     for (const SliderRange& range : slider_ranges) {
-        auto slider = std::make_unique<SlidebarEdit>(parent, root + range.name);
+        auto slider = std::make_unique<SlidebarEdit>(parent, editor_root + range.name);
         slider->set_range(range.min, range.max);
         slider->set_value(range.initial);
         controls_->sliders[range.name] = std::move(slider);
@@ -257,7 +257,7 @@ void EditorInterface::show_at_left()
 void EditorInterface::show_at_right()
 {
     set_visible(true);
-    set_position({screen_lx.value() - dimensions().width, 0});
+    set_position({editor_screen_lx.value() - dimensions().width, 0});
 }
 
 void EditorInterface::load_document()

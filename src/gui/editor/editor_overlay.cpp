@@ -30,13 +30,13 @@ const std::string overlay_root = "menu/editor-interface";
 
 ravel::wren::ConfigValueReadOnly<float> overlay_place_radius("editor/@place_radius", 3.0f);
 
-void set_debug_font(Wren::Graphics& g)
+void set_editor_debug_font(Wren::Graphics& g)
 {
     if (ravel::wren::Skin* skin = ravel::wren::skin())
         g.SetFont(skin->find_font("DebugFont"));
 }
 
-ravel::math::Point2i skin_position(const std::string& node)
+ravel::math::Point2i overlay_skin_position(const std::string& node)
 {
     ravel::wren::Skin* skin = ravel::wren::skin();
     return skin ? skin->position(node) : ravel::math::Point2i();
@@ -118,7 +118,7 @@ void EditorInterface::draw_overlay(Wren::Graphics& g)
             draw_brush(g);
         paint_mask_stroke();
 
-        set_debug_font(g);
+        set_editor_debug_font(g);
         g.SetColor(Wren::Color(0, 0, 0));
         g.DrawString(std::to_wstring(places().size()), 600, 500);
 
@@ -167,11 +167,12 @@ void EditorInterface::draw_overlay(Wren::Graphics& g)
 void EditorInterface::draw_backdrop(Wren::Graphics& g)
 {
     ravel::wren::Skin* skin = ravel::wren::skin();
-    if (skin == nullptr || !skin->value_exist(root + "/backdrop/@color"))
+    if (skin == nullptr || !skin->value_exist(overlay_root + "/backdrop/@color"))
         return;
-    const Wren::Color ground = skin->color(root + "/backdrop");
-    const Wren::Color rim = skin->value_exist(root + "/backdrop_border/@color") ? skin->color(root + "/backdrop_border")
-                                                                                : ground;
+    const Wren::Color ground = skin->color(overlay_root + "/backdrop");
+    const Wren::Color rim = skin->value_exist(overlay_root + "/backdrop_border/@color")
+                                ? skin->color(overlay_root + "/backdrop_border")
+                                : ground;
     const auto lay = [&](int x, int y, int w, int h) {
         g.SetColor(ground);
         g.FillRect(x, y, w, h);
@@ -179,11 +180,11 @@ void EditorInterface::draw_backdrop(Wren::Graphics& g)
         g.DrawRect(x, y, w - 1, h - 1);
     };
     const ravel::math::Point2i panel = position();
-    const auto size = skin->dimensions(root);
+    const auto size = skin->dimensions(overlay_root);
     lay(panel.x, panel.y, size.width, size.height);
-    if (skin->value_exist(root + "/info_lines/backdrop/@position")) {
-        const auto at = skin->position(root + "/info_lines/backdrop");
-        const auto box = skin->dimensions(root + "/info_lines/backdrop");
+    if (skin->value_exist(overlay_root + "/info_lines/backdrop/@position")) {
+        const auto at = skin->position(overlay_root + "/info_lines/backdrop");
+        const auto box = skin->dimensions(overlay_root + "/info_lines/backdrop");
         lay(at.x, at.y, box.width, box.height);
     }
 }
@@ -192,23 +193,25 @@ void EditorInterface::draw_backdrop(Wren::Graphics& g)
 void EditorInterface::draw_labels(Wren::Graphics& g)
 {
     static const char* const labelled[] = {
-        "coord_x",      "coord_y",      "level",        "parent-id",      "visible",    "obj_light_on",
-        "colouring",    "reflection_hor", "reflection_ver", "keys-list",  "groups-list", "group-list",
-        "shadows",      "lighting_image", "brightness",   "contrast",       "saturation", "colors_shift",
-        "alpha",        "angle",        "scale",        "shadow_alpha",   "shadow_angle", "shadow_scale",
-        "brush_size",   "levels"};
+        "coord_x",    "coord_y",        "level",          "parent-id",    "visible",      "obj_light_on",
+        "colouring",  "reflection_hor", "reflection_ver", "keys-list",    "groups-list",  "group-list",
+        "shadows",    "lighting_image", "brightness",     "contrast",     "saturation",   "colors_shift",
+        "alpha",      "angle",          "scale",          "shadow_alpha", "shadow_angle", "shadow_scale",
+        "brush_size", "levels"};
     ravel::wren::Skin* skin = ravel::wren::skin();
     if (skin == nullptr)
         return;
-    if (Wren::Font* font = skin->find_font(root + "/labels/font"))
+    if (Wren::Font* font = skin->find_font(overlay_root + "/labels/font"))
         g.SetFont(font);
     else
-        set_debug_font(g);
-    g.SetColor(skin->value_exist(root + "/labels/@color") ? skin->color(root + "/labels") : Wren::Color(0, 0, 0));
+        set_editor_debug_font(g);
+    g.SetColor(skin->value_exist(overlay_root + "/labels/@color") ? skin->color(overlay_root + "/labels")
+                                                                  : Wren::Color(0, 0, 0));
     const ravel::math::Point2i panel = position();
     for (const char* name : labelled) {
-        const std::string node = root + "/labels/" + name;
-        const std::string text_path = skin->attribute_exist(node, "text_path") ? skin->string_value(node, "text_path") : "";
+        const std::string node = overlay_root + "/labels/" + name;
+        const std::string text_path =
+            skin->attribute_exist(node, "text_path") ? skin->string_value(node, "text_path") : "";
         if (text_path.empty())
             continue;
         const auto at = skin->position(node);
@@ -264,12 +267,12 @@ void EditorInterface::draw_colour_lines(Wren::Graphics& g)
 
 void EditorInterface::draw_info_lines(Wren::Graphics& g)
 {
-    set_debug_font(g);
+    set_editor_debug_font(g);
     g.SetColor(Wren::Color(0, 0, 0));
-    const auto planes_at = skin_position(overlay_root + "/planes_info");
+    const auto planes_at = overlay_skin_position(overlay_root + "/planes_info");
     g.DrawString(L"Plane: " + std::to_wstring(current_plane_ + 1) + L" of " + std::to_wstring(game().planes().size()),
                  planes_at.x, planes_at.y);
-    const auto mode_at = skin_position(overlay_root + "/mode_info");
+    const auto mode_at = overlay_skin_position(overlay_root + "/mode_info");
     const std::string name = mode_name(mode_);
     g.DrawString(L"Mode (D,T,M,S,E): " + std::wstring(name.begin(), name.end()), mode_at.x, mode_at.y);
     const logic::Place* place = selected_place();
@@ -279,7 +282,7 @@ void EditorInterface::draw_info_lines(Wren::Graphics& g)
     if (const auto mask = desktop_.objs_data_reader().mask(place->obj_name))
         text += std::wstring(mask->source.begin(), mask->source.end()) + L" (" + float_text(mask->origin.x) + L"; " +
                 float_text(mask->origin.y) + L")";
-    const auto at = skin_position(overlay_root + "/mask_source");
+    const auto at = overlay_skin_position(overlay_root + "/mask_source");
     g.DrawString(text, at.x, at.y);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 using Vector2f = MoveablePoint::Vector2f;
 
-Vector2f unit(const Vector2f& v)
+Vector2f unit_vector(const Vector2f& v)
 {
     const float length = v.length();
     return length > 0.0f ? v / length : Vector2f();
@@ -67,21 +67,21 @@ void MoveablePoint_TextureCorner::move(const Vector2f&, const Vector2f& delta)
         const int from = a - 4;
         const int to = (from + 1) & 3;
         const int edge = logic::edge_between_corners(from, to);
-        const Vector2f along = unit(quad.edge(edge).direction);
+        const Vector2f along = unit_vector(quad.edge(edge).direction);
         quad.shift_corner(edge, along.dot(delta));
         return;
     }
     if (locked_neighbour_ == -1) {
         const int prev = (a + 3) & 3;
         const int next = (a + 1) & 3;
-        const float pu = std::fabs(unit(quad.corner(a) - quad.corner(prev)).dot(delta));
-        const float pv = std::fabs(unit(quad.corner(a) - quad.corner(next)).dot(delta));
+        const float pu = std::fabs(unit_vector(quad.corner(a) - quad.corner(prev)).dot(delta));
+        const float pv = std::fabs(unit_vector(quad.corner(a) - quad.corner(next)).dot(delta));
         if (pu * pu < 0.97f && pv * pv < 0.97f)
             return;
         locked_neighbour_ = pu > pv ? prev : next;
     }
     const int b = locked_neighbour_;
-    const Vector2f w = unit(quad.corner(a) - quad.corner(b));
+    const Vector2f w = unit_vector(quad.corner(a) - quad.corner(b));
     quad.skew_corner(logic::edge_between_corners(a, b), w.dot(delta));
 }
 

@@ -25,13 +25,13 @@ const std::string kImages = "data\\Gui\\Effects\\MainMenu\\";
 
 using ravel::wren::AnimationSpot;
 
-ravel::wren::Skin& main_skin() { return *ravel::wren::skin(); }
+ravel::wren::Skin& effects_main_skin() { return *ravel::wren::skin(); }
 
 float uniform(VectorF range) { return random_float(range.x, range.y); }
 
 VectorF skin_range(const std::string& node, const char* attribute)
 {
-    ravel::wren::Skin& skin = main_skin();
+    ravel::wren::Skin& skin = effects_main_skin();
     return skin.attribute_exist(node, attribute) ? ravel::gloam::parse_vector2(skin.string_value(node, attribute))
                                                  : VectorF();
 }
@@ -41,8 +41,8 @@ Wren::MemoryImage* strip(core::ObjImagesCache& cache, const std::string& name, c
                          const char* rows_attribute)
 {
     Wren::MemoryImage* image = cache.image(kImages + name).get();
-    if (image != nullptr && main_skin().attribute_exist(node, rows_attribute))
-        image->mCelRows = std::max(1, main_skin().int_value(node, rows_attribute));
+    if (image != nullptr && effects_main_skin().attribute_exist(node, rows_attribute))
+        image->mCelRows = std::max(1, effects_main_skin().int_value(node, rows_attribute));
     return image;
 }
 
@@ -67,7 +67,7 @@ std::vector<Lamp> make_lamps(core::ObjImagesCache& cache)
     std::vector<Lamp> lamps;
     const std::string root = kEffects + "/lamps";
     Wren::MemoryImage* glow = strip(cache, "lamp_lighting", root + "/animation", "rows");
-    ravel::wren::Skin& skin = main_skin();
+    ravel::wren::Skin& skin = effects_main_skin();
     const float time =
         skin.attribute_exist(root + "/animation", "time") ? skin.float_value(root + "/animation", "time") : 0.0f;
     for (int n = 0;; ++n) {
@@ -110,7 +110,7 @@ struct Owl {
     {
         const std::string node = kEffects + "/owl";
         Wren::MemoryImage* eyes = strip(cache, "owl_eyes", node, "animation_rows");
-        ravel::wren::Skin& skin = main_skin();
+        ravel::wren::Skin& skin = effects_main_skin();
         start_spot(spot, eyes, skin.number(node, "animation_time", true, 0.0f), false, skin.position(node), false);
         interval = skin_range(node, "animation_interval");
         next_blink = uniform(interval) + elapsed;
@@ -148,7 +148,7 @@ struct Spider {
     explicit Spider(core::ObjImagesCache& cache)
     {
         const std::string node = kEffects + "/spider/spider";
-        ravel::wren::Skin& skin = main_skin();
+        ravel::wren::Skin& skin = effects_main_skin();
         images[0] = cache.image(kImages + "spider_normal").get();
         images[1] = cache.image(kImages + "spider_up").get();
         images[2] = cache.image(kImages + "spider_down").get();
@@ -237,7 +237,7 @@ MainMenuEffects::MainMenuEffects() : impl_(std::make_unique<Impl_>())
 {
     Impl_& m = *impl_;
     m.lamps = make_lamps(m.cache);
-    ravel::wren::Skin& skin = main_skin();
+    ravel::wren::Skin& skin = effects_main_skin();
     const std::string water = kEffects + "/water";
     start_spot(m.water, strip(m.cache, "water", water, "animation_rows"),
                skin.number(water, "animation_time", true, 0.0f), true, skin.position(water), true);

@@ -56,7 +56,7 @@ FloatKey open_inside_life_dispersion("effect_open_obj/@star_inside_life_time_dis
 FloatKey open_inside_scale_dispersion("effect_open_obj/@star_inside_scale_dispersion", 0.1f);
 
 // A uniform draw in [0, 1].
-float unit() { return static_cast<float>(random_draw()) / static_cast<float>(logic::Random::kMax); }
+float random_unit() { return static_cast<float>(random_draw()) / static_cast<float>(logic::Random::kMax); }
 
 // 1 - d + 2 d u: a value spread by d around 1.
 float spread(float d, float u) { return 1.0f - d + 2.0f * d * u; }
@@ -284,7 +284,8 @@ std::shared_ptr<OpenObjRenderer> create_open_obj_effect(RendererHost& owner, con
             contours, open_interval.value(), open_max.value(), [&](const Vector2f& q, float length, float d) {
                 const float e = length * 0.5f > d ? d : length - d;
                 const float start = creation * e / (length * 0.5f);
-                const float u1 = unit(), u2 = unit(), u3 = unit(), u4 = unit(), u5 = unit();
+                const float u1 = random_unit(), u2 = random_unit(), u3 = random_unit(), u4 = random_unit(),
+                            u5 = random_unit();
                 const float a = -u2 * kPi;
                 const Vector2f direction(std::cos(a), std::sin(a));
                 const Vector2f velocity = direction * (speed * spread(speed_d, u3));
@@ -305,14 +306,14 @@ std::shared_ptr<OpenObjRenderer> create_open_obj_effect(RendererHost& owner, con
         const float inside_life = open_inside_life.value(), inside_life_d = open_inside_life_dispersion.value();
         const float inside_scale_d = open_inside_scale_dispersion.value();
         for (long long i = 0; i < count; ++i) {
-            const float start = unit() * inside_time;
-            const float u2 = unit();
-            const float u3 = unit();
+            const float start = random_unit() * inside_time;
+            const float u2 = random_unit();
+            const float u3 = random_unit();
             const Vector2f at = image_position + Vector2f(u3 * cel.x, u2 * cel.y);
-            const float angle = unit() * 2.0f * kPi;
-            const float star_life = inside_life * spread(inside_life_d, unit());
+            const float angle = random_unit() * 2.0f * kPi;
+            const float star_life = inside_life * spread(inside_life_d, random_unit());
             auto s = star(owner, inside, at, angle, Vector2f(), Vector2f(), star_life);
-            s->set_scale(spread(inside_scale_d, unit()));
+            s->set_scale(spread(inside_scale_d, random_unit()));
             particles.push_back({start, std::move(s)});
         }
     }

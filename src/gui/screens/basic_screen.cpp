@@ -16,7 +16,7 @@ struct BasicScreen::Music {
 
 namespace {
 
-void play(const BasicScreen& screen, const std::string& playlist, bool random)
+void play_screen_music(const BasicScreen& screen, const std::string& playlist, bool random)
 {
     if (GameApp* app = screen.screen_system() ? screen.screen_system()->app() : nullptr)
         app->play_music(playlist, random);
@@ -50,7 +50,7 @@ void BasicScreen::set_playlist(const std::string& path)
     if (path == music_->playlist)
         return;
     music_->playlist = path;
-    play(*this, path, music_->random);
+    play_screen_music(*this, path, music_->random);
 }
 
 void BasicScreen::set_music_random(bool random) { music_->random = random; }
@@ -59,7 +59,7 @@ void BasicScreen::on_activated()
 {
     ravel::wren::BasicScreen::on_activated();
     if (!music_->playlist.empty())
-        play(*this, music_->playlist, music_->random);
+        play_screen_music(*this, music_->playlist, music_->random);
 }
 
 void BasicScreen::on_closed()

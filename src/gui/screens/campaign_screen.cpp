@@ -44,11 +44,11 @@ using core::LevelID;
 const std::string kCampaignRoot = "menu/campaign";
 
 ravel::wren::ConfigValueReadOnly<bool> skip_dialogs("debug/@skip_dialogs", false);
-ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
+ravel::wren::ConfigValueReadOnly<bool> campaign_cheating("debug/@cheating", false);
 ravel::wren::ConfigValueReadOnly<unsigned> start_chapter_index("debug/@start_chapter_index", 0u);
 ravel::wren::ConfigValueReadOnly<unsigned> start_group_index("debug/@start_group_index", 0u);
 ravel::wren::ConfigValueReadOnly<int> screen_height("screen/@ly", 600);
-ravel::wren::ConfigValueReadOnly<bool> draw_control_rect("debug/@draw_control_rect", false);
+ravel::wren::ConfigValueReadOnly<bool> campaign_draw_control_rect("debug/@draw_control_rect", false);
 
 // The quest scripts are read once per run.
 bool quests_initialised = false;
@@ -524,8 +524,8 @@ void CampaignScreen::Impl_::run_mini_game(const core::LevelActionData_MiniGame& 
     } catch (const std::exception& e) {
         // One broken mini-game does not end the campaign: the player is told why it is passed
         // over, and the level goes on with its next action.
-        const std::string text = "The mini-game " + data.id + " could not be started: " + e.what() +
-                                 "\nThe level goes on without it.";
+        const std::string text =
+            "The mini-game " + data.id + " could not be started: " + e.what() + "\nThe level goes on without it.";
         ravel::log_error.entry() << text << '\n';
         platform::message_box::show({text, "Gloam"});
         advance();
@@ -620,7 +620,7 @@ void CampaignScreen::on_activated()
     auto player = impl_->player();
     if (!player)
         return;
-    if (cheating.value())
+    if (campaign_cheating.value())
         impl_->cheat(*player);
     const LevelID current = player->summaries[0].position;
     if (impl_->resume && impl_->level_of(current) != nullptr) {
@@ -731,7 +731,7 @@ void CampaignScreen::on_screen_control_draw(Wren::Graphics& graphics)
             draw_picture(graphics, right.get(), at.x + size.width, top);
         }
     }
-    if (draw_control_rect.value()) {
+    if (campaign_draw_control_rect.value()) {
         graphics.SetColor(Wren::Color(255, 255, 255));
         graphics.DrawRect(back.position().x, back.position().y, back.dimensions().width, back.dimensions().height);
         graphics.SetColor(saved_color);

@@ -9,7 +9,7 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-ravel::wren::ConfigValueReadOnly<bool> draw_control_rect("debug/@draw_control_rect", false);
+ravel::wren::ConfigValueReadOnly<bool> level_button_draw_control_rect("debug/@draw_control_rect", false);
 
 const std::string pictures_folder = "data/Gui/Buttons/Levels/";
 
@@ -100,7 +100,7 @@ void LevelButton::draw_look(Wren::Graphics& graphics)
     const Point at = position();
     const Wren::Color saved_color = graphics.GetColor();
     const bool saved_colorize = graphics.GetColorizeImages();
-    if (draw_control_rect.value()) {
+    if (level_button_draw_control_rect.value()) {
         graphics.SetColor(Wren::Color(255, 255, 255));
         graphics.DrawRect(at.x, at.y, dimensions().width, dimensions().height);
     }

@@ -50,8 +50,8 @@ const char* const kBracketLeft = "data\\Gui\\Buttons\\main-menu-bracket-left";
 const char* const kBracketRight = "data\\Gui\\Buttons\\main-menu-bracket-right";
 constexpr int kKeyD = 68;
 
-ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
-ravel::wren::ConfigValueReadOnly<bool> open_single_mode("debug/@open_single_mode", false);
+ravel::wren::ConfigValueReadOnly<bool> main_menu_cheating("debug/@cheating", false);
+ravel::wren::ConfigValueReadOnly<bool> main_menu_open_single_mode("debug/@open_single_mode", false);
 ravel::wren::ConfigValueReadOnly<bool> draw_menu_control_rect("debug/@draw_control_rect", false);
 
 // a / b rounded toward minus infinity.
@@ -146,7 +146,7 @@ void MainMenuScreen::on_activated()
     if (session.is_logged_in())
         show_greeting();
     // Marks the single mode open for authoring; the activation goes on.
-    if (open_single_mode.value() && session.is_logged_in())
+    if (main_menu_open_single_mode.value() && session.is_logged_in())
         if (auto player = session.profile()->get_property<core::CampaignPlayer>())
             player->single_mode = true;
 }
@@ -187,7 +187,7 @@ void MainMenuScreen::on_calculate()
 {
     ravel::ProfileScope scope("MainMenuScreen::on_calculate()");
     ScreenSystem* system = screen_system();
-    if (cheating.value() && system != nullptr && system->widget_manager() != nullptr &&
+    if (main_menu_cheating.value() && system != nullptr && system->widget_manager() != nullptr &&
         system->widget_manager()->IsKeyDown(kKeyD))
         dump_items();
     BasicScreen::on_calculate();

@@ -15,7 +15,7 @@ std::unique_ptr<ravel::wren::PushScreenEffect> make_modal_push_effect(BasicScree
 
 namespace {
 
-ravel::wren::Skin& main_skin()
+ravel::wren::Skin& modal_main_skin()
 {
     ravel::wren::Skin* skin = ravel::wren::skin();
     if (skin == nullptr)
@@ -25,7 +25,7 @@ ravel::wren::Skin& main_skin()
 
 std::string dialog_root_of(const std::string& own_root)
 {
-    return "menu/dialogs/" + main_skin().string_value(own_root, "type");
+    return "menu/dialogs/" + modal_main_skin().string_value(own_root, "type");
 }
 
 } // namespace
@@ -43,7 +43,7 @@ ModalScreenWithText::ModalScreenWithText(ScreenSystem* system, const std::string
 {
     impl_->own_root = own_root;
     impl_->dialog_root = name();
-    ravel::wren::Skin& skin = main_skin();
+    ravel::wren::Skin& skin = modal_main_skin();
     impl_->title.set_font(skin.font(impl_->dialog_root + "/title/font"));
     impl_->text.set_font(skin.font(impl_->dialog_root + "/text/font"));
     impl_->title.set_color(skin.color(impl_->dialog_root + "/title"));
@@ -62,7 +62,7 @@ ModalScreenWithText::~ModalScreenWithText() = default;
 
 void ModalScreenWithText::load_texts(const std::string& root)
 {
-    ravel::wren::Skin& skin = main_skin();
+    ravel::wren::Skin& skin = modal_main_skin();
     impl_->title.set_text(skin.text(root + "/@title"));
     impl_->text.set_text(skin.text(root + "/@text"));
     const int width = dimensions().width;

@@ -18,20 +18,20 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-const std::string root = "menu/options-screen";
+const std::string options_root = "menu/options-screen";
 
 } // namespace
 
 OptionsScreen::OptionsScreen(ScreenSystem* system)
-    : BasicModalScreen(system, root), settings_(std::make_unique<GameSettings>(system)),
-      ok_(make_push_button(control(), root + "/ok", [this] { close_with(ok); })),
-      cancel_(make_push_button(control(), root + "/cancel", [this] { close_with(cancel); })),
-      credits_(make_push_button(control(), root + "/credits", [this] { on_credits(); })),
-      music_(std::make_unique<ravel::wren::Slidebar>(&control().widget(), root + "/music")),
-      sound_(std::make_unique<ravel::wren::Slidebar>(&control().widget(), root + "/sound")),
-      full_screen_(std::make_unique<ravel::wren::ImageCheckButton>(&control(), root + "/full-screen")),
-      acceleration_(std::make_unique<ravel::wren::ImageCheckButton>(&control(), root + "/acceleration")),
-      cursors_(std::make_unique<ravel::wren::ImageCheckButton>(&control(), root + "/custom-cursors")),
+    : BasicModalScreen(system, options_root), settings_(std::make_unique<GameSettings>(system)),
+      ok_(make_push_button(control(), options_root + "/ok", [this] { close_with(ok); })),
+      cancel_(make_push_button(control(), options_root + "/cancel", [this] { close_with(cancel); })),
+      credits_(make_push_button(control(), options_root + "/credits", [this] { on_credits(); })),
+      music_(std::make_unique<ravel::wren::Slidebar>(&control().widget(), options_root + "/music")),
+      sound_(std::make_unique<ravel::wren::Slidebar>(&control().widget(), options_root + "/sound")),
+      full_screen_(std::make_unique<ravel::wren::ImageCheckButton>(&control(), options_root + "/full-screen")),
+      acceleration_(std::make_unique<ravel::wren::ImageCheckButton>(&control(), options_root + "/acceleration")),
+      cursors_(std::make_unique<ravel::wren::ImageCheckButton>(&control(), options_root + "/custom-cursors")),
       effect_(make_modal_push_effect(*this))
 {
     // Each change is stored in the settings, then applied at once.
@@ -68,7 +68,7 @@ void OptionsScreen::on_sound_volume(int percent)
 {
     settings_->set_sound_volume(percent);
     if (!sound_->mDragging)
-        play_measuring_sound(ravel::wren::skin()->path(root + "/measuring-sound"));
+        play_measuring_sound(ravel::wren::skin()->path(options_root + "/measuring-sound"));
     settings_->apply();
 }
 
@@ -104,26 +104,26 @@ void OptionsScreen::on_screen_control_draw(Wren::Graphics& graphics)
     BasicModalScreen::on_screen_control_draw(graphics);
     ravel::wren::Skin& skin = *ravel::wren::skin();
     // A title whose font is missing is left out.
-    Wren::Font* volumes_font = skin.find_font(root + "/volumes_titles/font");
-    Wren::Font* font = skin.find_font(root + "/check_boxes_titles/font");
+    Wren::Font* volumes_font = skin.find_font(options_root + "/volumes_titles/font");
+    Wren::Font* font = skin.find_font(options_root + "/check_boxes_titles/font");
     if (volumes_font == nullptr || font == nullptr)
         return;
     graphics.SetFont(volumes_font);
     for (const char* slider : {"/sound", "/music"}) {
-        const std::string title = root + slider + "/title";
+        const std::string title = options_root + slider + "/title";
         graphics.SetColor(skin.color(title));
         const auto at = skin.position(title);
-        graphics.DrawString(skin.text(root + slider), at.x, at.y);
+        graphics.DrawString(skin.text(options_root + slider), at.x, at.y);
     }
     graphics.SetFont(font);
-    graphics.SetColor(skin.color(root + "/check_boxes_titles"));
-    const int x = skin.int_value(root + "/check_boxes_titles", "x");
+    graphics.SetColor(skin.color(options_root + "/check_boxes_titles"));
+    const int x = skin.int_value(options_root + "/check_boxes_titles", "x");
     const std::pair<const ravel::wren::ImageCheckButton*, const char*> titles[] = {
         {full_screen_.get(), "/full-screen"},
         {acceleration_.get(), "/acceleration_3d"},
         {cursors_.get(), "/custom_cursors"}};
     for (const auto& [check, text] : titles)
-        graphics.DrawString(skin.text(root + text), x, check->position().y + font->GetHeight());
+        graphics.DrawString(skin.text(options_root + text), x, check->position().y + font->GetHeight());
 }
 
 } // namespace ravel::gloam::gui

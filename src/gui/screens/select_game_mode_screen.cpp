@@ -10,7 +10,7 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-ravel::wren::ConfigValueReadOnly<bool> open_single_mode("debug/@open_single_mode", false);
+ravel::wren::ConfigValueReadOnly<bool> select_open_single_mode("debug/@open_single_mode", false);
 
 } // namespace
 
@@ -39,7 +39,7 @@ ravel::wren::ImageTextPushButton& SelectGameModeScreen::button(ButtonId id) cons
 
 bool open_single_mode_if_asked(core::Session& session)
 {
-    if (!open_single_mode.value() || !session.is_logged_in())
+    if (!select_open_single_mode.value() || !session.is_logged_in())
         return false;
     auto player = session.profile()->get_property<core::CampaignPlayer>();
     if (!player)

@@ -30,7 +30,7 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-ravel::wren::ConfigValueReadOnly<bool> cheating("debug/@cheating", false);
+ravel::wren::ConfigValueReadOnly<bool> desktop_cheating("debug/@cheating", false);
 ravel::wren::ConfigValueReadOnly<float> camera_speed("game/@camera_speed", 100.0f);
 ravel::wren::ConfigValueReadOnly<unsigned> scrolling_zone_width("game/@scrolling_zone_width", 200u);
 ravel::wren::ConfigValueReadOnly<float> ghost_kick_time("game/@ghost_kick_time", 0.5f);
@@ -55,7 +55,7 @@ const ObjectRendererFactory& object_renderer_factory()
 GameDesktop::Impl_::Impl_(GameDesktop* owner_, ScreenSystem* system, std::shared_ptr<SessionControllerBase>& controller,
                           const LevelInfo& info)
     : owner(owner_), screen_system(system), session_controller(controller), session(&controller->session()),
-      interface(*owner_), editor(cheating.value() ? std::make_unique<EditorInterface>(*owner_) : nullptr),
+      interface(*owner_), editor(desktop_cheating.value() ? std::make_unique<EditorInterface>(*owner_) : nullptr),
       creator(*owner_, session->objs_data_reader()), lighting(*owner_), level_info(info),
       tutor(controller, owner_, nullptr), level_sounds_player([this] { return game.play_time(); }),
       fairy_appearance([this] { return game.play_time(); }, [this] { return game.tip(); }, [this] { appear_fairy(); })

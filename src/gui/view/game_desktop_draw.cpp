@@ -28,8 +28,8 @@ namespace {
 constexpr int key_i = 0x49;
 
 ravel::wren::ConfigValueReadOnly<bool> draw_cheating("debug/@cheating", false);
-ravel::wren::ConfigValueReadOnly<int> screen_lx("screen/@lx", 800);
-ravel::wren::ConfigValueReadOnly<int> screen_ly("screen/@ly", 600);
+ravel::wren::ConfigValueReadOnly<int> desktop_screen_lx("screen/@lx", 800);
+ravel::wren::ConfigValueReadOnly<int> desktop_screen_ly("screen/@ly", 600);
 ravel::wren::ConfigValueReadOnly<int> veil_alpha("draw/@dyn_obj_in_separate_window__dark_alpha", 150);
 ravel::wren::ConfigValueReadOnly<bool> draw_stats("debug/@draw_stats", false);
 ravel::wren::ConfigValueReadOnly<bool> draw_shapes("debug/@draw_shapes", false);
@@ -55,7 +55,7 @@ void draw_debug_shape(Wren::Graphics& g, const logic::ObjsDataManager& data, con
         g.DrawRect(x0, y0, static_cast<int>(r.right - r.left), static_cast<int>(r.bottom - r.top));
 }
 
-void set_debug_font(Wren::Graphics& g)
+void set_desktop_debug_font(Wren::Graphics& g)
 {
     if (ravel::wren::Skin* skin = ravel::wren::skin())
         g.SetFont(skin->find_font("DebugFont"));
@@ -76,7 +76,7 @@ void GameDesktop::Impl_::draw(Wren::Graphics& g)
     if (marking) {
         const Wren::Color previous = g.GetColor();
         g.SetColor(Wren::Color(200, 200, 200));
-        g.FillRect(0, 0, screen_lx.value(), screen_ly.value());
+        g.FillRect(0, 0, desktop_screen_lx.value(), desktop_screen_ly.value());
         g.SetColor(previous);
     }
     const float dt = game.play_time() - last_draw_clock;
@@ -138,7 +138,7 @@ void GameDesktop::Impl_::draw(Wren::Graphics& g)
     draw_mirrored_cursor(g);
 
     if (draw_stats.value()) {
-        set_debug_font(g);
+        set_desktop_debug_font(g);
         g.SetColor(Wren::Color(255, 255, 255));
         g.DrawString(L"Lifes: " + std::to_wstring(game.lives()), 30, 100);
         g.DrawString(L"Points: " + std::to_wstring(game.reference()), 30, 120);
@@ -160,7 +160,7 @@ void GameDesktop::Impl_::draw(Wren::Graphics& g)
         }
     }
     if (draw_level_name.value()) {
-        set_debug_font(g);
+        set_desktop_debug_font(g);
         g.SetColor(Wren::Color(255, 255, 255));
         const std::string file = level_info.file();
         g.DrawString(std::wstring(file.begin(), file.end()), 0, 20);

@@ -31,7 +31,7 @@ namespace {
 
 const char sound_folder[] = "data//sound//game//";
 
-void play(const char* name) { ravel::wren::play_sound(std::string(sound_folder) + name, false); }
+void play_action_sound(const char* name) { ravel::wren::play_sound(std::string(sound_folder) + name, false); }
 
 // The player's level state follows the light: the light total grows by the time since the last draw.
 void light_value_changed(GameDesktop& desktop)
@@ -92,7 +92,7 @@ void object_taken(GameDesktop& desktop, const logic::GameActionTakeObj& action)
         const DrawnPicture picture = renderer->drawn_picture();
         desktop.add_renderer(create_take_obj_effect(desktop, picture.image, picture.position, action.obj->params));
     }
-    play(action.item ? "take_obj_to_inventory" : "take_obj");
+    play_action_sound(action.item ? "take_obj_to_inventory" : "take_obj");
 }
 
 // Without a renderer there is no effect to wait for: the completion runs at once, so the object
@@ -112,7 +112,7 @@ void dynamic_object_unlock(GameDesktop& desktop, const logic::GameActionDynObjUn
         on_done = [done] { done(); };
     desktop.add_renderer(
         create_open_obj_effect(desktop, picture.image, picture.position, action.obj->params, std::move(on_done)));
-    play("dyn_obj_unlock");
+    play_action_sound("dyn_obj_unlock");
 }
 
 } // namespace
@@ -145,12 +145,12 @@ void handle_view_action(GameDesktop& desktop, const logic::GameAction& action)
     case kind::light_source_changed:
         if (const auto* data = action.data_as<logic::GameActionLightSourceChange>())
             desktop.lighting().on_light_source_changed(data->obj);
-        play("light_source_changed");
+        play_action_sound("light_source_changed");
         break;
     case kind::level_objects_created: desktop.lighting().on_init_game_objs(); break;
     case kind::foul:
         desktop.add_ghost_renderer(std::make_shared<GhostRenderer>(desktop, desktop.interface().take_ghost()));
-        play("foul");
+        play_action_sound("foul");
         break;
     case kind::run_mini_game:
         if (const auto* data = action.data_as<logic::GameActionRunMiniGame>())
@@ -173,9 +173,9 @@ void handle_view_action(GameDesktop& desktop, const logic::GameAction& action)
             }
         }
         break;
-    case kind::compound_object_changed: play("compound_obj_changed"); break;
+    case kind::compound_object_changed: play_action_sound("compound_obj_changed"); break;
     case kind::bad_click:
-        play("bad_click");
+        play_action_sound("bad_click");
         if (auto* data = action.data_as<logic::GameActionData_BadClick>())
             data->proceed = desktop.impl().tutor.bad_click_counts();
         break;

@@ -37,47 +37,47 @@ namespace ravel::gloam::gui {
 namespace {
 
 ravel::wren::ConfigValueReadOnly<float> clock_speed_max("game_interface/@clock_speed_max", 5.0f);
-ravel::wren::ConfigValueReadOnly<bool> draw_control_rect("debug/@draw_control_rect", false);
+ravel::wren::ConfigValueReadOnly<bool> interface_draw_control_rect("debug/@draw_control_rect", false);
 ravel::wren::ConfigValueReadOnly<unsigned> contour_width("game/@contour_width", 4u);
 ravel::wren::ConfigValueReadOnly<std::string> task_contour_color("game/@task_contour_color", "0; 0; 0");
 
-const std::string root = "menu/game/interface";
+const std::string interface_root = "menu/game/interface";
 
-ravel::wren::Skin* main_skin() { return ravel::wren::skin(); }
+ravel::wren::Skin* interface_main_skin() { return ravel::wren::skin(); }
 
-ravel::math::Point2i skin_position(const std::string& node)
+ravel::math::Point2i interface_skin_position(const std::string& node)
 {
-    ravel::wren::Skin* s = main_skin();
+    ravel::wren::Skin* s = interface_main_skin();
     return s ? s->position(node) : ravel::math::Point2i{0, 0};
 }
 
 ravel::math::Dimensions2i skin_dimensions(const std::string& node)
 {
-    ravel::wren::Skin* s = main_skin();
+    ravel::wren::Skin* s = interface_main_skin();
     return s ? s->dimensions(node) : ravel::math::Dimensions2i{0, 0};
 }
 
 int skin_int(const std::string& node, const std::string& attribute, int def)
 {
-    ravel::wren::Skin* s = main_skin();
+    ravel::wren::Skin* s = interface_main_skin();
     return s ? s->int_value(node, attribute, def) : def;
 }
 
 float skin_float(const std::string& node, const std::string& attribute, float def)
 {
-    ravel::wren::Skin* s = main_skin();
+    ravel::wren::Skin* s = interface_main_skin();
     return s ? s->number(node, attribute, true, def) : def;
 }
 
 Wren::Font* skin_font(const std::string& node)
 {
-    ravel::wren::Skin* s = main_skin();
+    ravel::wren::Skin* s = interface_main_skin();
     return s ? s->find_font(node) : nullptr;
 }
 
 std::wstring skin_text(const std::string& id)
 {
-    ravel::wren::Skin* s = main_skin();
+    ravel::wren::Skin* s = interface_main_skin();
     return s ? s->text(id) : std::wstring(id.begin(), id.end());
 }
 
@@ -92,7 +92,7 @@ Wren::Color colour_of_text(const std::string& text)
 
 Wren::Color skin_colour_text(const std::string& node, const std::string& attribute)
 {
-    ravel::wren::Skin* s = main_skin();
+    ravel::wren::Skin* s = interface_main_skin();
     return colour_of_text(s ? s->string_value(node, attribute) : std::string());
 }
 
@@ -147,7 +147,7 @@ class TasksListPanel {
 public:
     explicit TasksListPanel(GameDesktop& desktop) : desktop_(desktop)
     {
-        const std::string node = root + "/tasks_list";
+        const std::string node = interface_root + "/tasks_list";
         reset_rect();
         interval_ = skin_int(node, "elements_interval", 0);
         image_height_ = skin_int(node, "image_height", 0);
@@ -164,8 +164,8 @@ public:
 
     void reset_rect()
     {
-        const std::string node = root + "/tasks_list";
-        const auto p = skin_position(node);
+        const std::string node = interface_root + "/tasks_list";
+        const auto p = interface_skin_position(node);
         const auto d = skin_dimensions(node);
         x_ = p.x;
         y_ = p.y;
@@ -179,7 +179,7 @@ public:
 
     void draw(Wren::Graphics& g, float dt)
     {
-        if (draw_control_rect.value()) {
+        if (interface_draw_control_rect.value()) {
             const Wren::Color previous = g.GetColor();
             g.SetColor(Wren::Color(255, 255, 255));
             g.DrawRect(x_, y_, width_, height_);
@@ -335,13 +335,14 @@ private:
         } else if (mode == logic::search_pairs) {
             if (auto* pairs = dynamic_cast<logic::TasksListPairs*>(&list)) {
                 if (pairs->task_mode == logic::TasksListPairs::num_mode)
-                    return skin_text(root + "/tasks_list/pairs/left") + std::to_wstring(pairs->remaining);
+                    return skin_text(interface_root + "/tasks_list/pairs/left") + std::to_wstring(pairs->remaining);
                 if (task < static_cast<int>(pairs->titles.size()))
                     return skin_text("menu/objs/" + pairs->titles[static_cast<std::size_t>(task)] + "/pair");
             }
         } else if (mode == logic::search_differences) {
             if (auto* differences = dynamic_cast<logic::TasksListDifferences*>(&list))
-                return skin_text(root + "/tasks_list/differences/left") + std::to_wstring(differences->remaining);
+                return skin_text(interface_root + "/tasks_list/differences/left") +
+                       std::to_wstring(differences->remaining);
         } else if (mode == logic::by_keys) {
             if (auto* groups = dynamic_cast<logic::TasksListGroups*>(&list)) {
                 if (const auto* group = groups->group(task))
@@ -440,11 +441,11 @@ class FoulsPanel {
 public:
     explicit FoulsPanel(GameDesktop& desktop) : desktop_(desktop)
     {
-        const std::string node = root + "/fouls";
-        const auto p = skin_position(node);
+        const std::string node = interface_root + "/fouls";
+        const auto p = interface_skin_position(node);
         const auto d = skin_dimensions(node);
         rect_ = {p.x, p.y, p.x + d.width, p.y + d.height};
-        if (ravel::wren::Skin* s = main_skin()) {
+        if (ravel::wren::Skin* s = interface_main_skin()) {
             p0_ = point_of_text(s->string_value(node, "p0"));
             p1_ = point_of_text(s->string_value(node, "p1"));
             p2_ = point_of_text(s->string_value(node, "p2"));
@@ -518,8 +519,8 @@ private:
 
 struct Interface::Impl_ {
     explicit Impl_(GameDesktop& d)
-        : desktop(d), menu(&d, root + "/menu"), campaign(&d, root + "/campaign"), tip(&d, root + "/tip"),
-          close(&d, root + "/close_dyn_obj"), tasks(d), fouls(d)
+        : desktop(d), menu(&d, interface_root + "/menu"), campaign(&d, interface_root + "/campaign"),
+          tip(&d, interface_root + "/tip"), close(&d, interface_root + "/close_dyn_obj"), tasks(d), fouls(d)
     {}
 
     GameDesktop& desktop;
@@ -578,8 +579,8 @@ struct Interface::Impl_ {
                                      static_cast<int>(r.bottom)};
         if (separate_frame)
             draw_frame(g, separate_frame.get(), rect);
-        ravel::wren::Skin* s = main_skin();
-        const auto offset = s ? s->offset(root + "/close_dyn_obj") : ravel::math::Point2i{0, 0};
+        ravel::wren::Skin* s = interface_main_skin();
+        const auto offset = s ? s->offset(interface_root + "/close_dyn_obj") : ravel::math::Point2i{0, 0};
         close.set_position({rect.right - close.dimensions().width - offset.x, rect.top + offset.y});
         close.set_visible(true);
     }
@@ -609,26 +610,26 @@ Interface::Interface(GameDesktop& desktop) : impl_(std::make_unique<Impl_>(deskt
 
     d.tip_image = d.images.image("data\\Gui\\Buttons\\tip-progress");
     if (d.tip_image) {
-        d.tip_image->mCelRows = std::max(1, skin_int(root + "/tip", "animation_rows", 1));
+        d.tip_image->mCelRows = std::max(1, skin_int(interface_root + "/tip", "animation_rows", 1));
         d.tip_animation.set_image(d.tip_image.get());
     }
     d.tip_animation.set_duration(1.0f);
     d.tip_animation.set_looped(true);
-    d.tip_animation.set_position(skin_position(root + "/tip"));
+    d.tip_animation.set_position(interface_skin_position(interface_root + "/tip"));
     d.tip_animation.play();
 
-    d.panel_position = skin_position(root);
-    if (ravel::wren::Skin* s = main_skin()) {
-        const std::string background = s->string_value(root, "background");
+    d.panel_position = interface_skin_position(interface_root);
+    if (ravel::wren::Skin* s = interface_main_skin()) {
+        const std::string background = s->string_value(interface_root, "background");
         if (!background.empty())
             d.panel_image = d.images.image(background);
-        d.clock.set_font(s->find_font(root + "/time/font"));
-        d.clock.set_color(s->color(root + "/time"));
+        d.clock.set_font(s->find_font(interface_root + "/time/font"));
+        d.clock.set_color(s->color(interface_root + "/time"));
     }
     d.overlay_image = d.images.image("data/Gui/backgrounds/interface1");
     d.differences_frame = d.images.image("data/Gui/backgrounds/frame");
     d.separate_frame = d.images.image("data//gui//backgrounds//dyn_obj_frame");
-    d.clock_position = skin_position(root + "/time");
+    d.clock_position = interface_skin_position(interface_root + "/time");
     d.clock.set_position(d.clock_position);
     d.clock.set_centered(true);
 }

@@ -24,8 +24,8 @@ namespace ravel::gloam::gui {
 namespace {
 
 ravel::wren::ConfigValueReadOnly<int> colour_threshold("Lighting/@software_lighting_color_threshold", 30);
-ravel::wren::ConfigValueReadOnly<int> screen_lx("screen/@lx", 800);
-ravel::wren::ConfigValueReadOnly<int> screen_ly("screen/@ly", 600);
+ravel::wren::ConfigValueReadOnly<int> lighting_screen_lx("screen/@lx", 800);
+ravel::wren::ConfigValueReadOnly<int> lighting_screen_ly("screen/@ly", 600);
 
 const char light_source_picture[] = "gui//images//LightSource";
 
@@ -156,8 +156,8 @@ struct Lighting::Impl_ {
         }
         const int x = std::max(0, at.x);
         const int y = std::max(0, at.y);
-        const int width = std::min(at.x + light.GetCelWidth(), screen_lx.value()) - x;
-        const int height = std::min(at.y + light.GetCelHeight(), screen_ly.value()) - y;
+        const int width = std::min(at.x + light.GetCelWidth(), lighting_screen_lx.value()) - x;
+        const int height = std::min(at.y + light.GetCelHeight(), lighting_screen_ly.value()) - y;
         if (width <= 0 || height <= 0)
             return;
         target.Blit(&light, x, y, Wren::Rect(x - at.x, y - at.y, width, height), Wren::Color(255, 255, 255, 255),

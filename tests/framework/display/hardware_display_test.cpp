@@ -32,6 +32,8 @@ protected:
     {
         DisplayFixture::SetUp();
         app->mRegistryKey = "GloamHardwareTest";
+        // The dummy driver's renderer is SDL's software one: accepted here, to test the hardware path on it.
+        app->mAccept3DOnSoftwareRasteriser = true;
     }
 
     // A background and rotated, half-transparent sprites, drawn as the game does.
@@ -195,6 +197,20 @@ TEST_F(HardwareDisplayTest, ThePassedCapabilityTestTurns3DOnAndIsReadBackOnTheNe
     EXPECT_EQ(second.mTester->mRenderTestsRun, 0);
     EXPECT_FALSE(second.mTester->mNewResult);
     EXPECT_TRUE(second.mUse3D);
+}
+
+TEST_F(HardwareDisplayTest, OnASoftwareRasteriserTheCapabilityTestKeeps3DOff)
+{
+    displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+    app->mAccept3DOnSoftwareRasteriser = false;
+    app->mAutoDetect3D = true;
+    DDInterface& display = Make(kWidth, kHeight, true);
+    ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+    ASSERT_NE(display.mTester, nullptr);
+    EXPECT_EQ(display.mTester->mFailureReason.rfind("Software rasteriser: ", 0), 0u) << display.mTester->mFailureReason;
+    EXPECT_FALSE(display.mUse3D);
+    EXPECT_FALSE(app->Is3DRecommended());
+    EXPECT_FALSE(app->Is3DAccelerated());
 }
 
 TEST_F(HardwareDisplayTest, APlaybackTakesTheCapabilityTestsOutcomeFromTheRecording)

@@ -18,7 +18,7 @@ namespace {
 const std::uint32_t kAlphas[] = {0, 1, 2, 7, 64, 127, 128, 200, 254, 255};
 const std::uint32_t kChannels[] = {0, 1, 99, 128, 254, 255};
 
-std::uint32_t C(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
+std::uint32_t BlendChannel(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
 // Rule A; blit form when blit is set, else fill form.
 std::uint32_t RuleA(std::uint32_t s, std::uint32_t d, bool blit)
@@ -29,7 +29,8 @@ std::uint32_t RuleA(std::uint32_t s, std::uint32_t d, bool blit)
     const std::uint32_t oa = da + (255 - da) * sa / 255;
     const std::uint32_t w = sa * 255 / oa;
     auto ch = [&](int sh) {
-        return blit ? C(s, sh) * w / 256 + C(d, sh) * (256 - w) / 256 : (C(s, sh) * w + C(d, sh) * (256 - w)) / 256;
+        return blit ? BlendChannel(s, sh) * w / 256 + BlendChannel(d, sh) * (256 - w) / 256
+                    : (BlendChannel(s, sh) * w + BlendChannel(d, sh) * (256 - w)) / 256;
     };
     return Argb(oa, ch(16), ch(8), ch(0));
 }
@@ -37,7 +38,7 @@ std::uint32_t RuleA(std::uint32_t s, std::uint32_t d, bool blit)
 std::uint32_t RuleB(std::uint32_t s, std::uint32_t d)
 {
     const std::uint32_t sa = s >> 24;
-    auto ch = [&](int sh) { return C(s, sh) * sa / 256 + C(d, sh) * (256 - sa) / 256; };
+    auto ch = [&](int sh) { return BlendChannel(s, sh) * sa / 256 + BlendChannel(d, sh) * (256 - sa) / 256; };
     return Argb(255, ch(16), ch(8), ch(0));
 }
 
@@ -49,7 +50,9 @@ std::uint32_t RuleC(std::uint32_t s, std::uint32_t d, const Color& col)
     const std::uint32_t da = d >> 24;
     const std::uint32_t oa = da + (255 - da) * t / 255;
     const std::uint32_t w = t * 255 / oa;
-    auto ch = [&](int sh, int c) { return C(s, sh) * c * w / 65536 + C(d, sh) * (256 - w) / 256; };
+    auto ch = [&](int sh, int c) {
+        return BlendChannel(s, sh) * c * w / 65536 + BlendChannel(d, sh) * (256 - w) / 256;
+    };
     return Argb(oa, ch(16, col.mRed), ch(8, col.mGreen), ch(0, col.mBlue));
 }
 
@@ -57,7 +60,8 @@ std::uint32_t RuleDWhite(std::uint32_t s, std::uint32_t d, bool srcAlpha)
 {
     const std::uint32_t sa = s >> 24;
     auto ch = [&](int sh) {
-        return std::min<std::uint32_t>(C(d, sh) + (srcAlpha ? C(s, sh) * sa / 256 : C(s, sh)), 255);
+        return std::min<std::uint32_t>(
+            BlendChannel(d, sh) + (srcAlpha ? BlendChannel(s, sh) * sa / 256 : BlendChannel(s, sh)), 255);
     };
     return Argb(d >> 24, ch(16), ch(8), ch(0));
 }
@@ -101,8 +105,8 @@ TEST(BlendRules, BlitOverOpaqueDestinationFollowsRuleB)
 TEST(BlendRules, FillFollowsRuleA)
 {
     ForGrid([](std::uint32_t s, std::uint32_t d) {
-        const Color col(static_cast<int>(C(s, 16)), static_cast<int>(C(s, 8)), static_cast<int>(C(s, 0)),
-                        static_cast<int>(s >> 24));
+        const Color col(static_cast<int>(BlendChannel(s, 16)), static_cast<int>(BlendChannel(s, 8)),
+                        static_cast<int>(BlendChannel(s, 0)), static_cast<int>(s >> 24));
         auto dest = MakeImage(1, 1, d);
         dest->FillRect(Rect(0, 0, 1, 1), col, 0);
         const std::uint32_t want = (s >> 24) == 255 ? s : RuleA(s, d, false);

@@ -1,5 +1,7 @@
 // The 3-D capability test on SDL's software renderer, with an in-memory
-// settings store.
+// settings store: the software renderer is refused as a software rasteriser
+// unless the test is told to accept one, which the other cases do to run the
+// render tests on it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,9 +54,10 @@ protected:
     }
     void TearDown() override { std::filesystem::current_path(previous); }
 
-    std::unique_ptr<D3DTester> Run()
+    std::unique_ptr<D3DTester> Run(bool acceptSoftware = true)
     {
         auto tester = std::make_unique<D3DTester>(store, 6, 14);
+        tester->mAcceptSoftwareRasteriser = acceptSoftware;
         tester->TestD3D(device.get());
         return tester;
     }
@@ -105,6 +108,7 @@ TEST_F(D3DTesterTest, ADifferentRendererOrMemorySettingIsTestedAgain)
 {
     Run();
     D3DTester otherMemory(store, 8, 14);
+    otherMemory.mAcceptSoftwareRasteriser = true;
     otherMemory.TestD3D(device.get());
     EXPECT_EQ(otherMemory.mRenderTestsRun, 5);
     EXPECT_NE(Wren::HashDeviceName("software"), Wren::HashDeviceName("opengl"));
@@ -139,8 +143,56 @@ TEST_F(D3DTesterTest, AnAcceptListWithoutTheCardWarns)
     EXPECT_EQ(Run()->mWarning, "Unsupported video card: software");
     Write("vhw.dat", "nvidia\nsoftware\n");
     D3DTester other(store, 7, 14); // a fresh record
+    other.mAcceptSoftwareRasteriser = true;
     other.TestD3D(device.get());
     EXPECT_EQ(other.mWarning, "");
+}
+
+TEST(SoftwareRasteriserTest, ADeviceDrawingOnTheProcessorIsNotAccelerated)
+{
+    struct Case {
+        const char* name;
+        const char* rasteriser;
+        bool softwareFlag;
+        bool software;
+    };
+    const Case cases[] = {
+        {"software", "", true, true},
+        {"opengl", "llvmpipe (LLVM 15.0.6, 256 bits)", false, true},
+        {"opengles2", "LLVMPIPE (LLVM 11.0.1, 128 bits)", false, true},
+        {"opengl", "softpipe", false, true},
+        {"opengl", "Software Rasterizer", false, true},
+        {"opengl", "Mesa X11 swrast", false, true},
+        {"opengl", "zink (lavapipe)", false, true},
+        {"opengl", "GDI Generic", false, true},
+        {"opengl", "Apple Software Renderer", false, true},
+        {"opengl", "Microsoft Basic Render Driver", false, true},
+        {"opengl", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false, false},
+        {"opengl", "AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false, false},
+        {"opengl", "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false, false},
+        {"opengl", "virgl", false, false},
+        {"opengl", "SVGA3D; build: RELEASE;  LLVM;", false, false},
+        {"opengl", "", false, false}, // nothing to tell: the render tests decide
+        {"direct3d11", "", false, false},
+    };
+    for (const Case& c : cases) {
+        render::DeviceInfo info;
+        info.name = c.name;
+        info.rasteriser = c.rasteriser;
+        info.software = c.softwareFlag;
+        EXPECT_EQ(Wren::IsSoftwareRasteriser(info), c.software) << c.name << " / " << c.rasteriser;
+    }
+}
+
+TEST_F(D3DTesterTest, ASoftwareRasteriserFailsEvenOverAStoredPass)
+{
+    ASSERT_EQ(Run()->mFailureReason, ""); // a pass stored for the device, as an earlier version did
+    const auto refused = Run(false);
+    EXPECT_EQ(refused->mFailureReason, "Software rasteriser: software");
+    EXPECT_EQ(refused->mRenderTestsRun, 0);
+    EXPECT_EQ(store.Text("Test3D\\FailureReason"), std::string("Software rasteriser: software") + '\0');
+    // The failure is not reused either: the next start refuses the device again from its description.
+    EXPECT_EQ(Run(false)->mFailureReason, "Software rasteriser: software");
 }
 
 TEST_F(D3DTesterTest, WithoutADeviceTheTestFails)

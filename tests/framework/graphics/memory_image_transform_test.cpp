@@ -95,7 +95,7 @@ TEST(MemoryImageRotated, AdditiveAndColourised)
 // against the sampling and blending formulas written out plainly.
 namespace {
 
-std::uint32_t C(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
+std::uint32_t TransformChannel(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
 // One destination pixel of the normal-mode bilinear blit: the texel block at (col, row) of the
 // source, 16.16 position (sx, sy), over the destination pixel d; colour (cr, cg, cb, ca) or white.
@@ -120,7 +120,7 @@ std::uint32_t Bilinear(Wren::MemoryImage& src, std::int64_t sx, std::int64_t sy,
     auto sum = [&](int shift, int c) {
         std::uint64_t s = 0;
         for (int i = 0; i < 4; ++i)
-            s += C(t[i], shift) * w[i];
+            s += TransformChannel(t[i], shift) * w[i];
         return col ? s * (c + 1) / 256 : s;
     };
     const std::uint64_t S[3] = {sum(16, col ? col->mRed : 0), sum(8, col ? col->mGreen : 0),
@@ -131,7 +131,8 @@ std::uint32_t Bilinear(Wren::MemoryImage& src, std::int64_t sx, std::int64_t sy,
     const std::uint64_t da = d >> 24;
     const std::uint64_t oa = 256 - (256 - da) * (256 - coverage) / 256;
     auto ch = [&](int i, int shift) {
-        return static_cast<std::uint32_t>(((S[i] >> 8) * 256 + (C(d, shift) * da / 256) * (256 - coverage)) / oa);
+        return static_cast<std::uint32_t>(
+            ((S[i] >> 8) * 256 + (TransformChannel(d, shift) * da / 256) * (256 - coverage)) / oa);
     };
     return Argb(static_cast<std::uint32_t>(oa - 1), ch(0, 16), ch(1, 8), ch(2, 0));
 }

@@ -1,25 +1,31 @@
 // The program's entry, run as a child process in a folder of its own under SDL's dummy drivers.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/child_process.h"
 #include "support/files.h"
+#include "support/game_data.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 
 namespace {
 
-// Runs the game with the folder as its current folder; the exit code, or -1000 when it did not exit.
-int run_game_in(const testsupport::TempDir& folder)
+// Runs the game with the folder as its current folder, its error output into the file `errors`
+// (when given); the exit code, or -1000 when it did not exit.
+int run_game_in(const testsupport::TempDir& folder, const std::string& errors = "/dev/null")
 {
     const auto previous = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
     // A runtime folder of its own: a game running elsewhere on the machine holds the shared lock.
     std::filesystem::create_directories(folder.path() / "run");
     const auto result =
-        testsupport::run_child(testsupport::binary_dir() + "/bin/gloam", {},
+        testsupport::run_child("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", testsupport::binary_dir() + "/bin/gloam", errors},
                                {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                 "XDG_DATA_HOME=" + folder.str() + "/home", "XDG_RUNTIME_DIR=" + folder.str() + "/run"});
     std::filesystem::current_path(previous);
@@ -33,14 +39,63 @@ TEST(Entry, WithoutPlayUrlItStopsAtTheMessageWithExitZero)
     // Nothing was started: no save folder was made.
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "home"));
 
-    // With "play.url" the start goes on; without a campaign it ends through the exception report.
+    // With "play.url" the start goes on; without a campaign it ends with the box that names the
+    // missing file in the game's words (shown on the error output without a display).
     testsupport::write_file(folder.file("play.url"), "[InternetShortcut]\r\nURL=https://www.example.org/\r\n");
-    EXPECT_EQ(run_game_in(folder), 255);
+    const std::string box = folder.file("box.txt");
+    EXPECT_EQ(run_game_in(folder, box), 255);
+    const std::string shown = testsupport::read_file(box);
+    EXPECT_NE(shown.find("---- Gloam ----\nA file of the game is damaged:\ndata/logic/levels/campaign.xml\n\n"
+                         "Please reinstall the game."),
+              std::string::npos)
+        << shown;
+    EXPECT_EQ(shown.find("std::"), std::string::npos) << shown;
     // The log is written in the player's data folder, not beside the program (which an installed
     // game cannot write), and it holds the reason the run ended.
     const auto log = folder.path() / "home" / "Vantorisk" / "Gloam" / "gloam.log";
     ASSERT_TRUE(std::filesystem::exists(log));
     EXPECT_FALSE(testsupport::read_file(log).empty());
+}
+
+// A whole run on the game's data, ended as a logout ends it: the profile report is written beside
+// the log in the player's data folder, never into the data folder, which an installed game cannot
+// write.
+TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = testsupport::gamedata::data_folder();
+    if (!fs::exists(data / "play.url"))
+        GTEST_SKIP() << "the game's data is not built (target game_data): " << data;
+    // The data folder of this run: the built data linked in, so that what the run writes stays here.
+    testsupport::TempDir folder;
+    const fs::path game_folder = folder.path() / "game";
+    fs::create_directories(game_folder);
+    for (const auto& entry : fs::directory_iterator(data))
+        if (entry.path().filename() != "profile.log")
+            fs::create_directory_symlink(entry.path(), game_folder / entry.path().filename());
+    fs::create_directories(folder.path() / "run");
+    const fs::path user = folder.path() / "home" / "Vantorisk" / "Gloam";
+    const int pid = testsupport::start_child(
+        testsupport::binary_dir() + "/bin/gloam", {},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "ASAN_OPTIONS=detect_leaks=0",
+         "XDG_DATA_HOME=" + folder.str() + "/home", "XDG_CONFIG_HOME=" + folder.str() + "/config",
+         "XDG_RUNTIME_DIR=" + folder.str() + "/run"},
+        game_folder.string());
+    ASSERT_GT(pid, 0);
+    // Running once its log has begun; then the system asks it to end.
+    testsupport::ChildResult result;
+    bool ended = false;
+    for (int waited = 0; waited < 120000 && !ended && !fs::exists(user / "gloam.log"); waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ended = testsupport::child_ended(pid, result);
+    }
+    ASSERT_FALSE(ended) << "the game ended before it ran";
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ::kill(pid, SIGTERM);
+    result = testsupport::wait_child(pid);
+    EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
+    EXPECT_FALSE(fs::exists(game_folder / "profile.log"));
+    EXPECT_TRUE(fs::exists(user / "profile.log"));
 }
 
 } // namespace

@@ -3,14 +3,17 @@
 // marking mode, a click on the empty scene makes a place, Z takes it back and X brings it again,
 // the panel's Save button writes the marking and F4 plays the level with it. A save that the
 // level's folder refuses lands in the user's data folder, and the level reads it from there.
-// Under Xvfb the same run leaves a screenshot of the panel over the level (PNG).
+// Under Xvfb the same run leaves a screenshot of the panel over the level (PNG). The twin rooms
+// are drawn the same after F4 and F4 again as before.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +21,7 @@
 #include "base/io_stream.h"
 #include "core/campaign.h"
 #include "core/editor_copies.h"
+#include "framework/graphics/imagelib/image_lib.h"
 #include "gui/editor/editor_interface.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/game_desktop_impl.h"
@@ -72,7 +76,9 @@ protected:
 
     // Runs the game: at the main menu the level opens alone on the game screen, then `script` gets
     // every update with the level's desktop until it answers true (done).
-    void run(const std::function<bool(WatchedGame&, gui::GameDesktop&)>& script)
+    void run(const std::function<bool(WatchedGame&, gui::GameDesktop&)>& script) { run_level(level, script); }
+    // The same with another level (a path without extension).
+    void run_level(const std::string& played, const std::function<bool(WatchedGame&, gui::GameDesktop&)>& script)
     {
         auto game = start_game<WatchedGame>();
         gui::GameScreen* screen = nullptr;
@@ -82,7 +88,8 @@ protected:
             if (screen == nullptr) {
                 if (dynamic_cast<gui::MainMenuScreen*>(screens.top_screen()) == nullptr)
                     return;
-                screen = screens.session_controller()->game_screen(gui::LevelInfo(level));
+                screen = screens.session_controller()->game_screen(gui::LevelInfo(played));
+                first_seed = screen->desktop().game().random().state();
                 screens.push_screen(screen);
                 return;
             }
@@ -98,6 +105,9 @@ protected:
     }
 
     const std::string level = ravel::gloam::core::levels_folder() + "/study";
+    // The state of the level's random generator before the level was made: from it the play mode
+    // chooses the same objects in the same places again.
+    std::uint32_t first_seed = 0;
 };
 
 // A queue of the player's steps, one per update; each step may wait for a condition.
@@ -325,6 +335,76 @@ TEST_F(EditorEndToEnd, APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsR
     check_run_under_x();
     if (!read_only_held)
         GTEST_SKIP() << "the levels' folder could not be made read-only here";
+}
+
+// The scenery the twin rooms cut out of their scene (shelf planks, floor clutter) stands in front of
+// the objects on the shelves; the editor expands those masks when it comes on and trims them when it
+// goes off. Back in play the rooms must be drawn as before: no plank strip across an object.
+TEST_F(EditorEndToEnd, TheTwinRoomsAreDrawnAsBeforeAfterTheEditorIsSwitchedOnAndOff)
+{
+    Steps steps;
+    bool planned = false;
+    std::vector<fs::path> shots;
+    const auto shoot = [&](WatchedGame& g, const std::string& name) {
+        const fs::path path = previous_folder / "screenshots" / ("editor_round_trip_" + name + ".png");
+        g.after_next_draw = [&shots, path](WatchedGame& drawn) {
+            EXPECT_TRUE(drawn.save_screenshot(path)) << path;
+            shots.push_back(path);
+        };
+    };
+    run_level(ravel::gloam::core::levels_folder() + "/twins", [&](WatchedGame& g, gui::GameDesktop& desktop) {
+        if (!planned) {
+            planned = true;
+            steps.wait(10);
+            steps.then([&] {
+                shoot(g, "before");
+                return true;
+            });
+            steps.then([&] { return shots.size() == 1; });
+            steps.then([&] {
+                key(g, VK_F4);
+                return true;
+            });
+            steps.wait(10);
+            steps.then([&] {
+                EXPECT_EQ(desktop.game().mode(), 1);
+                // Leaving the editor chooses the objects to find afresh: from the seed the level
+                // started with, the same ones in the same places.
+                desktop.game().random().seed(first_seed);
+                key(g, VK_F4);
+                return true;
+            });
+            steps.wait(10);
+            steps.then([&] {
+                EXPECT_EQ(desktop.game().mode(), 0);
+                shoot(g, "after");
+                return true;
+            });
+            steps.then([&] { return shots.size() == 2; });
+        }
+        return steps.run();
+    });
+    ASSERT_EQ(shots.size(), 2u);
+    const std::unique_ptr<ImageLib::Image> before(ImageLib::ReadPNGImage(shots[0].string()));
+    const std::unique_ptr<ImageLib::Image> after(ImageLib::ReadPNGImage(shots[1].string()));
+    ASSERT_TRUE(before && after);
+    ASSERT_EQ(before->width, after->width);
+    ASSERT_EQ(before->height, after->height);
+    int differing = 0;
+    int left = before->width, top = before->height, right = -1, bottom = -1;
+    for (int y = 0; y < before->height; ++y)
+        for (int x = 0; x < before->width; ++x) {
+            const std::size_t at = static_cast<std::size_t>(y) * before->width + x;
+            if (before->bits[at] == after->bits[at])
+                continue;
+            ++differing;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x);
+            bottom = std::max(bottom, y);
+        }
+    EXPECT_EQ(differing, 0) << "pixels differ between (" << left << ", " << top << ") and (" << right << ", " << bottom
+                            << "); see " << shots[0] << " and " << shots[1];
 }
 
 } // namespace

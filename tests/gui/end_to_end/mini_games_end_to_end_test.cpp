@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text_conversion.h"
 #include "core/session.h"
 #include "framework/graphics/memory_image.h"
 #include "gears/gears.h"
@@ -153,6 +154,10 @@ TEST_F(MiniGamesEndToEnd, EachMiniGameOfTheDataIsWonThroughTheWindowsInput)
             if (!continue_pressed) {
                 EXPECT_EQ(screen->progress_value(), std::string(cases[current].type) == "tumble" ? 1.0f : 0.0f)
                     << cases[current].id;
+                // The card speaks the game's words: a key of the string table never shows raw.
+                for (const std::wstring& shown : {dialog->title(), dialog->text()})
+                    EXPECT_TRUE(!shown.empty() && shown.find(L"menu/") == std::wstring::npos)
+                        << cases[current].id << ": " << ravel::narrow(shown);
             }
             ravel::wren::ImageTextPushButton& button = dialog->continue_button();
             const Point2i at = button.absolute_position();

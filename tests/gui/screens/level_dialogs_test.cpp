@@ -20,8 +20,8 @@ using dialogtest::GameScreensTest;
 
 using LevelDialogsTest = GameScreensTest;
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
+constexpr int kDialogEnterKey = 13;
+constexpr int kDialogEscapeKey = 27;
 constexpr int kSpace = 32;
 
 TEST_F(LevelDialogsTest, EscapeAnswersContinueInTheBreakMenuNothingInMissionFailedAndClosesTheTumbleNotice)
@@ -86,7 +86,7 @@ TEST_F(LevelDialogsTest, EscapeAnswersContinueInTheBreakMenuNothingInMissionFail
             screens->push_modal_screen(screen);
         frames(2);
         ASSERT_EQ(screens->top_screen(), screen);
-        key(kEscape);
+        key(kDialogEscapeKey);
         frames(2);
         EXPECT_EQ(answers, c.escape_answers);
         EXPECT_EQ(screens->top_screen() == screen, !c.leaves_by_itself);
@@ -140,7 +140,7 @@ TEST_F(LevelDialogsTest, ButtonsAnswerTheirIdsAndEnterAnswersWhereItShould)
     EXPECT_EQ(screens->top_screen(), menu.get());
     screens->push_modal_screen(tumble.get());
     frames(2);
-    key(kEnter);
+    key(kDialogEnterKey);
     frame();
     EXPECT_EQ(shuffles, 2);
     EXPECT_EQ(screens->top_screen(), menu.get());
@@ -150,7 +150,7 @@ TEST_F(LevelDialogsTest, ButtonsAnswerTheirIdsAndEnterAnswersWhereItShould)
     lose->set_on_close([&] { ++continued; });
     screens->push_modal_screen(lose);
     frames(2);
-    key(kEnter);
+    key(kDialogEnterKey);
     click(lose->continue_button());
     frame();
     EXPECT_EQ(continued, 2);
@@ -203,7 +203,7 @@ TEST_F(LevelDialogsTest, ThePauseSleepsOnlyAfterItsWaveAndOnlyWhileOnTopAndClose
 
     // Keys other than space do nothing; space closes it once.
     key('A');
-    key(kEnter);
+    key(kDialogEnterKey);
     frames(2);
     EXPECT_EQ(closed, 0);
     EXPECT_EQ(screens->top_screen(), pause);
@@ -263,7 +263,7 @@ TEST_F(LevelDialogsTest, TheMiniGameScreenOpensTheseDialogs)
     dialogs.open_shuffle_prompt(*screens, [&] { ++shuffled; });
     frames(2);
     ASSERT_NE(dynamic_cast<TumbleNeedShuffleScreen*>(screens->top_screen()), nullptr);
-    key(kEnter);
+    key(kDialogEnterKey);
     frames(2);
     EXPECT_EQ(shuffled, 1);
     EXPECT_EQ(screens->top_screen(), menu.get());

@@ -34,8 +34,8 @@ using namespace ravel::gloam;
 using namespace ravel::gloam::gui;
 using dialogtest::GameScreensTest;
 
-constexpr int kEnter = 13;
-constexpr int kEscape = 27;
+constexpr int kOptionsEnterKey = 13;
+constexpr int kOptionsEscapeKey = 27;
 
 // The options with the measuring sound counted instead of played.
 class CountingOptions : public OptionsScreen {
@@ -72,7 +72,7 @@ TEST_F(OptionsTest, EscapeClosesWithCancelKeepingTheChangesAndThreeDNotRecommend
     frame();
     EXPECT_FALSE(options->cursors_check().is_checked());
     EXPECT_FALSE(ravel::wren::user_config().get<bool>("screen/@custom_cursors", true));
-    key(kEscape);
+    key(kOptionsEscapeKey);
     frame();
     EXPECT_EQ(closed, (std::vector<int>{OptionsScreen::cancel}));
     EXPECT_FALSE(ravel::wren::user_config().get<bool>("screen/@custom_cursors", true));
@@ -154,7 +154,7 @@ TEST_F(PlayTest, ANewPlayerGoesToTheComicsThenTheCampaignWithoutTheContinueDialo
     EXPECT_EQ(player->game_mode, 0);
     read_comics();
     EXPECT_EQ(top_kind(), "campaign");
-    key(kEscape);
+    key(kOptionsEscapeKey);
     frames(2);
     EXPECT_EQ(screens->top_screen(), menu.get());
     EXPECT_EQ(screens->stack_size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(PlayTest, APlayerWhoPlayedGetsTheContinueDialogAndANewGameClearsTheProgre
     frames(2);
     auto* dialog = dynamic_cast<ContinueSavedGameScreen*>(screens->top_screen());
     ASSERT_NE(dialog, nullptr);
-    key(kEscape);
+    key(kOptionsEscapeKey);
     frames(2);
     EXPECT_EQ(screens->top_screen(), menu.get());
     EXPECT_TRUE(session().autosave_exists(0));
@@ -256,7 +256,7 @@ TEST_F(PlayTest, WithTheSingleModeOpenTheModeIsChosenFirstAndBackChangesNothing)
     EXPECT_EQ(player->game_mode, 0);
     EXPECT_EQ(top_kind(), "comics");
     read_comics();
-    key(kEscape);
+    key(kOptionsEscapeKey);
     frames(2);
     ASSERT_EQ(screens->top_screen(), menu.get());
 
@@ -273,8 +273,8 @@ TEST_F(PlayTest, WithTheSingleModeOpenTheModeIsChosenFirstAndBackChangesNothing)
     frames(2);
     auto* mode = dynamic_cast<SelectGameModeScreen*>(screens->top_screen());
     ASSERT_NE(mode, nullptr);
-    key(kEscape);
-    key(kEnter);
+    key(kOptionsEscapeKey);
+    key(kOptionsEnterKey);
     frames(2);
     EXPECT_EQ(screens->top_screen(), mode); // neither closes it
     click(mode->button(SelectGameModeScreen::back));

@@ -25,7 +25,7 @@ constexpr std::size_t kLinePiece = 3999;
 
 std::string Dword(std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
 
-bool ReadDword(D3DHost& host, const std::string& name, std::uint32_t& out)
+bool ReadTestDword(D3DHost& host, const std::string& name, std::uint32_t& out)
 {
     std::uint32_t type = 0;
     std::string data;
@@ -61,7 +61,23 @@ std::vector<std::uint32_t> Solid(std::uint32_t color)
     return std::vector<std::uint32_t>(static_cast<std::size_t>(kTileSize) * kTileSize, color);
 }
 
+// What OpenGL calls its processor rasterisers, matched ignoring case.
+constexpr const char* kSoftwareRasteriserNames[] = {
+    "llvmpipe", "softpipe", "swrast", "software rasterizer", "software renderer", "lavapipe", "gdi generic",
+    "microsoft basic render",
+};
+
 } // namespace
+
+bool IsSoftwareRasteriser(const render::DeviceInfo& info)
+{
+    if (info.software)
+        return true;
+    for (const char* name : kSoftwareRasteriserNames)
+        if (FindNoCase(info.rasteriser, name) >= 0)
+            return true;
+    return false;
+}
 
 std::array<std::uint8_t, 16> HashDeviceName(const std::string& name)
 {
@@ -129,9 +145,16 @@ bool D3DTester::RunTest(render::Device* device)
         return false;
     }
     // Identity.
-    mDescription = render::info(device).name;
-    mDriver = "SDL " + mDescription;
+    const render::DeviceInfo deviceInfo = render::info(device);
+    mDescription = deviceInfo.rasteriser.empty() ? deviceInfo.name : deviceInfo.name + ": " + deviceInfo.rasteriser;
+    mDriver = "SDL " + deviceInfo.name;
     mDisplayGuid = HashDeviceName(mDescription);
+    // Before the stored record: a pass stored for this device by an earlier version does not stand.
+    if (!mAcceptSoftwareRasteriser && IsSoftwareRasteriser(deviceInfo)) {
+        mFailureReason = "Software rasteriser: " + mDescription;
+        mWarning.clear();
+        return false;
+    }
 
     if (mUseRegistry) {
         if (ReadCachedResult())
@@ -144,7 +167,7 @@ bool D3DTester::RunTest(render::Device* device)
     if (!IsCardSupported(mDescription))
         mWarning = "Unsupported video card: " + mDescription;
     try {
-        if (!render::info(device).render_targets)
+        if (!deviceInfo.render_targets)
             throw TestException{"DXError - CreateSurface (Primary): no render targets"};
         mRenderTarget.reset(
             render::create_texture(device, kTargetSize, kTargetSize, render::TextureFormat::a8r8g8b8, true));
@@ -163,9 +186,9 @@ bool D3DTester::ReadCachedResult()
     mNewResult = true;
     std::uint32_t version = 0, minMemory = 0, recMemory = 0, type = 0;
     std::string guid;
-    if (!ReadDword(mHost, "Test3D\\Version", version) || version != kCacheVersion ||
-        !ReadDword(mHost, "Test3D\\MinVidMemory", minMemory) || minMemory != mMinVideoMemory ||
-        !ReadDword(mHost, "Test3D\\RecVidMemory", recMemory) || recMemory != mRecVideoMemory ||
+    if (!ReadTestDword(mHost, "Test3D\\Version", version) || version != kCacheVersion ||
+        !ReadTestDword(mHost, "Test3D\\MinVidMemory", minMemory) || minMemory != mMinVideoMemory ||
+        !ReadTestDword(mHost, "Test3D\\RecVidMemory", recMemory) || recMemory != mRecVideoMemory ||
         !mHost.ReadSetting("Test3D\\DisplayGUID", type, guid) || guid.size() != 16 ||
         std::memcmp(guid.data(), mDisplayGuid.data(), 16) != 0)
         return false;

@@ -1,8 +1,10 @@
 // The 3-D capability test: decides whether the drawing device can be trusted
 // with the game's drawing.
 //
-// The test identifies the device (its identity is a hash of the renderer's
-// name, its description that name), consults the card lists "vhwb.dat"
+// The test identifies the device (its description is the renderer's name,
+// followed by OpenGL's name for what draws behind it when it is OpenGL; its
+// identity a hash of the description), refuses a software rasteriser (see
+// IsSoftwareRasteriser) unless told to accept one, consults the card lists "vhwb.dat"
 // (refused) and "vhw.dat" (accepted) in the current folder when they exist,
 // and renders five small scenes into a 100 x 100 target texture whose pixels
 // it reads back and compares with the expected colours: alpha blending,
@@ -62,6 +64,7 @@ public:
     std::uint32_t mMinVideoMemory = 0;
     std::uint32_t mRecVideoMemory = 0;
     bool mUseRegistry = true;
+    bool mAcceptSoftwareRasteriser = false;
     bool mStoreResult = false;
     bool mNewResult = false;
     int mDriverYear = 0;
@@ -86,6 +89,14 @@ private:
                     std::uint32_t expected, const char* failure, const char* warning);
     bool TestClipping();
 };
+
+// Whether the device draws on the processor: SDL's own software renderer, or an
+// OpenGL whose rasteriser is software (Mesa's llvmpipe, softpipe and swrast,
+// and the like; the usual case in virtual machines, remote desktops, on X
+// servers without a GPU driver). Such a device draws the game's pictures more
+// slowly than the software path, and its frame must besides be read back
+// before it can be presented: hardware drawing there is slower than software.
+bool IsSoftwareRasteriser(const platform::render::DeviceInfo& info);
 
 // 16 bytes that identify a renderer by its name.
 std::array<std::uint8_t, 16> HashDeviceName(const std::string& name);

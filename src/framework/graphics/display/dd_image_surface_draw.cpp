@@ -28,7 +28,7 @@ struct FillOp {
     std::uint32_t add[3] = {};
 };
 
-void Apply(const SurfaceTarget& t, const FillOp& op, int x, int y)
+void ApplyFill(const SurfaceTarget& t, const FillOp& op, int x, int y)
 {
     if (op.kind == FillOp::Store) {
         t.Put(x, y, op.word);
@@ -99,7 +99,7 @@ void WalkMajor(double a1, double b1, double a2, double b2, bool fractionalStart,
 }
 
 template <typename Plot>
-void WalkLine(double x1, double y1, double x2, double y2, bool fractionalStart, const Plot& plot)
+void WalkSurfaceLine(double x1, double y1, double x2, double y2, bool fractionalStart, const Plot& plot)
 {
     if (std::fabs(x2 - x1) > std::fabs(y2 - y1))
         WalkMajor(x1, y1, x2, y2, fractionalStart, plot);
@@ -156,7 +156,7 @@ void FillWith(const SurfaceTarget& t, const FillOp& op, const Rect& rect)
 {
     for (int y = rect.mY; y < rect.mY + rect.mHeight; ++y)
         for (int x = rect.mX; x < rect.mX + rect.mWidth; ++x)
-            Apply(t, op, x, y);
+            ApplyFill(t, op, x, y);
 }
 
 bool DDImage::NormalFillRect(const Rect& rect, const Color& color)
@@ -175,7 +175,7 @@ bool DDImage::NormalDrawLine(double x1, double y1, double x2, double y2, const C
 {
     return WithLockedSurface(*this, [&](const SurfaceTarget& t) {
         const FillOp op = NormalOp(t, color, true);
-        WalkLine(x1, y1, x2, y2, true, [&](int x, int y) { Apply(t, op, x, y); });
+        WalkSurfaceLine(x1, y1, x2, y2, true, [&](int x, int y) { ApplyFill(t, op, x, y); });
     });
 }
 
@@ -184,7 +184,7 @@ bool DDImage::AdditiveDrawLine(double x1, double y1, double x2, double y2, const
     return WithLockedSurface(*this, [&](const SurfaceTarget& t) {
         const FillOp op = AdditiveOp(t, color);
         // The 32-bit additive line starts its error term without the fraction.
-        WalkLine(x1, y1, x2, y2, t.depth == 16, [&](int x, int y) { Apply(t, op, x, y); });
+        WalkSurfaceLine(x1, y1, x2, y2, t.depth == 16, [&](int x, int y) { ApplyFill(t, op, x, y); });
     });
 }
 
@@ -359,10 +359,7 @@ void WalkRuns(const SourceWalk& s, int x, int y, const Rect& r, bool mirrored, c
     }
 }
 
-std::uint32_t* Row32(const SurfaceTarget& t, int x, int y)
-{
-    return reinterpret_cast<std::uint32_t*>(t.Row(y)) + x;
-}
+std::uint32_t* Row32(const SurfaceTarget& t, int x, int y) { return reinterpret_cast<std::uint32_t*>(t.Row(y)) + x; }
 
 // The straight copy of native pixels onto a 32-bit surface; with `skipClear`, pixels whose top byte
 // is 0 leave the destination as it is.

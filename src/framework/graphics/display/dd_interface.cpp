@@ -340,6 +340,7 @@ bool DDInterface::Run3DTest(WindowHandle window)
         return false;
     mTester = std::make_unique<D3DTester>(*mD3DHost, static_cast<std::uint32_t>(mApp->mMinVideoMemory3D),
                                           static_cast<std::uint32_t>(mApp->mRecVideoMemory3D));
+    mTester->mAcceptSoftwareRasteriser = mApp->mAccept3DOnSoftwareRasteriser;
     {
         // The window's own device is the one under test; it is closed again
         // before the display opens its own.

@@ -9,6 +9,7 @@
 #include "base/save_file.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "platform/font_face.h"
+#include "platform/fs.h"
 #include "platform/text.h"
 
 namespace Wren {
@@ -80,7 +81,7 @@ std::wstring Quoted(char32_t c)
     return L"'" + std::wstring(1, static_cast<wchar_t>(c)) + L"'";
 }
 
-std::wstring Join(const std::vector<std::wstring>& items)
+std::wstring JoinWords(const std::vector<std::wstring>& items)
 {
     std::wstring out = L"(";
     for (std::size_t i = 0; i < items.size(); ++i)
@@ -197,7 +198,10 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
         }
         const std::string path = folder + "/" + options.name + "_" + std::to_string(p) + ".png";
         ImageLib::Image image(w, h, pixels.data());
-        const bool written = ImageLib::WritePNGImage(path, image);
+        // Written aside, then renamed over the page: a reader meanwhile sees a whole page.
+        const std::string aside = path + ".part";
+        const bool written =
+            ImageLib::WritePNGImage(aside, image) && platform::fs::rename_replace(aside, path);
         image.bits = nullptr;
         if (!written) {
             result.error = "cannot write " + path;
@@ -241,13 +245,13 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
                 break;
             const std::wstring rowName = layer + L"_Row" + std::to_wstring(r);
             line(L"CreateHorzSpanRectList " + rowName + L" (0 " + std::to_wstring(r * rowPitch) + L" 0 " +
-                 std::to_wstring(layout.height) + L") " + Join(spans));
-            line(L"LayerSetImageMap " + layer + L" " + Join(chars) + L" " + rowName);
+                 std::to_wstring(layout.height) + L") " + JoinWords(spans));
+            line(L"LayerSetImageMap " + layer + L" " + JoinWords(chars) + L" " + rowName);
             allChars.insert(allChars.end(), chars.begin(), chars.end());
         }
         if (!allChars.empty()) {
-            line(L"LayerSetCharOffsets " + layer + L" " + Join(allChars) + L" " + Join(offsets));
-            line(L"LayerSetCharWidths " + layer + L" " + Join(allChars) + L" " + Join(widths));
+            line(L"LayerSetCharOffsets " + layer + L" " + JoinWords(allChars) + L" " + JoinWords(offsets));
+            line(L"LayerSetCharWidths " + layer + L" " + JoinWords(allChars) + L" " + JoinWords(widths));
         }
         for (int b : blocks)
             if (b != 0 && !present.count(b))
@@ -263,7 +267,7 @@ bool WriteFontPages(const FontPageOptions& options, const std::string& folder, F
                             values.push_back(std::to_wstring(k));
                         }
             if (!pairs.empty())
-                line(L"LayerSetKerningPairs " + layer + L" " + Join(pairs) + L" " + Join(values));
+                line(L"LayerSetKerningPairs " + layer + L" " + JoinWords(pairs) + L" " + JoinWords(values));
         }
         result.characterCount = static_cast<int>(layout.cells.size());
     }

@@ -9,6 +9,8 @@
 //   ink or advance width, whichever reaches further, plus one transparent column; rows of cells
 //   are one transparent row apart. A page is `pageWidth` wide and at most `maxPageHeight` high;
 //   more characters go to further pages, each drawn by a layer of its own ("Main", "Main2", ...).
+// - Each page and the descriptor replace their files whole (written aside, then renamed), so a
+//   game reading the folder meanwhile meets no half-written file.
 // - The descriptor is UTF-16 with a byte-order mark. It sets the default point size and the
 //   layers' point size to the options' point size, so the font draws unscaled at that size and
 //   scales for others. Widths are the face's advances; kerning pairs come from the face's kerning

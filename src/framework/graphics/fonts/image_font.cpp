@@ -23,7 +23,7 @@ std::int32_t Clamp32(std::int64_t v)
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-constexpr auto& Trunc = ravel::saturating_trunc;
+constexpr auto& FontTrunc = ravel::saturating_trunc;
 
 // How one active layer scales positions and advances: by (point size x scale) / layer point
 // size, or by the scale for a layer without a point size.
@@ -47,7 +47,7 @@ struct Scaler {
     {
         if (identity)
             return Clamp32(v);
-        return l != 0.0 ? Trunc(static_cast<double>(v) * q / l) : Trunc(static_cast<double>(v) * q);
+        return l != 0.0 ? FontTrunc(static_cast<double>(v) * q / l) : FontTrunc(static_cast<double>(v) * q);
     }
 };
 
@@ -217,8 +217,8 @@ void ImageFont::PrepareActiveLayers()
                 active.mScaledCharImageRects[b] = std::make_unique<Rect[]>(kCharBlockSize);
                 for (int i = 0; i < kCharBlockSize; ++i) {
                     const Rect& src = layer.mCharData[b][i].mImageRect;
-                    const std::int32_t w = Trunc((src.mWidth * p) * (1.0 / l));
-                    const std::int32_t h = Trunc((src.mHeight * p) * (1.0 / l));
+                    const std::int32_t w = FontTrunc((src.mWidth * p) * (1.0 / l));
+                    const std::int32_t h = FontTrunc((src.mHeight * p) * (1.0 / l));
                     active.mScaledCharImageRects[b][i] = Rect(Clamp32(x), 0, w, h);
                     maxHeight = std::max<std::int64_t>(maxHeight, h);
                     x += std::max(w, 0);
@@ -240,7 +240,7 @@ void ImageFont::PrepareActiveLayers()
             }
         }
 
-        auto scaled = [&](std::int32_t v) { return Trunc((v * p) * (1.0 / l)); };
+        auto scaled = [&](std::int32_t v) { return FontTrunc((v * p) * (1.0 / l)); };
         const std::int32_t ascent = scaled(layer.mAscent);
         const std::int32_t height = scaled(layer.mHeight);
         const std::int32_t padding = scaled(layer.mAscentPadding);

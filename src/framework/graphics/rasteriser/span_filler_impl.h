@@ -421,9 +421,11 @@ void FillTriangle(const SpanVertex* in, void* bits, std::uint32_t pitch, const S
 
 } // namespace Wren::SpanDetail
 
-// Defines one named filler as an instance of the scan converter.
+// Defines one named filler as an instance of the scan converter. The features name SpanDetail's flags
+// unqualified: the using-directive sits in the filler's body, where it reaches no other source of a batch.
 #define WREN_SPAN_FILLER(name, Store, features)                                                                        \
     WREN_SPAN_FILLER_DECL(name)                                                                                        \
     {                                                                                                                  \
+        using namespace SpanDetail;                                                                                    \
         SpanDetail::FillTriangle<SpanDetail::Store, (features)>(vertices, bits, pitch, texture, color);                \
     }

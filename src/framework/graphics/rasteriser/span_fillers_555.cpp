@@ -3,8 +3,6 @@
 
 namespace Wren {
 
-using namespace SpanDetail;
-
 WREN_SPAN_FILLER(TriangleSpanGouraud555, Store555, kVertexColor)
 WREN_SPAN_FILLER(TriangleSpanGouraudColor555, Store555, kVertexColor | kModulated)
 

@@ -3,8 +3,6 @@
 
 namespace Wren {
 
-using namespace SpanDetail;
-
 WREN_SPAN_FILLER(TriangleSpanTexturedOpaque565, Store565, kTextured)
 WREN_SPAN_FILLER(TriangleSpanTexturedBilinear565, Store565, kTextured | kBilinear)
 

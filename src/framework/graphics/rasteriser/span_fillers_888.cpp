@@ -3,8 +3,6 @@
 
 namespace Wren {
 
-using namespace SpanDetail;
-
 WREN_SPAN_FILLER(TriangleSpanGouraud888, Store888, kVertexColor)
 WREN_SPAN_FILLER(TriangleSpanGouraudModulated888, Store888, kVertexColor | kModulated)
 WREN_SPAN_FILLER(TriangleSpanTexturedModulated888, Store888, kTextured | kModulated)

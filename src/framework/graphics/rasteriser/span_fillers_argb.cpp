@@ -3,8 +3,6 @@
 
 namespace Wren {
 
-using namespace SpanDetail;
-
 WREN_SPAN_FILLER(TriangleSpanTexturedOpaque32, StoreArgb, kTextured)
 WREN_SPAN_FILLER(TriangleSpanTexturedBilinear32, StoreArgb, kTextured | kBilinear)
 

@@ -1,0 +1,259 @@
+// Memory as one plays: the whole game on its generated data (the game_data target) under whatever
+// video driver SDL finds (a real X server when DISPLAY is set, else SDL_VIDEODRIVER=dummy), with
+// the real clock and its own main loop. A new player is named, then levels, the puzzle and a
+// level with a round trip through the level editor (F4, F4) are each entered from the main menu,
+// played a few seconds and left through the break menu's way out; back on the main menu after
+// each, once it has settled, the program prints the heap in use (malloc's count, mapped blocks
+// included) and the resident memory, against their first figures on the menu.
+// Arguments as bench_player_run's (game_run.h); "--visits N" repeats the round of visits N times.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "core/campaign_player.h"
+#include "core/session.h"
+#include "gui/app/game_app.h"
+#include "gui/app/screen_system.h"
+#include "gui/app/session_controller.h"
+#include "gui/screens/game_screen.h"
+#include "gui/screens/level_dialogs.h"
+#include "gui/screens/main_menu_screen.h"
+#include "gui/screens/mini_game_screen.h"
+#include "gui/screens/player_screens.h"
+#include "gui/tutor/tutor_screen.h"
+#include "gui/tutor/tutor_tooltip.h"
+#include "gui/view/game_desktop.h"
+#include "gui/view/level_info.h"
+#include "logic/game.h"
+#include "platform/events.h"
+#include "wren/gui/logo_fader.h"
+
+#include "game_run.h"
+
+namespace {
+
+namespace gui = ravel::gloam::gui;
+namespace core = ravel::gloam::core;
+using gamerun::Clock;
+using gamerun::seconds_since;
+
+class VisitedGame : public ravel::gloam::GameApp {
+public:
+    std::function<void(VisitedGame&)> after_update;
+    Clock::time_point init_start;
+    int updates = 0;
+
+    void UpdateOnce() override
+    {
+        GameApp::UpdateOnce();
+        ++updates;
+        if (after_update && !mShutdown)
+            after_update(*this);
+    }
+    void key(std::uint32_t vk)
+    {
+        platform::events::push_key(mMainWindow, vk, true);
+        platform::events::push_key(mMainWindow, vk, false);
+    }
+};
+
+struct Visit {
+    std::string name;
+    std::string level;     // a level's file under Data/Logic/Levels, or empty
+    std::string mini_game; // a mini-game's type and id, or empty
+    std::string id;
+    bool editor_round_trip = false;
+    int group = 0; // the level's place in the campaign's first chapter
+    int index = 0;
+};
+
+constexpr std::uint32_t kKeyF4 = 115; // the virtual key code the game reads
+constexpr double kPlaySeconds = 3.0;
+constexpr double kMenuSettleSeconds = 3.0;
+
+void print_figure(const char* where, std::int64_t heap, std::int64_t resident, std::int64_t first_heap,
+                  std::int64_t first_resident)
+{
+    const auto percent = [](std::int64_t now, std::int64_t first) {
+        return first > 0 ? 100.0 * static_cast<double>(now - first) / static_cast<double>(first) : 0.0;
+    };
+    std::printf("main menu %-32s heap %7.1f MB (%+6.1f %%), resident %7.1f MB (%+6.1f %%)\n", where,
+                gamerun::mb(heap), percent(heap, first_heap), gamerun::mb(resident),
+                percent(resident, first_resident));
+    std::fflush(stdout);
+}
+
+int run_visits(const gamerun::Place& place, const gamerun::Settings& settings, int rounds)
+{
+    const std::vector<Visit> round = {
+        {"after the study", "study", "", "", false, 0, 0},
+        {"after the kitchen", "kitchen", "", "", false, 0, 1},
+        {"after the attic", "attic", "", "", false, 0, 2},
+        {"after the puzzle", "", "puzzle", "puzzle_portrait", false},
+        {"after the garden and the editor", "garden", "", "", true, 1, 0},
+    };
+    auto game = gamerun::start_game<VisitedGame>(place, settings);
+    enum Step { start, menu_settle, visit_open, visit_play, editor_open, editor_close, visit_leave, done };
+    Step step = start;
+    bool keyed = false, named = false;
+    std::size_t next = 0;
+    int round_number = 0;
+    std::int64_t first_heap = 0, first_resident = 0;
+    Clock::time_point since = Clock::now();
+    gui::GameScreen* level = nullptr;
+    std::shared_ptr<gui::MiniGameScreen> mini_game;
+
+    game->after_update = [&](VisitedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        if (std::getenv("GLOAM_BENCH_TRACE") != nullptr && g.updates % 100 == 0 && screens.top_screen() != nullptr)
+            std::fprintf(stderr, "update %d step %d next %zu top %s\n", g.updates, static_cast<int>(step), next,
+                         typeid(*screens.top_screen()).name());
+        // A lesson's card, wherever it comes, is read and closed.
+        if (auto* card = gamerun::settled<gui::EmptyScreen>(g)) {
+            for (const auto& tooltip : card->tooltips())
+                tooltip->close();
+            return;
+        }
+        // A level with a saved game starts paused: any key goes on.
+        if (gamerun::settled<gui::GamePauseScreen>(g) != nullptr && g.updates % 20 == 0) {
+            g.key(' ');
+            return;
+        }
+        switch (step) {
+        case start:
+            if (!keyed && dynamic_cast<ravel::wren::LogoFaderScreen*>(screens.top_screen()) != nullptr) {
+                keyed = true;
+                g.key(' ');
+            }
+            if (!named && gamerun::settled<gui::NewPlayerScreen>(g) != nullptr) {
+                named = true;
+                platform::events::push_text(g.mMainWindow, "Anna");
+                g.key(0x0D);
+            }
+            if (gamerun::settled<gui::MainMenuScreen>(g) != nullptr &&
+                screens.session_controller()->session().is_logged_in()) {
+                auto player = screens.session_controller()->session().profile()->get_property<core::CampaignPlayer>();
+                player->summaries[0].fouls = 5;
+                for (unsigned lesson = 0; lesson <= 20; ++lesson)
+                    player->set_flag(lesson);
+                step = menu_settle;
+                since = Clock::now();
+            }
+            break;
+        case menu_settle:
+            if (seconds_since(since) < kMenuSettleSeconds || gamerun::settled<gui::MainMenuScreen>(g) == nullptr)
+                break;
+            if (first_heap == 0) {
+                first_heap = gamerun::heap_in_use();
+                first_resident = gamerun::resident_bytes();
+                print_figure("at the start", first_heap, first_resident, first_heap, first_resident);
+            } else {
+                const Visit& last = round[(next + round.size() - 1) % round.size()];
+                print_figure((last.name + (rounds > 1 ? " (" + std::to_string(round_number + 1) + ")" : "")).c_str(),
+                             gamerun::heap_in_use(), gamerun::resident_bytes(), first_heap, first_resident);
+                if (next == round.size()) {
+                    next = 0;
+                    if (++round_number == rounds) {
+                        step = done;
+                        break;
+                    }
+                }
+            }
+            step = visit_open;
+            break;
+        case visit_open: {
+            const Visit& v = round[next];
+            if (!v.level.empty()) {
+                level = screens.session_controller()->game_screen(
+                    gui::LevelInfo(core::LevelID(0, v.group, v.index), "Data/Logic/Levels/" + v.level));
+                screens.push_screen(level);
+            } else {
+                mini_game = gui::create_minigame_screen(&screens, v.mini_game, v.id);
+                screens.session_controller()->push_screen_kept(mini_game);
+            }
+            since = Clock::now();
+            step = visit_play;
+            break;
+        }
+        case visit_play: {
+            const Visit& v = round[next];
+            const bool in_play = level != nullptr
+                                     ? gamerun::settled<gui::GameScreen>(g) == level && level->desktop().is_enabled()
+                                     : gamerun::settled<gui::MiniGameScreen>(g) == mini_game.get();
+            if (!in_play) {
+                since = Clock::now();
+                break;
+            }
+            if (seconds_since(since) < kPlaySeconds)
+                break;
+            since = Clock::now();
+            if (v.editor_round_trip) {
+                if (std::getenv("GLOAM_BENCH_TRACE") != nullptr)
+                    std::fprintf(stderr, "editor: mode %d\n", level->desktop().game().mode());
+                g.key(kKeyF4);
+                step = editor_open;
+            } else {
+                step = visit_leave;
+            }
+            break;
+        }
+        case editor_open:
+            if (seconds_since(since) > 1.0) {
+                if (std::getenv("GLOAM_BENCH_TRACE") != nullptr)
+                    std::fprintf(stderr, "editor: mode %d, resident %.1f MB\n", level->desktop().game().mode(),
+                                 gamerun::mb(gamerun::resident_bytes()));
+                g.key(kKeyF4);
+                since = Clock::now();
+                step = editor_close;
+            }
+            break;
+        case editor_close:
+            if (seconds_since(since) > 1.0)
+                step = visit_leave;
+            break;
+        case visit_leave: // the break menu's way out: the level is saved and stopped, the screen goes
+            if (level != nullptr) {
+                level->desktop().save_game();
+                level->desktop().stop_game();
+                level = nullptr;
+            } else {
+                mini_game.reset();
+            }
+            screens.pop_screen();
+            ++next;
+            since = Clock::now();
+            step = menu_settle;
+            break;
+        case done:
+            g.quit();
+            break;
+        }
+        if (g.updates > 200000)
+            g.quit();
+    };
+    game->RunMainLoop();
+    return step == done ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    gamerun::Settings settings = gamerun::settings_from(argc, argv);
+    settings.cheating = true;
+    int rounds = 1;
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::string(argv[i]) == "--visits")
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+    gamerun::Place place(settings);
+    if (!place.error.empty()) {
+        std::fprintf(stderr, "%s\n", place.error.c_str());
+        return 1;
+    }
+    return run_visits(place, settings, rounds);
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# The player's figures on a real X server without a GPU: Xvfb at 1024 x 768, no window manager,
+# full screen as a new player has it, every program pinned to one core. Runs bench_player_run
+# (first picture, idle main menu CPU, frames a second with Options, a tutor card, a quest dialog,
+# a level, the puzzle with its lesson's card and without) with the game's own choice of drawing
+# (what a player gets), with hardware drawing forced on (SDL's OpenGL renderer, here Mesa's
+# llvmpipe) and with software drawing, then bench_menu_returns (the heap back on the main menu after
+# each of several levels, the puzzle and an editor round trip).
+#
+#   bench/xvfb_figures.sh [BUILD_FOLDER] [DISPLAY_NUMBER] [CORE]
+#
+# BUILD_FOLDER defaults to build/release (targets bench_player_run, bench_menu_returns and
+# game_data), DISPLAY_NUMBER to 18, CORE to 0. The load average is printed before each program:
+# the figures of a busy machine are worth little.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build/release}"
+display=":${2:-18}"
+core="${3:-0}"
+for program in bench_player_run bench_menu_returns; do
+  [ -x "$build/bench/$program" ] || { echo "no $build/bench/$program: build it (Release) first" >&2; exit 1; }
+done
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+sleep 2
+
+export DISPLAY="$display" SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+# The framework's start-up trace lines are left out.
+quiet() { grep -v -E '^(Application requests|Hack aspect|Window is|Draw buffer|Display is|Desktop is)' || true; }
+run() {
+  echo "== $* (load average $(cut -d' ' -f1-3 /proc/loadavg), core $core)"
+  # The game takes SIGTERM as a request to close; a run that hangs is killed outright.
+  timeout -s KILL 600 taskset -c "$core" "$@" 2>&1 | quiet
+}
+run "$build/bench/bench_player_run" --default --full-screen
+run "$build/bench/bench_player_run" --hardware --full-screen
+run "$build/bench/bench_player_run" --software --full-screen
+run "$build/bench/bench_menu_returns" --default --full-screen
+run "$build/bench/bench_menu_returns" --hardware --full-screen

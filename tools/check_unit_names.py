@@ -1,0 +1,342 @@
+#!/usr/bin/env python3
+"""Fails when two sources of one library or test program could clash in a unity batch.
+
+The build compiles the sources of a target in batches (CMake's unity build), so whether two sources
+that define the same file-scope name share a unit depends on where a batch boundary falls. This
+check takes that luck out:
+
+1. It configures a build folder with the whole target as one batch (GLOAM_UNITY_BATCH=100000) and
+   compiles every library and test program as that one unit with -fsyntax-only. Any error there
+   (a redefinition, an ambiguous call) fails the check with the compiler's own message.
+2. It scans the sources for names at namespace scope that only their own file sees (in an anonymous
+   namespace, `static`, a constant, a type or an alias) and fails when two sources of one target
+   declare the same name in the same enclosing namespace: two internal functions of one name
+   compile in one unit as overloads, and a call may then quietly pick the neighbour's. A file-scope
+   `using namespace` in a source fails too: in a unit it reaches every source after it.
+
+Usage: tools/check_unit_names.py [BUILD_FOLDER]   (default build/names; GLOAM_JOBS sets parallelism)
+"""
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def configure(build):
+    cmd = ["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_C_COMPILER=clang",
+           "-DCMAKE_CXX_COMPILER=clang++", "-DCMAKE_BUILD_TYPE=Debug", "-DGLOAM_UNITY=ON",
+           "-DGLOAM_UNITY_BATCH=100000", "-DGLOAM_TESTS=ON", "-DGLOAM_TOOLS=OFF", "-DGLOAM_BENCH=OFF",
+           "-DGLOAM_FUZZ=OFF", "-DGLOAM_SANITIZE=OFF"]
+    done = subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if done.returncode != 0:
+        sys.stdout.write(done.stdout)
+        sys.exit("check_unit_names: configuring %s failed" % build)
+
+
+def target_of(unity_file):
+    m = re.search(r"/CMakeFiles/([^/]+)\.dir/Unity/", unity_file)
+    return m.group(1) if m else unity_file
+
+
+def syntax_command(entry, build):
+    """The entry's compile, without output or precompiled header, checking syntax only."""
+    args = entry.get("arguments") or shlex.split(entry["command"])
+    if os.path.basename(args[0]) == "ccache":
+        args = args[1:]
+    out = [args[0]]
+    i = 1
+    while i < len(args):
+        a = args[i]
+        if a in ("-o", "-MF", "-MT", "-MQ"):
+            i += 2
+            continue
+        if a in ("-c", "-MD", "-MMD", "-Winvalid-pch") or a == entry["file"]:
+            i += 1
+            continue
+        # The precompiled header is made by a build; its text header gives the same declarations.
+        if a == "-Xclang" and i + 1 < len(args) and args[i + 1] == "-include-pch":
+            i += 4
+            continue
+        out.append(a)
+        i += 1
+    return out + ["-fsyntax-only", "-ferror-limit=0", "-w", entry["file"]]
+
+
+def compile_units(build, jobs):
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        entries = [e for e in json.load(f) if "/Unity/unity_" in e["file"]]
+    failures, seconds_of = [], {}
+
+    def run(entry):
+        started = time.monotonic()
+        done = subprocess.run(syntax_command(entry, build), cwd=entry["directory"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        return entry, done, time.monotonic() - started
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        for entry, done, seconds in pool.map(run, entries):
+            seconds_of[target_of(entry["file"])] = seconds
+            if done.returncode != 0:
+                failures.append(target_of(entry["file"]))
+                print("check_unit_names: %s does not compile as one unit:" % target_of(entry["file"]))
+                sys.stdout.write(done.stdout)
+    slowest = sorted(seconds_of.items(), key=lambda item: -item[1])[:3]
+    print("check_unit_names: compiled %d units, %.0f s of compiler time; slowest %s"
+          % (len(entries), sum(seconds_of.values()), ", ".join("%s %.0f s" % item for item in slowest)))
+    return entries, failures
+
+
+# ---- the scan of the sources ----
+
+def unity_sources(unity_file):
+    with open(unity_file) as f:
+        return re.findall(r'^#include "([^"]+\.(?:cpp|cxx|cc|c))"', f.read(), re.M)
+
+
+STRIP = re.compile(
+    r'//[^\n]*|/\*.*?\*/'                       # comments
+    r'|R"([^(\s]*)\(.*?\)\1"'                   # raw strings
+    r'|"(?:\\.|[^"\\\n])*"'                     # strings
+    r"|(?<![0-9A-Za-z_])'(?:\\.|[^'\\\n])+'"    # characters (not digit separators)
+    r'|^[ \t]*#(?:[^\n]*\\\n)*[^\n]*',          # preprocessor lines
+    re.S | re.M)
+TOKEN = re.compile(r'[A-Za-z_][A-Za-z_0-9]*|\d[\w.\']*|::|->|>>|<<|\S')
+MACRO = re.compile(r'^[A-Z][A-Z0-9_]*$')
+KEYWORDS = {"const", "constexpr", "static", "inline", "extern", "thread_local", "volatile", "mutable",
+            "constinit", "consteval", "unsigned", "signed", "long", "short", "int", "char", "bool",
+            "float", "double", "void", "auto", "struct", "class", "union", "enum", "typename",
+            "noexcept", "override", "final"}
+
+
+def tokens_of(path):
+    with open(path, errors="replace") as f:
+        text = f.read()
+    text = STRIP.sub(lambda m: '""' if m.group(0)[:1] in "R\"'" else "\n" * m.group(0).count("\n"), text)
+    return TOKEN.findall(text)
+
+
+def skip_group(toks, i, open_, close):
+    """toks[i] is `open_`: the index after its matching `close`."""
+    depth = 0
+    while i < len(toks):
+        if toks[i] == open_:
+            depth += 1
+        elif toks[i] == close:
+            depth -= 1
+            if depth == 0:
+                return i + 1
+        i += 1
+    return i
+
+
+def declared_name(head):
+    """(name, kind) that a namespace-scope declaration head declares, or None."""
+    h = list(head)
+    # Attributes and template heads say nothing about the name.
+    while h[:2] == ["[", "["]:
+        h = h[skip_group(h, 0, "[", "]"):]
+    if h[:1] == ["template"]:
+        if h[1:2] != ["<"]:
+            return None
+        depth, i = 0, 1
+        while i < len(h):
+            depth += {"<": 1, ">": -1, ">>": -2}.get(h[i], 0)
+            i += 1
+            if depth <= 0:
+                break
+        if not h[i:]:
+            return None
+        if h[i - 1:i] == [">"] and h[1:3] == ["<", ">"]:
+            return None  # an explicit specialisation belongs to its template
+        h = h[i:]
+    if not h or "operator" in h or h[0] in ("friend", "extern", "static_assert", "namespace"):
+        return None
+    if h[0] == "using":
+        if h[1:2] == ["namespace"]:
+            return None
+        if len(h) > 2 and h[2] == "=":
+            return h[1], "alias"
+        return None
+    if h[0] == "typedef":
+        idents = [t for t in h if re.match(r"[A-Za-z_]\w*$", t)]
+        return (idents[-1], "alias") if idents else None
+    for k, t in enumerate(h):
+        if t in ("struct", "class", "union", "enum"):
+            if k + 1 < len(h) and h[k + 1] in ("class", "struct"):
+                k += 1
+            if k + 1 < len(h) and re.match(r"[A-Za-z_]\w*$", h[k + 1]) and h[k + 1] not in KEYWORDS:
+                # `struct Foo` followed by a declarator is a variable of that type.
+                rest = h[k + 2:]
+                if not rest or rest[0] in (":", "final", "{"):
+                    return h[k + 1], "type"
+            break
+    # A function or a variable: the last plain identifier before the declarator ends.
+    angle, name, prev, before_name = 0, None, None, None
+    for t in h:
+        if t == "<" and prev is not None and re.match(r"[A-Za-z_]\w*$", prev):
+            angle += 1
+        elif t == ">" and angle:
+            angle -= 1
+        elif t == ">>" and angle:
+            angle = max(0, angle - 2)
+        elif angle == 0 and t in ("(", "[", "=", "{", ":", ";", ","):
+            if t == "(" and name in ("decltype", "alignas", "__attribute__", "__declspec"):
+                return None
+            if name is None or before_name == "::" or name in KEYWORDS:
+                return None
+            # `name (` is a function unless it is a variable's direct initialisation; either way a name.
+            return name, ("function" if t == "(" else "variable")
+        elif angle == 0 and re.match(r"[A-Za-z_]\w*$", t):
+            name, before_name = t, prev
+        prev = t
+    return None
+
+
+def scan(path):
+    """[(namespace, name, kind, internal)] for the namespace-scope names of a source, and a list of
+    file-scope `using namespace` directives."""
+    toks = tokens_of(path)
+    names, directives = [], []
+    stack = []  # per open scope: a namespace name, "" for anonymous, None for a linkage block
+    head = []
+    i = 0
+
+    def close_statement(body):
+        nonlocal head
+        if head:
+            found = declared_name(head)
+            if found:
+                name, kind = found
+                anon = "" in stack
+                static = "static" in head[:head.index(name)] if name in head else False
+                if kind != "function" or anon or static:
+                    ns = "::".join(s for s in stack if s)
+                    names.append((ns, name, kind, anon or static, body))
+        head = []
+
+    while i < len(toks):
+        t = toks[i]
+        if t == "namespace" and not head:
+            j = i + 1
+            parts = []
+            while j < len(toks) and toks[j] not in ("{", "=", ";"):
+                if toks[j] not in ("::", "inline"):
+                    parts.append(toks[j])
+                j += 1
+            if j < len(toks) and toks[j] == "{":
+                stack.append("::".join(parts))
+                i = j + 1
+                continue
+            i = j + 1  # a namespace alias
+            continue
+        if t == "extern" and not head and i + 2 < len(toks) and toks[i + 1] == '""' and toks[i + 2] == "{":
+            stack.append(None)
+            i += 3
+            continue
+        if t == "using" and not head and i + 1 < len(toks) and toks[i + 1] == "namespace":
+            j = i
+            while j < len(toks) and toks[j] != ";":
+                j += 1
+            directives.append("".join(toks[i + 2:j]))
+            i = j + 1
+            continue
+        if t == "}" and not head:
+            if stack:
+                stack.pop()
+            i += 1
+            continue
+        if not head and MACRO.match(t) and i + 1 < len(toks) and toks[i + 1] == "(":
+            # A macro's invocation: what it declares is not visible here.
+            j = skip_group(toks, i + 1, "(", ")")
+            if j < len(toks) and toks[j] == "{":
+                j = skip_group(toks, j, "{", "}")
+            if j < len(toks) and toks[j] == ";":
+                j += 1
+            i = j
+            continue
+        if t == ";":
+            close_statement(False)
+            i += 1
+            continue
+        if t == "{":
+            found = declared_name(head) if head else None
+            is_function = found is not None and found[1] == "function" and "=" not in head
+            is_type = found is not None and found[1] == "type"
+            head_before = list(head)
+            i = skip_group(toks, i, "{", "}")
+            if is_function or (head_before and head_before[-1] == ")"):
+                head = head_before
+                close_statement(True)
+                continue
+            if is_type:
+                head = head_before
+                close_statement(True)
+                # Declarators after the class body (`} name;`) are left to the next statement.
+                head = []
+                if i < len(toks) and toks[i] == ";":
+                    i += 1
+                else:
+                    # `struct {...} name;` declares name: keep a head that says so.
+                    head = ["struct", "_"]
+                continue
+            head = head_before + ["{", "}"]
+            continue
+        head.append(t)
+        i += 1
+    return names, directives
+
+
+def scan_targets(entries):
+    """Problems the compile of one unit cannot see: internal functions of one name in two sources
+    (they compile as overloads) and a library source's file-scope `using namespace`. Two variables,
+    types or templates of one name fail the compile itself; two aliases of one type are harmless."""
+    problems = []
+    for entry in entries:
+        target = target_of(entry["file"])
+        seen = {}
+        for src in unity_sources(entry["file"]):
+            rel = os.path.relpath(src, ROOT)
+            names, directives = scan(src)
+            if rel.startswith("src" + os.sep):
+                for d in directives:
+                    problems.append("%s: a file-scope `using namespace %s` reaches every source after it in "
+                                    "a unit of %s; qualify the names, or put it in a function" % (rel, d, target))
+            for ns, name, kind, internal, _ in names:
+                if kind == "function" and internal:
+                    seen.setdefault((ns, name), set()).add(rel)
+        for (ns, name), files in sorted(seen.items()):
+            if len(files) > 1:
+                problems.append("%s: the file-scope function `%s%s` is defined by %d sources (%s): in one unit "
+                                "they are overloads and a call may pick the neighbour's; give each a name of "
+                                "its own or share one in a header"
+                                % (target, ns + "::" if ns else "", name, len(files), ", ".join(sorted(files))))
+    return problems
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "names"))
+    jobs = int(os.environ.get("GLOAM_JOBS", len(os.sched_getaffinity(0))))
+    started = time.monotonic()
+    configure(build)
+    entries, failures = compile_units(build, jobs)
+    problems = scan_targets(entries)
+    for p in problems:
+        print("check_unit_names: " + p)
+    seconds = time.monotonic() - started
+    if failures or problems:
+        print("check_unit_names: FAILED (%d targets do not compile as one unit, %d file-scope names shared)"
+              " in %.0f s" % (len(failures), len(problems), seconds))
+        return 1
+    print("check_unit_names: %d targets compile as one unit, no file-scope name shared (%.0f s)"
+          % (len(entries), seconds))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
