@@ -185,7 +185,7 @@ if [ "$play" = 1 ]; then
     [ "$i" -gt "$kills" ] && { kill_game; break; }
     case $mode in
       play) trigger='^level '; delay_max=8000 ;;
-      paused) trigger='^\(paused\|complete\) '; delay_max=3000 ;; # its last finds may win the level
+      paused) trigger='^paused '; delay_max=3000 ;;
       complete) trigger='^complete '; delay_max=3000 ;;
     esac
     if ! wait_line "$out" "$trigger" 600; then
