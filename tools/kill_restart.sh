@@ -195,13 +195,8 @@ if [ "$play" = 1 ]; then
     sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
     kill_game
     kill_us=${EPOCHREALTIME/./}
-    # Where the kill came, by what the player had told (a level saved won before its card came
-    # shows that card at once, whatever the mode).
-    where=play
-    grep -q '^paused ' "$out" && where=paused
-    grep -q '^complete ' "$out" && where=complete
-    kills_in[$where]=$((kills_in[$where] + 1))
-    prev_out=$out prev_mode=$where
+    kills_in[$mode]=$((kills_in[$mode] + 1))
+    prev_out=$out prev_mode=$mode
   done
   echo "figures: $kills kills (${kills_in[play]} in play, ${kills_in[paused]} on the Paused card," \
     "${kills_in[complete]} on the level-complete card); $started of $((kills + 1)) starts reached the level," \

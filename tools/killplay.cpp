@@ -7,8 +7,7 @@
 // The player "Kill test" (made when missing) is logged in; on the main menu its completion mark (the
 // carry flag a won level sets) is cleared and the players saved, then the study level (campaign
 // level 0-0-2) is entered as the campaign enters it. A level that comes back from its saved game
-// opens on the "Paused" card, which a key closes (a level saved won before its card came then shows
-// its level-complete card, told as "level" and "complete" lines, and the player waits). The player then clicks the level's task objects
+// opens on the "Paused" card, which a key closes. The player then clicks the level's task objects
 // through the window, one every 0.3 to 1.5 s. MODE says what comes after:
 //   play      finds go on until one task is left (the level is not won), then the player waits;
 //   paused    after one to three finds a space opens the "Paused" card, and the player waits;
@@ -66,7 +65,8 @@ const char* const killplay_player = "Kill test";
 
 long long killplay_now_us()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -99,8 +99,7 @@ std::optional<gloam::logic::Vector2f> killplay_target(gloam::gui::GameDesktop& d
         }
         for (float y = r.top + 1; y < r.bottom; y += 2)
             for (float x = r.left + 1; x < r.right; x += 2) {
-                const gloam::logic::Vector2f p(static_cast<float>(static_cast<int>(x)),
-                                               static_cast<float>(static_cast<int>(y)));
+                const gloam::logic::Vector2f p(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)));
                 if (p.x < 0 || p.x >= 800 || p.y < 0 || p.y >= 600 || !m->shape->contains(p) ||
                     desktop.interface().is_over_panel({static_cast<int>(p.x), static_cast<int>(p.y)}))
                     continue;
@@ -190,15 +189,6 @@ private:
                 return;
             }
             gloam::gui::GameDesktop& desktop = screen_->desktop();
-            if (dynamic_cast<gloam::gui::LevelCompleteScreen*>(screens.top_screen()) != nullptr) {
-                // A level saved won before its card came: the card comes back once it resumes.
-                const auto& tasks = *desktop.game().tasks_list();
-                killplay_say("level left=" + std::to_string(tasks.remaining_count()) +
-                             " of=" + std::to_string(tasks.task_count()));
-                killplay_say("complete at=" + std::to_string(killplay_now_us()));
-                step_ = Step::waiting;
-                return;
-            }
             if (screens.top_screen() != screen_ || !desktop.is_enabled() || !desktop.game().tasks_list())
                 return;
             const auto& tasks = *desktop.game().tasks_list();

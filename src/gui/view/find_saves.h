@@ -8,8 +8,6 @@
 //   gap old or there was none, else as soon as it is that old, paused or not.
 // - saved() answers every find before it (any save of the level counts, also one on leaving);
 //   failed() keeps them asking and starts a new gap, so a full disc is tried again once per gap.
-// - failing() tells whether the last try failed; a caller that saves a find at once, ahead of the
-//   gap, waits for the gap while it does.
 // - due() changes nothing.
 #pragma once
 
@@ -26,16 +24,10 @@ public:
     void saved(std::uint32_t now)
     {
         waiting_ = false;
-        failing_ = false;
         restart_gap(now);
     }
-    void failed(std::uint32_t now)
-    {
-        failing_ = true;
-        restart_gap(now);
-    }
+    void failed(std::uint32_t now) { restart_gap(now); }
     bool waiting() const { return waiting_; }
-    bool failing() const { return failing_; }
     std::uint32_t gap_ms() const { return gap_; }
 
 private:
@@ -49,7 +41,6 @@ private:
     std::uint32_t last_ = 0;
     bool tried_ = false;
     bool waiting_ = false;
-    bool failing_ = false;
 };
 
 } // namespace ravel::gloam::gui

@@ -87,12 +87,6 @@ bool GameDesktop::Impl_::mission_in_progress() const
     return game.mission() && game.mission()->state == logic::Mission::in_progress;
 }
 
-bool GameDesktop::Impl_::level_kept_by_saved_game() const
-{
-    return mission_in_progress() ||
-           (game.mission() && game.mission()->state == logic::Mission::complete && !complete_handled);
-}
-
 void GameDesktop::Impl_::stop_game()
 {
     game.reset_state();

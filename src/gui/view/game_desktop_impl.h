@@ -90,11 +90,6 @@ public:
     std::vector<std::shared_ptr<GhostRenderer>> live_ghosts() const;
     core::CampaignPlayer* campaign_player() const;
     bool mission_in_progress() const;
-    // Whether the level's saved game holds what the level is now: it is in progress, or it was won
-    // and its level-complete card has not come yet (the card waits for the last find's take effect,
-    // and for the game to resume when a pause came first). Its end is then in no file: the saved
-    // game brings the won level back, and the card with it, after a kill.
-    bool level_kept_by_saved_game() const;
 
     GameDesktop* owner;
     ScreenSystem* screen_system;

@@ -39,7 +39,7 @@ bool& save_failure_told()
 
 bool GameDesktop::Impl_::save_if_running()
 {
-    if (!started || !level_kept_by_saved_game())
+    if (!started || !mission_in_progress())
         return false;
     const bool saved = save_game();
     if (saved)
@@ -67,14 +67,11 @@ void GameDesktop::Impl_::save_after_finds()
         find_saves.failed(now);
         tell_save_result(false);
     }
-    // The find that won the level is saved at once (a full disc still once per gap): until the
-    // level's card comes, nothing else holds it.
-    const bool won = level_kept_by_saved_game() && !mission_in_progress();
-    if (!find_saves.due(now) && !(won && find_saves.waiting() && !find_saves.failing()))
+    if (!find_saves.due(now))
         return;
     const auto& id = level_info.level_id();
     const std::string target = id ? session->autosave_path(id->level()) : std::string();
-    if (!started || !level_kept_by_saved_game() || target.empty()) {
+    if (!started || !mission_in_progress() || target.empty()) {
         find_saves.saved(now); // nothing of this level is kept: the finds ask for nothing more
         return;
     }

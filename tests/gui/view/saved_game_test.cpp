@@ -13,7 +13,6 @@
 #include "framework/app/loop_clock.h"
 #include "framework/graphics/memory_image.h"
 #include "gui/view/level_info.h"
-#include "gui/screens/level_dialogs.h"
 #include "gui/screens/level_loading_screen.h"
 #include "logic/mission.h"
 #include "logic/objs.h"
@@ -34,8 +33,6 @@ using ravel::gloam::core::LevelID;
 class SavedGameTest : public ::testing::Test, public DesktopFixture {
 protected:
     gui::LevelInfo campaign_level() const { return gui::LevelInfo(LevelID(0, 0, 4), level_path("by_title")); }
-    // A level won by its finds alone (the other one also asks for a door to be opened).
-    gui::LevelInfo level_won_by_finds() const { return gui::LevelInfo(LevelID(0, 0, 4), level_path("by_image")); }
 
     // Prepares a campaign level and runs frames until its loading screen has closed.
     gui::GameDesktop& start(const gui::LevelInfo& info)
@@ -56,34 +53,22 @@ protected:
     std::string temp_path() { return host(session().autosave_folder() + "/temp"); }
     std::string autosave_folder() { return host(session().autosave_folder()); }
 
-    // Clicks the task objects still to find, as a player does, until one is found (another object
-    // may lie over one's middle); the tasks left afterwards.
+    // Clicks a task object still to find, as a player does; the tasks left afterwards.
     int find_one(gui::GameDesktop& d)
     {
         logic::Game& game = d.game();
-        auto& tasks = *game.tasks_list();
-        const int left = tasks.remaining_count();
-        if (tasks.shown().empty())
-            tasks.request_refill();
-        tasks.shown_tasks(); // as the task panel asks each frame it draws
         for (const auto& obj : game.objects()) {
             auto* m = dynamic_cast<logic::MaterialObj*>(obj.get());
-            if (!m || !m->params.visible || !m->shape || game.taken().count(m) || !tasks.is_task_object(m))
+            if (!m || !m->params.visible || !m->shape || game.taken().count(m) || !game.tasks_list()->is_task_object(m))
                 continue;
-            logic::RectF r = m->shape->rect();
-            if (const float centre = (r.left + r.right) / 2; centre < 0 || centre >= 800) {
-                game.scroll_planes(centre - 400); // a wide room shows the object first
-                frame(d);
-                r = m->shape->rect();
-            }
+            const logic::RectF r = m->shape->rect();
             mouse_at(static_cast<int>((r.left + r.right) / 2), static_cast<int>((r.top + r.bottom) / 2));
             ravel::wren::Input input;
             ravel::wren::SelectPressEvent press(&input);
             d.process_event(press);
-            if (tasks.remaining_count() != left)
-                break;
+            break;
         }
-        return tasks.remaining_count();
+        return game.tasks_list()->remaining_count();
     }
     // Frames of 10 ms that make `seconds`.
     static int frames_for(float seconds) { return static_cast<int>(seconds * 100.0f + 0.5f); }
@@ -182,67 +167,10 @@ TEST_F(SavedGameTest, AFindReachesTheSavedGameWithinAFewSecondsAndFindsSaveAtMos
     }
 }
 
-// The find that wins a level ends it only when its card comes, after the find's take effect and,
-// when the player paused first, after the pause: until then the saved game is all that holds the
-// level. A kill on the "Paused" card keeps the won level, and the next start brings it back won,
-// with its card and its end in the players' file once the game resumes.
-TEST_F(SavedGameTest, ALevelWonByAFindAndPausedBeforeItsCardIsSavedWonAndItsCardFollowsTheRestart)
-{
-    Wren::SetLoopClock({[this] { return loop_ms; }, [](std::uint32_t) {}});
-    struct RealClockAtExit {
-        ~RealClockAtExit() { Wren::SetLoopClock({}); }
-    } real_clock_at_exit;
-    player().game_mode = 0;
-    player().set_carry_flag(false);
-    gui::GameDesktop& d = start(level_won_by_finds());
-    const int tasks = d.game().tasks_list()->remaining_count();
-    for (int left = tasks; left > 1; --left) {
-        ASSERT_EQ(find_one(d), left - 1);
-        for (int i = 0; i < frames_for(0.5f); ++i)
-            frame(d);
-    }
-    const std::string one_left = testsupport::read_file(save_path());
-    // The last find's take effect holds the card; the player pauses before it ends.
-    d.hold_level_complete();
-    ASSERT_EQ(find_one(d), 0);
-    frame(d);
-    ASSERT_EQ(d.game().mission()->state, logic::Mission::complete);
-    d.pause();
-    frame(d);
-    EXPECT_TRUE(testsupport::read_file(save_path()) != one_left) << "the winning find was not saved at once";
-    for (int i = 0; i < frames_for(4.0f); ++i)
-        frame(d);
-    EXPECT_FALSE(player().carry_flag());
-    // Killed here: nothing more is written.
-    const std::string kept = testsupport::read_file(save_path());
-    desktop.reset();
-
-    testsupport::write_file(save_path(), kept);
-    gui::GameDesktop& again = make_desktop(level_won_by_finds());
-    int breaks = 0;
-    again.set_on_break([&] { ++breaks; });
-    again.prepare_game();
-    EXPECT_EQ(breaks, 1);
-    for (int i = 0; i < 50 && !again.is_enabled(); ++i)
-        screens->update();
-    ASSERT_TRUE(again.game().tasks_list());
-    EXPECT_EQ(again.game().tasks_list()->remaining_count(), 0);
-    again.resume();
-    // The level-complete card comes: its path puts the end in the player's record first, then
-    // makes the card, which here (no skin) raises.
-    try {
-        frame(again);
-    } catch (const std::exception&) {
-    }
-    EXPECT_TRUE(player().carry_flag()) << "the won level did not end after the restart";
-}
-
 TEST_F(SavedGameTest, NothingIsSavedForALevelThatEndedOrHasNoId)
 {
-    // Lost (a won level is kept until its card has come, below).
     gui::GameDesktop& d = start(campaign_level());
-    d.game().mission()->set_failed();
-    d.calculate();
+    d.game().mission()->set_complete();
     d.save_game();
     EXPECT_FALSE(std::filesystem::exists(save_path()));
 
