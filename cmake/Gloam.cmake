@@ -118,6 +118,22 @@ function(gloam_tests)
                          WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/tests
                          PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endforeach()
+
+  # The scan of tools/check_unit_names.py on planted sources: a clash a unit's compile cannot see must
+  # be named, and sources with names of their own must pass.
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(check ${PROJECT_SOURCE_DIR}/tools/check_unit_names.py)
+  set(planted ${tests_root}/data/unit_names)
+  add_test(NAME UnitNames.AHelperNamedAfterAnotherSourcesFunctionIsFound
+           COMMAND Python3::Interpreter ${check} --scan ${planted}/helper_internal.cpp ${planted}/helper_external.cpp)
+  set_tests_properties(UnitNames.AHelperNamedAfterAnotherSourcesFunctionIsFound PROPERTIES
+                       PASS_REGULAR_EXPRESSION "`probe::planted_scale` of [^ ]*helper_internal.cpp has the name of a function that [^ ]*helper_external.cpp declares")
+  add_test(NAME UnitNames.HelpersWithAttributesInFrontAreFound
+           COMMAND Python3::Interpreter ${check} --scan ${planted}/attribute_first.cpp ${planted}/attribute_second.cpp)
+  set_tests_properties(UnitNames.HelpersWithAttributesInFrontAreFound PROPERTIES
+                       PASS_REGULAR_EXPRESSION "`probe::planted_twice` is defined by 2 sources")
+  add_test(NAME UnitNames.NamesOfTheirOwnPass
+           COMMAND Python3::Interpreter ${check} --scan ${planted}/distinct_names.cpp ${planted}/helper_external.cpp)
 endfunction()
 
 # Every bench/*.cpp is one Google Benchmark program. Under the sanitizers a timing means nothing, so

@@ -8,13 +8,15 @@ check takes that luck out:
 1. It configures a build folder with the whole target as one batch (GLOAM_UNITY_BATCH=100000) and
    compiles every library and test program as that one unit with -fsyntax-only. Any error there
    (a redefinition, an ambiguous call) fails the check with the compiler's own message.
-2. It scans the sources for names at namespace scope that only their own file sees (in an anonymous
-   namespace, `static`, a constant, a type or an alias) and fails when two sources of one target
-   declare the same name in the same enclosing namespace: two internal functions of one name
-   compile in one unit as overloads, and a call may then quietly pick the neighbour's. A file-scope
-   `using namespace` in a source fails too: in a unit it reaches every source after it.
+2. It scans the sources for functions at namespace scope (attributes in front of them included) and
+   fails when a function that only its own file sees (in an anonymous namespace or `static`) shares
+   its name and enclosing namespace with a function another source of the target defines or
+   declares, internal or not: in one unit they compile as overloads, and a call may then quietly
+   pick the neighbour's. A file-scope `using namespace` in a source fails too: in a unit it reaches
+   every source after it.
 
 Usage: tools/check_unit_names.py [BUILD_FOLDER]   (default build/names; GLOAM_JOBS sets parallelism)
+       tools/check_unit_names.py --scan SOURCE...   (the scan of 2. alone, the sources as one target)
 """
 import concurrent.futures
 import json
@@ -135,12 +137,29 @@ def skip_group(toks, i, open_, close):
     return i
 
 
+ATTRIBUTE_WORDS = ("__attribute__", "__declspec", "alignas")
+
+
+def without_attributes(head):
+    """The head without its attribute groups (`[[...]]`, `__attribute__((...))`, `__declspec(...)`,
+    `alignas(...)`), wherever they stand: they say nothing about the name."""
+    out, i = [], 0
+    while i < len(head):
+        if head[i:i + 2] == ["[", "["]:
+            i = skip_group(head, i, "[", "]")
+            continue
+        if head[i] in ATTRIBUTE_WORDS and i + 1 < len(head) and head[i + 1] == "(":
+            i = skip_group(head, i + 1, "(", ")")
+            continue
+        out.append(head[i])
+        i += 1
+    return out
+
+
 def declared_name(head):
     """(name, kind) that a namespace-scope declaration head declares, or None."""
-    h = list(head)
     # Attributes and template heads say nothing about the name.
-    while h[:2] == ["[", "["]:
-        h = h[skip_group(h, 0, "[", "]"):]
+    h = without_attributes(head)
     if h[:1] == ["template"]:
         if h[1:2] != ["<"]:
             return None
@@ -186,7 +205,7 @@ def declared_name(head):
         elif t == ">>" and angle:
             angle = max(0, angle - 2)
         elif angle == 0 and t in ("(", "[", "=", "{", ":", ";", ","):
-            if t == "(" and name in ("decltype", "alignas", "__attribute__", "__declspec"):
+            if t == "(" and name == "decltype":
                 return None
             if name is None or before_name == "::" or name in KEYWORDS:
                 return None
@@ -214,10 +233,12 @@ def scan(path):
             if found:
                 name, kind = found
                 anon = "" in stack
-                static = "static" in head[:head.index(name)] if name in head else False
-                if kind != "function" or anon or static:
-                    ns = "::".join(s for s in stack if s)
-                    names.append((ns, name, kind, anon or static, body))
+                plain = without_attributes(head)
+                static = "static" in plain[:plain.index(name)] if name in plain else False
+                ns = "::".join(s for s in stack if s)
+                # Every function is kept, internal or not: an internal one beside another source's
+                # ordinary function of the same name is an overload set in one unit too.
+                names.append((ns, name, kind, anon or static, body))
         head = []
 
     while i < len(toks):
@@ -292,34 +313,58 @@ def scan(path):
     return names, directives
 
 
-def scan_targets(entries):
-    """Problems the compile of one unit cannot see: internal functions of one name in two sources
-    (they compile as overloads) and a library source's file-scope `using namespace`. Two variables,
-    types or templates of one name fail the compile itself; two aliases of one type are harmless."""
+def scan_sources(target, sources):
+    """The problems of one target's sources (see scan_targets)."""
     problems = []
-    for entry in entries:
-        target = target_of(entry["file"])
-        seen = {}
-        for src in unity_sources(entry["file"]):
-            rel = os.path.relpath(src, ROOT)
-            names, directives = scan(src)
-            if rel.startswith("src" + os.sep):
-                for d in directives:
-                    problems.append("%s: a file-scope `using namespace %s` reaches every source after it in "
-                                    "a unit of %s; qualify the names, or put it in a function" % (rel, d, target))
-            for ns, name, kind, internal, _ in names:
-                if kind == "function" and internal:
-                    seen.setdefault((ns, name), set()).add(rel)
-        for (ns, name), files in sorted(seen.items()):
-            if len(files) > 1:
-                problems.append("%s: the file-scope function `%s%s` is defined by %d sources (%s): in one unit "
-                                "they are overloads and a call may pick the neighbour's; give each a name of "
-                                "its own or share one in a header"
-                                % (target, ns + "::" if ns else "", name, len(files), ", ".join(sorted(files))))
+    internal_in, declared_in = {}, {}
+    for src in sources:
+        rel = os.path.relpath(src, ROOT)
+        names, directives = scan(src)
+        if rel.startswith("src" + os.sep):
+            for d in directives:
+                problems.append("%s: a file-scope `using namespace %s` reaches every source after it in "
+                                "a unit of %s; qualify the names, or put it in a function" % (rel, d, target))
+        for ns, name, kind, internal, _ in names:
+            if kind == "function":
+                (internal_in if internal else declared_in).setdefault((ns, name), set()).add(rel)
+    for (ns, name), files in sorted(internal_in.items()):
+        qualified = (ns + "::" if ns else "") + name
+        others = declared_in.get((ns, name), set()) - files
+        if len(files) > 1:
+            problems.append("%s: the file-scope function `%s` is defined by %d sources (%s): in one unit "
+                            "they are overloads and a call may pick the neighbour's; give each a name of "
+                            "its own or share one in a header"
+                            % (target, qualified, len(files), ", ".join(sorted(files))))
+        elif others:
+            problems.append("%s: the file-scope function `%s` of %s has the name of a function that %s "
+                            "declares: in one unit they are overloads and the helper's calls may pick the "
+                            "other; give the helper a name of its own"
+                            % (target, qualified, ", ".join(sorted(files)), ", ".join(sorted(others))))
     return problems
 
 
+def scan_targets(entries):
+    """Problems the compile of one unit cannot see: an internal function whose name another source
+    of the target also gives a function, internal or not (in one unit they compile as overloads), and
+    a library source's file-scope `using namespace`. Two variables, types or templates of one name
+    fail the compile itself; two aliases of one type are harmless."""
+    problems = []
+    for entry in entries:
+        problems += scan_sources(target_of(entry["file"]), unity_sources(entry["file"]))
+    return problems
+
+
+def scan_only(sources):
+    """`--scan SOURCE...`: the scan alone, of the given sources as one target (no build)."""
+    problems = scan_sources("scanned", sources)
+    for p in problems:
+        print("check_unit_names: " + p)
+    return 1 if problems else 0
+
+
 def main():
+    if sys.argv[1:2] == ["--scan"]:
+        return scan_only(sys.argv[2:])
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "names"))
     jobs = int(os.environ.get("GLOAM_JOBS", len(os.sched_getaffinity(0))))
     started = time.monotonic()

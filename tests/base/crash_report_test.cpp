@@ -104,6 +104,10 @@ TEST(CrashReport, ChildCrashesLeaveANamedCallStackAndEndByTheirSignal)
          platform::debug::signals::abrt,
          {"[] Crash: uncaught exception std::runtime_error: escaped", "std::terminate();", "std::thread::"}},
     };
+    // What the folder this program runs in holds under the report's name before the children run.
+    const std::filesystem::path here_report = std::filesystem::current_path() / "crash.txt";
+    std::error_code no_report;
+    const auto here_before = std::filesystem::last_write_time(here_report, no_report);
     testsupport::TempDir dirs[2];
     const auto results = diagtest::run_scenarios({{cases[0].scenario, dirs[0].str(), crash_asan_options},
                                                   {cases[1].scenario, dirs[1].str(), crash_asan_options}});
@@ -118,5 +122,14 @@ TEST(CrashReport, ChildCrashesLeaveANamedCallStackAndEndByTheirSignal)
         EXPECT_NE(log.find("   CallStack:\n"), std::string::npos) << log; // indented under "[] "
         for (const auto& s : c.expected)
             EXPECT_NE(log.find(s), std::string::npos) << s << "\n" << log;
+        // The crash report stays in the scenario's folder, never where this test program runs.
+        bool report_in_scenario_folder = false;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(dirs[i].path()))
+            report_in_scenario_folder |= entry.path().filename() == "crash.txt";
+        EXPECT_TRUE(report_in_scenario_folder) << dirs[i].str();
     }
+    std::error_code still_no_report;
+    const auto here_after = std::filesystem::last_write_time(here_report, still_no_report);
+    EXPECT_TRUE(bool(no_report) == bool(still_no_report) && here_before == here_after)
+        << "a child's crash report was written to " << here_report;
 }

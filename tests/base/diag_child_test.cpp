@@ -16,6 +16,7 @@
 #include "base/log.h"
 #include "platform/debug.h"
 #include "platform/durable_write.h"
+#include "platform/fs.h"
 #include "platform/message_box.h"
 #include "diag_support.h"
 
@@ -134,5 +135,8 @@ TEST(DiagChild, Scenario)
     const char* dir = std::getenv("GLOAM_DIAG_LOG_DIR");
     auto it = scenarios().find(name);
     ASSERT_NE(it, scenarios().end()) << name;
+    // Whatever a scenario leaves in the current folder (a crash report) stays in its own folder.
+    if (dir)
+        ASSERT_TRUE(platform::fs::set_current_folder(dir)) << dir;
     it->second(dir ? dir : ".");
 }

@@ -29,7 +29,8 @@ inline std::string program_base_name()
 
 inline std::string log_path(const std::string& dir) { return dir + "/" + program_base_name() + ".log"; }
 
-// Runs scenario `name` (see diag_child_test.cpp) in a child process whose process log goes to `dir`.
+// Runs scenario `name` (see diag_child_test.cpp) in a child process whose process log, current
+// folder and user data folder are `dir`.
 // `asan_options` are added to the sanitizer's options of the child (the leak check at its exit is
 // left out: it only slows the child down).
 inline testsupport::ChildResult run_scenario(const std::string& name, const std::string& dir,
@@ -44,6 +45,9 @@ inline testsupport::ChildResult run_scenario(const std::string& name, const std:
     env.push_back("ASAN_OPTIONS=" + options);
     env.push_back("GLOAM_DIAG_CHILD=" + name);
     env.push_back("GLOAM_DIAG_LOG_DIR=" + dir);
+    // A crash report goes to the user's data folder, or to the current folder before one is known:
+    // both are the scenario's own, so that nothing lands where the test program was started.
+    env.push_back("XDG_DATA_HOME=" + dir + "/user-data");
     return testsupport::run_child(platform::fs::program_path(),
                                   {"--gtest_filter=DiagChild.Scenario", "--gtest_brief=1"}, env);
 }

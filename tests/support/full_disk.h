@@ -4,14 +4,18 @@
 //   file and every durable write of the thread fails with ENOSPC; other threads write on);
 // - tmpfs: a memory file system of a few megabytes mounted on a fresh folder while the object
 //   lives, filled to its last byte by a file of its own, so every process and thread meets it.
-//   Mounting needs the power to mount (root); where the system refuses, available() is false and
-//   skip_reason() says why, for GTEST_SKIP.
+//   The mount is made in a mount namespace of this test program's own (entered once, by the thread
+//   that makes the first such disc; the children it starts afterwards share it): the host never
+//   sees it, and a test that crashes leaves nothing mounted. Mounting needs the power to mount
+//   (root); where the system refuses, available() is false and skip_reason() says why, for
+//   GTEST_SKIP.
 //
 //   testsupport::FullDisk disk(testsupport::FullDisk::Kind::tmpfs);
 //   if (!disk.available()) GTEST_SKIP() << disk.skip_reason();
 //   ... write the files the test starts from, then:
 //   disk.fill();   // writes fail with ENOSPC
 //   disk.free();   // room again
+#include <sched.h>
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -35,7 +39,10 @@ public:
         if (kind_ == Kind::faults)
             return;
         const std::string options = "size=" + std::to_string(megabytes) + "m";
-        if (::mount("tmpfs", folder_.str().c_str(), "tmpfs", 0, options.c_str()) == 0)
+        if (!enter_private_mounts())
+            reason_ = std::string("cannot enter a mount namespace of the test's own (") + std::strerror(errno) +
+                      "): the full-disk case needs the power to mount (run as root)";
+        else if (::mount("tmpfs", folder_.str().c_str(), "tmpfs", 0, options.c_str()) == 0)
             mounted_ = true;
         else
             reason_ = std::string("cannot mount a small tmpfs to fill (") + std::strerror(errno) +
@@ -84,6 +91,14 @@ public:
     }
 
 private:
+    // A mount namespace of this program's own, whose mounts no longer propagate to the host's.
+    static bool enter_private_mounts()
+    {
+        static const bool entered = ::unshare(CLONE_NEWNS) == 0 &&
+                                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+        return entered;
+    }
+
     std::string filler() const { return folder_.file(".filler"); }
 
     Kind kind_;

@@ -21,4 +21,10 @@ const std::string& binary_dir()
     return dir;
 }
 
+const std::string& test_output_dir()
+{
+    static const std::string dir = binary_dir() + "/tests";
+    return dir;
+}
+
 } // namespace testsupport

@@ -15,4 +15,8 @@ const std::string& test_data_dir();
 // The build folder the tests were built in (programs of tools/ are in its bin/).
 const std::string& binary_dir();
 
+// Where the tests leave what a person may look at afterwards (screenshots): the folder of the test
+// programs in the build, whatever folder a test program was started from.
+const std::string& test_output_dir();
+
 } // namespace testsupport

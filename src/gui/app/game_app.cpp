@@ -171,6 +171,11 @@ void GameApp::Init()
     ravel::wren::set_common_skin_file(data_path("common_skin.xml"));
     ravel::wren::create_common_skin(mResourceManager.get());
     tell_damaged_files();
+    // Asked to end while the player read what the start told (a logout, `kill`): the rest of the
+    // start (the object catalogue, the music) would only hold back the saved quit that the main loop
+    // makes at its first turn, by many seconds on a slow machine.
+    if (platform::termination::termination_requested())
+        return;
 
     core::Session& session = m_->root->session_controller()->session();
     session.objs_data_reader().set_picture_source(core::skin());

@@ -22,6 +22,10 @@ using Point = ravel::math::Point2i;
 
 namespace {
 
+// Each screen shown, by its skin name: where the player was, read back from the log after a fault,
+// and the sign other programs wait for (a test, a tool) that a screen such as the main menu is up.
+LogChannel screen_shown_log("WrenWrapper.ScreenSystem", log_kind_info);
+
 // A message waiting for the queued requests; `part` 1 skips the event already delivered.
 struct HeldMessage {
     std::uint32_t message;
@@ -223,6 +227,9 @@ struct ScreenSystem::Impl_ {
         if (modal)
             modal_shown.insert(basic);
         basic->on_pushed();
+        screen_shown_log << (modal ? "Shown over the screen: " : "Shown: ")
+                         << (basic->name().empty() ? std::string("a screen without skin values") : basic->name())
+                         << std::endl;
     }
 
     std::shared_ptr<Control> control_tooltip_at(Control* control, const Point& point) const

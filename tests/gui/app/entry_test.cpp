@@ -82,15 +82,18 @@ TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
          "XDG_RUNTIME_DIR=" + folder.str() + "/run"},
         game_folder.string());
     ASSERT_GT(pid, 0);
-    // Running once its log has begun; then the system asks it to end.
+    // Running once its log says that its main loop shows the first screen (at most about two
+    // minutes on a loaded machine under the sanitizers); then the system asks it to end.
     testsupport::ChildResult result;
-    bool ended = false;
-    for (int waited = 0; waited < 120000 && !ended && !fs::exists(user / "gloam.log"); waited += 50) {
+    bool ended = false, running = false;
+    for (int waited = 0; waited < 120000 && !ended && !running; waited += 50) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ended = testsupport::child_ended(pid, result);
+        running = testsupport::read_file(user / "gloam.log").find("[WrenWrapper.ScreenSystem] Shown: ") !=
+                  std::string::npos;
     }
     ASSERT_FALSE(ended) << "the game ended before it ran";
-    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_TRUE(running) << "the game showed no screen";
     ::kill(pid, SIGTERM);
     result = testsupport::wait_child(pid);
     EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;

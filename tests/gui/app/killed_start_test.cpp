@@ -169,10 +169,10 @@ TEST_F(BoxAtStartTest, ATerminationRequestWhileABoxIsShownClosesItAndTheGameQuit
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const auto box_time = std::chrono::steady_clock::now() - asked;
     EXPECT_LT(box_time, std::chrono::seconds(5)) << "the box stayed";
-    // The rest of the start (the skins' pictures are still read after the box), then the quit:
-    // about 30 s under the sanitizers on a loaded machine, so a generous limit; the figure is in
-    // the output.
-    while (!game_ended && std::chrono::steady_clock::now() - asked < std::chrono::seconds(180)) {
+    // The start goes no further than the box, and the quit follows: a few seconds under the
+    // sanitizers on a loaded machine (it took 27 to 67 s while the start still read the object
+    // catalogue after the box); the figure is in the output.
+    while (!game_ended && std::chrono::steady_clock::now() - asked < std::chrono::seconds(60)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         game_ended = testsupport::child_ended(pid, ended);
     }

@@ -37,6 +37,7 @@
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "wren/buttons.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(EditorEndToEnd, APlaceMadeUndoneRedoneAndSavedIsPlayedAndAReadOnlySaveIsR
     const bool under_xvfb = std::getenv("GLOAM_XVFB_CHILD") != nullptr;
     // The same run under a virtual X server, which leaves the screenshot; it plays beside this
     // one (a process of its own, with its own folders) and is waited for at the end.
-    const std::string shot = (previous_folder / "editor_panel_xvfb.png").string();
+    const std::string shot = (fs::path(testsupport::test_output_dir()) / "editor_panel_xvfb.png").string();
     std::future<testsupport::ChildResult> under_x;
     if (!under_xvfb && platform::fs::exists("/usr/bin/xvfb-run")) {
         std::filesystem::remove(shot);
@@ -346,7 +347,7 @@ TEST_F(EditorEndToEnd, TheTwinRoomsAreDrawnAsBeforeAfterTheEditorIsSwitchedOnAnd
     bool planned = false;
     std::vector<fs::path> shots;
     const auto shoot = [&](WatchedGame& g, const std::string& name) {
-        const fs::path path = previous_folder / "screenshots" / ("editor_round_trip_" + name + ".png");
+        const fs::path path = fs::path(testsupport::test_output_dir()) / "screenshots" / ("editor_round_trip_" + name + ".png");
         g.after_next_draw = [&shots, path](WatchedGame& drawn) {
             EXPECT_TRUE(drawn.save_screenshot(path)) << path;
             shots.push_back(path);

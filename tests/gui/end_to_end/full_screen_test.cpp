@@ -36,6 +36,7 @@
 #include "support/child_process.h"
 #include "wren/buttons.h"
 #include "platform/events.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ protected:
         std::vector<std::uint32_t> opaque(pixels);
         for (std::uint32_t& p : opaque)
             p |= 0xFF000000u;
-        const fs::path path = previous_folder / "screenshots" / (name + ".png");
+        const fs::path path = fs::path(testsupport::test_output_dir()) / "screenshots" / (name + ".png");
         fs::create_directories(path.parent_path());
         ImageLib::Image image(width, height, opaque.data());
         EXPECT_TRUE(ImageLib::WritePNGImage(path.string(), image)) << path;

@@ -110,7 +110,7 @@ void GameScreensTest::click(const ravel::wren::Control& control)
 
 std::string GameScreensTest::save_screenshot(const std::string& name)
 {
-    const std::string path = (previous_folder / (name + ".png")).string();
+    const std::string path = (std::filesystem::path(testsupport::test_output_dir()) / (name + ".png")).string();
     const std::uint32_t* bits = screen_image.GetBits();
     // The screen's pixels, opaque as the display shows them.
     std::vector<std::uint32_t> pixels(bits, bits + 800 * 600);

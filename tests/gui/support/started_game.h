@@ -29,6 +29,7 @@
 #include "wren/resource_manager.h"
 #include "logic/game.h"
 #include "logic/game_seed.h"
+#include "support/test_paths.h"
 
 namespace gametest {
 
@@ -227,7 +228,7 @@ protected:
     {
         shot_pending = true;
         g.after_next_draw = [this, name](WatchedGame& drawn) {
-            const fs::path path = previous_folder / "screenshots" / (name + ".png");
+            const fs::path path = fs::path(testsupport::test_output_dir()) / "screenshots" / (name + ".png");
             EXPECT_TRUE(drawn.save_screenshot(path)) << path;
             shots.push_back(path);
             shot_pending = false;

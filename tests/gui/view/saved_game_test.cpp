@@ -5,7 +5,9 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/io_file_stream.h"
 #include "gui/app/save_failure_notice.h"
@@ -50,7 +52,20 @@ protected:
         return path;
     }
     std::string save_path() { return host(session().autosave_path(4)); }
-    std::string temp_path() { return host(session().autosave_folder() + "/temp"); }
+    // What a save leaves in the folder of the level's saved games beyond its file and the file's own
+    // companions (names that begin with the file's): the durable write's temporaries
+    // ("<file>.tmp-<pid>-<n>") and anything else must all be gone.
+    std::vector<std::string> save_leftovers()
+    {
+        std::vector<std::string> left;
+        const std::string save = std::filesystem::path(save_path()).filename().string();
+        for (const auto& entry : std::filesystem::directory_iterator(autosave_folder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind(save, 0) != 0 || name.find(".tmp") != std::string::npos)
+                left.push_back(name);
+        }
+        return left;
+    }
     std::string autosave_folder() { return host(session().autosave_folder()); }
 
     // Clicks a task object still to find, as a player does; the tasks left afterwards.
@@ -99,7 +114,7 @@ TEST_F(SavedGameTest, ASaveHoldsTheLevelRecordAndASecondSaveReplacesTheFirst)
     gui::GameDesktop& d = start(campaign_level());
     d.save_game();
     ASSERT_TRUE(std::filesystem::exists(save_path()));
-    EXPECT_FALSE(std::filesystem::exists(temp_path()));
+    EXPECT_TRUE(save_leftovers().empty()) << ::testing::PrintToString(save_leftovers());
     const gui::LevelInfo recorded = recorded_level(save_path());
     ASSERT_TRUE(recorded.has_level());
     EXPECT_EQ(recorded.level_id()->level(), 4);
@@ -113,7 +128,7 @@ TEST_F(SavedGameTest, ASaveHoldsTheLevelRecordAndASecondSaveReplacesTheFirst)
     const std::string second = testsupport::read_file(save_path());
     testsupport::keep_fuzz_seed("saved_game", "autosave_played.sav", second);
     EXPECT_NE(first, second);
-    EXPECT_FALSE(std::filesystem::exists(temp_path()));
+    EXPECT_TRUE(save_leftovers().empty()) << ::testing::PrintToString(save_leftovers());
     // The player's summary took the game's fouls and carried objects.
     EXPECT_EQ(player().summaries[0].fouls, d.game().fouls_left());
 }
