@@ -49,14 +49,46 @@ bool wait_while_running(int pid, Ready ready)
     return false;
 }
 
+// The game's lock file in the folder.
+std::string game_lock_file(const std::string& folder)
+{
+    lock::set_folder(folder);
+    const std::string path = lock::lock_path("GloamMutex");
+    lock::set_folder("");
+    return path;
+}
+
+// Whether process `pid` has a descriptor of the file `path` open.
+bool holds_open(int pid, const std::string& path)
+{
+    std::error_code ec;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+        std::error_code unreadable;
+        if (fs::read_symlink(fd.path(), unreadable) == fs::path(path))
+            return true;
+    }
+    return false;
+}
+
+// The box's processes, once each runs on its own: a process forked off the game holds a copy of
+// the game's descriptors (the lock file's among them) until its first steps close it, and a kill
+// of the game in between leaves the lock held for that instant. Empty until then.
+std::vector<int> shown_box(int game, const std::string& folder)
+{
+    std::vector<int> box = testsupport::children_of(game);
+    const std::string lock_file = game_lock_file(folder);
+    for (const int pid : box)
+        if (holds_open(pid, lock_file))
+            return {};
+    return box;
+}
+
 // The processes the system lists as holding the game's lock file in the folder (from
 // /proc/locks, without touching the lock: a probe taking it could turn a start away). A lock
 // kept alive by an inherited descriptor still lists its first holder.
 std::vector<int> lock_holders(const std::string& folder)
 {
-    lock::set_folder(folder);
-    const std::string path = lock::lock_path("GloamMutex");
-    lock::set_folder("");
+    const std::string path = game_lock_file(folder);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return {};
@@ -116,10 +148,10 @@ TEST_F(BoxAtStartTest, AKillWhileABoxIsShownLeavesTheGameStartable)
 {
     const int first = testsupport::start_child(game, {}, env, data);
     ASSERT_GT(first, 0);
-    // The box is up once the game has a child process (the box's own).
+    // The box is up once the game has a child process (the box's own) that runs on its own.
     std::vector<int> box;
     const bool shown = wait_while_running(first, [&] {
-        box = testsupport::children_of(first);
+        box = shown_box(first, run);
         return !box.empty();
     });
     ::kill(first, SIGKILL);
@@ -146,7 +178,7 @@ TEST_F(BoxAtStartTest, ATerminationRequestWhileABoxIsShownClosesItAndTheGameQuit
     ASSERT_GT(pid, 0);
     std::vector<int> box;
     const bool shown = wait_while_running(pid, [&] {
-        box = testsupport::children_of(pid);
+        box = shown_box(pid, run);
         return !box.empty();
     });
     if (!shown) {
