@@ -22,6 +22,7 @@
 #include "platform/instrumentation.h"
 #include "platform/message_box.h"
 #include "platform/stack_trace.h"
+#include "platform/termination.h"
 #include "platform/thread.h"
 
 namespace Wren {
@@ -397,6 +398,8 @@ int CrashHandler::RunReport(const std::string& recordPath)
     // and the crashed one's "crash.txt" stays.
     platform::debug::set_report_arguments({});
     platform::debug::set_first_report(nullptr, nullptr);
+    // A logout closes the crash window as it closes the game's boxes.
+    platform::termination::install_termination_handler();
     platform::debug::CrashRecord record;
     if (!platform::debug::read_crash_record(recordPath, record))
         return 1;
