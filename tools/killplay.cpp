@@ -39,6 +39,7 @@
 #include "core/profiles.h"
 #include "core/session.h"
 #include "framework/app/command_line.h"
+#include "framework/debug/crash_handler.h"
 #include "gui/app/game_app.h"
 #include "gui/app/screen_system.h"
 #include "gui/app/session_controller.h"
@@ -262,6 +263,10 @@ private:
 
 int main(int argc, char** argv)
 {
+    // As bin/gloam: started again after a crash, it is that crash's reporting program.
+    if (argc == 3 && std::string(argv[1]) == Wren::CrashHandler::reportOption)
+        return Wren::CrashHandler::RunReport(argv[2]);
+    Wren::CrashHandler::StartReportingProgram();
     const std::string mode = argc == 2 ? argv[1] : "";
     if (mode != "play" && mode != "paused" && mode != "complete") {
         std::fprintf(stderr, "usage: killplay play|paused|complete\n");

@@ -103,7 +103,7 @@ void forget(Lock* lock)
 
 } // namespace
 
-void close_in_child_without_handlers() { close_in_child(); }
+void close_held_descriptors() { close_in_child(); }
 
 void set_folder(std::string_view f)
 {

@@ -31,10 +31,11 @@ bool notify_running(std::string_view name);
 // Called by the holder: true (once) when a notice arrived since the last call.
 bool take_notice(Lock* lock);
 
-// Closes this process's copies of the held locks' descriptors: for a child made without fork
-// handlers (_Fork, from a signal handler), where the automatic closing does not run. Safe in a
-// signal handler; the parent keeps its locks.
-void close_in_child_without_handlers();
+// Closes this process's copies of the held locks' descriptors: in a crashing process (the next
+// start must not find the lock held while the crash is reported) and in a child made without fork
+// handlers (_Fork), where the automatic closing does not run. Safe in a signal handler; the locks
+// of other processes that share the descriptors are theirs to close.
+void close_held_descriptors();
 
 // Where the lock file of `name` lies (tests and messages).
 std::string lock_path(std::string_view name);

@@ -1,9 +1,11 @@
 #include "platform/message_box.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -11,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/child_processes.h"
 #include "platform/termination.h"
+#include "platform/thread.h"
 
 namespace platform::message_box {
 
@@ -59,15 +61,38 @@ Answer show_on_stderr(const Request& request)
 
 // While the system's dialog is shown, a termination request closes it. The dialog runs in a process
 // of its own (on X11 the toolkit forks one to draw the box, on Wayland it runs a dialog program),
-// which the waiting call only waits for; the watch ends the processes started since the box was
-// asked for, once the request came. SIGKILL: a forked box inherits the termination handler, which
-// would only set its own flag.
+// which the waiting call only waits for; the watch ends that process once the request came.
+// SIGKILL: a forked box inherits the termination handler, which would only set its own flag.
+//
+// The box's process is the one forked by the thread that shows the box while it shows it: a
+// fork handler tells its id through a pipe. Processes other threads start meanwhile (a crash
+// report, a web page opener) are not the box's and are left alone.
+thread_local int t_box_fork_note = -1; // the pipe's writing end while this thread shows a box
+
+void box_tell_forked_child()
+{
+    // In the new child, on the copy of the thread that forked: only calls safe there.
+    if (t_box_fork_note < 0)
+        return;
+    const pid_t me = ::getpid();
+    [[maybe_unused]] const ssize_t written = ::write(t_box_fork_note, &me, sizeof me);
+    ::close(t_box_fork_note);
+    t_box_fork_note = -1;
+}
+
 class BoxTerminationWatch {
 public:
     BoxTerminationWatch()
-        : before_(platform::processes::children_of(platform::processes::own_process_id())),
-          thread_([this] { watch(); })
-    {}
+    {
+        static std::once_flag registered;
+        std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, &box_tell_forked_child); });
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
+            notes_ = fds[0];
+            t_box_fork_note = fds[1];
+        }
+        thread_ = platform::thread::start([this] { watch(); });
+    }
     ~BoxTerminationWatch()
     {
         {
@@ -76,6 +101,11 @@ public:
         }
         changed_.notify_all();
         thread_.join();
+        if (t_box_fork_note >= 0)
+            ::close(t_box_fork_note);
+        t_box_fork_note = -1;
+        if (notes_ >= 0)
+            ::close(notes_);
     }
     BoxTerminationWatch(const BoxTerminationWatch&) = delete;
     BoxTerminationWatch& operator=(const BoxTerminationWatch&) = delete;
@@ -88,22 +118,23 @@ private:
         // have been started yet when the request came.
         while (shown_) {
             if (termination::termination_requested())
-                end_box_processes();
+                end_box_process();
             changed_.wait_for(hold, std::chrono::milliseconds(100));
         }
     }
-    void end_box_processes()
+    void end_box_process()
     {
-        for (const int pid : platform::processes::children_of(platform::processes::own_process_id()))
-            if (std::find(before_.begin(), before_.end(), pid) == before_.end())
-                ::kill(pid, SIGKILL);
+        // Each once: the box's caller reaps the process, and its id may then be given again.
+        pid_t told = 0;
+        while (notes_ >= 0 && ::read(notes_, &told, sizeof told) == static_cast<ssize_t>(sizeof told))
+            ::kill(told, SIGKILL);
     }
 
-    const std::vector<int> before_;
+    int notes_ = -1;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool shown_ = true;
-    std::thread thread_; // last: it starts once the rest is set
+    std::thread thread_;
 };
 
 } // namespace

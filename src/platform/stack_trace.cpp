@@ -212,4 +212,31 @@ std::vector<FrameInfo> symbolize(void* const* frames, int count)
     return out;
 }
 
+std::vector<FrameInfo> symbolize_in_modules(const std::vector<ModuleAddress>& addresses)
+{
+    std::vector<FrameInfo> out;
+    std::lock_guard<std::mutex> hold(symbols_mutex());
+    out.reserve(addresses.size());
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        const ModuleAddress& at = addresses[i];
+        FrameInfo f;
+        f.address = at.address;
+        f.module = at.module;
+        f.offset = at.relative;
+        if (!at.module.empty()) {
+            const std::uintptr_t before = (i > 0 && at.relative > 0) ? 1 : 0;
+            const std::uintptr_t lookup = at.relative - before;
+            ElfSymbols& syms = symbol_cache()[at.module];
+            if (!syms.loaded)
+                load_elf_symbols(at.module, syms);
+            if (const Symbol* s = syms.find(lookup)) {
+                f.function = demangle(s->name.c_str());
+                f.offset = lookup - s->value + before;
+            }
+        }
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
 } // namespace platform::debug

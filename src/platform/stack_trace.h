@@ -22,4 +22,15 @@ struct FrameInfo {
 // byte earlier (inside the call).
 std::vector<FrameInfo> symbolize(void* const* frames, int count);
 
+// An address of another process (a crashed one): its module's file and the address relative to the
+// module's load address.
+struct ModuleAddress {
+    std::uintptr_t address = 0; // in that process, kept in FrameInfo::address
+    std::string module;         // empty when unknown: the frame gets no names
+    std::uintptr_t relative = 0;
+};
+// Names for such addresses, from the modules' files; as symbolize(), every address but the first is
+// looked up one byte earlier.
+std::vector<FrameInfo> symbolize_in_modules(const std::vector<ModuleAddress>& addresses);
+
 } // namespace platform::debug

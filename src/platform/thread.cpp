@@ -2,6 +2,8 @@
 
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -31,6 +33,7 @@ void* pinned_main(void* arg)
     const int go = run->go;
     pthread_mutex_unlock(&run->mutex);
     if (go > 0) {
+        give_signal_stack();
         // The highest priority the process may take; refused without privileges, which is fine.
         sched_param param{};
         param.sched_priority = sched_get_priority_max(SCHED_FIFO);
@@ -84,7 +87,49 @@ bool only(int cpu, cpu_set_t& set)
     return true;
 }
 
+// The calling thread's alternate signal stack: mapped when given, unmapped when the thread ends.
+// A crash handler runs on it with the whole report's work; pages are used only when touched.
+constexpr std::size_t kSignalStackBytes = 256 * 1024;
+
+class SignalStackHolder {
+public:
+    SignalStackHolder()
+    {
+        stack_t current{};
+        if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
+            current.ss_size >= kSignalStackBytes)
+            return;
+        void* memory = ::mmap(nullptr, kSignalStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            return;
+        stack_t ss{};
+        ss.ss_sp = memory;
+        ss.ss_size = kSignalStackBytes;
+        if (sigaltstack(&ss, nullptr) != 0) {
+            ::munmap(memory, kSignalStackBytes);
+            return;
+        }
+        memory_ = memory;
+    }
+    ~SignalStackHolder()
+    {
+        if (memory_ == nullptr)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+        ::munmap(memory_, kSignalStackBytes);
+    }
+    SignalStackHolder(const SignalStackHolder&) = delete;
+    SignalStackHolder& operator=(const SignalStackHolder&) = delete;
+
+private:
+    void* memory_ = nullptr;
+};
+
 } // namespace
+
+void give_signal_stack() { thread_local const SignalStackHolder held; }
 
 std::vector<int> allowed_processors()
 {
@@ -111,6 +156,7 @@ bool allow_processors(const std::vector<int>& processors)
 std::thread start(std::function<void()> fn)
 {
     return std::thread([creators = t_before_pin, fn = std::move(fn)] {
+        give_signal_stack();
         take_processors(creators);
         fn();
     });
@@ -152,6 +198,7 @@ void* timed_main(void* arg)
     auto* holder = static_cast<std::shared_ptr<TimedRun>*>(arg);
     std::shared_ptr<TimedRun> run = std::move(*holder);
     delete holder;
+    give_signal_stack();
     take_processors(run->creators);
     run->fn();
     run->done.store(true, std::memory_order_release);

@@ -8,6 +8,8 @@
 
 namespace platform::thread {
 
+// Every thread started here has an alternate stack for signal handlers (see give_signal_stack()).
+
 // Processors are counted among those the calling thread may run on: for a process held to some
 // processors (taskset, a container), the first processor is the first of those, never one it was
 // kept off.
@@ -40,6 +42,11 @@ std::vector<int> allowed_processors();
 // Lets the calling thread run on these processors again (after a pin, say); false when none of
 // them can be given. The thread then no longer counts as pinned: its new threads get these.
 bool allow_processors(const std::vector<int>& processors);
+
+// Gives the calling thread an alternate stack for signal handlers, kept until the thread ends, so
+// that a crash by a stack overflow on it still reaches the crash handler. A stack the thread has
+// already (a sanitizer's) is kept.
+void give_signal_stack();
 
 void sleep_ms(std::uint32_t ms);
 

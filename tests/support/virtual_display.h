@@ -20,6 +20,8 @@ public:
     VirtualDisplay& operator=(const VirtualDisplay&) = delete;
 
     bool started() const { return pid_ > 0; }
+    // The server's process (a test may stop it, to leave the display's clients in mid-request).
+    int pid() const { return pid_; }
     // ":N", the value for DISPLAY.
     const std::string& name() const { return name_; }
 

@@ -4,6 +4,7 @@
 
 #include "framework/app/app_base.h"
 #include "framework/app/paths.h"
+#include "platform/crash_handler.h"
 #include "platform/fs.h"
 
 namespace Wren {
@@ -30,6 +31,8 @@ void SetAppDataFolder(const std::string& path)
     gDataFolder = path;
     if (!gDataFolder.empty() && !platform::fs::is_separator(gDataFolder.back()))
         gDataFolder.push_back('\\');
+    // A crash writes its report there from now on (before, in the user's data folder).
+    platform::debug::set_report_folder(gDataFolder);
 }
 
 std::string GetAppDataFolder()

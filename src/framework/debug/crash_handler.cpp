@@ -3,20 +3,26 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
+#include <map>
 #include <memory>
+#include <sstream>
 
 #include "base/crash_report.h"
 #include "base/error_report.h"
+#include "base/save_file.h"
+#include "base/whole_file.h"
 #include "framework/app/app_base.h"
 #include "framework/app/app_data.h"
 #include "framework/demo/buffer.h"
 #include "framework/net/http_transfer.h"
 #include "framework/text/helpers.h"
+#include "platform/clipboard.h"
 #include "platform/crash_handler.h"
+#include "platform/fs.h"
 #include "platform/instrumentation.h"
 #include "platform/message_box.h"
 #include "platform/stack_trace.h"
+#include "platform/termination.h"
 #include "platform/thread.h"
 
 namespace Wren {
@@ -31,6 +37,8 @@ std::string CrashHandler::errorTitle;
 std::string CrashHandler::errorText;
 bool CrashHandler::attachFile = false;
 std::string CrashHandler::attachPath;
+CrashReportContent CrashHandler::crashedApp;
+bool CrashHandler::crashedAppKnown = false;
 
 namespace {
 
@@ -48,13 +56,121 @@ std::string Place(const platform::debug::FrameInfo& frame)
     return "?";
 }
 
-// A question to the player: while it is open the crashing process waits without a bound.
-platform::message_box::Answer AskPlayer(const platform::message_box::Request& box)
+// "module+0xOFFSET" of the first report, written in the signal handler: the file name of the
+// module and the address relative to its load address; "?" without a module.
+void AddFirstReportPlace(platform::debug::SafeText& out, const platform::debug::CrashModuleAddress& at)
 {
-    platform::debug::report_waits_for_player(true);
-    const platform::message_box::Answer answer = platform::message_box::show(box);
-    platform::debug::report_waits_for_player(false);
-    return answer;
+    const char* path = at.path != nullptr ? at.path : "";
+    if (path[0] == '\0') {
+        out.add("?");
+        return;
+    }
+    const char* name = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\')
+            name = p + 1;
+    out.add(name).add("+0x").hex(at.relative);
+}
+
+// The first "crash.txt", in the crashing process's signal handler: BuildReport's layout with the
+// frames named by module and offset (naming them by function needs the allocator). The reporting
+// program replaces it with the whole report.
+void WriteFirstReport(const CrashInfo& crash, platform::debug::SafeText& out)
+{
+    static const platform::debug::CpuRegisters kNoRegisters;
+    const platform::debug::CpuRegisters& r = crash.registers != nullptr ? *crash.registers : kNoRegisters;
+    out.add("Exception: ").add(crash.description != nullptr ? crash.description : "unknown crash");
+    if (crash.signal != 0)
+        out.add(" (signal ").decimal(crash.signal).add(") at address ").hex(crash.fault_address, 16);
+    else
+        out.add(" at address ").hex(crash.pc, 16);
+    out.add(" in thread ").hex(static_cast<std::uint64_t>(crash.thread_id)).add("\r\n");
+    const char* module = crash.pc_module.path != nullptr ? crash.pc_module.path : "";
+    for (const char* p = module; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\')
+            module = p + 1;
+    out.add("Module: ").add(module).add("\r\nLogical Address: ");
+    AddFirstReportPlace(out, crash.pc_module);
+    out.add("\r\n\r\n");
+    for (int i = 0; i < crash.frame_count; ++i) {
+        out.hex(reinterpret_cast<std::uintptr_t>(crash.frames[i]), 16).add(" ");
+        AddFirstReportPlace(out, crash.modules[i]);
+        out.add("\r\n");
+    }
+    out.add("\r\n");
+    if (r.valid) {
+        const auto reg = [&out](const char* name, std::uint64_t value) -> platform::debug::SafeText& {
+            return out.add(name).hex(value, 16);
+        };
+        reg("RAX:", r.rax), reg(" RBX:", r.rbx), reg(" RCX:", r.rcx), reg(" RDX:", r.rdx), reg(" RSI:", r.rsi);
+        reg(" RDI:", r.rdi).add("\r\n");
+        reg("R8:", r.r8), reg(" R9:", r.r9), reg(" R10:", r.r10), reg(" R11:", r.r11), reg(" R12:", r.r12);
+        reg(" R13:", r.r13), reg(" R14:", r.r14), reg(" R15:", r.r15).add("\r\n");
+        reg("RIP:", r.rip), reg(" RSP:", r.rsp), reg("  RBP:", r.rbp).add("\r\n");
+        out.add("CS:").hex(r.cs, 4).add(" GS:").hex(r.gs, 4).add(" FS:").hex(r.fs, 4).add("\r\n");
+        out.add("Flags:").hex(r.eflags, 8).add("\r\n\r\n");
+    } else {
+        out.add("Registers: not available\r\n\r\n");
+    }
+    out.add("System: ").add(crash.system).add("\r\n\n");
+}
+
+// What the copy of the crashed process hands to the reporting program ("crash.state" beside the
+// record): the crash window's settings and what only the crashed application knew. Each entry is
+// "name length" on a line, then that many bytes and a line end.
+constexpr const char* kCrashStateName = "crash.state";
+
+struct CrashState {
+    std::map<std::string, std::string> values;
+    std::map<std::string, std::string> fields; // the application's, "field:" before their names
+};
+
+std::string EncodeCrashState(const CrashState& state)
+{
+    std::string out;
+    const auto put = [&out](const std::string& name, const std::string& value) {
+        out += name + " " + std::to_string(value.size()) + "\n" + value + "\n";
+    };
+    for (const auto& [name, value] : state.values)
+        put(name, value);
+    for (const auto& [name, value] : state.fields)
+        put("field:" + name, value);
+    return out;
+}
+
+// False for a file that is not whole (the copy was stopped while writing cannot leave one: it is
+// written aside; but a foreign file may lie there).
+bool DecodeCrashState(const std::string& bytes, CrashState& state)
+{
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        const std::size_t lineEnd = bytes.find('\n', at);
+        const std::size_t space = bytes.find(' ', at);
+        if (lineEnd == std::string::npos || space == std::string::npos || space > lineEnd)
+            return false;
+        const std::string name = bytes.substr(at, space - at);
+        std::size_t length = 0;
+        try {
+            length = static_cast<std::size_t>(std::stoull(bytes.substr(space + 1, lineEnd - space - 1)));
+        } catch (const std::exception&) {
+            return false;
+        }
+        if (length > bytes.size() - lineEnd - 1 || lineEnd + 1 + length >= bytes.size() ||
+            bytes[lineEnd + 1 + length] != '\n')
+            return false;
+        const std::string value = bytes.substr(lineEnd + 1, length);
+        if (name.rfind("field:", 0) == 0)
+            state.fields[name.substr(6)] = value;
+        else
+            state.values[name] = value;
+        at = lineEnd + 1 + length + 1;
+    }
+    return true;
+}
+
+void SaveCrashStateFile(const CrashState& state)
+{
+    ravel::save_file(platform::debug::report_folder() + kCrashStateName, EncodeCrashState(state));
 }
 
 // One try at sending: connecting, sending and the answer together take at most this long.
@@ -63,7 +179,7 @@ constexpr auto kSubmitBound = std::chrono::seconds(5);
 void OnCrash(const CrashInfo& crash)
 {
     try {
-        CrashHandler::HandleException(crash);
+        CrashHandler::SaveCrashState(crash);
     } catch (...) {
     }
 }
@@ -83,28 +199,25 @@ void WriteLogReport(const CrashInfo& crash)
     }
 }
 
-// The steps that touch the application's state (its diagnostics, the clipboard, the demo, hiding
-// its window) may need a lock the crash left held: they run on a thread of their own, and the
-// crash window comes after this bound whether they finished or not.
+// The steps that read the application's state (its diagnostics, the demo, its fields) may need a
+// lock the crash left held: they run on a thread of their own, and the log's trace comes after
+// this bound whether they finished or not. None of them touches the display: its connection may
+// be in the middle of a request.
 constexpr std::uint32_t kAppStepsBoundMs = 3000;
 
 // What those steps hand back; `stage` tells how far they got.
 struct CrashAppSteps {
     std::atomic<int> stage{0};
-    std::string text;
+    std::string diagnostics;
     bool attachFile = false;
     std::string attachPath;
+    std::map<std::string, std::string> fields;
 };
 
 void RunAppSteps(WrenAppBase& app, CrashAppSteps& steps)
 {
-    const std::string diagnostics = app.BuildDiagnosticText();
-    if (!diagnostics.empty()) {
-        steps.text += "\r\n" + diagnostics;
-        CrashHandler::WriteCrashFile(steps.text);
-    }
+    steps.diagnostics = app.BuildDiagnosticText();
     steps.stage.store(1);
-    app.CopyToClipboard(steps.text);
     // The demo is saved once: saving clears the recording and playback flags.
     const bool recording = app.mDemo.recording;
     const std::string demoPath = app.mDemo.path;
@@ -116,9 +229,8 @@ void RunAppSteps(WrenAppBase& app, CrashAppSteps& steps)
         steps.attachFile = true;
         steps.attachPath = note;
     }
+    app.FillCrashReportFields(steps.fields);
     steps.stage.store(2);
-    app.HideApp();
-    steps.stage.store(3);
 }
 
 // The crash window is the system's message box, as wide as its longest line and as tall as its
@@ -138,10 +250,12 @@ std::string FitCrashBoxText(const std::string& text)
         std::string line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // A long line breaks at its last space before the limit, else at the limit.
+        // A long line breaks at its last space before the limit (not one of its indent), else at
+        // the limit.
         while (line.size() > kCrashBoxColumns) {
+            const std::size_t indent = line.find_first_not_of(' ');
             std::size_t cut = line.rfind(' ', kCrashBoxColumns);
-            if (cut == std::string::npos || cut == 0)
+            if (cut == std::string::npos || indent == std::string::npos || cut < indent)
                 cut = kCrashBoxColumns;
             lines.push_back(line.substr(0, cut));
             line.erase(0, line[cut] == ' ' ? cut + 1 : cut);
@@ -152,7 +266,7 @@ std::string FitCrashBoxText(const std::string& text)
     }
     if (lines.size() > kCrashBoxLines) {
         lines.resize(kCrashBoxLines - 1);
-        lines.push_back("... (the whole report is in " + GetAppDataFolder() + "crash.txt)");
+        lines.push_back("... (the whole report is in " + platform::debug::report_folder() + "crash.txt)");
     }
     std::string out;
     for (std::size_t i = 0; i < lines.size(); ++i)
@@ -173,9 +287,16 @@ void CrashHandler::Install()
         return;
     static const bool installed = [] {
         platform::debug::install_crash_handler(&OnCrash);
+        platform::debug::set_first_report(&WriteFirstReport, "crash.txt");
+        platform::debug::set_report_folder(GetAppDataFolder());
         return true;
     }();
     (void)installed;
+}
+
+void CrashHandler::StartReportingProgram(const std::vector<std::string>& arguments)
+{
+    platform::debug::set_report_arguments(arguments);
 }
 
 std::string CrashHandler::FileNameOf(const std::string& path)
@@ -184,14 +305,11 @@ std::string CrashHandler::FileNameOf(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string CrashHandler::BuildReport(const CrashInfo& crash, std::string& title)
+std::string CrashHandler::BuildReport(const platform::debug::CrashRecord& crash, std::string& title)
 {
-    static const platform::debug::CpuRegisters kNone;
-    const platform::debug::CpuRegisters& r = crash.registers != nullptr ? *crash.registers : kNone;
-    const char* what = crash.description != nullptr ? crash.description : "unknown crash";
-    std::uintptr_t pc = r.valid ? static_cast<std::uintptr_t>(r.rip) : 0;
-    if (pc == 0 && crash.frame_count > 0)
-        pc = reinterpret_cast<std::uintptr_t>(crash.frames[0]);
+    const platform::debug::CpuRegisters& r = crash.registers;
+    const char* what = !crash.description.empty() ? crash.description.c_str() : "unknown crash";
+    const std::uintptr_t pc = crash.pc.address;
 
     std::string text;
     if (crash.signal != 0)
@@ -200,15 +318,22 @@ std::string CrashHandler::BuildReport(const CrashInfo& crash, std::string& title
     else
         text += FormatString("Exception: %s at address %016llX in thread %lX\r\n", what, Hex(pc), crash.thread_id);
 
-    void* const pcFrame[1] = {reinterpret_cast<void*>(pc)};
-    const std::vector<platform::debug::FrameInfo> at = platform::debug::symbolize(pcFrame, 1);
+    const auto asModuleAddress = [](const platform::debug::CrashRecordFrame& frame) {
+        return platform::debug::ModuleAddress{frame.address, frame.module, frame.relative};
+    };
+    const std::vector<platform::debug::FrameInfo> at =
+        platform::debug::symbolize_in_modules({asModuleAddress(crash.pc)});
     const platform::debug::FrameInfo here = at.empty() ? platform::debug::FrameInfo{} : at[0];
     text += "Module: " + FileNameOf(here.module) + "\r\n";
     const std::string place = Place(here);
     text += "Logical Address: " + place + "\r\n\r\n";
     title = "Exception at " + place;
 
-    for (const platform::debug::FrameInfo& frame : platform::debug::symbolize(crash.frames, crash.frame_count))
+    std::vector<platform::debug::ModuleAddress> frames;
+    frames.reserve(crash.frames.size());
+    for (const platform::debug::CrashRecordFrame& frame : crash.frames)
+        frames.push_back(asModuleAddress(frame));
+    for (const platform::debug::FrameInfo& frame : platform::debug::symbolize_in_modules(frames))
         text += FormatString("%016llX %s\r\n", Hex(frame.address), Place(frame).c_str());
     text += "\r\n";
 
@@ -225,42 +350,99 @@ std::string CrashHandler::BuildReport(const CrashInfo& crash, std::string& title
     } else {
         text += "Registers: not available\r\n\r\n";
     }
-    text += "System: " + platform::debug::system_description() + "\r\n";
+    text += "System: " + crash.system + "\r\n";
     return text;
 }
 
 void CrashHandler::WriteCrashFile(const std::string& text)
 {
-    std::ofstream out(GetAppDataFolder() + "crash.txt", std::ios::binary | std::ios::trunc);
-    out << text << '\n';
+    ravel::save_file(platform::debug::report_folder() + "crash.txt", text + "\n");
 }
 
-void CrashHandler::HandleException(const CrashInfo& crash)
+void CrashHandler::SaveCrashState(const CrashInfo& crash)
 {
-    std::string title;
-    std::string text = BuildReport(crash, title);
-    // The report with its trace is on disk before anything that may wait or touch the
-    // application's state, which may be what crashed.
-    WriteCrashFile(text);
-    WriteLogReport(crash);
-    attachFile = false;
-    attachPath.clear();
+    // The crash window's settings first: they are there even when the application's steps hang.
+    CrashState state;
+    state.values["showWindow"] = showWindow ? "1" : "0";
+    state.values["allowSubmit"] = allowSubmit ? "1" : "0";
+    state.values["submitHost"] = submitHost;
+    state.values["crashIntroText"] = crashIntroText;
+    state.values["connectFailureText"] = connectFailureText;
+    state.values["userText"] = userText;
+    if (WrenAppBase* app = gAppBase) {
+        // Plain members, read without a lock: sending needs them even when the steps hang.
+        state.values["product"] = app->mProductName;
+        state.values["version"] = app->mProductVersion;
+    }
+    SaveCrashStateFile(state);
     if (WrenAppBase* app = gAppBase) {
         auto steps = std::make_shared<CrashAppSteps>();
-        steps->text = text;
         platform::thread::run_with_timeout([app, steps] { RunAppSteps(*app, *steps); }, kAppStepsBoundMs);
         const int stage = steps->stage.load();
         if (stage >= 1)
-            text = steps->text;
+            state.values["diagnostics"] = steps->diagnostics;
         if (stage >= 2) {
-            attachFile = steps->attachFile;
-            attachPath = steps->attachPath;
+            state.values["attachFile"] = steps->attachFile ? "1" : "0";
+            state.values["attachPath"] = steps->attachPath;
+            state.fields = steps->fields;
         }
+        SaveCrashStateFile(state);
     }
+    // The log's "CallStack:" block. It may wait (a second for the log's lock, a few for its walk).
+    WriteLogReport(crash);
+}
+
+int CrashHandler::RunReport(const std::string& recordPath)
+{
+    // A crash of this program ends it with its own first report only: no second reporting program,
+    // and the crashed one's "crash.txt" stays.
+    platform::debug::set_report_arguments({});
+    platform::debug::set_first_report(nullptr, nullptr);
+    // A logout closes the crash window as it closes the game's boxes.
+    platform::termination::install_termination_handler();
+    platform::debug::CrashRecord record;
+    if (!platform::debug::read_crash_record(recordPath, record))
+        return 1;
+    const std::size_t slash = recordPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : recordPath.substr(0, slash + 1);
+    SetAppDataFolder(folder);
+    platform::debug::set_report_folder(folder);
+
+    CrashState state;
+    std::string stateBytes;
+    if (!ravel::read_whole_file((folder + kCrashStateName).c_str(), stateBytes) || !DecodeCrashState(stateBytes, state))
+        state = CrashState{};
+    const auto value = [&state](const char* name, const std::string& fallback) {
+        const auto it = state.values.find(name);
+        return it != state.values.end() ? it->second : fallback;
+    };
+    showWindow = value("showWindow", showWindow ? "1" : "0") == "1";
+    allowSubmit = value("allowSubmit", allowSubmit ? "1" : "0") == "1";
+    submitHost = value("submitHost", submitHost);
+    crashIntroText = value("crashIntroText", crashIntroText);
+    connectFailureText = value("connectFailureText", connectFailureText);
+    userText = value("userText", userText);
+    attachFile = value("attachFile", "0") == "1";
+    attachPath = value("attachPath", "");
+    crashedAppKnown = state.values.count("product") != 0;
+    crashedApp.fields = state.fields;
+    crashedApp.product = value("product", "");
+    crashedApp.version = value("version", "");
+
+    std::string title;
+    std::string text = BuildReport(record, title);
+    const std::string diagnostics = value("diagnostics", "");
+    if (!diagnostics.empty())
+        text += "\r\n" + diagnostics;
+    WriteCrashFile(text);
+    platform::fs::remove_file(recordPath);
+    platform::fs::remove_file(folder + kCrashStateName);
+    platform::clipboard::set_text_starting_video(text);
     errorTitle = title;
     errorText = text;
     if (showWindow)
         ShowCrashWindow(title, text);
+    return 0;
 }
 
 void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& text)
@@ -268,9 +450,9 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
     using namespace platform::message_box;
     errorTitle = title;
     errorText = text;
-    // Sending needs a host, the application object (for the product and its
-    // fields) and the player's yes.
-    const bool canSend = allowSubmit && !submitHost.empty() && gAppBase != nullptr;
+    // Sending needs a host, the application (this program's object, or the crashed one's part
+    // of the request) and the player's yes.
+    const bool canSend = allowSubmit && !submitHost.empty() && (gAppBase != nullptr || crashedAppKnown);
     Request box;
     box.caption = "Fatal Error!";
     box.text = crashIntroText + "\n\n" + FitCrashBoxText(text);
@@ -289,29 +471,36 @@ void CrashHandler::ShowCrashWindow(const std::string& title, const std::string& 
         box.buttons = Buttons::ok;
         box.labels = {"Close Now"};
     }
-    if (AskPlayer(box) == Answer::ok && canSend)
+    if (show(box) == Answer::ok && canSend)
         SubmitReport();
 }
 
 bool CrashHandler::SubmitReport()
 {
     WrenAppBase* app = gAppBase;
-    if (submitHost.empty() || app == nullptr)
+    if (submitHost.empty() || (app == nullptr && !crashedAppKnown))
         return false;
     for (;;) {
-        CrashReportContent content;
-        app->FillCrashReportFields(content.fields);
-        content.product = app->mProductName;
-        content.version = app->mProductVersion;
+        CrashReportContent content = crashedApp;
+        if (app != nullptr) {
+            content.fields.clear();
+            app->FillCrashReportFields(content.fields);
+            content.product = app->mProductName;
+            content.version = app->mProductVersion;
+        }
         content.userText = userText;
         content.errorTitle = errorTitle;
         content.errorText = errorText;
         if (attachFile) {
-            Buffer file;
             std::string bytes;
-            if (app->ReadBufferFromFile(attachPath, file, true) && file.GetData() != nullptr)
-                bytes.assign(reinterpret_cast<const char*>(file.GetData()),
-                             static_cast<std::size_t>(file.GetByteLength()));
+            if (app != nullptr) {
+                Buffer file;
+                if (app->ReadBufferFromFile(attachPath, file, true) && file.GetData() != nullptr)
+                    bytes.assign(reinterpret_cast<const char*>(file.GetData()),
+                                 static_cast<std::size_t>(file.GetByteLength()));
+            } else if (!ravel::read_whole_file(attachPath.c_str(), bytes)) {
+                bytes.clear();
+            }
             content.attachment = bytes; // sent empty when the file cannot be read
         }
         // A server that takes the connection and never answers ends the try at the bound; the
@@ -328,8 +517,8 @@ bool CrashHandler::SubmitReport()
         transfer.Reset();
         if (result == HTTPResult::kFinished || result == HTTPResult::kAborted)
             return result == HTTPResult::kFinished;
-        const platform::message_box::Answer again =
-            AskPlayer({connectFailureText, "Connection Failed", platform::message_box::Buttons::retry_cancel, 0});
+        const platform::message_box::Answer again = platform::message_box::show(
+            {connectFailureText, "Connection Failed", platform::message_box::Buttons::retry_cancel, 0});
         if (again != platform::message_box::Answer::retry)
             return false;
     }

@@ -1,45 +1,64 @@
 // The framework's crash handler: on a fatal signal or an uncaught exception it
-// writes a plain-text report ("crash.txt" in the application-data folder):
-// the signal and faulting address, the module and function of the faulting
-// instruction, the named stack frames, the x86-64 registers, the system line
-// and the application's diagnostic text. It copies the report to the
-// clipboard, saves a demo being recorded (once; the demo flags are cleared),
-// and shows the crash window, a message box from which the player may send the
-// report when a submit host is configured.
+// writes a plain-text report ("crash.txt" in the application-data folder, or
+// the user's data folder before that is known): the signal and faulting
+// address, the module and function of the faulting instruction, the named
+// stack frames, the x86-64 registers, the system line and the application's
+// diagnostic text. It copies the report to the clipboard, saves a demo being
+// recorded (once; the demo flags are cleared), and shows the crash window, a
+// message box from which the player may send the report when a submit host is
+// configured.
 //
-// It sits in front of the base library's crash report: "crash.txt" with its
-// trace is written first, before anything that may wait, then the log's
-// "CallStack:" block; the steps that touch the application (diagnostics,
-// clipboard, demo, hiding the window) are given a few seconds and the crash
-// window comes after them whether they finished or not. A second crash while
-// reporting ends the process at once. All of this runs in the
-// reporting process the platform makes for a crash (a copy of the crashing
-// one), so nothing here can hang on a lock the crash left held; the crashing
-// process ends by its signal once the report is done or stopped at its bound
-// (in sanitizer builds the sanitizer's handler runs next).
+// The work is shared out as platform/crash_handler.h sets it (a crash may
+// come with any lock held, the allocator's or the display connection's):
+// - the crashing process writes the first "crash.txt" (frames named by module
+//   and offset), written without allocating, and lets the instance lock go;
+// - a copy of it, stopped within seconds, writes the log's "CallStack:"
+//   block and hands what only the crashed memory knows (the diagnostics, the
+//   demo, the note, the fields, the crash window's settings) to
+//   "crash.state"; it touches no display;
+// - the reporting program (the program started again with reportOption and
+//   the crash record's path, see StartReportingProgram and RunReport) names
+//   the frames from the modules' files, writes the whole "crash.txt", offers
+//   it to the clipboard and shows the crash window; the crashed process has
+//   ended by then.
 //
 // Process-wide state, no instances. Works without an application object.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "framework/debug/crash_report_request.h"
 
 namespace platform::debug {
 struct CrashInfo;
-}
+struct CrashRecord;
+} // namespace platform::debug
 
 namespace Wren {
 
 class CrashHandler {
 public:
+    // The argument that makes the program the reporting program of a crash: the crash record's
+    // path follows it (see RunReport).
+    static constexpr const char* reportOption = "-crashreport";
+
     // Puts the handler in front of the base library's (once; later calls do nothing).
     static void Install();
-    // Builds and delivers the report of `crash`.
-    static void HandleException(const platform::debug::CrashInfo& crash);
-    // The report text (CR LF line ends) and its title.
-    static std::string BuildReport(const platform::debug::CrashInfo& crash, std::string& title);
-    // Writes "crash.txt" in the application-data folder: the text and one line feed.
+    // After a crash, the program is started again with `arguments` and the crash record's path;
+    // it must hand that path to RunReport. Until this is called, no reporting program is started:
+    // the report stays in "crash.txt" and the log.
+    static void StartReportingProgram(const std::vector<std::string>& arguments = {reportOption});
+    // The reporting program's whole work for the crash record at `recordPath` (in the report's
+    // folder): the named report, the clipboard, the crash window and the sending. 0 when the
+    // record was read, 1 otherwise.
+    static int RunReport(const std::string& recordPath);
+    // The state callback, run in the copy of the crashing process.
+    static void SaveCrashState(const platform::debug::CrashInfo& crash);
+    // The report text (CR LF line ends) and its title, from the crash record.
+    static std::string BuildReport(const platform::debug::CrashRecord& crash, std::string& title);
+    // Writes "crash.txt" in the application-data folder: the text and one line feed (aside first,
+    // then renamed over the old one).
     static void WriteCrashFile(const std::string& text);
     // The crash window: the report, "Close Now", and with a submit host (and
     // an application object) "Send Report" after the player was told what the
@@ -63,6 +82,10 @@ public:
     static std::string errorText;
     static bool attachFile;
     static std::string attachPath;
+    // In the reporting program: the crashed application's part of the request (its fields, product
+    // and version), used when there is no application object; `crashedAppKnown` when it arrived.
+    static CrashReportContent crashedApp;
+    static bool crashedAppKnown;
 };
 
 } // namespace Wren

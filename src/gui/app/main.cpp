@@ -5,6 +5,8 @@
 // The start folder is kept: the game's data lie in the folder the program is started in (./run.sh
 // starts the binary, built elsewhere, in the data folder), so the program's own folder is not made
 // current. "fscommand\wgame.exe" is never run. The log file is kept in the player's data folder.
+// After a crash the program is started again as the crash's reporting program (see
+// framework/debug/crash_handler.h).
 #include <exception>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "base/log.h"
 #include "base/profile.h"
 #include "framework/app/command_line.h"
+#include "framework/debug/crash_handler.h"
 #include "gui/app/fatal_error_box.h"
 #include "gui/app/game_app.h"
 #include "gui/app/web_shortcut.h"
@@ -24,6 +27,11 @@ int main(int argc, char** argv)
 {
     // A logout or `kill` ends the game as a confirmed quit does (saving first), without asking.
     platform::termination::install_termination_handler();
+    // Started again after a crash, the program is that crash's reporting program and nothing else:
+    // no lock, no log of its own, no game.
+    if (argc == 3 && std::string(argv[1]) == Wren::CrashHandler::reportOption)
+        return Wren::CrashHandler::RunReport(argv[2]);
+    Wren::CrashHandler::StartReportingProgram();
     Wren::SetProcessCommandLine(Wren::BuildCommandLine(argc, argv));
     {
         ravel::ProfileScope whole_run("Main");

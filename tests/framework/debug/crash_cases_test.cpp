@@ -1,7 +1,7 @@
 // A crash by each kind of fault, raised where a player meets it (the main thread, another thread,
 // with a lock the application needs left held, two threads at once): the report is on disk with
-// its named trace, the crash window comes, a killed game leaves the instance lock free while the
-// window is open, and the reporting process outlives the game to the end of its report.
+// its named trace, the crash window comes, the instance lock is free while the window is open, and
+// the reporting program outlives the game to the end of its report.
 #include <signal.h>
 #include <unistd.h>
 
@@ -26,6 +26,7 @@
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
 #include "support/child_process.h"
+#include "support/crash_reporting.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -69,26 +70,16 @@ void CrashCaseAppend(const std::string& path, const std::string& text)
     testsupport::write_file(path, testsupport::read_file(path) + text);
 }
 
-// The crash window's side, in the reporting process: keeps the box, lets the game's own threads
-// run a while (two threads crashed) to see that the game still waits, then kills the game as a
-// player kills a hung one, tries the instance lock, and asks to send the report to a host where
-// nobody listens.
-crash_box::Answer CrashCaseAnswer(const std::string& dir, const std::string& where, const crash_box::Request& r)
+// The crash window's side, in the reporting program: keeps the box, tries the instance lock the
+// crashed game held, and asks to send the report to a host where nobody listens.
+crash_box::Answer CrashCaseAnswer(const std::string& dir, const crash_box::Request& r)
 {
     const std::string boxes = dir + "/box.txt";
     CrashCaseAppend(boxes, r.caption + "\n" + r.text + "\n");
     if (r.caption != "Fatal Error!")
         return crash_box::Answer::cancel;
     testsupport::write_file(dir + "/reporter.pid", std::to_string(::getpid()));
-    const pid_t game = ::getppid();
-    if (where == "two_threads") {
-        std::this_thread::sleep_for(std::chrono::seconds(9));
-        CrashCaseAppend(boxes, ::getppid() == game ? "game: waiting\n" : "game: ended\n");
-    }
-    ::kill(game, SIGKILL);
-    for (int i = 0; i < 500 && ::getppid() == game; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    // The game's last thread may end a little after the reparenting: a free lock is given a while.
+    // The crashed game's last thread may end a little after the box came: a free lock is given a while.
     bool free = false;
     for (int i = 0; i < 100 && !free; ++i) {
         platform::instance_lock::Lock* lock = nullptr;
@@ -99,6 +90,20 @@ crash_box::Answer CrashCaseAnswer(const std::string& dir, const std::string& whe
     }
     CrashCaseAppend(boxes, free ? "lock: free\n" : "lock: held\n");
     return crash_box::Answer::ok;
+}
+
+// The reporting program of the child's crash; "report.done" when it has finished.
+TEST(CrashCaseChild, Report)
+{
+    const char* dirText = std::getenv("GLOAM_CRASH_CASE_DIR");
+    const std::string record = testsupport::crash_record_argument();
+    if (dirText == nullptr || record.empty())
+        GTEST_SKIP() << "runs only as the reporting program of the crash case tests";
+    const std::string dir = dirText;
+    platform::instance_lock::set_folder(dir);
+    crash_box::set_responder([dir](const crash_box::Request& r) { return CrashCaseAnswer(dir, r); });
+    EXPECT_EQ(CrashHandler::RunReport(record), 0);
+    testsupport::write_file(dir + "/report.done", "");
 }
 
 // The child's side.
@@ -116,7 +121,7 @@ TEST(CrashCaseChild, Scenario)
     platform::instance_lock::Lock* lock = nullptr;
     ASSERT_EQ(platform::instance_lock::acquire("GloamCrashCase", lock), platform::instance_lock::Result::acquired);
     CrashHandler::submitHost = "127.0.0.1:1";
-    crash_box::set_responder([dir, where](const crash_box::Request& r) { return CrashCaseAnswer(dir, where, r); });
+    CrashHandler::StartReportingProgram({"--gtest_filter=CrashCaseChild.Report"});
     auto* app = new CrashCaseApp; // lives on: the crash ends the process
     app->mProductName = "Gloam Test";
     if (where == "thread") {
@@ -189,6 +194,9 @@ TEST(CrashCases, EachCrashLeavesItsNamedReportAFreeLockAndAReportThatOutlivesThe
             120);
         ASSERT_TRUE(game.started);
         EXPECT_FALSE(game.stopped) << "still running at the limit";
+        EXPECT_TRUE(testsupport::wait_for([&dir] { return std::filesystem::exists(dir.file("report.done")); },
+                                          std::chrono::seconds(120)))
+            << "the reporting program did not finish";
         const std::string pidText = testsupport::read_file(dir.file("reporter.pid"));
         if (!pidText.empty())
             EXPECT_TRUE(CrashCaseProcessEnds(std::stoi(pidText), 60)) << "the reporting process did not end";
@@ -199,8 +207,6 @@ TEST(CrashCases, EachCrashLeavesItsNamedReportAFreeLockAndAReportThatOutlivesThe
         EXPECT_EQ(boxes.rfind("Fatal Error!\n", 0), 0u) << boxes;
         EXPECT_NE(boxes.find("\nlock: free\n"), std::string::npos) << boxes;
         EXPECT_NE(boxes.find("\nConnection Failed\n"), std::string::npos) << boxes;
-        if (std::string(c.where) == "two_threads")
-            EXPECT_NE(boxes.find("\ngame: waiting\n"), std::string::npos) << boxes;
         std::cout << c.kind << " on " << c.where << ": "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
                          .count()

@@ -24,6 +24,7 @@
 #include "platform/instrumentation.h"
 #include "platform/message_box.h"
 #include "support/child_process.h"
+#include "support/crash_reporting.h"
 #include "support/files.h"
 #include "support/one_shot_server.h"
 #include "support/temp_dir.h"
@@ -65,6 +66,29 @@ struct Boxes {
     std::vector<box::Request> shown;
 };
 
+// The crash window's boxes, in order, in the child's folder; the crash window is answered "Send
+// Report" when a submit host is given, every other box with its cancel.
+void KeepCrashChildBoxes(const std::string& dir)
+{
+    box::set_responder([dir](const box::Request& r) {
+        const std::string boxes = dir + "/box.txt";
+        testsupport::write_file(boxes, testsupport::read_file(boxes) + r.caption + "\n" + r.text + "\n");
+        return r.caption == "Fatal Error!" && !CrashHandler::submitHost.empty() ? box::Answer::ok : box::Answer::cancel;
+    });
+}
+
+// The reporting program of the child's crash; "report.done" when it has finished.
+TEST(CrashChild, Report)
+{
+    const char* dir = std::getenv("GLOAM_CRASH_CHILD_DIR");
+    const std::string record = testsupport::crash_record_argument();
+    if (dir == nullptr || record.empty())
+        GTEST_SKIP() << "runs only as the reporting program of the crash tests' child";
+    KeepCrashChildBoxes(dir);
+    EXPECT_EQ(CrashHandler::RunReport(record), 0);
+    testsupport::write_file(std::string(dir) + "/report.done", "");
+}
+
 // The child's side: a recording application that crashes after three updates.
 TEST(CrashChild, Scenario)
 {
@@ -73,17 +97,10 @@ TEST(CrashChild, Scenario)
         GTEST_SKIP() << "runs only as a child of the crash tests";
     ravel::set_log_folder(dir);
     Wren::SetAppDataFolder(std::string(dir) + "/");
-    // Every box is kept, in order; the crash window is answered "Send Report" when a submit host
-    // is given, every other box with its cancel.
+    CrashHandler::StartReportingProgram({"--gtest_filter=CrashChild.Report"});
     const char* host = std::getenv("GLOAM_CRASH_SUBMIT_HOST");
     if (host != nullptr)
         CrashHandler::submitHost = host;
-    box::set_responder([dir](const box::Request& r) {
-        const std::string boxes = std::string(dir) + "/box.txt";
-        testsupport::write_file(boxes, testsupport::read_file(boxes) + r.caption + "\n" + r.text + "\n");
-        return r.caption == "Fatal Error!" && !CrashHandler::submitHost.empty() ? box::Answer::ok
-                                                                                 : box::Answer::cancel;
-    });
     auto* app = new CrashApp; // lives on: the crash ends the process
     app->mProductName = "Gloam Test";
     app->mProductVersion = "1.5";
@@ -107,7 +124,14 @@ testsupport::ChildResult StartCrashingChild(const std::string& dir, const std::s
                                             const std::string& asanOptions = kHandsOff,
                                             const std::vector<std::string>& env = {});
 
-// Runs the child in `mode` and expects it to end by SIGSEGV.
+// Waits for the reporting program of the child's crash to finish (it outlives the child).
+bool CrashReportDone(const std::string& dir)
+{
+    return testsupport::wait_for([&dir] { return std::filesystem::exists(dir + "/report.done"); },
+                                 std::chrono::seconds(120));
+}
+
+// Runs the child in `mode`, expects it to end by SIGSEGV, and waits for its reporting program.
 void RunCrashingChild(const std::string& dir, const std::string& mode)
 {
     const testsupport::ChildResult result = StartCrashingChild(dir, mode);
@@ -115,6 +139,7 @@ void RunCrashingChild(const std::string& dir, const std::string& mode)
     EXPECT_FALSE(result.stopped) << "still running at the limit";
     EXPECT_FALSE(result.exited) << "exit code " << result.exit_code;
     EXPECT_EQ(result.signal, platform::debug::signals::segv);
+    EXPECT_TRUE(CrashReportDone(dir)) << "the reporting program did not finish";
 }
 
 testsupport::ChildResult StartCrashingChild(const std::string& dir, const std::string& mode,
@@ -176,13 +201,17 @@ TEST(CrashHandler, ACrashWritesTheLogsStackThenTheReportAndTheDemoAndDiesByItsSi
     EXPECT_EQ(RecordedLength(dir.file("crash.dmo")), 3);
 }
 
-TEST(CrashHandler, ASecondCrashWhileReportingEndsTheProcessAtOnce)
+TEST(CrashHandler, ACrashInTheApplicationsPartOfTheReportEndsOnlyThatPart)
 {
     testsupport::TempDir dir;
     RunCrashingChild(dir.str(), "second");
-    // The report was written before the application's note crashed; the window never came.
-    EXPECT_NE(testsupport::read_file(dir.file("crash.txt")).find("Exception: SIGSEGV"), std::string::npos);
-    EXPECT_FALSE(std::filesystem::exists(dir.file("box.txt")));
+    // The application's note crashed the copy that reads the application's state: the report is
+    // whole without the diagnostics, and the window comes all the same.
+    const std::string report = testsupport::read_file(dir.file("crash.txt"));
+    EXPECT_EQ(report.rfind("Exception: SIGSEGV", 0), 0u) << report;
+    EXPECT_NE(report.find("\r\nSystem: Linux "), std::string::npos) << report;
+    EXPECT_EQ(report.find("Product: "), std::string::npos) << report;
+    EXPECT_EQ(testsupport::read_file(dir.file("box.txt")).rfind("Fatal Error!\n", 0), 0u);
 }
 
 // A submit host that takes the connection and never answers: the try ends at its bound, the
@@ -197,6 +226,7 @@ TEST(CrashHandler, ASilentSubmitHostEndsTheTryAtItsBoundAndTheReportStaysOnDisk)
     ASSERT_TRUE(result.started);
     EXPECT_FALSE(result.stopped) << "still running at the limit";
     EXPECT_EQ(result.signal, platform::debug::signals::segv);
+    EXPECT_TRUE(CrashReportDone(dir.str())) << "the reporting program did not finish";
     EXPECT_EQ(testsupport::read_file(dir.file("crash.txt")).rfind("Exception: SIGSEGV", 0), 0u);
     const std::string boxes = testsupport::read_file(dir.file("box.txt"));
     EXPECT_EQ(boxes.rfind("Fatal Error!\n", 0), 0u) << boxes;
@@ -213,6 +243,7 @@ TEST(CrashHandler, InASanitizerBuildTheSanitizersReportFollowsOurs)
     testsupport::TempDir dir;
     const testsupport::ChildResult result = StartCrashingChild(dir.str(), "segv", "log_path=" + dir.file("asan"));
     ASSERT_TRUE(result.started);
+    EXPECT_TRUE(CrashReportDone(dir.str())) << "the reporting program did not finish";
     EXPECT_NE(testsupport::read_file(dir.file("crash.txt")).find("Exception: SIGSEGV"), std::string::npos);
     std::string sanitizer;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

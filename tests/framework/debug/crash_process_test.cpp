@@ -1,0 +1,308 @@
+// The crash path under faults that leave a lock held: a block freed twice on a second thread (the
+// allocator may stop inside free() with its lock held), SIGSEGV while the main thread waits inside a
+// request to the X server (on a virtual display whose server is stopped meanwhile), and a stack
+// overflow on a worker thread. Each runs as a child process whose reporting program is a test of
+// this program. Each case: "crash.txt" is whole, the crashed process ends at once (it waits on no
+// lock, no display and no player), its reporting program ends within 10 s of the box being answered
+// (at once without a display), and the instance lock is free afterwards.
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "framework/app/app_data.h"
+#include "framework/debug/crash_handler.h"
+#include "platform/clipboard.h"
+#include "platform/crash_handler.h"
+#include "platform/fs.h"
+#include "platform/instance_lock.h"
+#include "platform/message_box.h"
+#include "platform/termination.h"
+#include "platform/thread.h"
+#include "support/child_process.h"
+#include "support/crash_reporting.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
+#include "support/virtual_display.h"
+
+namespace {
+
+using Wren::CrashHandler;
+
+constexpr const char* kCrashProcLock = "GloamCrashProc";
+
+// A block freed twice, large enough to go past the allocator's per-thread caches: the C library
+// finds the damage while it holds its arena's lock, and aborts there.
+__attribute__((noinline)) void CrashProcDoubleFree()
+{
+    void* (*volatile allocate)(std::size_t) = &std::malloc;
+    void (*volatile release)(void*) = &std::free;
+    void* block = allocate(4000);
+    void* after = allocate(64); // keeps the block off the heap's top
+    release(block);
+    release(block);
+    release(after);
+}
+
+volatile int gCrashProcNever = -1;
+
+__attribute__((noinline)) int CrashProcRecurse(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == gCrashProcNever)
+        return 0;
+    return CrashProcRecurse(depth + 1) + frame[0];
+}
+
+// Requests to the X server without end: the one under way waits for the server's answer.
+__attribute__((noinline)) void CrashProcDisplayCalls(const std::string& dir)
+{
+    platform::clipboard::set_text_starting_video("crash case");
+    testsupport::write_file(dir + "/ready", "");
+    for (;;)
+        platform::clipboard::text();
+}
+
+// The crashed child's reporting program: the real crash window (no responder), closed by a
+// termination request as a logout closes it.
+TEST(CrashProcChild, Report)
+{
+    const char* dirText = std::getenv("GLOAM_CRASH_PROC_DIR");
+    const std::string record = testsupport::crash_record_argument();
+    if (dirText == nullptr || record.empty())
+        GTEST_SKIP() << "runs only as the reporting program of the crash process tests";
+    const std::string dir = dirText;
+    platform::termination::install_termination_handler();
+    testsupport::write_file(dir + "/reporter.pid", std::to_string(::getpid()));
+    EXPECT_EQ(CrashHandler::RunReport(record), 0);
+}
+
+TEST(CrashProcChild, Scenario)
+{
+    const char* dirText = std::getenv("GLOAM_CRASH_PROC_DIR");
+    if (dirText == nullptr || !testsupport::crash_record_argument().empty())
+        GTEST_SKIP() << "runs only as a child of the crash process tests";
+    const std::string dir = dirText;
+    const std::string what = std::getenv("GLOAM_CRASH_PROC_CASE");
+    if (what != "early")
+        Wren::SetAppDataFolder(dir + "/");
+    platform::instance_lock::set_folder(dir);
+    platform::instance_lock::Lock* lock = nullptr;
+    ASSERT_EQ(platform::instance_lock::acquire(kCrashProcLock, lock), platform::instance_lock::Result::acquired);
+    CrashHandler::StartReportingProgram({"--gtest_filter=CrashProcChild.Report"});
+    if (what == "double_free")
+        platform::thread::start(&CrashProcDoubleFree).join();
+    else if (what == "overflow")
+        platform::thread::start([] { CrashProcRecurse(0); }).join();
+    else if (what == "early")
+        platform::debug::crash_now();
+    else
+        CrashProcDisplayCalls(dir);
+}
+
+// Stops the display's server for its length: its clients' requests wait without an answer.
+class CrashProcServerStopped {
+public:
+    explicit CrashProcServerStopped(int pid) : pid_(pid) { ::kill(pid_, SIGSTOP); }
+    ~CrashProcServerStopped() { resume(); }
+    CrashProcServerStopped(const CrashProcServerStopped&) = delete;
+    CrashProcServerStopped& operator=(const CrashProcServerStopped&) = delete;
+    void resume()
+    {
+        if (pid_ > 0)
+            ::kill(pid_, SIGCONT);
+        pid_ = -1;
+    }
+
+private:
+    int pid_;
+};
+
+// Whether the process's main thread sleeps (waits inside a call).
+bool CrashProcSleeps(int pid)
+{
+    const std::string stat = testsupport::read_file("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && stat.compare(close + 2, 1, "S") == 0;
+}
+
+TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
+{
+    using namespace std::chrono_literals;
+    struct Case {
+        const char* what;
+        const char* exception;
+        const char* site;
+        bool display; // on a virtual X display whose server stops before the crash
+    } cases[] = {
+        {"double_free", "Exception: SIGABRT", "CrashProcDoubleFree", false},
+        {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true},
+        {"overflow", "Exception: SIGSEGV", "CrashProcRecurse", false},
+    };
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    // The sanitizer keeps its hands off the crash signals, as in a normal build, and a double free
+    // it finds ends in abort() as the C library's does.
+    const std::string asan = std::string(inherited ? std::string(inherited) + ":" : "") +
+                             "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1:abort_on_error=1";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<testsupport::VirtualDisplay> display;
+        if (c.display) {
+            if (!testsupport::VirtualDisplay::available()) {
+                std::cout << c.what << ": skipped, Xvfb is not installed\n";
+                continue;
+            }
+            display = std::make_unique<testsupport::VirtualDisplay>();
+            ASSERT_TRUE(display->started()) << "Xvfb did not start";
+        }
+        testsupport::TempDir dir;
+        std::vector<std::string> env{"ASAN_OPTIONS=" + asan, "GLOAM_CRASH_PROC_DIR=" + dir.str(),
+                                     std::string("GLOAM_CRASH_PROC_CASE=") + c.what};
+        if (display) {
+            env.push_back("DISPLAY=" + display->name());
+            env.push_back("SDL_VIDEODRIVER=x11");
+        } else {
+            env.push_back("SDL_VIDEODRIVER=dummy");
+        }
+        const int game =
+            testsupport::start_child(platform::fs::program_path(),
+                                     {"--gtest_filter=CrashProcChild.Scenario", "--gtest_catch_exceptions=0"}, env);
+        ASSERT_GT(game, 0);
+        testsupport::ChildResult ended;
+        std::unique_ptr<CrashProcServerStopped> stopped;
+        if (display) {
+            ASSERT_TRUE(testsupport::wait_for([&] { return std::filesystem::exists(dir.file("ready")); }, 60s));
+            stopped = std::make_unique<CrashProcServerStopped>(display->pid());
+            // The request under way waits for the stopped server.
+            EXPECT_TRUE(testsupport::wait_for([&] { return CrashProcSleeps(game); }, 10s));
+            ::kill(game, SIGSEGV);
+        }
+        // The crashed process ends without the server, a lock or the player: within the bound of its
+        // copy's steps and the reporting program's start.
+        const auto crashed = std::chrono::steady_clock::now();
+        EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::child_ended(game, ended); }, 30s))
+            << "the crashed process did not end";
+        if (!ended.started) {
+            ::kill(game, SIGKILL);
+            testsupport::wait_child(game);
+        }
+        std::cout
+            << c.what << ": the crashed process ended after "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - crashed).count()
+            << " ms\n";
+        if (stopped)
+            stopped->resume();
+
+        const std::string report = testsupport::read_file(dir.file("crash.txt"));
+        EXPECT_EQ(report.rfind(c.exception, 0), 0u) << report;
+        EXPECT_NE(report.find("\r\nSystem: Linux "), std::string::npos) << report;
+        EXPECT_EQ(report.back(), '\n') << report;
+
+        // The reporting program: with a display its box comes and is answered by a termination
+        // request; without one it writes the box's text and ends.
+        std::string pidText;
+        EXPECT_TRUE(testsupport::wait_for(
+            [&] { return !(pidText = testsupport::read_file(dir.file("reporter.pid"))).empty(); }, 30s))
+            << "no reporting program";
+        const int reporter = pidText.empty() ? -1 : std::stoi(pidText);
+        std::vector<int> boxes;
+        if (display && reporter > 0) {
+            EXPECT_TRUE(
+                testsupport::wait_for([&] { return !(boxes = testsupport::children_of(reporter)).empty(); }, 60s))
+                << "no crash window";
+            ::kill(reporter, SIGTERM);
+        }
+        const auto answered = std::chrono::steady_clock::now();
+        if (reporter > 0) {
+            EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(reporter); }, 10s))
+                << "the reporting program did not end";
+            for (const int box : boxes)
+                EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(box); }, 1s));
+        }
+        std::cout << c.what << ": the reporting program ended "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered)
+                         .count()
+                  << " ms after the box was answered\n";
+        // The named report replaced the first one; nothing is left aside.
+        const std::string named = testsupport::read_file(dir.file("crash.txt"));
+        EXPECT_NE(named.find(c.site), std::string::npos) << named;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+
+        platform::instance_lock::set_folder(dir.str());
+        platform::instance_lock::Lock* lock = nullptr;
+        EXPECT_EQ(platform::instance_lock::acquire(kCrashProcLock, lock), platform::instance_lock::Result::acquired);
+        platform::instance_lock::release(lock);
+        platform::instance_lock::set_folder("");
+        if (reporter > 0 && !testsupport::process_ended(reporter))
+            ::kill(reporter, SIGKILL);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A frame's name longer than the crash window's line, whose remainder after the first break has a
+// space only in its indent (a template's long argument), is cut at the window's width.
+TEST(CrashProcess, AFramesLongNameIsCutAtTheWindowsWidth)
+{
+    const std::string report =
+        "Exception: SIGSEGV (segmentation fault)\r\n\r\n00005617FD903DF1 void std::__invoke_impl<void, " +
+        std::string(250, 'x') + ">()+0xC1\r\n";
+    std::vector<std::string> texts;
+    platform::message_box::set_responder([&texts](const platform::message_box::Request& r) {
+        texts.push_back(r.text);
+        return platform::message_box::Answer::ok;
+    });
+    CrashHandler::ShowCrashWindow("Exception at f+0x1", report);
+    platform::message_box::set_responder({});
+    ASSERT_EQ(texts.size(), 1u);
+    std::size_t start = 0;
+    for (std::size_t end = 0; end != std::string::npos; start = end + 1) {
+        end = texts[0].find('\n', start);
+        EXPECT_LE((end == std::string::npos ? texts[0].size() : end) - start, 96u);
+    }
+    EXPECT_NE(texts[0].find(std::string(60, 'x')), std::string::npos) << texts[0];
+}
+
+// A crash before the application's data folder is known reports in the user's data folder, not in
+// the folder the program was started in (an installation's, which a player cannot write).
+TEST(CrashProcess, ACrashBeforeTheDataFolderIsKnownReportsInTheUsersDataFolder)
+{
+    testsupport::TempDir dir;
+    const std::string started = dir.file("installed");
+    const std::string data = dir.file("data");
+    std::filesystem::create_directories(started);
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    const int game =
+        testsupport::start_child(platform::fs::program_path(), {"--gtest_filter=CrashProcChild.Scenario"},
+                                 {"ASAN_OPTIONS=" + std::string(inherited ? std::string(inherited) + ":" : "") +
+                                      "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1",
+                                  "GLOAM_CRASH_PROC_DIR=" + dir.str(), "GLOAM_CRASH_PROC_CASE=early",
+                                  "XDG_DATA_HOME=" + data, "SDL_VIDEODRIVER=dummy"},
+                                 started);
+    ASSERT_GT(game, 0);
+    testsupport::wait_child(game);
+    std::string pidText;
+    EXPECT_TRUE(
+        testsupport::wait_for([&] { return !(pidText = testsupport::read_file(dir.file("reporter.pid"))).empty(); },
+                              std::chrono::seconds(30)));
+    if (!pidText.empty())
+        EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(std::stoi(pidText)); },
+                                          std::chrono::seconds(30)));
+    EXPECT_EQ(testsupport::read_file(data + "/crash.txt").rfind("Exception: SIGSEGV", 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(started + "/crash.txt"));
+}
+
+} // namespace
