@@ -6,9 +6,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cerrno>
 #include <mutex>
+#include <thread>
 
 #include "platform/fs.h"
 
@@ -62,6 +65,8 @@ std::string safe_name(std::string_view name)
 }
 
 std::string notice_path(std::string_view name) { return lock_path(name) + ".notice"; }
+// A notice the holder has taken and is acting on.
+std::string notice_taken_path(const std::string& notice) { return notice + ".taken"; }
 
 // The held locks, for the child side of a fork. A lock lives as long as any descriptor of its open
 // file, and close-on-exec does not help a child that never runs another program: the system's
@@ -133,6 +138,7 @@ Result acquire(std::string_view name, Lock*& lock)
     remember(lock);
     // A notice left for an earlier holder is not for this one.
     ::unlink(lock->notice_path.c_str());
+    ::unlink(notice_taken_path(lock->notice_path).c_str());
     return Result::acquired;
 }
 
@@ -146,6 +152,7 @@ void release(Lock* lock)
         ::close(lock->fd);
     }
     ::unlink(lock->notice_path.c_str());
+    ::unlink(notice_taken_path(lock->notice_path).c_str());
     delete lock;
 }
 
@@ -159,11 +166,40 @@ bool notify_running(std::string_view name)
     return true;
 }
 
+bool wait_for_answer(std::string_view name, int timeout_ms)
+{
+    const std::string notice = notice_path(name);
+    const std::string taken = notice_taken_path(notice);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    bool grace = false;
+    for (;;) {
+        const bool waiting = ::access(notice.c_str(), F_OK) == 0;
+        if (!waiting && ::access(taken.c_str(), F_OK) != 0)
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            // Exactly one side removes the notice: when this side does, the holder never acts.
+            if (waiting && ::unlink(notice.c_str()) == 0)
+                return false;
+            if (grace)
+                return false;
+            grace = true;
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 bool take_notice(Lock* lock)
 {
     if (lock == nullptr)
         return false;
-    return ::unlink(lock->notice_path.c_str()) == 0;
+    return ::rename(lock->notice_path.c_str(), notice_taken_path(lock->notice_path).c_str()) == 0;
+}
+
+void notice_answered(Lock* lock)
+{
+    if (lock != nullptr)
+        ::unlink(notice_taken_path(lock->notice_path).c_str());
 }
 
 } // namespace platform::instance_lock

@@ -28,8 +28,18 @@ void release(Lock* lock);
 // Called by a second instance: leaves a notice for the instance that holds
 // the lock of `name`. False when the notice could not be left.
 bool notify_running(std::string_view name);
+// Called by a second instance after notify_running: waits, at most about
+// `timeout_ms`, until the holder has answered the notice (brought its window to
+// the front), so that a window the second instance opens afterwards comes in
+// front of the holder's. True when it was answered. A notice the holder has not
+// taken by then is withdrawn (the holder never acts on it, and so never raises
+// its window over the second instance's); one it has taken gets another second.
+bool wait_for_answer(std::string_view name, int timeout_ms);
 // Called by the holder: true (once) when a notice arrived since the last call.
+// The notice is then taken: the second instance waits until notice_answered.
 bool take_notice(Lock* lock);
+// Called by the holder once it has acted on a notice it took.
+void notice_answered(Lock* lock);
 
 // Closes this process's copies of the held locks' descriptors: in a crashing process (the next
 // start must not find the lock held while the crash is reported) and in a child made without fork

@@ -5,14 +5,11 @@
 
 namespace ravel::wren {
 
-bool start_app_config(ConfigFile& store, const std::string& path)
+void start_app_config(ConfigFile& store, const std::string& path)
 {
-    if (!store.load(path))
+    if (!store.read_installed(path))
         log_info.entry() << "Cannot load application configuration file\n";
-    if (!store.changed())
-        return true;
-    create_folders(path.c_str());
-    return store.save(path);
+    store.changed();
 }
 
 bool start_user_config(ConfigFile& store, const std::string& path, const std::string& fallback)

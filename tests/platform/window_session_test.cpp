@@ -1,10 +1,14 @@
 // The single-instance lock and opening web addresses.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <thread>
+#include <tuple>
+#include <utility>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -48,6 +52,55 @@ TEST(InstanceLockTest, OneHolderAtATimeAndNoticesReachIt)
     lock::release(first);
     ASSERT_EQ(lock::acquire("Game Mutex/..", second), lock::Result::acquired);
     lock::release(second);
+    lock::set_folder("");
+}
+
+// A second start waits until the holder has acted on its notice. A holder too busy to take it in
+// time never gets it (the notice is withdrawn), so it cannot come to the front over the second
+// start's box later; a notice the holder took is waited for a little longer.
+TEST(InstanceLockTest, ASecondStartWaitsUntilTheHolderHasAnsweredItsNotice)
+{
+    testsupport::TempDir dir;
+    lock::set_folder(dir.str());
+    lock::Lock* holder = nullptr;
+    ASSERT_EQ(lock::acquire("Waited", holder), lock::Result::acquired);
+    EXPECT_TRUE(lock::wait_for_answer("Waited", 0)) << "no notice: nothing to wait for";
+    const auto waited = [](const std::function<bool()>& wait) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool answered = wait();
+        return std::pair{answered, std::chrono::steady_clock::now() - start};
+    };
+
+    // Nobody takes it: withdrawn after the bound.
+    ASSERT_TRUE(lock::notify_running("Waited"));
+    auto [answered, took] = waited([] { return lock::wait_for_answer("Waited", 100); });
+    EXPECT_FALSE(answered);
+    EXPECT_GE(took, std::chrono::milliseconds(100));
+    EXPECT_FALSE(lock::take_notice(holder)) << "withdrawn";
+
+    // Taken, acted on, answered: the wait ends with the answer.
+    ASSERT_TRUE(lock::notify_running("Waited"));
+    std::atomic<bool> acted{false};
+    std::thread running([&] {
+        while (!lock::take_notice(holder))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(lock::take_notice(holder)) << "once per notice";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50)); // the window comes to the front
+        acted = true;
+        lock::notice_answered(holder);
+    });
+    std::tie(answered, took) = waited([] { return lock::wait_for_answer("Waited", 60000); });
+    running.join();
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(acted);
+
+    // Taken just before the bound and never answered: one more second, then the box all the same.
+    ASSERT_TRUE(lock::notify_running("Waited"));
+    ASSERT_TRUE(lock::take_notice(holder));
+    std::tie(answered, took) = waited([] { return lock::wait_for_answer("Waited", 50); });
+    EXPECT_FALSE(answered);
+    EXPECT_GE(took, std::chrono::milliseconds(1050));
+    lock::release(holder);
     lock::set_folder("");
 }
 

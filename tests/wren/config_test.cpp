@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/files.h"
+#include "support/read_only_folder.h"
 #include "support/exception_text.h"
 #include "support/temp_dir.h"
 #include "wren/config_file.h"
@@ -27,28 +29,48 @@ using testsupport::write_file;
 
 const std::string declaration = "<?xml version=\"1.0\" encoding=\"windows-1251\"?>\r\n";
 
-TEST(ConfigStartup, AnEmptyFileGetsTheDefaultWrittenExactlyAndAPresentValueLeavesTheFileAlone)
+// The installed application file is only read: a missing key takes its default in the store, and
+// the file, missing, partial, damaged or in a folder nobody may write, is left as it was.
+TEST(ConfigStartup, TheInstalledFileIsOnlyReadAndTheDefaultsStayInTheStore)
 {
-    testsupport::TempDir dir;
-    const std::string path = dir.file("config/config.cfg.xml");
-    {
-        ConfigFile store;
-        ConfigValueReadOnly<float> dt("app/@dt", 0.032f, store);
-        EXPECT_EQ(dt.value(), 0.0f); // nothing read before start-up
-        EXPECT_TRUE(start_app_config(store, path));
-        EXPECT_EQ(dt.value(), 0.032f);
-        EXPECT_EQ(read_file(path), declaration + "<root>\r\n  <app\r\n    dt=\"0.032\"/>\r\n</root>\r\n");
-    }
-    {
-        write_file(path, "<root><app dt=\"0.05\"/></root>");
-        const auto before = std::filesystem::last_write_time(path);
-        ConfigFile store;
-        ConfigValueReadOnly<float> dt("app/@dt", 0.032f, store);
-        EXPECT_TRUE(start_app_config(store, path));
-        EXPECT_EQ(dt.value(), 0.05f);
-        EXPECT_FALSE(store.changed());
-        EXPECT_EQ(read_file(path), "<root><app dt=\"0.05\"/></root>");
-        EXPECT_EQ(std::filesystem::last_write_time(path), before);
+    const struct {
+        const char* name;
+        const char* text; // null: no file
+        float dt;
+        int lx;
+    } cases[] = {
+        {"missing", nullptr, 0.032f, 640},
+        {"without the key", "<root><screen lx=\"800\"/></root>", 0.032f, 800},
+        {"with the key", "<root><app dt=\"0.05\"/></root>", 0.05f, 640},
+        {"damaged", "<root><app dt=\"0.05\"/><scr", 0.05f, 640},
+    };
+    for (const bool read_only : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (read_only ? ", read-only" : ""));
+            testsupport::TempDir dir;
+            const std::string folder = dir.file("game/config");
+            std::filesystem::create_directories(folder);
+            const std::string path = folder + "/config.cfg.xml";
+            if (c.text != nullptr)
+                write_file(path, c.text);
+            std::optional<testsupport::ReadOnlyFolder> locked;
+            if (read_only)
+                locked.emplace(folder);
+            ConfigFile store;
+            ConfigValueReadOnly<float> dt("app/@dt", 0.032f, store);
+            ConfigValueReadOnly<int> lx("screen/@lx", 640, store);
+            EXPECT_EQ(dt.value(), 0.0f); // nothing read before start-up
+            start_app_config(store, path);
+            EXPECT_EQ(dt.value(), c.dt);
+            EXPECT_EQ(lx.value(), c.lx);
+            EXPECT_FALSE(store.changed()) << "every default is in the store";
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+            EXPECT_EQ(names, c.text != nullptr ? std::vector<std::string>{"config.cfg.xml"} : std::vector<std::string>{});
+            if (c.text != nullptr)
+                EXPECT_EQ(read_file(path), c.text);
+        }
     }
 }
 

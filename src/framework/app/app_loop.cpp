@@ -118,13 +118,17 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
             [this](const platform::events::Message& m) { SendToWindow(m.window, m.message, m.wparam, m.lparam); },
             &mShutdown);
         // A second instance's notice reaches the main window as the
-        // registered message (a few times a second at most).
+        // registered message (a few times a second at most). The second
+        // instance shows its box once the window has acted on it, so the box
+        // opens in front of this window.
         if (mInstanceMutex != nullptr && mMainWindow != nullptr && mNotifyMessage != 0 && !mShutdown) {
             const std::uint32_t now = LoopTime();
             if (now - gLastNoticeCheck >= 250) {
                 gLastNoticeCheck = now;
-                if (platform::instance_lock::take_notice(mInstanceMutex))
+                if (platform::instance_lock::take_notice(mInstanceMutex)) {
                     SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
+                    platform::instance_lock::notice_answered(mInstanceMutex);
+                }
             }
         }
         // A playback dialog asked for by a key opens here, outside the window procedure.

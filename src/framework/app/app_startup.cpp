@@ -84,6 +84,10 @@ std::string InstanceName(const WrenAppBase& app)
 
 std::string Utf8(const std::wstring& text) { return platform::text::wide_to_utf8(text); }
 
+// How long a second start waits for the running instance to come to the front before its box: the
+// running one looks for notices four times a second, and a slow frame delays that.
+constexpr int kSecondInstanceWaitMs = 2000;
+
 } // namespace
 
 void WrenAppBase::ExitWithDisplayRestored(int exitCode)
@@ -334,8 +338,11 @@ bool WrenAppBase::HandleSecondInstance()
         // The running instance brings its window to the front when the notice arrives. The
         // player, who may see no terminal, is told why this start ends in a box as well (a
         // hidden or stuck instance would otherwise make the game seem not to start at all).
-        if (mNotifyMessage != 0)
-            platform::instance_lock::notify_running(InstanceName(*this));
+        // Without a window manager the window raised last covers the others: the box waits
+        // until the running instance has come to the front, and a busy one that has not
+        // answered by then no longer comes, so that it never covers the box.
+        if (mNotifyMessage != 0 && platform::instance_lock::notify_running(InstanceName(*this)))
+            platform::instance_lock::wait_for_answer(InstanceName(*this), kSecondInstanceWaitMs);
         const std::string text = mProductName + " is already running.";
         std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(stderr);

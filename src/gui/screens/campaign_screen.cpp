@@ -386,8 +386,10 @@ void CampaignScreen::rebuild_level_buttons()
 
 void CampaignScreen::on_level_button(int level)
 {
+    // Both modes play the chosen level: the single mode keeps its own level state, saved games and
+    // carried items apart (core/campaign_player.h), so the map need not tell them apart here.
     auto player = impl_->player();
-    if (!player || player->game_mode != 0 || impl_->chapter < 0)
+    if (!player || impl_->chapter < 0)
         return;
     impl_->start_level(LevelID(impl_->chapter, impl_->group, level), *player);
 }

@@ -171,7 +171,7 @@ void GameDesktop::Impl_::draw(Wren::Graphics& g)
 
 bool GameDesktop::Impl_::is_over_picture() const
 {
-    if (game.play_mode() != logic::search_differences)
+    if (game.play_mode() != logic::search_differences || game.windows().size() < 2)
         return false;
     const int index = game.windows().find(owner->mouse_point());
     return index == 0 || index == 1;
@@ -180,9 +180,9 @@ bool GameDesktop::Impl_::is_over_picture() const
 ravel::math::Vector2f GameDesktop::Impl_::mirrored_point() const
 {
     const ravel::math::Vector2f point = owner->mouse_point();
+    if (!is_over_picture())
+        return point;
     const int a = game.windows().find(point);
-    if (a != 0 && a != 1)
-        return {};
     return game.windows().at(1 - a).to_screen(game.windows().at(a).to_window(point));
 }
 

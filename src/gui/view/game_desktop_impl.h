@@ -56,7 +56,11 @@ public:
     void on_mission_state(int state);
     void on_level_complete_closed();
     void draw(Wren::Graphics& graphics);
+    // The pointer is over one of the differences mode's two pictures (a level that marks fewer
+    // than two has no twin picture, and no mirrored pointer).
     bool is_over_picture() const;
+    // The pointer's point repeated over the other picture; the pointer's own point when it is over
+    // no twin picture.
     ravel::math::Vector2f mirrored_point() const;
     void draw_mirrored_cursor(Wren::Graphics& graphics);
     void on_select_press();

@@ -1,5 +1,9 @@
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -184,7 +188,9 @@ TEST_F(StartupTest, ASecondInstanceTellsTheFirstAndEnds)
             std::exit(7); // not reached
         },
         ::testing::ExitedWithCode(0), "DupApp is already running.\nbox DupApp: DupApp is already running.\n");
-    EXPECT_TRUE(platform::instance_lock::take_notice(first));
+    // Nobody answered in time: the notice was withdrawn before the box, so that a running game
+    // that comes back later does not come to the front over the box.
+    EXPECT_FALSE(platform::instance_lock::take_notice(first));
 
     // In screen-saver mode a second one may run.
     SetProcessCommandLine("saver -screensaver");
@@ -195,6 +201,48 @@ TEST_F(StartupTest, ASecondInstanceTellsTheFirstAndEnds)
         EXPECT_TRUE(app.mInitialized);
         EXPECT_FALSE(app.mSingleInstance);
     }
+    platform::instance_lock::release(first);
+}
+
+// Without a window manager the window raised last covers the others: the second start's box waits
+// until the running instance has acted on the notice (come to the front), so that it opens in
+// front of the game.
+TEST_F(StartupTest, ASecondStartsBoxComesAfterTheRunningInstanceCameToTheFront)
+{
+    platform::instance_lock::Lock* first = nullptr;
+    ASSERT_EQ(platform::instance_lock::acquire("FrontAppMutex", first), platform::instance_lock::Result::acquired);
+    const std::string raised = folders.dir().file("raised");
+    // The running instance, as its loop does: it takes a notice, acts on it, then answers.
+    std::atomic<bool> stop{false};
+    std::thread running([&] {
+        while (!stop) {
+            if (platform::instance_lock::take_notice(first)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a slow frame
+                std::fclose(std::fopen(raised.c_str(), "wb"));
+                platform::instance_lock::notice_answered(first);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    // The second start runs in a forked child that shares the lock folder with this process.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            platform::message_box::set_responder([&](const platform::message_box::Request&) {
+                std::fprintf(stderr, "box shown %s the running one came to the front\n",
+                             std::filesystem::exists(raised) ? "after" : "before");
+                return platform::message_box::Answer::ok;
+            });
+            HeadlessApp app;
+            app.mProductName = "FrontApp";
+            app.Init();
+            std::exit(7); // not reached
+        },
+        ::testing::ExitedWithCode(0), "box shown after the running one came to the front\n");
+    GTEST_FLAG_SET(death_test_style, style);
+    stop = true;
+    running.join();
     platform::instance_lock::release(first);
 }
 

@@ -191,6 +191,24 @@ TEST_F(CampaignTest, AResultThatCannotBeWrittenIsToldAndTheProgressGoesOnlyAfter
         std::any_of(results.begin(), results.end(), [](const core::ResultEntry& e) { return e.name == "Anna"; }));
 }
 
+// "Single levels" shows the same map: its level buttons start their levels as the campaign's do.
+TEST_F(CampaignTest, InTheSingleModeALevelButtonStartsItsLevel)
+{
+    use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="3" num_fouls="5">
+        <level0 level_button_id="study"><action0 type="game" fname="study"/></level0></group0></chapter0>)");
+    ravel::gloam::core::install_level_description_opener();
+    for (const char* ext : {".xml", ".dat"})
+        std::filesystem::copy_file(std::string("Data/Logic/Levels/study") + ext,
+                                   env.dir.file(std::string("study") + ext));
+    player->game_mode = 1;
+    gui::CampaignScreen& map = open_map();
+    ASSERT_EQ(map.level_buttons().size(), 1u);
+    click(*map.level_buttons()[0]);
+    EXPECT_EQ(map.chosen_level(), LevelID(0, 0, 0));
+    EXPECT_EQ(player->summaries[0].position, LevelID(0, 0, 0));
+    EXPECT_NE(dynamic_cast<gui::GameScreen*>(controller().live_screens().back().get()), nullptr);
+}
+
 TEST_F(CampaignTest, FailingALevelResetsTheWholeGroupAndRestoresTheCountsOfItsStart)
 {
     use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="3" num_fouls="5">

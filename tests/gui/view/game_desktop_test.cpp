@@ -289,6 +289,26 @@ TEST_F(GameDesktopTest, TheVeilComesJustBeforeTheSeparateWindowsObjectAndMarking
     EXPECT_TRUE(log.empty());
 }
 
+// The differences mode repeats the pointer over the twin picture; a level that marks only one
+// picture has no twin, and the marking mode's right press turns what lies under the pointer only.
+TEST_F(GameDesktopTest, ADifferencesLevelWithOnePictureHasNoMirroredPointer)
+{
+    gui::GameDesktop& d = make_desktop(gui::LevelInfo(level_path("search_differences")));
+    d.prepare_game();
+    logic::Game& game = d.game();
+    ASSERT_EQ(game.play_mode(), logic::search_differences);
+    game.set_mode(1);
+    ASSERT_EQ(game.windows().size(), 2u);
+    const logic::Window only = game.windows().at(0);
+    game.windows().clear();
+    game.windows().add(only);
+    mouse_at(110, 210);
+    ASSERT_EQ(game.windows().find(logic::Vector2f(110, 210)), 0);
+    ravel::wren::Input input;
+    ravel::wren::ContextPressEvent press(&input);
+    EXPECT_EQ(testsupport::what_of([&] { d.process_event(press); }), "no exception");
+}
+
 TEST_F(GameDesktopTest, AShapeForAnObjectWithoutRendererRaises)
 {
     gui::GameDesktop& d = free_level();

@@ -421,8 +421,8 @@ TEST_F(AppStartTest, TheStepFollowsTheConfigurationAndTheUserFileExistsAfterTheF
             ASSERT_NE(app.root(), nullptr);
             EXPECT_EQ(app.GetMainWindowProcedure(), &App::window_proc);
             EXPECT_NE(dynamic_cast<ResourceManager*>(app.mResourceManager.get()), nullptr);
-            // Without a file the application's defaults are written beside the program.
-            EXPECT_TRUE(std::filesystem::exists(program.path() / "config" / "start.cfg.xml"));
+            // The installation is only read: without a file the defaults stay in the program.
+            EXPECT_EQ(std::filesystem::exists(program.path() / "config" / "start.cfg.xml"), c.dt != nullptr);
             std::filesystem::remove(user_file);
         }
         EXPECT_TRUE(std::filesystem::exists(user_file)) << "and again at exit";
