@@ -71,7 +71,7 @@ TEST_F(CursorTest, HotSpotIsTheCentreOrTheSkinOffset)
     m.set_cursor(5);
     EXPECT_EQ(m.current_offset().x, 2);
     EXPECT_EQ(m.current_offset().y, 3);
-    EXPECT_EQ(m.cursors().size(), 13u);
+    EXPECT_EQ(m.cursors().size(), 14u);
     EXPECT_FALSE(skin.last_not_kept); // cursors stay in the skin's cache
 }
 

@@ -11,7 +11,8 @@ namespace ravel::gloam::gui {
 
 namespace {
 
-const std::string task_entry_actions_root = "menu/actions/";
+// The node of the actions' texts.
+const std::string task_entry_actions_root = "menu/actions";
 
 // The entry of `titles` for the task; empty when the list has none.
 std::string task_entry_title(const std::vector<std::string>& titles, int task)
@@ -24,9 +25,10 @@ std::string task_entry_title(const std::vector<std::string>& titles, int task)
 
 std::string action_entry_key(const std::string& title_key)
 {
-    if (title_key.rfind(task_entry_actions_root, 0) == 0)
+    const std::string under = task_entry_actions_root + "/";
+    if (title_key.rfind(under, 0) == 0)
         return title_key;
-    return task_entry_actions_root + title_key;
+    return under + title_key;
 }
 
 std::string task_entry_key(const logic::TasksList& list, int task, std::int32_t play_mode)
