@@ -728,6 +728,14 @@ void Cursor(cairo_t* cr, const std::string& name)
         cairo_curve_to(cr, 12, 4, 15, 8, 10.5, 12);
         SetColor(cr, Hex(0xffe6a0));
         cairo_fill(cr);
+    } else if (name == "open_lid") {
+        // A small box with its lid raised and a glint inside: a click opens it.
+        shadowed([](cairo_t* c) { Polygon(c, {{6, 17}, {10, 4}, {28, 7}, {26, 17}}); }, kBronzeLight);
+        Glow(cr, 16, 17, 8, kAmber, 0.7);
+        shadowed([](cairo_t* c) { RoundedRect(c, 4, 16, 24, 13, 2); }, Hex(0x8a5a2e));
+        cairo_rectangle(cr, 14, 19, 4, 5);
+        SetColor(cr, kBronzeLight);
+        cairo_fill(cr);
     } else if (name == "lock" || name == "lock_open") {
         const bool open = name == "lock_open";
         cairo_arc(cr, 16, 12, 7, kPi, 2 * kPi);
@@ -1122,9 +1130,9 @@ void DrawAll()
         Lantern(cr, 32, 36, 0.42);
     });
 
-    // The thirteen cursors.
+    // The fourteen cursors.
     for (const char* name : {"pointer", "candle", "match", "lock_open", "lock", "magnify", "attach", "turn_on",
-                             "turn_off", "ghost_inside", "ghost_outside", "hand", "dragging"})
+                             "turn_off", "ghost_inside", "ghost_outside", "hand", "dragging", "open_lid"})
         Picture(gui + "Cursors/" + name + ".png", 32, 32, [name](cairo_t* cr) { Cursor(cr, name); });
 }
 

@@ -701,11 +701,15 @@ inline Level Hall()
                    {Kind::table, 30, 380, 150, 90, 0, 2}};
     auto& s = l.spots;
     Row(s, 224, 506, 200, 40, "smlsmssm", 0.8);
-    Row(s, 44, 172, 380, 32, "mssls", 0.9);
+    // The jewel box of the necessary action stands at the table's left end, and the brass key it
+    // lets out lies beside it: the one free place left on the table is clear of both, and the
+    // places by the wall stay clear of the chest, so that random filling never hides them.
+    Row(s, 62, 62, 380, 32, "s", 0.9);
+    Row(s, 172, 172, 380, 32, "s", 0.9);
     Row(s, 680, 760, 236, 80, "l", 0.8);
     Floor(s, 50, 500, 512, 572, 75, "mlsmsl");
-    Row(s, 700, 760, 515, 60, "ms", 0.9);
-    Put(s, 108, 380, "jewel_box");
+    Row(s, 712, 760, 515, 48, "ms", 0.9);
+    Put(s, 62, 380, "jewel_box");
     Put(s, 384, 200, "clock");
     Turn(s, 162, 515, -0.5);
     l.foreground = {Vase(324, 200), Jar(444, 200), Fern(785, 600), BookPile(20, 600, 3)};

@@ -795,13 +795,14 @@ void WriteCatalogue()
         << i << ">\n";
     xml << "</objects>\n";
     WriteText("Data/Logic/Objects/Static.xml", xml.str());
-    // The hall's jewel box: a click plays its lid opening and lets the brass key out beside it;
+    // The hall's jewel box: a click plays its lid opening and lets the brass key out beside it, a
+    // little back on the table so that the table's front rail hides little of it;
     // then it stays open. The animation lasts whole seconds: the view is told its time as an int.
     const std::string box = "title_key=\"jewel_box\" takeable=\"false\" junction_point=\"30;54\"";
     WriteText("Data/Logic/Objects/Animated.xml",
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<objects>\n  <obj0>\n    <name value=\"jewel_box\"/>\n"
               "    <group value=\"Boxes\"/>\n    <AnimatedObj>\n"
-              "      <state0 animation_time=\"1\" obj_new_name=\"brass_key\" obj_new_position_delta=\"58;0\" "
+              "      <state0 animation_time=\"1\" obj_new_name=\"brass_key\" obj_new_position_delta=\"58;-5\" "
               "obj_new_limitation=\"none\">\n"
               "        <presentation file_name=\"jewel_box_closed.png\" " +
                   box +

@@ -14,12 +14,15 @@
 // descriptions (copied from data/). The run fails when a level's places cannot always be filled,
 // a free place holds no object of its size, an object that may come to a free place keeps less
 // than a third of itself in view, fewer than half the free places are partly covered, the tasks
-// stand among fewer than three times as many other things, or a level does not show its
-// foreground pieces where they were cut.
+// stand among fewer than three times as many other things, a level does not show its
+// foreground pieces where they were cut, or a thing of a level's necessary action (the object to
+// use, the key that unlocks it, the box that lets the key out, the key where it comes out) meets a
+// free place or keeps less than two thirds of itself in view behind the scenery in front.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <exception>
 #include <filesystem>
 #include <map>
@@ -279,6 +282,136 @@ std::string Culprit(const sc::Shown& object, const sc::Covers& covers, const std
     return "mostly " + name + share;
 }
 
+// One picture of the level's necessary action where the level shows it, with what it is.
+struct ActionThing {
+    std::string what;
+    sc::Shown shown;
+    std::size_t place = 0; // the drawing-order index of its place; places.size() for a described object
+};
+
+// The necessary action's things: the object to use in each of its states, and when a key unlocks
+// it, the key where it lies and a box that lets it out with the key where it comes out. Pictures
+// are kept in `pictures`; false (with the reason) when the level does not give them.
+bool ActionThings(const gl::Level& level, Game& game, const std::vector<const gl::Spot*>& spots,
+                  const std::vector<sc::Shown>& shown, std::deque<sc::Alpha>& pictures,
+                  std::vector<ActionThing>& things)
+{
+    const NecessaryAction& action = game.level_marking().play_params().necessary_action();
+    if (!action.present())
+        return true;
+    const LevelMarking::ObjRecord* record = nullptr;
+    for (const LevelMarking::ObjRecord& r : game.level_marking().objs())
+        if (r.id == action.dyn_obj_id)
+            record = &r;
+    if (record == nullptr) {
+        std::fprintf(stderr, "levelmark: %s: the necessary action names no object %s\n", level.name,
+                     action.dyn_obj_id.c_str());
+        return false;
+    }
+    const auto picture_of = [&](const std::string& presentation_name) -> const sc::Alpha* {
+        const auto presentation = game.objs_data().presentation(presentation_name);
+        pictures.push_back(
+            ReadAlpha(kObjects + presentation_name, presentation ? presentation->junction_point : Vector2f()));
+        return pictures.back().w > 0 && presentation ? &pictures.back() : nullptr;
+    };
+    bool ok = true;
+    for (const DynamicObjState& state : record->states) {
+        const sc::Alpha* picture = picture_of(state.presentation);
+        if (picture == nullptr) {
+            std::fprintf(stderr, "levelmark: %s: no picture %s of %s\n", level.name, state.presentation.c_str(),
+                         record->id.c_str());
+            ok = false;
+            continue;
+        }
+        things.push_back({record->id, {picture, state.params.position.x, state.params.position.y, 0, 1}, spots.size()});
+    }
+    if (!record->locked || record->key_name.empty() || !record->mini_game_type.empty())
+        return ok;
+    const std::string& key = record->key_name;
+    const auto key_data = game.objs_data().obj_data(key);
+    const sc::Alpha* key_picture = key_data ? picture_of(key_data->presentation_name()) : nullptr;
+    bool given = false;
+    for (std::size_t i = 0; i < spots.size(); ++i) {
+        if (spots[i]->fixed == nullptr)
+            continue;
+        if (key == spots[i]->fixed) {
+            things.push_back({key, shown[i], i});
+            given = true;
+            continue;
+        }
+        const auto box = boost::dynamic_pointer_cast<const AnimatedObjData>(game.objs_data().obj_data(spots[i]->fixed));
+        if (!box)
+            continue;
+        for (const AnimState& state : box->states.states) {
+            if (state.obj_new_name != key)
+                continue;
+            things.push_back({spots[i]->fixed, shown[i], i});
+            if (key_picture != nullptr) {
+                sc::Shown out = shown[i];
+                out.picture = key_picture;
+                out.x += state.obj_new_position_delta.x;
+                out.y += state.obj_new_position_delta.y;
+                things.push_back({key + " let out by " + spots[i]->fixed, out, i});
+                given = true;
+            }
+        }
+    }
+    if (!given) {
+        std::fprintf(stderr, "levelmark: %s: nothing in the level gives %s, which %s needs\n", level.name, key.c_str(),
+                     record->id.c_str());
+        ok = false;
+    }
+    return ok;
+}
+
+// The necessary action's things stand clear of every free place: whatever random filling puts
+// there never covers any of them, nor stands behind one; and the scenery in front of them and the
+// designer's objects drawn over them leave at least two thirds of each in view.
+bool CheckActionClear(const gl::Level& level, Game& game, const std::vector<const gl::Spot*>& spots,
+                      const std::vector<sc::Shown>& shown, std::map<char, std::vector<sc::Alpha>>& pictures,
+                      std::map<char, std::vector<std::string>>& names, const std::vector<sc::MaskCells>& masks)
+{
+    std::deque<sc::Alpha> own;
+    std::vector<ActionThing> things;
+    bool ok = ActionThings(level, game, spots, shown, own, things);
+    for (const ActionThing& thing : things) {
+        const Box box = BoxOf(thing.shown);
+        for (std::size_t j = 0; j < spots.size(); ++j) {
+            if (spots[j]->fixed != nullptr || !box.meets(BoxOf(shown[j])))
+                continue;
+            const auto& list = pictures[spots[j]->size];
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                sc::Shown place = shown[j];
+                place.picture = &list[k];
+                const double met = sc::Measure(thing.shown, {{}, {}, {place}}).worst;
+                if (met > 0) {
+                    std::fprintf(stderr,
+                                 "levelmark: %s: %s at (%.0f;%.0f), of the necessary action, meets the free place at "
+                                 "(%d;%d): %s there overlaps %.0f%% of it\n",
+                                 level.name, thing.what.c_str(), thing.shown.x, thing.shown.y, spots[j]->x, spots[j]->y,
+                                 names[spots[j]->size][k].c_str(), met * 100);
+                    ok = false;
+                    break;
+                }
+            }
+        }
+        sc::Covers front;
+        front.masks = masks;
+        for (std::size_t j = thing.place == spots.size() ? 0 : thing.place + 1; j < spots.size(); ++j)
+            if (spots[j]->fixed != nullptr)
+                front.sure.push_back(shown[j]);
+        const double hidden = sc::Measure(thing.shown, front).sure;
+        if (hidden > 1.0 / 3.0) {
+            std::fprintf(stderr,
+                         "levelmark: %s: %s at (%.0f;%.0f), of the necessary action, is %.0f%% hidden by what "
+                         "stands in front of it: less than two thirds in view\n",
+                         level.name, thing.what.c_str(), thing.shown.x, thing.shown.y, hidden * 100);
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 // Reports what the level shows and how much of its task objects is hidden; false (with the reason
 // on the error output) when a free place holds no object of its size, when an object that may come
 // to a free place keeps less than a third of itself in view, when fewer than half the free places
@@ -333,7 +466,8 @@ bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
         } else if (bulkiest.count(spot.size) != 0) {
             shown[i].picture = bulkiest[spot.size];
         } else {
-            std::fprintf(stderr, "levelmark: %s: the place at (%d;%d) holds objects of %s, and the catalogue has none\n",
+            std::fprintf(stderr,
+                         "levelmark: %s: the place at (%d;%d) holds objects of %s, and the catalogue has none\n",
                          level.name, spot.x, spot.y, gl::size_class(spot.size).key);
             ok = false;
         }
@@ -352,6 +486,7 @@ bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
     std::vector<sc::MaskCells> mask_cells;
     for (const auto& m : masks)
         mask_cells.push_back({m->crop_x, m->crop_y, m->crop_width, m->crop_height, &m->cells});
+    ok = CheckActionClear(level, game, spots, shown, pictures, names, mask_cells) && ok;
 
     int free = 0, covered = 0, overlapped = 0;
     double covered_sum = 0, overlapped_sum = 0, worst_seen = 0;
@@ -384,8 +519,8 @@ bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
             if (hidden.worst > 2.0 / 3.0) {
                 std::fprintf(stderr,
                              "levelmark: %s: %s at (%d;%d) may be hidden %.0f%%: less than a third in view (%s)\n",
-                             level.name, names[spots[i]->size][k].c_str(), spots[i]->x, spots[i]->y,
-                             hidden.worst * 100, Culprit(object, covers, mask_cells, masks).c_str());
+                             level.name, names[spots[i]->size][k].c_str(), spots[i]->x, spots[i]->y, hidden.worst * 100,
+                             Culprit(object, covers, mask_cells, masks).c_str());
                 ok = false;
             }
         }
@@ -426,8 +561,8 @@ bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
                 "or the designer's objects (by %.0f%% on average) and %d more by what may stand in front of them (by "
                 "%.0f%% at most, on average): %.0f%%; at worst an object is %.0f%% hidden (%s)\n",
                 level.name, free, covered, covered ? 100 * covered_sum / covered : 0.0, overlapped,
-                overlapped ? 100 * overlapped_sum / overlapped : 0.0, free ? 100.0 * (covered + overlapped) / free : 0.0,
-                worst_seen * 100, worst_at.c_str());
+                overlapped ? 100 * overlapped_sum / overlapped : 0.0,
+                free ? 100.0 * (covered + overlapped) / free : 0.0, worst_seen * 100, worst_at.c_str());
     if (2 * (covered + overlapped) < free) {
         std::fprintf(stderr, "levelmark: %s: fewer than half the free places are partly covered\n", level.name);
         ok = false;

@@ -17,9 +17,9 @@ struct KindRow {
 
 // Index: kind + 1.
 constexpr KindRow kinds[] = {
-    {"", 11},       {"pointer", 0},  {"candle", 1},  {"match", 1},    {"lock_open", 1},    {"lock", 1},
-    {"magnify", 1}, {"attach", 1},   {"turn_on", 1}, {"turn_off", 1}, {"ghost_inside", 1}, {"ghost_outside", 0},
-    {"hand", 1},    {"dragging", 2},
+    {"", 11},       {"pointer", 0},  {"candle", 1},   {"match", 1},    {"lock_open", 1},    {"lock", 1},
+    {"magnify", 1}, {"attach", 1},   {"turn_on", 1},  {"turn_off", 1}, {"ghost_inside", 1}, {"ghost_outside", 0},
+    {"hand", 1},    {"dragging", 2}, {"open_lid", 1},
 };
 
 bool valid_kind(int kind) { return kind >= CursorManager::first_kind && kind <= CursorManager::last_kind; }

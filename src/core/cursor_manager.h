@@ -20,7 +20,8 @@ namespace ravel::gloam {
 
 // Cursor kinds: -1 none, 0 "pointer", 1 "candle", 2 "match", 3 "lock_open",
 // 4 "lock", 5 "magnify", 6 "attach", 7 "turn_on", 8 "turn_off",
-// 9 "ghost_inside", 10 "ghost_outside", 11 "hand", 12 "dragging".
+// 9 "ghost_inside", 10 "ghost_outside", 11 "hand", 12 "dragging", 13 "open_lid" (a box that a
+// click opens, which must not look like the padlocks of what a key opens).
 class CursorManager {
 public:
     struct CursorData {
@@ -29,8 +30,8 @@ public:
     };
 
     static constexpr int first_kind = -1;
-    static constexpr int last_kind = 12;
-    // The name of a kind ("" for -1 and for kinds outside -1..12).
+    static constexpr int last_kind = 13;
+    // The name of a kind ("" for -1 and for kinds outside -1..13).
     static std::string cursor_name(int kind);
     // The framework's cursor kind used for a kind while the custom cursors are off.
     static int framework_kind(int kind);
@@ -45,7 +46,7 @@ public:
     void set_position(const ravel::math::Point2i& position) { position_ = position; }
     const ravel::math::Point2i& position() const { return position_; }
 
-    // Reloads the 13 cursors from the skin and selects the pointer.
+    // Reloads the 14 cursors from the skin and selects the pointer.
     void load();
     void load_cursor(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include "base/io_refs.h"
 #include "base/log.h"
 #include "base/profile.h"
+#include "logic/action_step.h"
 #include "logic/config.h"
 #include "logic/game_seed.h"
 
@@ -138,6 +139,10 @@ std::vector<MaterialObj*> Game::use_tip()
     if (!m_tasks_list)
         return {};
     std::vector<MaterialObj*> hints = m_tasks_list->hint_objects(m_objects);
+    // With every task found the level may still ask for its action: the hint shows its next step.
+    if (hints.empty())
+        if (MaterialObj* step = next_action_step(*this))
+            hints.push_back(step);
     if (hints.empty())
         return {};
     m_tip = 0.0f;

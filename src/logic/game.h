@@ -56,7 +56,8 @@ public:
     int cursor_kind() const { return m_cursor_kind; }
     void scroll_planes(float dx) { m_planes.scroll(dx); }
 
-    // Tips.
+    // Tips. At a full meter: the task list's hint objects, or when it has none the next step of
+    // the necessary action (logic/action_step.h); the meter is spent only when there is one.
     std::vector<MaterialObj*> use_tip();
     void restore_tip(float share);
     float tip() const { return m_tip; }

@@ -20,15 +20,19 @@ constexpr std::size_t kMinObjParamsBytes = 100;
 constexpr std::size_t kMinObjSharedRefBytes = 8;
 constexpr std::size_t kMinPartBytes = 8;
 
+// The pointers the objects ask for (core/cursor_manager.cpp names their pictures). An animated
+// object that a click sets going (a box that opens) shows a box with its lid raised: the padlocks
+// belong to what is locked or opens with a key, and the open hand is the scene's own pointer.
 enum CursorKind : int {
     cursor_candle = 1,
     cursor_key = 2,
-    cursor_hand = 3,
+    cursor_lock_open = 3,
     cursor_lock = 4,
     cursor_open = 5,
     cursor_attach = 6,
     cursor_light_on = 7,
-    cursor_light_off = 8
+    cursor_light_off = 8,
+    cursor_open_lid = 13
 };
 
 void read_params_list(ravel::io::IStream& in, std::vector<ObjDrawingParams>& list)
@@ -314,7 +318,7 @@ void AnimatedObj::update(float dt)
         }
     }
     if (can_animate() && is_under_mouse())
-        game->set_cursor_kind(cursor_hand);
+        game->set_cursor_kind(cursor_open_lid);
 }
 
 void AnimatedObj::save(ravel::io::OStream& out) const

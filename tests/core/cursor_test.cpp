@@ -71,7 +71,7 @@ TEST_F(CursorTest, HotSpotIsTheCentreOrTheSkinOffset)
     m.set_cursor(5);
     EXPECT_EQ(m.current_offset().x, 2);
     EXPECT_EQ(m.current_offset().y, 3);
-    EXPECT_EQ(m.cursors().size(), 13u);
+    EXPECT_EQ(m.cursors().size(), 14u);
     EXPECT_FALSE(skin.last_not_kept); // cursors stay in the skin's cache
 }
 
@@ -125,14 +125,14 @@ TEST_F(CursorTest, SwitchedOffRequestsGoToTheFramework)
     struct Case {
         int kind;
         int framework;
-    } cases[] = {{10, 0}, {-1, 11}, {1, 1}, {12, 2}, {11, 1}, {0, 0}};
+    } cases[] = {{10, 0}, {-1, 11}, {1, 1}, {12, 2}, {11, 1}, {13, 1}, {0, 0}};
     for (const Case& c : cases) {
         framework.kind = 99;
         m.set_cursor(c.kind);
         EXPECT_EQ(framework.kind, c.framework) << c.kind;
         EXPECT_EQ(m.kind(), -1);
     }
-    m.set_cursor(13);
+    m.set_cursor(14);
     EXPECT_EQ(framework.kind, 0);
 
     m.set_enabled(true);
@@ -165,6 +165,8 @@ TEST(CursorKindTest, FrameworkKindsMapToCursorKinds)
         EXPECT_EQ(ravel::gloam::cursor_kind_for_drag_state(c.framework), c.kind) << c.framework;
     EXPECT_EQ(CursorManager::cursor_name(-1), "");
     EXPECT_EQ(CursorManager::cursor_name(12), "dragging");
+    EXPECT_EQ(CursorManager::cursor_name(13), "open_lid");
+    EXPECT_EQ(CursorManager::cursor_name(14), "");
     EXPECT_EQ(CursorManager::cursor_name(9), "ghost_inside");
 }
 

@@ -1,10 +1,12 @@
 // The keys the sources ask for with a literal: the reading of a source on small fixtures, and the
-// program's own sources against the built data (<build>/data), so that no key reaches a player raw.
+// program's own sources against the built data (<build>/data); and the keys the game composes from
+// its levels' data, so that no key reaches a player raw.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "support/game_data.h"
+#include "support/game_levels.h"
 #include "support/source_keys.h"
 #include "support/test_paths.h"
 
@@ -99,6 +101,20 @@ TEST(SourceKeys, EveryKeyTheSourcesAskForWithALiteralIsInTheBuiltData)
     ASSERT_FALSE(stores.texts.empty());
     ASSERT_FALSE(stores.skin.empty());
     EXPECT_EQ(testsupport::gamedata::join(sk::check_uses(uses, stores)), "");
+}
+
+// The keys the game composes from the levels' data (tasks lists, necessary actions, the
+// level-complete card) against the built data.
+TEST(SourceKeys, EveryKeyTheGameComposesFromTheLevelsIsInTheBuiltData)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = testsupport::gamedata::data_folder();
+    ASSERT_TRUE(fs::is_directory(data)) << "build the target game_data first";
+    const fs::path previous = fs::current_path();
+    fs::current_path(data);
+    const std::string problems = testsupport::gamedata::join(testsupport::gamedata::check_level_texts());
+    fs::current_path(previous);
+    EXPECT_EQ(problems, "");
 }
 
 } // namespace

@@ -205,6 +205,85 @@ TEST_F(GameTest, TipsNeedAFullMeterAndAHint)
     EXPECT_EQ(level.creator.count(K::tip_used), 1);
 }
 
+// With every task found the level may still ask for its action: a chest locked with a key that a
+// box lets out. The hint then points at the next step: the box while it is shut, the key while it
+// lies there, the chest once the key is carried.
+TEST_F(GameTest, WithEveryTaskFoundTheTipPointsAtTheNecessaryActionsNextStep)
+{
+    auto box_data = boost::make_shared<AnimatedObjData>();
+    box_data->name = "box";
+    box_data->states.states = {AnimState{"box0.png", "box.anim", 1.0f, "coin", Vector2f(30, 0), 0},
+                               AnimState{"box1.png", "", 0.0f, "", {}, 0}};
+    box_data->states.index = 0;
+    level.creator.catalogue.add_obj_data(box_data);
+
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->shown_limit = 5;
+    tasks->add_title("title/vase");
+    tasks->set_necessary_action(NecessaryAction{"open_chest", "chest"});
+    game().set_tasks_list(tasks);
+    auto chest = boost::make_shared<DynamicObj>();
+    chest->set_id("chest");
+    chest->set_key("coin");
+    chest->add_state(DynamicObjState{"chest0.png", at(400, 400), false});
+    chest->add_state(DynamicObjState{"chest1.png", at(400, 400), false});
+    game().add_object(chest);
+    auto box = create_obj(game(), ObjCreation("box", "", {}, at(200, 200), "", {}, false));
+    auto vase = level.add_static_obj("vase", at(300, 300));
+    tasks->shown_tasks();
+
+    // A task is left: the hint is the task list's.
+    EXPECT_EQ(game().use_tip(), std::vector<MaterialObj*>{vase.get()});
+    game().take_object(vase.get());
+    tasks->set_found(vase.get());
+    vase.reset();
+    level.frame(0.0f);
+    ASSERT_EQ(tasks->remaining_count(), 0);
+
+    // Every task found: the box, then the key it let out, then the chest.
+    game().set_tip(1.0f);
+    EXPECT_EQ(game().use_tip(), std::vector<MaterialObj*>{dynamic_cast<MaterialObj*>(box.get())});
+    EXPECT_EQ(game().tip(), 0.0f);
+    EXPECT_EQ(level.creator.count(K::tip_used), 2);
+    level.click_at(205, 205);
+    level.frame(1.0f);
+    ASSERT_EQ(game().objects().size(), 3u);
+    auto key = boost::dynamic_pointer_cast<MaterialObj>(game().objects().back());
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->name, "coin");
+    game().set_tip(1.0f);
+    EXPECT_EQ(game().use_tip(), std::vector<MaterialObj*>{key.get()});
+    level.click_at(235, 205); // the key is taken into the bag
+    ASSERT_TRUE(game().carried().contains("coin"));
+    key.reset();
+    game().set_tip(1.0f);
+    EXPECT_EQ(game().use_tip(), std::vector<MaterialObj*>{chest.get()});
+
+    // The action done, nothing is left to point at: the meter stays full.
+    chest->next_state();
+    ASSERT_FALSE(tasks->necessary_action().present());
+    game().set_tip(1.0f);
+    EXPECT_TRUE(game().use_tip().empty());
+    EXPECT_EQ(game().tip(), 1.0f);
+}
+
+// A chest locked by a mini-game, or not locked at all, is itself the step.
+TEST_F(GameTest, TheTipPointsAtAnActionObjectThatNeedsNoKey)
+{
+    auto tasks = boost::make_shared<TasksListTitles>();
+    tasks->set_necessary_action(NecessaryAction{"open_chest", "chest"});
+    game().set_tasks_list(tasks);
+    auto chest = boost::make_shared<DynamicObj>();
+    chest->set_id("chest");
+    chest->set_mini_game("tumble", "tumble_lock");
+    chest->add_state(DynamicObjState{"chest0.png", at(400, 400), false});
+    game().add_object(chest);
+    EXPECT_EQ(game().use_tip(), std::vector<MaterialObj*>{chest.get()});
+    chest->locked = false;
+    game().set_tip(1.0f);
+    EXPECT_EQ(game().use_tip(), std::vector<MaterialObj*>{chest.get()});
+}
+
 TEST_F(GameTest, OrdinaryClicksTakeTaskObjectsAndItems)
 {
     auto tasks = boost::make_shared<TasksListTitles>();

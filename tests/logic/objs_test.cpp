@@ -151,6 +151,27 @@ TEST_F(AnimatedTest, AnimationEndsOnTimeCreatesOnceAndWraps)
     EXPECT_EQ(game().objects().size(), 2u); // state 0 created its object already
 }
 
+// The pointer over a box that a click opens is a box with its lid raised (13), not a padlock (3 and 4
+// belong to what opens with or is locked by a key); once it has nothing left to play, the plain one.
+TEST_F(AnimatedTest, ThePointerOverAnObjectThatAClickSetsGoingIsTheOpenLid)
+{
+    auto chest = make(
+        {AnimState{"c0.png", "open.anim", 1.0f, "gem", Vector2f(30, 0), 0}, AnimState{"c1.png", "", 0.0f, "", {}, 0}});
+    ASSERT_TRUE(chest);
+    level.frame();
+    creator().mouse = Vector2f(105, 105);
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 13);
+    creator().mouse = Vector2f(300, 300);
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 0);
+    creator().mouse = Vector2f(105, 105);
+    chest->click();
+    level.frame(1.0f);
+    level.frame();
+    EXPECT_EQ(game().cursor_kind(), 0);
+}
+
 TEST_F(AnimatedTest, DisableParentBlocksWhileTheCreatedObjectExists)
 {
     auto chest = make(

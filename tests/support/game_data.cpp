@@ -26,7 +26,7 @@ namespace {
 const char* const kLooks[] = {"normal", "active", "selected", "disabled"};
 const char* const kButtonStates[] = {"selected", "deselected", "activated", "deactivated"};
 const char* const kCursors[] = {"pointer", "candle",   "match",        "lock_open",     "lock", "magnify", "attach",
-                                "turn_on", "turn_off", "ghost_inside", "ghost_outside", "hand", "dragging"};
+                                "turn_on", "turn_off", "ghost_inside", "ghost_outside", "hand", "dragging", "open_lid"};
 
 // The data folder as the game spells it after normalising "data/@path" ("Data/" in lower case).
 const std::string kDataFolder = "data/";

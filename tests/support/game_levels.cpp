@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "core/xml_attribute_source.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/memory_image.h"
+#include "gui/view/level_complete_texts.h"
+#include "gui/view/task_entry_key.h"
 #include "logic/game.h"
 #include "logic/level_desc.h"
 #include "logic/objs.h"
@@ -550,6 +553,76 @@ std::string visit_campaign_actions(const std::function<void(const core::LevelAct
                 for (const auto& action : level.actions)
                     visit(action);
     return {};
+}
+
+std::set<std::string> campaign_game_levels(std::string& error)
+{
+    std::set<std::string> levels;
+    error = visit_campaign_actions([&](const core::LevelActionDescriptor& action) {
+        if (action.kind == core::LevelActionDescriptor::game)
+            levels.insert(static_cast<core::LevelActionData_Game&>(*action.data).level_path());
+    });
+    return levels;
+}
+
+std::vector<std::string> check_level_texts()
+{
+    std::string error;
+    const std::set<std::string> levels = campaign_game_levels(error);
+    if (!error.empty())
+        return {error};
+    std::vector<std::string> problems;
+    const auto strings = read_skin_file("Data/en.xml");
+    const auto has = [&strings](const std::string& key) { return strings.count(key) != 0; };
+    const auto need = [&](const std::string& level, const std::string& what, const std::string& key) {
+        if (!has(key))
+            problems.push_back(level + ": " + what + " shows the raw key " + key);
+    };
+    for (const std::string& level : levels) {
+        SetUpReading();
+        // The level-complete card: the level's own texts, and a dark level's when it is won unlit.
+        const auto description = open_description(level + ".xml");
+        const bool dark = description && description->has("level/darkening/@file_name");
+        for (const bool unlit : {false, true}) {
+            const std::string root = ravel::gloam::gui::level_complete_texts_root(level, unlit && dark, has);
+            need(level, "the level-complete card", root + "/@title");
+            need(level, "the level-complete card", root + "/@text");
+            if (root == "menu/LevelCompleteScreen" || (unlit && dark && !root.ends_with("/dark")))
+                problems.push_back(level + ": the level-complete card has no texts of its own" +
+                                   (unlit && dark ? " for the level won in the dark" : ""));
+        }
+        // The tasks list of a few choices of objects: its title, every task's entry and the
+        // necessary action's entry, composed as the panel composes them.
+        Catalogue catalogue;
+        if (std::string problem = ReadCatalogue(catalogue); !problem.empty())
+            return {problem};
+        for (const std::uint32_t seed : {1u, 7u, 2718281828u}) {
+            Game game;
+            PlayingCreator creator(catalogue, level, game);
+            try {
+                game.random().seed(seed);
+                game.create(creator);
+            } catch (const std::exception& e) {
+                problems.push_back(level + ": does not load: " + e.what());
+                break;
+            }
+            const auto& list = game.tasks_list();
+            if (!list)
+                continue;
+            if (!list->title_key().empty())
+                need(level, "the tasks list's title", list->title_key());
+            for (int task = -1; task < list->task_count(); ++task) {
+                const std::string key = ravel::gloam::gui::task_entry_key(*list, task, game.play_mode());
+                if (!key.empty())
+                    need(level, task == -1 ? "the necessary action's entry" : "a task's entry", key);
+                else if (task >= 0 && game.play_mode() != by_image)
+                    problems.push_back(level + ": task " + std::to_string(task) + " has no text");
+            }
+        }
+    }
+    std::sort(problems.begin(), problems.end());
+    problems.erase(std::unique(problems.begin(), problems.end()), problems.end());
+    return problems;
 }
 
 std::vector<std::string> check_campaign_levels()

@@ -5,6 +5,7 @@
 //
 // Each check answers the problems it found, one line each; an empty list means the data passed.
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,10 @@ namespace testsupport::gamedata {
 // Answers the problem when the campaign does not read, else the empty text.
 std::string visit_campaign_actions(const std::function<void(const ravel::gloam::core::LevelActionDescriptor&)>& visit);
 
+// The paths of the game levels "campaign.xml" names (without extension); `error` gets the problem
+// when the campaign does not read, else the empty text.
+std::set<std::string> campaign_game_levels(std::string& error);
+
 // The catalogue reads with its masks (`ObjsDataReader::read_all(true)`); every description's
 // presentation picture and every shadow decodes; every mask has its picture and stands in the
 // catalogue; every title key is a string of the string table.
@@ -38,6 +43,13 @@ std::vector<std::string> check_compounds();
 // point) through `logic::Game::on_click`, frame after frame, until the mission is complete; every
 // object of the catalogue made of parts is put together in one of those levels.
 std::vector<std::string> check_campaign_levels();
+
+// The texts every level of the campaign shows, composed from its data the way the game composes
+// them, are in the string table: its tasks list's title, each task's entry and the necessary
+// action's entry (gui/view/task_entry_key.h) for a few choices of objects, and the level-complete
+// card's title and text (gui/view/level_complete_texts.h), the level's own, and for a dark level
+// also those of the level won without its light.
+std::vector<std::string> check_level_texts();
 
 // The story around the levels: two chapters with their maps; every level action kind; each
 // mini-game once; a group gated by a dialog answer; every level's button pictures and its place on

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "core/campaign.h"
 #include "framework/sound/sound_files.h"
 #include "gui/screens/level_music.h"
 #include "support/game_data.h"
@@ -84,11 +83,8 @@ void CheckLevel(const std::string& level_path, std::vector<std::string>& problem
 std::vector<std::string> check_level_sounds()
 {
     std::vector<std::string> problems;
-    std::set<std::string> levels;
-    const std::string error = visit_campaign_actions([&](const core::LevelActionDescriptor& action) {
-        if (action.kind == core::LevelActionDescriptor::game)
-            levels.insert(static_cast<core::LevelActionData_Game&>(*action.data).level_path());
-    });
+    std::string error;
+    const std::set<std::string> levels = campaign_game_levels(error);
     if (!error.empty())
         return {error};
     for (const std::string& level : levels)

@@ -36,6 +36,18 @@ ravel::wren::ConfigValueReadOnly<unsigned> tips_lights_num("game-tips_lights/@ti
 ravel::wren::ConfigValueReadOnly<float> tips_lights_dtime("game-tips_lights/@tips_lights_dtime", 1.0f);
 ravel::wren::ConfigValueReadOnly<bool> draw_images_contours("debug/@draw_images_contours", false);
 
+// The object was let out by an animated object of the game (a box's key): it comes with the quad of
+// the object that made it, which is sized for that object's picture.
+bool obj_renderer_let_out(const logic::Game& game, const logic::MaterialObj* obj)
+{
+    for (const auto& o : game.objects())
+        if (const auto* animated = dynamic_cast<const logic::AnimatedObj*>(o.get()))
+            for (const logic::AnimatedObj::Created& c : animated->created)
+                if (c.object.lock().get() == obj)
+                    return true;
+    return false;
+}
+
 } // namespace
 
 // ---- BasicObjRenderer ----
@@ -147,9 +159,12 @@ void ObjRenderer::update(float dt)
     const std::string name = obj->presentation_name();
     follow_params();
 
-    // A dynamic object's quad follows the size of the picture it shows now.
+    // A dynamic object's quad follows the size of the picture it shows now; an object let out by an
+    // animation takes its own picture's size in the quad of its maker (its turn and depth), or the
+    // maker's quad would stretch it.
     const auto description = obj->obj_data();
-    if (obj->params != params_ && description && description->kind == logic::ObjData::dynamic_kind) {
+    if (obj->params != params_ && description &&
+        (description->kind == logic::ObjData::dynamic_kind || obj_renderer_let_out(owner().game(), obj.get()))) {
         const core::ImagePtr image = owner().images_cache().presentation_image(name);
         const auto presentation = owner().game().objs_data().presentation(name);
         if (image && presentation && image->GetWidth() > 0 && image->GetHeight() > 0) {

@@ -15,6 +15,7 @@
 #include "gui/app/game_app.h"
 #include "gui/app/save_failure_notice.h"
 #include "gui/view/game_desktop_impl.h"
+#include "gui/view/level_complete_texts.h"
 #include "gui/renderers/ghost_renderer.h"
 #include "gui/screens/level_dialogs.h"
 #include "gui/screens/level_loading_screen.h"
@@ -24,6 +25,7 @@
 #include "logic/objs.h"
 #include "logic/shape.h"
 #include "wren/config_value.h"
+#include "wren/skin.h"
 #include "wren/sound_by_path.h"
 
 namespace ravel::gloam::gui {
@@ -241,8 +243,14 @@ void GameDesktop::Impl_::on_mission_state(int state)
                 player->set_carry_point(game.lives(), game.reference());
             }
         }
-        session_controller->push_modal_screen_kept(
-            std::make_shared<LevelCompleteScreen>(screen_system, [this] { on_level_complete_closed(); }));
+        // The card tells what was done in this room: its own texts, a dark room's other ones when
+        // it was won without its light.
+        auto card = std::make_shared<LevelCompleteScreen>(screen_system, [this] { on_level_complete_closed(); });
+        const ravel::wren::Skin* skin = ravel::wren::skin();
+        card->load_texts(level_complete_texts_root(
+            level_info.file(), level_left_dark(game.objects(), !lighting.darkening_image().empty()),
+            [skin](const std::string& key) { return skin != nullptr && skin->text_exist(key); }));
+        session_controller->push_modal_screen_kept(card);
         play_sound_variant("data//sound//game//game_level_complete");
         if (GameApp* app = screen_system->app())
             app->stop_music();

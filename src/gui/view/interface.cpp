@@ -16,6 +16,7 @@
 #include "gui/view/game_desktop_impl.h"
 #include "gui/view/ghost.h"
 #include "gui/renderers/task_picture.h"
+#include "gui/view/task_entry_key.h"
 #include "logic/game.h"
 #include "logic/necessary_objects.h"
 #include "logic/objs.h"
@@ -25,7 +26,6 @@
 #include "logic/tasks_list_groups.h"
 #include "logic/tasks_list_images.h"
 #include "logic/tasks_list_pairs.h"
-#include "logic/tasks_list_titles.h"
 #include "wren/animation_spot.h"
 #include "wren/buttons.h"
 #include "wren/config_value.h"
@@ -323,33 +323,30 @@ private:
         g.SetColor(previous);
     }
 
+    // The entry's text: its key's text (gui/view/task_entry_key.h), followed by the number left
+    // where the entry counts down.
     std::wstring text_of(int task, logic::TasksList& list) const
     {
-        if (task == -1)
-            return skin_text("menu/actions/" + list.necessary_action().title_key);
         const int mode = desktop_.game().play_mode();
-        if (mode == logic::by_title) {
-            if (auto* titles = dynamic_cast<logic::TasksListTitles*>(&list);
-                titles && task < static_cast<int>(titles->titles.size()))
-                return skin_text("menu/objs/" + titles->titles[static_cast<std::size_t>(task)]);
-        } else if (mode == logic::search_pairs) {
-            if (auto* pairs = dynamic_cast<logic::TasksListPairs*>(&list)) {
-                if (pairs->task_mode == logic::TasksListPairs::num_mode)
-                    return skin_text(interface_root + "/tasks_list/pairs/left") + std::to_wstring(pairs->remaining);
-                if (task < static_cast<int>(pairs->titles.size()))
-                    return skin_text("menu/objs/" + pairs->titles[static_cast<std::size_t>(task)] + "/pair");
-            }
+        const std::string key = task_entry_key(list, task, mode);
+        if (key.empty())
+            return {};
+        const std::wstring text = skin_text(key);
+        if (task == -1)
+            return text;
+        if (mode == logic::search_pairs) {
+            if (auto* pairs = dynamic_cast<logic::TasksListPairs*>(&list);
+                pairs && pairs->task_mode == logic::TasksListPairs::num_mode)
+                return text + std::to_wstring(pairs->remaining);
         } else if (mode == logic::search_differences) {
             if (auto* differences = dynamic_cast<logic::TasksListDifferences*>(&list))
-                return skin_text(interface_root + "/tasks_list/differences/left") +
-                       std::to_wstring(differences->remaining);
+                return text + std::to_wstring(differences->remaining);
         } else if (mode == logic::by_keys) {
-            if (auto* groups = dynamic_cast<logic::TasksListGroups*>(&list)) {
+            if (auto* groups = dynamic_cast<logic::TasksListGroups*>(&list))
                 if (const auto* group = groups->group(task))
-                    return skin_text("menu/groups/" + group->title) + L" " + std::to_wstring(group->count);
-            }
+                    return text + L" " + std::to_wstring(group->count);
         }
-        return {};
+        return text;
     }
 
     // A task of the by-image mode: the object's picture (its presentation in the contour type, else

@@ -34,6 +34,7 @@
 #include "logic/objs.h"
 #include "logic/tasks_list.h"
 #include "wren/buttons.h"
+#include "wren/skin.h"
 #include "wren/sound_by_path.h"
 
 namespace {
@@ -412,6 +413,8 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
              auto* dialog = dynamic_cast<gui::LevelCompleteScreen*>(screens.top_screen());
              if (dialog == nullptr || dialog->push_effect() != nullptr || !screens.requests_empty())
                  return false;
+             // The candle burns: the card tells of the cellar lit.
+             EXPECT_EQ(dialog->text(), ravel::wren::skin()->text("menu/LevelCompleteScreen/cellar/@text"));
              expected.push_back("game_level_complete");
              return true;
          },

@@ -28,6 +28,7 @@
 #include "gui/renderers/obj_renderer.h"
 #include "wren/buttons.h"
 #include "wren/config_file.h"
+#include "wren/skin.h"
 #include "wren/static_controls.h"
 #include "logic/game.h"
 #include "logic/game_action.h"
@@ -249,6 +250,12 @@ TEST_P(LevelWinTest, AByTitleLevelIsWonByClicksAndEndsOnTheLevelCompleteDialog)
     EXPECT_EQ(game.mission()->state, logic::Mission::complete);
     ASSERT_TRUE(std::filesystem::exists(profiles_file));
     EXPECT_GE(std::filesystem::last_write_time(profiles_file), saved_before);
+    // The card tells of this room, not of every room.
+    const ravel::wren::Skin& skin = *ravel::wren::skin();
+    const auto* card = static_cast<gui::LevelCompleteScreen*>(screens->top_screen());
+    EXPECT_EQ(card->title(), skin.text("menu/LevelCompleteScreen/study/@title"));
+    EXPECT_EQ(card->text(), skin.text("menu/LevelCompleteScreen/study/@text"));
+    EXPECT_NE(card->text(), skin.text("menu/LevelCompleteScreen/@text"));
     frames(40); // the dialog's transition
     if (GetParam() == 1)
         save_screenshot("level_complete");
