@@ -257,6 +257,13 @@ std::vector<std::string> check_interface()
     on_panel(fouls, fouls_box.x + fouls_box.w / 2, fouls_box.y + fouls_box.h / 2);
 
     NeedTexts(problems, {tasks + "/pairs/left", tasks + "/differences/left"});
+    // A number follows the counters' texts: each ends in the space before it (the reader drops a
+    // plain space before a closing tag, so the string table writes it as an entity).
+    const SkinMap texts = read_skin_file("Data/en.xml");
+    for (const std::string& counter : {tasks + "/pairs/left", tasks + "/differences/left"})
+        if (texts.count(counter) && !texts.at(counter).empty() && texts.at(counter).back() != ' ')
+            problems.push_back("en.xml: " + counter + " does not end in the space before its number: \"" +
+                               texts.at(counter) + "\"");
 
     // The tutor's regions: each picture, where the common skin puts it, covers the part it shows.
     const struct {
