@@ -6,6 +6,8 @@
 #include <memory>
 #include <set>
 
+#include "framework/fonts/font_test_support.h"
+#include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "support/game_data.h"
 
@@ -239,6 +241,13 @@ std::vector<std::string> check_interface()
     on_panel(tasks + " (its bottom)", tasks_box.x + tasks_box.w / 2, tasks_box.y + tasks_box.h - 1);
     if (skin.number(tasks + "/@image_height", 1) > tasks_box.h)
         problems.push_back(tasks + ": a picture entry is taller than the list");
+    // The outlines of the by-image rooms stand in rows of the text entries' height, so that those
+    // rooms show as many tasks as the others and their first entry keeps off the plate's rule.
+    fonttest::ImageLoadingApp font_app;
+    Wren::ImageFont elements_font(&font_app, resources.path("Font", tasks + "/elements_font"));
+    if (elements_font.mFontData->mLoaded && skin.number(tasks + "/@image_height", 1) > elements_font.GetHeight())
+        problems.push_back(tasks + ": a picture entry is taller than a text entry (" +
+                           std::to_string(elements_font.GetHeight()) + " pixels)");
 
     // The fouls: the ghosts' area (p0 top-left, p1 top-right, p2 bottom-right) lies in the fouls'
     // rectangle and leaves a ghost room to move.
