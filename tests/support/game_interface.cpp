@@ -267,15 +267,6 @@ std::vector<std::string> check_interface()
     on_panel(fouls, fouls_box.x + fouls_box.w / 2, fouls_box.y + fouls_box.h / 2);
 
     NeedTexts(problems, {tasks + "/pairs/left", tasks + "/differences/left"});
-    // The zones at the sides of a wide room (cellar, garden) scroll it: narrow ones, so that the
-    // room stays still under a pointer on its way to a thing or a button near the side.
-    ravel::wren::XmlAttributesFile config;
-    const char* zone_key = "game/@scrolling_zone_width";
-    if (!config.load("config/config.cfg.xml") || !config.has(zone_key))
-        problems.push_back(std::string("config/config.cfg.xml has no ") + zone_key + " (the code's default is 200)");
-    else if (const int zone = std::atoi(config.text(zone_key).c_str()); zone < 16 || zone > 64)
-        problems.push_back(std::string("config/config.cfg.xml: ") + zone_key +
-                           " is not 16 to 64 pixels: " + config.text(zone_key));
     // A number follows the counters' texts: each ends in the space before it (the reader drops a
     // plain space before a closing tag, so the string table writes it as an entity).
     const SkinMap texts = read_skin_file("Data/en.xml");
@@ -425,6 +416,21 @@ std::vector<std::string> check_editor_panel()
     }
     if (labels == 0)
         problems.push_back("the editor panel's controls have no labels");
+    return problems;
+}
+
+std::vector<std::string> check_scrolling_zones()
+{
+    std::vector<std::string> problems;
+    // The zones at the sides of a wide room (cellar, garden) scroll it: narrow ones, so that the
+    // room stays still under a pointer on its way to a thing or a button near the side.
+    ravel::wren::XmlAttributesFile config;
+    const char* zone_key = "game/@scrolling_zone_width";
+    if (!config.load("config/config.cfg.xml") || !config.has(zone_key))
+        problems.push_back(std::string("config/config.cfg.xml has no ") + zone_key + " (the code's default is 200)");
+    else if (const int zone = std::atoi(config.text(zone_key).c_str()); zone < 16 || zone > 64)
+        problems.push_back(std::string("config/config.cfg.xml: ") + zone_key +
+                           " is not 16 to 64 pixels: " + config.text(zone_key));
     return problems;
 }
 
