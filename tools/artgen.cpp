@@ -1096,6 +1096,7 @@ void DrawAll()
         const char* heading;
     } panels[] = {{"panel_small", 460, 280, ""},
                   {"panel_medium", 480, 340, ""},
+                  {"panel_scenario", 420, 460, ""},
                   {"new_player", 480, 340, "A new player"},
                   {"select_player", 540, 440, "Who is playing?"},
                   {"options", 520, 440, "Options"},

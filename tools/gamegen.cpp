@@ -1616,7 +1616,13 @@ void DrawCampaign()
     for (int i = 0; i < 2; ++i)
         Picture(gui + "Comics/finale/image" + std::to_string(i) + ".png", 300, 220,
                 [i](cairo_t* cr) { ComicPicture(cr, 300, 220, 3 + i); });
-    Picture(gui + "Scenario/letter.png", 420, 300, [](cairo_t* cr) { ComicPicture(cr, 420, 300, 1); });
+    // The scenario screen draws its picture at the top-left corner of its card (420 x 460, whose
+    // paper begins 27 pixels in and whose corner leaves end at 61): the scene stands inside a clear
+    // margin, so that it lies on the paper, centred across it, above the text at y 304.
+    Picture(gui + "Scenario/letter.png", 420, 300, [](cairo_t* cr) {
+        cairo_translate(cr, 40, 40);
+        ComicPicture(cr, 340, 244, 1);
+    });
     for (const char* who : {"mira", "keeper"})
         Picture(gui + "Talkers/" + who + ".png", 160, 200, [who](cairo_t* cr) { Talker(cr, who); });
 }

@@ -72,6 +72,9 @@ TEST_F(GameData, EveryLevelHasItsAmbientSoundsAndMusic) { EXPECT_EQ(gd::join(gd:
 // The in-level interface and the tutor have their skin, pictures and texts, laid out together.
 TEST_F(GameData, TheInterfaceAndTheTutorHaveTheirSkin) { EXPECT_EQ(gd::join(gd::check_interface()), ""); }
 
+// The wide rooms scroll only with the pointer near the view's sides.
+TEST_F(GameData, TheWideRoomsScrollOnlyAtTheViewsSides) { EXPECT_EQ(gd::join(gd::check_scrolling_zones()), ""); }
+
 // Both loading screens fill their bars over the slots their backgrounds draw.
 // The level editor's panel: its controls in the panel and apart, its lists whole lines high, its
 // labels named and clear of the controls.

@@ -6,8 +6,11 @@
 #include <memory>
 #include <set>
 
+#include "framework/fonts/font_test_support.h"
+#include "framework/graphics/fonts/image_font.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "support/game_data.h"
+#include "wren/xml_attributes_file.h"
 
 namespace testsupport::gamedata {
 
@@ -239,6 +242,13 @@ std::vector<std::string> check_interface()
     on_panel(tasks + " (its bottom)", tasks_box.x + tasks_box.w / 2, tasks_box.y + tasks_box.h - 1);
     if (skin.number(tasks + "/@image_height", 1) > tasks_box.h)
         problems.push_back(tasks + ": a picture entry is taller than the list");
+    // The outlines of the by-image rooms stand in rows of the text entries' height, so that those
+    // rooms show as many tasks as the others and their first entry keeps off the plate's rule.
+    fonttest::ImageLoadingApp font_app;
+    Wren::ImageFont elements_font(&font_app, resources.path("Font", tasks + "/elements_font"));
+    if (elements_font.mFontData->mLoaded && skin.number(tasks + "/@image_height", 1) > elements_font.GetHeight())
+        problems.push_back(tasks + ": a picture entry is taller than a text entry (" +
+                           std::to_string(elements_font.GetHeight()) + " pixels)");
 
     // The fouls: the ghosts' area (p0 top-left, p1 top-right, p2 bottom-right) lies in the fouls'
     // rectangle and leaves a ghost room to move.
@@ -257,6 +267,13 @@ std::vector<std::string> check_interface()
     on_panel(fouls, fouls_box.x + fouls_box.w / 2, fouls_box.y + fouls_box.h / 2);
 
     NeedTexts(problems, {tasks + "/pairs/left", tasks + "/differences/left"});
+    // A number follows the counters' texts: each ends in the space before it (the reader drops a
+    // plain space before a closing tag, so the string table writes it as an entity).
+    const SkinMap texts = read_skin_file("Data/en.xml");
+    for (const std::string& counter : {tasks + "/pairs/left", tasks + "/differences/left"})
+        if (texts.count(counter) && !texts.at(counter).empty() && texts.at(counter).back() != ' ')
+            problems.push_back("en.xml: " + counter + " does not end in the space before its number: \"" +
+                               texts.at(counter) + "\"");
 
     // The tutor's regions: each picture, where the common skin puts it, covers the part it shows.
     const struct {
@@ -399,6 +416,21 @@ std::vector<std::string> check_editor_panel()
     }
     if (labels == 0)
         problems.push_back("the editor panel's controls have no labels");
+    return problems;
+}
+
+std::vector<std::string> check_scrolling_zones()
+{
+    std::vector<std::string> problems;
+    // The zones at the sides of a wide room (cellar, garden) scroll it: narrow ones, so that the
+    // room stays still under a pointer on its way to a thing or a button near the side.
+    ravel::wren::XmlAttributesFile config;
+    const char* zone_key = "game/@scrolling_zone_width";
+    if (!config.load("config/config.cfg.xml") || !config.has(zone_key))
+        problems.push_back(std::string("config/config.cfg.xml has no ") + zone_key + " (the code's default is 200)");
+    else if (const int zone = std::atoi(config.text(zone_key).c_str()); zone < 16 || zone > 64)
+        problems.push_back(std::string("config/config.cfg.xml: ") + zone_key +
+                           " is not 16 to 64 pixels: " + config.text(zone_key));
     return problems;
 }
 

@@ -17,6 +17,10 @@ std::vector<int> interface_panel_bottoms();
 // pictures and the pointing bubble's tail reaches its target; the fonts are in the manifest.
 std::vector<std::string> check_interface();
 
+// The configuration beside the data (not in the archive) gives the wide rooms narrow scrolling
+// zones at the sides of the view.
+std::vector<std::string> check_scrolling_zones();
+
 // The start-up loading screen and the level loading screen: each background is the screen's size,
 // the bar's fill is the bar's size and the bar lies on the slot its background draws.
 std::vector<std::string> check_loading_screens();

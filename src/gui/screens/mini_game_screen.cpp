@@ -106,6 +106,8 @@ struct MiniGameScreen::Impl_ {
     void post(int kind);
     void after_completion();
     void close_shuffle();
+    // Sets the pointer when it differs from the one this screen set last.
+    void show_cursor(int kind);
     math::Point2i mouse_position() const;
 
     MiniGameScreen& screen;
@@ -122,6 +124,7 @@ struct MiniGameScreen::Impl_ {
     math::Point2i progress_position;
     std::string complete_skin;
     std::function<void()> on_complete, on_cancel, on_close;
+    // The pointer this screen set last (-1: none yet).
     int last_cursor = -1;
     // The pause this screen holds because another screen lies above it.
     bool covered_pause = false;
@@ -286,6 +289,14 @@ void MiniGameScreen::Impl_::close_shuffle()
     game->resume();
 }
 
+void MiniGameScreen::Impl_::show_cursor(int kind)
+{
+    if (kind == last_cursor)
+        return;
+    last_cursor = kind;
+    screen.screen_system()->cursors().set_cursor(kind);
+}
+
 void MiniGameScreen::Impl_::after_completion()
 {
     screen.screen_system()->pop_screen();
@@ -367,14 +378,13 @@ void MiniGameScreen::on_calculate()
              d.progress_position.y});
     }
 
-    if (!game.is_finished()) {
-        if (game.cursor_state() != d.last_cursor) {
-            d.last_cursor = game.cursor_state();
-            screen_system()->cursors().set_cursor(cursor_kind(d.type, d.last_cursor));
-        }
-        if (!game.is_paused())
-            d.tutor.update();
-    }
+    // The game chooses the pointer only while it is played: a won game (the gears are won while
+    // the last gear is still held), a paused one and one under another screen leave the ordinary
+    // pointer, or the fist would stay over the cards, the level and the menus that follow.
+    const bool running = !game.is_finished() && !game.is_paused();
+    d.show_cursor(running && top ? cursor_kind(d.type, game.cursor_state()) : 0);
+    if (running)
+        d.tutor.update();
 }
 
 void MiniGameScreen::complete()
@@ -398,6 +408,9 @@ void MiniGameScreen::cancel()
 void MiniGameScreen::on_closed()
 {
     BasicScreen::on_closed();
+    // A game closed while it showed its own pointer (the close button, Escape) gives it back.
+    if (impl_->last_cursor > 0)
+        impl_->show_cursor(0);
     if (impl_->on_close)
         impl_->on_close();
 }

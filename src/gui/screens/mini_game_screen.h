@@ -21,6 +21,9 @@
 //   dialog and the screen and runs on_complete. The close button runs on_cancel and pops the screen.
 //   on_close follows whenever the screen is closed.
 // - The games' events post game actions 16 (gears), 17 (puzzle), 18 (pipe), 19 (Tumble).
+// - The pointer is the one the game asks for (hand, dragging, the puzzle's attach) only while the
+//   game runs unpaused with the screen on top; otherwise, and when the screen closes, it is the
+//   ordinary pointer (kind 0), so a game won while a piece is held leaves no fist behind.
 // - Presses reach the game only while it is not finished and no other control took them. With
 //   "debug/@cheating", C completes at once, and for the gears E / P switch the edit mode, G the
 //   outline and S saves the points into "gears_points.xml" of the user's data folder.

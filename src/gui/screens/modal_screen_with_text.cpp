@@ -71,13 +71,18 @@ void ModalScreenWithText::load_texts(const std::string& root)
     impl_->text.set_position(skin.position(impl_->own_root + "/text"));
     impl_->text.set_center_lines(1);
     impl_->title.set_dimensions(impl_->title.text_dimensions());
-    impl_->text.set_dimensions(dimensions());
+    // A card's picture is narrower than its root where it leaves room for its shadow: the text
+    // node's own size keeps the lines on the card.
+    const std::string text_node = impl_->own_root + "/text";
+    impl_->text.set_dimensions(skin.attribute_exist(text_node, "dimensions") ? skin.dimensions(text_node)
+                                                                             : dimensions());
 }
 
 const std::string& ModalScreenWithText::own_root() const { return impl_->own_root; }
 const std::string& ModalScreenWithText::dialog_root() const { return impl_->dialog_root; }
 const std::wstring& ModalScreenWithText::title() const { return impl_->title.text(); }
 const std::wstring& ModalScreenWithText::text() const { return impl_->text.text(); }
+ravel::wren::TextSpot& ModalScreenWithText::text_spot() { return impl_->text; }
 ravel::math::Point2i ModalScreenWithText::title_position() const { return impl_->title.position(); }
 
 void ModalScreenWithText::on_screen_control_draw(Wren::Graphics& graphics)

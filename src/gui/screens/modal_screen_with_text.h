@@ -11,7 +11,8 @@
 // - load_texts(root) takes the string-table texts root + "/@title" and root + "/@text" (the key
 //   itself when there is none) and lays out again: the title centred across the root control's
 //   width (a title wider than the screen gets a negative x) at the y of "<dialog root>/title"; the
-//   text block at the position of "<own root>/text", as wide and high as the root control.
+//   text block at the position of "<own root>/text", as wide and high as that node's dimensions,
+//   else as the root control.
 // - An own root with a "background" attribute shows that picture (loaded without the skin's cache)
 //   as the screen's background and takes its cel size; a picture that does not load is skipped.
 // - Drawing: the title, then the text.
@@ -26,7 +27,8 @@
 
 namespace ravel::wren {
 class PushScreenEffect;
-}
+class TextSpot;
+} // namespace ravel::wren
 
 namespace ravel::gloam::gui {
 
@@ -43,6 +45,8 @@ public:
     const std::string& dialog_root() const;
     const std::wstring& title() const;
     const std::wstring& text() const;
+    // The text block as laid out.
+    ravel::wren::TextSpot& text_spot();
     // Where the title is placed (its left edge, top).
     ravel::math::Point2i title_position() const;
 

@@ -1,13 +1,20 @@
 // The three questions and the dialog base they share, on the game's own skin: what Enter, Escape
-// and the buttons answer, and how the dialog lays out its title and the player's name.
+// and the buttons answer, how the dialog lays out its title and the player's name, and that every
+// dialog's text stays on its card.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <string>
 
+#include "base/text_conversion.h"
 #include "gui/screens/confirm_screens.h"
 #include "gui/screens/game_screens_fixture.h"
 #include "gui/app/session_controller.h"
+#include "gui/support/card_fit.h"
 #include "wren/buttons.h"
+#include "wren/skin.h"
+#include "wren/skin_settings.h"
 #include "wren/text_spot.h"
 
 namespace {
@@ -112,6 +119,37 @@ TEST_F(ConfirmTest, TheTitleAndThePlayersNameAreCentredAcrossTheDialog)
     screen->load_texts("menu/a-question-whose-texts-are-missing-from-the-string-table");
     EXPECT_EQ(screen->title(), L"menu/a-question-whose-texts-are-missing-from-the-string-table/@title");
     EXPECT_LT(screen->title_position().x, 0);
+}
+
+// Every dialog of the skin (a root with a dialog type) lays out its own texts, and the
+// level-complete card those of the other roots with a title and a text (the mini-games' completions
+// load theirs into it): every text's lines stand on the card's paper, clear of its shadow margin.
+TEST_F(ConfirmTest, EveryDialogsTextStaysOnItsCard)
+{
+    std::map<std::string, std::wstring> texts;
+    ASSERT_TRUE(ravel::wren::read_skin_xml(ravel::wren::language_file(), texts));
+    std::map<std::string, std::string> dialogs; // text root -> the dialog that shows it
+    for (const auto& [key, value] : ravel::wren::skin()->attributes()) {
+        const std::size_t at = key.rfind("/@type");
+        if (at != std::string::npos && at + 6 == key.size() && (value == L"small" || value == L"medium"))
+            dialogs[key.substr(0, at)] = key.substr(0, at);
+    }
+    ASSERT_GE(dialogs.size(), 10u);
+    for (const auto& [key, value] : texts) {
+        const std::size_t at = key.rfind("/@text");
+        const std::string root = key.substr(0, at == std::string::npos ? 0 : at);
+        if (at != std::string::npos && at + 6 == key.size() && texts.count(root + "/@title") && !dialogs.count(root))
+            dialogs[root] = "menu/LevelCompleteScreen";
+    }
+    ASSERT_TRUE(dialogs.count("menu/LockOpen"));
+    for (const auto& [root, own_root] : dialogs) {
+        SCOPED_TRACE(root + " on " + own_root);
+        ModalScreenWithText dialog(screens.get(), own_root);
+        dialog.load_texts(root);
+        ASSERT_FALSE(dialog.text().empty());
+        EXPECT_EQ(cardfit::off_card(dialog, cardfit::text_box(dialog.text_spot(), true), 10), "")
+            << ravel::narrow(dialog.text());
+    }
 }
 
 } // namespace

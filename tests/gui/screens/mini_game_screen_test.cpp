@@ -13,6 +13,8 @@
 #include "core/campaign_player.h"
 #include "core/profiles.h"
 #include "core/session.h"
+#include "core/session_env.h"
+#include "gears/gears.h"
 #include "gui/screens/mini_game_dialogs.h"
 #include "gui/screens/mini_game_screen.h"
 #include "gui/tutor/tutor_screen.h"
@@ -23,6 +25,8 @@
 #include "platform/events.h"
 #include "gui/support/screens_fixture.h"
 #include "support/fuzz_seeds.h"
+#include "support/png_fixture.h"
+#include "wren/config_file.h"
 #include "wren/events.h"
 #include "wren/mini_game.h"
 #include "wren/skin_settings.h"
@@ -105,9 +109,9 @@ protected:
         return *screens->session_controller()->session().profile()->get_property<ravel::gloam::core::CampaignPlayer>();
     }
 
-    void open(const std::string& id)
+    void open(const std::string& id, const std::string& type = "pipe")
     {
-        screen = ravel::gloam::gui::create_minigame_screen(screens.get(), "pipe", id);
+        screen = ravel::gloam::gui::create_minigame_screen(screens.get(), type, id);
         screen->set_on_complete([this] { ++completed; });
         screen->set_on_cancel([this] { ++cancelled; });
         screen->set_on_close([this] { ++closed; });
@@ -268,6 +272,72 @@ TEST_F(MiniGameScreenTest, APlayerNewToThePipeIsTaughtItOverThePausedGameUntilTh
     EXPECT_FALSE(player().is_flag_set(9));
     screen->complete();
     EXPECT_TRUE(player().is_flag_set(9));
+}
+
+// A chain of three pegs in a row: the driving gear on the first, the driven one on the second, the
+// free gears go on the middle peg, and the drop of one wins the game while it is still held.
+std::string gears_board(const std::string& pictures)
+{
+    return "<mini_games><g screen_skin_name=\"mg\" gears_images_dir=\"" + pictures +
+           "\"><gear_attach distance=\"10\" initial_speed=\"2\" speed_max=\"10\" acceleration=\"20\" "
+           "back_acceleration=\"20\"/><gears alpha_min=\"100\"><tooth h=\"4\" l0=\"5\" l1=\"3\" d=\"5\"/>"
+           "<gear0 image=\"big\" n=\"20\" num=\"2\"/></gears><game_field min=\"600;50\" max=\"700;550\"/>"
+           "<points point0=\"100;300\" point1=\"240;300\" point2=\"170;300\"/>"
+           "<ends><start point=\"0\" gear=\"0\" speed=\"1\"/><finish point=\"1\" gear=\"0\"/></ends></g>"
+           "</mini_games>";
+}
+
+// The gears are won by the drop of their last gear, in the step whose pointer was still the fist
+// that carried it: the won game gives the ordinary pointer back before its card and whatever comes
+// after it (the level, the comics, the menus), which set no pointer of their own.
+TEST_F(MiniGameScreenTest, AGameWonWhileAPieceIsHeldGivesTheOrdinaryPointerBack)
+{
+    // The pointer as the framework shows it while the game's own cursors are off (the setting
+    // outlives a test: others switch them on).
+    struct InstalledPointer : ravel::gloam::core::StoredFrameworkCursor {
+        bool custom = ravel::wren::user_config().get<bool>("screen/@custom_cursors", false);
+        InstalledPointer()
+        {
+            ravel::wren::user_config().set<bool>("screen/@custom_cursors", false);
+            ravel::gloam::core::set_framework_cursor(this);
+        }
+        ~InstalledPointer() override
+        {
+            ravel::gloam::core::set_framework_cursor(nullptr);
+            ravel::wren::user_config().set<bool>("screen/@custom_cursors", custom);
+        }
+    } pointer;
+    resources.mApp = &app; // the pegs' pictures load from files
+    ravel::wren::set_screen_size(800, 600);
+    for (const char* name : {"axis", "axis_busy"})
+        ASSERT_TRUE(testsupport::write_png(env.dir.file(std::string("pegs/") + name + ".png"), 6, 6, 0xFF00FF00u));
+    testsupport::write_file(env.dir.file("mini_games.xml"), gears_board(env.dir.file("pegs")));
+    player().set_flag(6); // the gears' lesson is learned
+    open("g", "gears");
+    auto& gears = dynamic_cast<ravel::gears::Gears&>(screen->mini_game());
+    ravel::gears::GearPtr free_gear;
+    for (const auto& gear : gears.gears())
+        if (gear->state == ravel::gears::Gear::free_gear)
+            free_gear = gear;
+    ASSERT_TRUE(free_gear);
+
+    namespace ev = platform::events;
+    auto mouse = [this](std::uint32_t message, int x, int y) {
+        screens->post_message(message, 0, static_cast<std::int32_t>(ev::make_point_lparam(x, y)));
+        steps(1);
+    };
+    const int x = static_cast<int>(free_gear->position.x), y = static_cast<int>(free_gear->position.y);
+    mouse(ev::WM_MOUSEMOVE, x, y);
+    EXPECT_EQ(pointer.kind, 1); // the hand over a gear that can be caught
+    mouse(ev::WM_LBUTTONDOWN, x, y);
+    mouse(ev::WM_MOUSEMOVE, 170, 300);
+    ASSERT_TRUE(free_gear->caught);
+    EXPECT_EQ(pointer.kind, 2); // the fist
+    mouse(ev::WM_LBUTTONUP, 170, 300);
+    steps(2);
+    ASSERT_TRUE(gears.is_finished());
+    EXPECT_EQ(dialogs.completes.size(), 1u);
+    EXPECT_EQ(pointer.kind, 0);
 }
 
 } // namespace

@@ -12,9 +12,11 @@
 #include "core/adapter_seams.h"
 #include "core/session_env.h"
 #include "gui/screens/game_screens_fixture.h"
+#include "core/obj_image_cache.h"
 #include "gui/screens/quest_dialog_screen.h"
 #include "gui/quests/quest_scripts.h"
 #include "gui/screens/scenario_action_screen.h"
+#include "gui/support/card_fit.h"
 #include "support/files.h"
 #include "support/process_log.h"
 #include "support/temp_dir.h"
@@ -236,10 +238,20 @@ TEST_F(QuestScreensTest, TheScenarioOfTheCampaignsLetterShowsItsPictureAndTextAn
     EXPECT_EQ(page.picture().dimensions(), (ravel::math::Dimensions2i{420, 300}));
     EXPECT_TRUE(page.text().is_visible());
     EXPECT_EQ(page.text().text().substr(0, 20), L"A letter under the c");
-    EXPECT_EQ(page.text().position(), (ravel::math::Point2i{20, 312}));
-    // Laid out with a font, in lines within the 380 pixels of the skin.
+    EXPECT_EQ(page.text().position(), (ravel::math::Point2i{40, 304}));
+    // Laid out with a font, in lines within the 340 pixels of the skin.
     EXPECT_GT(page.text().dimensions().height, 20); // two lines at least
-    EXPECT_LE(page.text().dimensions().width, 380);
+    EXPECT_LE(page.text().dimensions().width, 340);
+    // The picture's drawing and the text stand on the card's paper, clear of its shadow margin.
+    ravel::gloam::core::ObjImagesCache pictures;
+    const ravel::gloam::core::ImagePtr letter_picture = pictures.image("Data/Gui/Scenario/letter.png");
+    ASSERT_TRUE(letter_picture);
+    const cardfit::Box drawn =
+        cardfit::picture_box(letter_picture.get(), page.picture().position().x, page.picture().position().y);
+    EXPECT_GT(drawn.w, 300);
+    EXPECT_EQ(cardfit::off_card(*screen, drawn, 10), "");
+    auto text = page.text();
+    EXPECT_EQ(cardfit::off_card(*screen, cardfit::text_box(text, false), 10), "");
     EXPECT_TRUE(page.next_button().is_visible());
     save_screenshot("scenario_action");
 
