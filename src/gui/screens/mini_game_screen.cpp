@@ -118,6 +118,7 @@ struct MiniGameScreen::Impl_ {
     ravel::wren::ImageTextPushButton close_button;
     ravel::wren::ImageSpot progress_spot;
     float progress_value = 0.0f;
+    bool step_changed = true; // the last step may have changed the picture
     tumble::SlideMotion progress_motion;
     math::Point2i progress_position;
     std::string complete_skin;
@@ -337,6 +338,7 @@ void MiniGameScreen::on_calculate()
     }
 
     const float dt = static_cast<float>(screen_system()->step_ms()) * 0.001f;
+    const float progress_before = d.progress_value;
     game.update(dt);
     if (player)
         player->summaries[0].play_time += dt;
@@ -367,6 +369,8 @@ void MiniGameScreen::on_calculate()
              d.progress_position.y});
     }
 
+    d.step_changed = game.picture_changed() || d.progress_value != progress_before;
+
     if (!game.is_finished()) {
         if (game.cursor_state() != d.last_cursor) {
             d.last_cursor = game.cursor_state();
@@ -376,6 +380,8 @@ void MiniGameScreen::on_calculate()
             d.tutor.update();
     }
 }
+
+bool MiniGameScreen::step_changed_picture() const { return impl_->step_changed; }
 
 void MiniGameScreen::complete()
 {
