@@ -187,7 +187,10 @@ struct ScreenSystem::Impl_ {
     // A new message waits behind the kept ones.
     void post(const HeldMessage& m)
     {
-        change_noted = true;
+        // A hover comes again and again while the pointer rests: only the tooltip it opens or
+        // closes changes the picture (noted there).
+        if (m.message != ev::WM_MOUSEHOVER && m.message != ev::NonClientMouseMove)
+            change_noted = true;
         if (!held.empty()) {
             held.push_back(m);
             deliver_held();
@@ -303,7 +306,8 @@ int ScreenSystem::cursor_kind() const { return impl_->framework_kind(); }
 
 void ScreenSystem::set_cursor_kind(int kind)
 {
-    impl_->change_noted = true;
+    if (kind != (impl_->hidden_count > 0 ? impl_->kept_cursor_kind : cursor_kind()))
+        impl_->change_noted = true;
     if (impl_->hidden_count > 0) {
         impl_->kept_cursor_kind = kind;
         return;

@@ -22,12 +22,12 @@
 //   a pointer move off the tooltip closes it.
 // - Redrawing: a screen is drawn again only after a step in which something may have changed its
 //   picture. After each step (on_calculated) the whole widget tree is marked for redrawing when a
-//   change was noted since the last step (a message or event for the screens, a push or pop, a
-//   tooltip shown or closed, a cursor kind or visibility set, note_picture_change), when an active
-//   screen runs a push effect or answers BasicScreen::step_changed_picture, or when
-//   kQuietRedrawSteps steps passed without a redraw (what no one reported is shown then). The
-//   first step always redraws. Controls that mark themselves dirty are redrawn by the widget
-//   manager in any case.
+//   change was noted since the last step (a message or event for the screens, but not a hover or a
+//   move over the frame; a push or pop; a tooltip shown or closed; another cursor kind or a hide or
+//   show; note_picture_change), when an active screen runs a push effect or answers
+//   BasicScreen::step_changed_picture, or when kQuietRedrawSteps steps passed without a redraw
+//   (what no one reported is shown then). The first step always redraws. Controls that mark
+//   themselves dirty are redrawn by the widget manager in any case.
 // - Main thread only.
 #pragma once
 
@@ -49,8 +49,10 @@ class Control;
 
 class ScreenSystem : public ravel::screens::ScreenSystem {
 public:
-    // Half a second at the game's step of 32 ms.
-    static constexpr int kQuietRedrawSteps = 16;
+    // Just under a second at the game's step of 32 ms: the framework presents at least once a
+    // second, and a present without a new frame would draw the game's cursor a second time into
+    // the old one.
+    static constexpr int kQuietRedrawSteps = 30;
 
     // The widget manager is not owned; null only in tests of the input alone.
     explicit ScreenSystem(Wren::WidgetManager* widget_manager);

@@ -124,11 +124,15 @@ protected:
     std::unique_ptr<RedrawScreen> screen;
 };
 
-TEST_F(RedrawTest, AStillScreenIsDrawnAndPresentedOnlyByTheQuietRefresh)
+TEST_F(RedrawTest, AStillScreenUnderARestingPointerIsDrawnAndPresentedOnlyByTheQuietRefresh)
 {
     ASSERT_GE(screen->draws, 1); // the pushed screen was shown
     const Counts before = counts();
-    run_for(2000);
+    // The pointer rests over the window: its hover comes again and again, and changes nothing.
+    for (int i = 0; i < 20; ++i) {
+        app.SendToWindow(window, msg::WM_MOUSEHOVER, 0, (20 << 16) | 10);
+        run_for(100);
+    }
     const Counts after = counts();
     const int steps = after.steps - before.steps;
     ASSERT_GE(steps, 50); // about 62 steps of 32 ms
