@@ -4,6 +4,7 @@
 #pragma once
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "framework/app/app_data.h"
@@ -49,6 +51,28 @@ inline std::int64_t resident_bytes()
     if (!(statm >> pages >> resident))
         return 0;
     return resident * 4096;
+}
+
+// The process's CPU seconds (user and system) as /proc/self/stat counts them, as top shows them;
+// 0 when it cannot be read.
+inline double proc_cpu_seconds()
+{
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command name (which may hold spaces) end with ")".
+    const auto close = text.rfind(')');
+    if (close == std::string::npos)
+        return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    std::int64_t user = 0, system = 0;
+    for (int n = 3; n <= 15 && fields >> field; ++n) {
+        if (n == 14)
+            user = std::stoll(field);
+        else if (n == 15)
+            system = std::stoll(field);
+    }
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 inline double mb(std::int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }

@@ -12,6 +12,9 @@
 //   (the campaign's first dialog), a level with a tutor card (the first lesson of a new player); and
 //   the same for the drawing alone (the widgets' draw and the present, without the update steps,
 //   whose number per frame follows how much of the processor the loop gets on a busy machine);
+// - the share of a core the whole process takes (from /proc, as top shows it) with the pictures
+//   presented a second, on each screen measured: the idle main menu, Options, the lesson card
+//   and the quest dialog over a level, the level played, the puzzle at rest and its lesson's card;
 // - the heap in use (malloc's count of bytes in use, mapped blocks included) on the main menu and
 //   in the level, with the pictures (pixels, display tables, surfaces), the decoded sounds and the
 //   rest.
@@ -99,11 +102,13 @@ struct Stretch {
     double cpu = 0;
     double loop_cpu = 0; // the main thread's
     double draw_cpu = 0; // the main thread's in drawing and presenting
+    double proc_cpu = 0; // the process's, from /proc
     double wall = 0;
     int frames = 0;
     double per_frame_ms() const { return frames > 0 ? loop_cpu * 1000.0 / frames : 0.0; }
     double drawing_per_frame_ms() const { return frames > 0 ? draw_cpu * 1000.0 / frames : 0.0; }
     double fps() const { return wall > 0 ? frames / wall : 0.0; }
+    double cores() const { return wall > 0 ? proc_cpu / wall : 0.0; }
 };
 
 class MeasuredGame : public ravel::gloam::GameApp {
@@ -165,6 +170,7 @@ public:
         done_ = std::move(done);
         wall_ = Clock::now();
         cpu_ = cpu_seconds();
+        proc_cpu_ = gamerun::proc_cpu_seconds();
         loop_cpu_ = thread_cpu_seconds();
         draw_cpu_ = g.draw_cpu;
         frames_ = g.frames;
@@ -179,6 +185,7 @@ public:
         running_ = false;
         Stretch s;
         s.cpu = cpu_seconds() - cpu_;
+        s.proc_cpu = gamerun::proc_cpu_seconds() - proc_cpu_;
         s.loop_cpu = thread_cpu_seconds() - loop_cpu_;
         s.draw_cpu = g.draw_cpu - draw_cpu_;
         s.wall = seconds_since(wall_);
@@ -192,6 +199,7 @@ private:
     double seconds_ = 0;
     Clock::time_point wall_;
     double cpu_ = 0;
+    double proc_cpu_ = 0;
     double loop_cpu_ = 0;
     double draw_cpu_ = 0;
     int frames_ = 0;
@@ -229,13 +237,20 @@ void print_heap(const char* where, const HeapFigures& h)
                 mb(h.total - h.pixels - h.display_tables - h.surfaces - h.sounds));
 }
 
+// The player's figure of a screen: the process's share of a core (from /proc) and the pictures
+// presented a second.
+void print_cores(const char* what, const Stretch& s)
+{
+    std::printf("cpu %-32s %.3f of a core (/proc, %.1f s), %.1f frames a second\n", what, s.cores(), s.wall, s.fps());
+}
+
 void print_pair(const char* what, const Stretch& without, const Stretch& with)
 {
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
     std::printf("frames %-28s %.1f frames a second against %.1f without; %.2f ms of the loop's CPU a frame (%d frames) "
                 "against %.2f ms (%d frames) without: ratio %.2f; drawing alone %.2f ms against %.2f ms: ratio %.2f\n",
-                what, with.fps(), without.fps(), with.per_frame_ms(), with.frames, without.per_frame_ms(), without.frames,
-                ratio(with.per_frame_ms(), without.per_frame_ms()), with.drawing_per_frame_ms(),
+                what, with.fps(), without.fps(), with.per_frame_ms(), with.frames, without.per_frame_ms(),
+                without.frames, ratio(with.per_frame_ms(), without.per_frame_ms()), with.drawing_per_frame_ms(),
                 without.drawing_per_frame_ms(), ratio(with.drawing_per_frame_ms(), without.drawing_per_frame_ms()));
 }
 
@@ -261,7 +276,8 @@ void first_start(const Place& place, const gamerun::Settings& settings)
             platform::events::push_text(g.mMainWindow, "Anna");
             g.key(0x0D);
         }
-        if (named && settled<gui::MainMenuScreen>(g) != nullptr && screens.session_controller()->session().is_logged_in())
+        if (named && settled<gui::MainMenuScreen>(g) != nullptr &&
+            screens.session_controller()->session().is_logged_in())
             g.quit();
         if (g.updates > 20000)
             g.quit();
@@ -276,9 +292,29 @@ void first_start(const Place& place, const gamerun::Settings& settings)
 void second_start(const Place& place, const gamerun::Settings& settings)
 {
     auto game = gamerun::start_game<MeasuredGame>(place, settings);
-    enum Step { logos, menu_settle, idle, menu_frames, options_open, options_frames, options_close, level_open,
-                lesson_wait, lesson_frames, lesson_close, level_settle, level_frames, quest_open, quest_frames,
-                puzzle_open, puzzle_lesson, puzzle_lesson_frames, puzzle_settle, puzzle_frames, done };
+    enum Step {
+        logos,
+        menu_settle,
+        idle,
+        menu_frames,
+        options_open,
+        options_frames,
+        options_close,
+        level_open,
+        lesson_wait,
+        lesson_frames,
+        lesson_close,
+        level_settle,
+        level_frames,
+        quest_open,
+        quest_frames,
+        puzzle_open,
+        puzzle_lesson,
+        puzzle_lesson_frames,
+        puzzle_settle,
+        puzzle_frames,
+        done
+    };
     Step step = logos;
     bool keyed = false;
     Meter meter;
@@ -312,6 +348,7 @@ void second_start(const Place& place, const gamerun::Settings& settings)
                 meter.start(g, 5.0, [&](const Stretch& s) {
                     std::printf("idle main menu: %.3f s of CPU a second, %.1f frames a second\n", s.cpu / s.wall,
                                 s.frames / s.wall);
+                    print_cores("idle main menu", s);
                     print_heap("main menu", heap_figures(g));
                     step = menu_frames;
                 });
@@ -331,6 +368,7 @@ void second_start(const Place& place, const gamerun::Settings& settings)
                 meter.start(g, kStretch, [&](const Stretch& s) {
                     options = s;
                     print_pair("main menu + Options", menu, options);
+                    print_cores("Options over the main menu", options);
                 });
             }
             break;
@@ -383,12 +421,13 @@ void second_start(const Place& place, const gamerun::Settings& settings)
                     print_heap("level", heap_figures(g));
                     if (lesson.frames > 0)
                         print_pair("level + tutor card", level, lesson);
+                    if (lesson.wall > 0)
+                        print_cores("lesson card over the level", lesson);
+                    print_cores("level, played (nothing touched)", level);
                 });
             }
             break;
-        case level_frames:
-            step = quest_open;
-            break;
+        case level_frames: step = quest_open; break;
         case quest_open: {
             scripts = std::make_unique<ravel::wren::quests::Quests>();
             scripts->load(core::levels_folder() + "/dialogs.xml");
@@ -400,7 +439,8 @@ void second_start(const Place& place, const gamerun::Settings& settings)
                 step = done;
                 break;
             }
-            gui::open_quest_dialog(screens, sub, &events, [](const std::string&) {}, [] {});
+            gui::open_quest_dialog(
+                screens, sub, &events, [](const std::string&) {}, [] {});
             step = quest_frames;
             break;
         }
@@ -410,6 +450,7 @@ void second_start(const Place& place, const gamerun::Settings& settings)
                 meter.start(g, kStretch, [&](const Stretch& s) {
                     quest = s;
                     print_pair("level + quest dialog", level, quest);
+                    print_cores("quest dialog over the level", quest);
                 });
             }
             break;
@@ -450,13 +491,15 @@ void second_start(const Place& place, const gamerun::Settings& settings)
                                 s.fps(), s.per_frame_ms());
                     if (puzzle_card.frames > 0)
                         print_pair("puzzle + lesson card", s, puzzle_card);
+                    print_cores("puzzle at rest", s);
+                    if (puzzle_card.wall > 0)
+                        print_cores("puzzle's lesson card", puzzle_card);
                     step = done;
                 });
             }
             break;
         case idle:
-        case puzzle_frames:
-            break;
+        case puzzle_frames: break;
         case done:
             if (screens.top_screen() == puzzle.get())
                 screens.pop_screen();

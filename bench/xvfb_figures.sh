@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The player's figures on a real X server without a GPU: Xvfb at 1024 x 768, no window manager,
 # full screen as a new player has it, every program pinned to one core. Runs bench_player_run
-# (first picture, idle main menu CPU, frames a second with Options, a tutor card, a quest dialog,
-# a level, the puzzle with its lesson's card and without) with the game's own choice of drawing
+# (first picture; for the idle main menu, Options, a lesson card and a quest dialog over a level,
+# the level played, the puzzle at rest and its lesson's card: the process's share of a core read
+# from /proc over 4 to 5 s, as top shows it, on lines beginning "cpu", and the frames presented a
+# second) with the game's own choice of drawing
 # (what a player gets), with hardware drawing forced on (SDL's OpenGL renderer, here Mesa's
 # llvmpipe) and with software drawing, then bench_menu_returns (the heap back on the main menu after
 # each of several levels, the puzzle and an editor round trip).

@@ -236,11 +236,16 @@ void ScreenSystem::update()
         if (s && s->impl_->active)
             s->on_calculate();
     }
+    on_calculated();
 }
 
 Screen* ScreenSystem::top_screen() const { return impl_->top(); }
 bool ScreenSystem::empty() const { return impl_->stack.empty(); }
 bool ScreenSystem::requests_empty() const { return impl_->queue.empty(); }
 std::size_t ScreenSystem::stack_size() const { return impl_->stack.size(); }
+Screen* ScreenSystem::screen_at(std::size_t index) const
+{
+    return index < impl_->stack.size() ? impl_->stack[index] : nullptr;
+}
 
 } // namespace ravel::screens

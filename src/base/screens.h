@@ -57,7 +57,7 @@ public:
 
     // Applies the queued requests (then on_requests_applied when there were
     // any), then on_calculating, then on_calculate of every active screen
-    // from bottom to top.
+    // from bottom to top, then on_calculated.
     void update();
 
     // The last stack entry (null when the stack is empty or the top was destroyed).
@@ -67,6 +67,8 @@ public:
     bool requests_pending() const { return requests_pending_; }
     // Number of stack entries (destroyed screens leave a null entry until popped).
     std::size_t stack_size() const;
+    // The entry at the index, bottom first (null when destroyed or out of range).
+    Screen* screen_at(std::size_t index) const;
 
 protected:
     virtual void on_push_requested(Screen*) {}
@@ -77,6 +79,8 @@ protected:
     // The leaving screen is still the top when this is called.
     virtual void on_screen_popped() {}
     virtual void on_calculating() {}
+    // Every active screen has taken its step.
+    virtual void on_calculated() {}
     // The queued requests were applied; requests queued by this hook wait
     // for the next update.
     virtual void on_requests_applied() {}

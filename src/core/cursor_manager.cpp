@@ -107,15 +107,29 @@ ravel::math::Point2i CursorManager::current_offset() const
     return data ? data->offset : ravel::math::Point2i{0, 0};
 }
 
-void CursorManager::draw(Wren::Graphics& graphics)
+boost::shared_ptr<CursorManager::CursorData> CursorManager::shown() const
 {
     if (!enabled_)
-        return;
+        return {};
     boost::shared_ptr<CursorData> chosen = current_;
     const int fk = core::framework_cursor().cursor_kind();
     if (fk != 0)
         if (auto over = find(cursor_kind_for_drag_state(fk)))
             chosen = over;
+    return chosen;
+}
+
+const Wren::Image* CursorManager::shown_image() const
+{
+    const boost::shared_ptr<CursorData> chosen = shown();
+    return chosen ? chosen->image.get() : nullptr;
+}
+
+void CursorManager::draw(Wren::Graphics& graphics)
+{
+    if (!enabled_)
+        return;
+    const boost::shared_ptr<CursorData> chosen = shown();
     if (chosen && chosen->image)
         graphics.DrawImage(chosen->image.get(), position_.x - chosen->offset.x, position_.y - chosen->offset.y);
     if (ravel::gloam::logic::config::get_bool("debug/@cursor_pos", false)) {

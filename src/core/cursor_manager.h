@@ -14,7 +14,8 @@
 
 namespace Wren {
 class Graphics;
-}
+class Image;
+} // namespace Wren
 
 namespace ravel::gloam {
 
@@ -59,13 +60,18 @@ public:
     ravel::math::Point2i current_offset() const;
     const std::map<std::string, boost::shared_ptr<CursorData>>& cursors() const { return cursors_; }
 
-    // Draws the cursor in force (or the one for the framework's hand or dragging
-    // cursor while a widget shows one) at the position; with "debug/@cursor_pos" a
-    // black cross over the position.
+    // The picture draw shows now: the cursor in force, or the one for the
+    // framework's hand or dragging cursor while a widget shows one; null when none
+    // (also while switched off).
+    const Wren::Image* shown_image() const;
+
+    // Draws shown_image at the position; with "debug/@cursor_pos" a black cross
+    // over the position.
     void draw(Wren::Graphics& graphics);
 
 private:
     boost::shared_ptr<CursorData> find(int kind) const;
+    boost::shared_ptr<CursorData> shown() const;
 
     bool enabled_ = false;
     ravel::math::Point2i position_{0, 0};

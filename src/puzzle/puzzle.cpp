@@ -305,6 +305,13 @@ void Puzzle::on_update(float seconds)
         piece->update(seconds, under);
 }
 
+bool Puzzle::moving() const
+{
+    return std::any_of(pieces_.begin(), pieces_.end(), [](const auto& piece) {
+        return piece->is_caught() || (piece->is_placing() && !piece->is_finished());
+    });
+}
+
 void Puzzle::draw(Wren::Graphics& graphics)
 {
     if (background_)

@@ -94,6 +94,8 @@ public:
 
 protected:
     void on_update(float seconds) override;
+    // A piece held or flying to its place.
+    bool moving() const override;
 
 private:
     void build();

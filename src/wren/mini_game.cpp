@@ -6,7 +6,8 @@ namespace ravel::wren {
 
 void MiniGameBase::update(float seconds)
 {
-    if (is_paused())
+    updated_ = !is_paused();
+    if (!updated_)
         return;
     play_time_ += seconds;
     cursor_state_ = cursor_none;

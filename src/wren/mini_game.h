@@ -15,6 +15,10 @@
 // earlier pause; an unpaired resume is ignored and logged, so the count never goes below 0 (a
 // negative count would let the game run under a later pause).
 //
+// After each update the screen asks picture_changed: whether the step may have changed what draw
+// shows. A paused step changes nothing; otherwise the game's moving answers, and a game that
+// cannot tell answers true, so that it is drawn after every step.
+//
 // The cursor state is the pointer the game asks for: 0 nothing special, 1 hand (something can be
 // caught), 2 dragging, 3 attach (puzzle only). update clears it before on_update, so a game sets it
 // again in every step, or in the press handler that starts a drag.
@@ -61,6 +65,8 @@ public:
     virtual void on_right_release() = 0;
     // True once the game is won.
     virtual bool is_finished() = 0;
+    // Whether the last update may have changed what draw shows.
+    bool picture_changed() const { return updated_ && moving(); }
 
     // One step of `seconds` unless paused: adds them to the play time, clears the cursor state and
     // runs on_update. While paused nothing changes at all.
@@ -76,8 +82,11 @@ public:
 
 protected:
     virtual void on_update(float seconds) = 0;
+    // Whether anything drawn moves, turns or fades after this step (asked after on_update).
+    virtual bool moving() const { return true; }
 
 private:
+    bool updated_ = true; // the last update was not paused
     float play_time_ = 0.0f;
     int pause_count_ = 0;
     int cursor_state_ = cursor_none;

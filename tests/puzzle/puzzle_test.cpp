@@ -211,6 +211,31 @@ TEST_F(PuzzleGame, TheDraggedPieceAsksForTheAttachPointerNearItsPlace)
     EXPECT_EQ(g->cursor_state(), 3);
 }
 
+TEST_F(PuzzleGame, ItsPictureChangesOnlyWhileAPieceIsHeldOrSlidesInAndNeverWhilePaused)
+{
+    auto g = game();
+    g->update(0.03f);
+    EXPECT_FALSE(g->picture_changed()); // every piece at rest, the pointer too
+    Piece& piece = *g->pieces()[1];
+    mouse = piece.position();
+    g->on_left_press();
+    g->update(0.03f);
+    EXPECT_TRUE(g->picture_changed()); // held
+    g->pause();
+    g->update(0.03f);
+    EXPECT_FALSE(g->picture_changed());
+    g->resume();
+    mouse = {12 + piece.home().x, 10 + piece.home().y};
+    g->update(0.03f);
+    g->on_left_release();
+    ASSERT_TRUE(piece.is_placing());
+    g->update(0.03f);
+    EXPECT_TRUE(g->picture_changed()); // sliding in
+    g->update(1.0f);
+    g->update(0.03f);
+    EXPECT_FALSE(g->picture_changed()); // in place
+}
+
 TEST_F(PuzzleGame, MissingPicturesAndAPictureSmallerThanItsMaskAreBadData)
 {
     testsupport::write_png(dir.file("small.png"), 2, 2, 0xFFFFFFFFu);

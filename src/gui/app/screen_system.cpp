@@ -46,6 +46,9 @@ struct ScreenSystem::Impl_ {
     CursorManager cursors{};
     bool system_cursor_shown = true;
     bool idle_sleep = false;
+    // The game cursor's look after the last step.
+    const Wren::Image* cursor_image = nullptr;
+    ravel::math::Point2i cursor_position{-1, -1};
 
     void show_system_cursor(bool shown)
     {
@@ -131,6 +134,17 @@ void ScreenSystem::on_calculating()
     const auto over = mouse_over_client_area();
     if (over)
         m.show_system_cursor(!*over);
+}
+
+void ScreenSystem::on_calculated()
+{
+    Impl_& m = *impl_;
+    const Wren::Image* image = m.cursors.shown_image();
+    if (image != m.cursor_image || (image != nullptr && m.cursors.position() != m.cursor_position))
+        note_picture_change();
+    m.cursor_image = image;
+    m.cursor_position = m.cursors.position();
+    ravel::wren::ScreenSystem::on_calculated();
 }
 
 } // namespace ravel::gloam::gui

@@ -12,6 +12,8 @@
 //   cursor is hidden over the client area (edges included) and shown outside it; while it is off
 //   the system cursor is shown. The hide and show go through the adapter's counted cursor, once per
 //   change, so every hide has its show.
+// - After each step, a game cursor that moved or changed its picture since the last step asks the
+//   screens to be drawn again (the cursor is drawn over them, into the same frame).
 // - Destruction first deletes every screen its controllers hold (live and slot screens), while the
 //   system is still whole: a screen's destructor may still call it.
 // - Main thread only.
@@ -65,6 +67,8 @@ public:
 
 protected:
     void on_calculating() override;
+    // A cursor drawn elsewhere or with another picture is a change of the picture.
+    void on_calculated() override;
 
 private:
     struct Impl_;

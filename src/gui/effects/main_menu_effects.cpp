@@ -115,15 +115,18 @@ struct Owl {
         interval = skin_range(node, "animation_interval");
         next_blink = uniform(interval) + elapsed;
     }
-    void update(float dt)
+    // True when the eyes drawn changed (a blink began, moved on a frame or ended).
+    bool update(float dt)
     {
         elapsed += dt;
+        bool changed = false;
         if (elapsed >= next_blink) {
+            changed = !spot.is_playing() || spot.current_frame() != 0;
             spot.set_time(0.0f);
             spot.play();
             next_blink = uniform(interval) + elapsed;
         }
-        spot.update(dt);
+        return spot.update(dt) || changed;
     }
 };
 
@@ -254,17 +257,20 @@ MainMenuEffects::MainMenuEffects() : impl_(std::make_unique<Impl_>())
 
 MainMenuEffects::~MainMenuEffects() = default;
 
-void MainMenuEffects::update(float dt, ravel::math::Point2i mouse, bool accelerated)
+bool MainMenuEffects::update(float dt, ravel::math::Point2i mouse, bool accelerated)
 {
     ravel::ProfileScope scope("MainMenuEffects::update");
     Impl_& m = *impl_;
+    bool changed = false;
     for (Lamp& lamp : m.lamps)
-        lamp.spot->update(dt);
-    m.water.update(dt);
-    m.fog.update(dt);
-    m.owl->update(dt);
+        changed = lamp.spot->update(dt) || changed;
+    changed = m.water.update(dt) || changed;
+    changed = m.fog.update(dt) || changed;
+    changed = m.owl->update(dt) || changed;
+    // The spider is not drawn.
     m.spider->update(dt, mouse);
-    m.title->update(dt, mouse, accelerated);
+    changed = m.title->update(dt, mouse, accelerated) || changed;
+    return changed;
 }
 
 void MainMenuEffects::draw(Wren::Graphics& graphics)

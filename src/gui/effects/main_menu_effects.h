@@ -12,6 +12,8 @@
 // - update(dt, mouse, stars): lamps, water, fog, the owl (it blinks at uniform random intervals),
 //   the spider (it climbs or drops away from the cursor and blinks) and the title; without 3-D
 //   acceleration the title makes and draws no stars.
+//   It answers whether what draw shows may have changed: a shown frame of an animation, the owl's
+//   start or end of a blink, the title's stars.
 // - draw: water, lamps, the bridge and car at the bottom-left corner, fog, the tree at the
 //   bottom-right corner of the screen size, the owl, the title's stars. The spider and its web are
 //   updated but not drawn.
@@ -42,7 +44,7 @@ public:
     MainMenuEffects(const MainMenuEffects&) = delete;
     MainMenuEffects& operator=(const MainMenuEffects&) = delete;
 
-    void update(float dt, ravel::math::Point2i mouse, bool accelerated);
+    bool update(float dt, ravel::math::Point2i mouse, bool accelerated);
     void draw(Wren::Graphics& graphics);
 
     // For tests and the benchmark.

@@ -352,8 +352,9 @@ std::size_t Title::star_count() const
     return count;
 }
 
-void Title::update(float dt, ravel::math::Point2i mouse, bool enabled)
+bool Title::update(float dt, ravel::math::Point2i mouse, bool enabled)
 {
+    const bool drawn_before = enabled_ && star_count() > 0;
     if (last_mouse_.x < 0 || last_mouse_.y < 0)
         last_mouse_ = mouse;
     if (mouse != last_mouse_) {
@@ -401,6 +402,7 @@ void Title::update(float dt, ravel::math::Point2i mouse, bool enabled)
             fairs_[i]->update(dt, winds_for_fairs_[i]);
     }
     last_mouse_ = mouse;
+    return drawn_before || (enabled_ && star_count() > 0);
 }
 
 void Title::draw(Wren::Graphics& graphics)

@@ -125,7 +125,9 @@ public:
     Title();
     ~Title();
 
-    void update(float dt, ravel::math::Point2i mouse, bool enabled);
+    // True when the stars drawn may differ from the last step's: stars were or are on, and a star
+    // was or is there.
+    bool update(float dt, ravel::math::Point2i mouse, bool enabled);
     void draw(Wren::Graphics& graphics);
 
     const std::vector<std::shared_ptr<Fair>>& fairs() const { return fairs_; }

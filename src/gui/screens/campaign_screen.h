@@ -91,6 +91,8 @@ public:
 protected:
     void on_activated() override;
     void on_calculate() override;
+    // The map's effects move at every step.
+    bool step_changed_picture() const override { return true; }
     void on_escape() override;
     void on_screen_control_draw(Wren::Graphics& graphics) override;
 

@@ -54,6 +54,8 @@ public:
 
 protected:
     void on_calculate() override;
+    // Fragments and text move in at every step.
+    bool step_changed_picture() const override { return true; }
     void on_pushed() override;
     void on_screen_control_draw(Wren::Graphics& graphics) override;
 

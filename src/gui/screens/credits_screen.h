@@ -35,6 +35,8 @@ public:
 
 protected:
     void on_calculate() override;
+    // The credits roll at every step.
+    bool step_changed_picture() const override { return true; }
     void on_escape() override;
     void on_screen_control_draw(Wren::Graphics& graphics) override;
 

@@ -20,6 +20,7 @@ struct GameScreen::Impl_ {
     bool prepared = false;
     bool app_active = true;
     bool music_looked_up = false;
+    bool step_changed = true;
     std::function<void()> on_mission_failed;
 };
 
@@ -83,6 +84,7 @@ void GameScreen::on_calculate()
         else if (!music.empty())
             ravel::log_info.entry() << "The level's music " << music << " is missing: the music before it plays on\n";
     }
+    impl_->step_changed = true;
     if (!impl_->prepared) {
         impl_->prepared = true;
         desktop.prepare_game();
@@ -93,10 +95,13 @@ void GameScreen::on_calculate()
             if (!active && is_top())
                 open_pause_screen();
         }
+        const bool paused = desktop.is_paused();
         desktop.calculate();
+        impl_->step_changed = !paused || !desktop.is_paused();
     }
-    desktop.mark_dirty();
 }
+
+bool GameScreen::step_changed_picture() const { return impl_->step_changed; }
 
 void GameScreen::open_game_break_menu()
 {

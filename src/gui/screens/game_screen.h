@@ -52,6 +52,8 @@ protected:
     void on_activated() override;
     void on_deactivated() override;
     void on_calculate() override;
+    // A level that runs moves at every step; a paused one stands still (its clock stops).
+    bool step_changed_picture() const override;
 
 private:
     struct Impl_;

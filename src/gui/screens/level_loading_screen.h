@@ -62,6 +62,8 @@ protected:
     void on_activated() override;
     void on_deactivated() override;
     void on_calculate() override;
+    // The progress moves at every step.
+    bool step_changed_picture() const override { return true; }
 
 private:
     std::function<void()> on_complete_;

@@ -78,6 +78,7 @@ struct MainMenuScreen::Impl_ {
     ravel::wren::ImageSpot publisher, developer;
     std::unique_ptr<MainMenuEffects> effects;
     core::ObjImagesCache images;
+    bool step_changed = true;
 };
 
 MainMenuScreen::MainMenuScreen(ScreenSystem* system)
@@ -192,13 +193,19 @@ void MainMenuScreen::on_calculate()
         dump_items();
     BasicScreen::on_calculate();
     const float dt = static_cast<float>(system != nullptr ? system->step_ms() : 10) * 0.001f;
+    impl_->step_changed = false;
     if (impl_->effects == nullptr && is_active() && system != nullptr && system->top_screen() == this &&
-        system->requests_empty())
+        system->requests_empty()) {
         impl_->effects = std::make_unique<MainMenuEffects>();
-    if (impl_->effects != nullptr)
+        impl_->step_changed = true;
+    }
+    if (impl_->effects != nullptr &&
         impl_->effects->update(dt, system != nullptr ? system->mouse_position() : ravel::math::Point2i(),
-                               ravel::wren::is_3d_accelerated());
+                               ravel::wren::is_3d_accelerated()))
+        impl_->step_changed = true;
 }
+
+bool MainMenuScreen::step_changed_picture() const { return impl_->step_changed; }
 
 void MainMenuScreen::on_screen_control_draw(Wren::Graphics& graphics)
 {

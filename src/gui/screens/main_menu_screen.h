@@ -76,6 +76,8 @@ protected:
     void on_disabled() override;
     void on_activated() override;
     void on_calculate() override;
+    // The decorations' frames, the owl's blinks and the title's stars.
+    bool step_changed_picture() const override;
     void on_screen_control_draw(Wren::Graphics& graphics) override;
 
 private:

@@ -120,6 +120,7 @@ struct MiniGameScreen::Impl_ {
     ravel::wren::ImageTextPushButton close_button;
     ravel::wren::ImageSpot progress_spot;
     float progress_value = 0.0f;
+    bool step_changed = true; // the last step may have changed the picture
     tumble::SlideMotion progress_motion;
     math::Point2i progress_position;
     std::string complete_skin;
@@ -348,6 +349,7 @@ void MiniGameScreen::on_calculate()
     }
 
     const float dt = static_cast<float>(screen_system()->step_ms()) * 0.001f;
+    const float progress_before = d.progress_value;
     game.update(dt);
     if (player)
         player->summaries[0].play_time += dt;
@@ -378,6 +380,8 @@ void MiniGameScreen::on_calculate()
              d.progress_position.y});
     }
 
+    d.step_changed = game.picture_changed() || d.progress_value != progress_before;
+
     // The game chooses the pointer only while it is played: a won game (the gears are won while
     // the last gear is still held), a paused one and one under another screen leave the ordinary
     // pointer, or the fist would stay over the cards, the level and the menus that follow.
@@ -386,6 +390,8 @@ void MiniGameScreen::on_calculate()
     if (running)
         d.tutor.update();
 }
+
+bool MiniGameScreen::step_changed_picture() const { return impl_->step_changed; }
 
 void MiniGameScreen::complete()
 {

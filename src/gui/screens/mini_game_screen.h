@@ -63,6 +63,8 @@ public:
 
 protected:
     void on_calculate() override;
+    // The game's own answer (wren/mini_game.h), and the Tumble progress bar's motion.
+    bool step_changed_picture() const override;
     void on_closed() override;
     void on_screen_control_draw(Wren::Graphics& graphics) override;
 

@@ -16,8 +16,11 @@ namespace ravel::wren {
 
 namespace {
 
-// Every widget flag: what enabling adds to the root control's widget and disabling removes.
+// Every widget flag: what disabling removes from the root control's widget.
 constexpr std::uint32_t kAllWidgetFlags = 63;
+// What enabling adds: every flag but the one that would mark the tree dirty at every update; the
+// screen system asks for a redraw after a step that may have changed the picture.
+constexpr std::uint32_t kShownWidgetFlags = kAllWidgetFlags & ~Wren::WidgetFlags::MarkDirty;
 
 // Takes the widget out of whatever holds it (the widget manager or a parent widget).
 void detach_widget(Control& control)
@@ -254,7 +257,7 @@ void BasicScreen::on_enabled()
     if (is_modal() && impl_->effect == nullptr)
         impl_->shade_control->set_visible(true);
     Wren::Widget& widget = control().widget();
-    widget.mAddMask = kAllWidgetFlags;
+    widget.mAddMask = kShownWidgetFlags;
     widget.mRemoveMask = 0;
     widget.FlagDirty();
 }

@@ -8,7 +8,9 @@
 //   screen_system.h) adds and removes their widgets as the screen is pushed and popped.
 // - A modal screen made while no modal screen is open gets the shade opacity byte 128; while n are
 //   open 128 / (n + 1).
-// - Enabled, the root control's widget is updated and drawn; disabled, neither.
+// - Enabled, the root control's widget is updated and drawn; disabled, neither. It is drawn again
+//   when the screen system asks for it (wren/gui/screen_system.h): after a step in which a screen
+//   answers step_changed_picture, or after input, a push or a pop, and so on.
 // - A push effect (create_push_effect) hides the screen's controls from the push until its on_step
 //   answers false on a drawn step, then on_push_effect_done runs. While it runs its control takes
 //   every event and reports it handled. A screen disabled while its effect runs drops the effect and
@@ -158,6 +160,11 @@ protected:
     virtual void on_click() {}
     // Draws the screen's own content after the background.
     virtual void on_screen_control_draw(Wren::Graphics& /*graphics*/) {}
+    // Whether the last step (on_calculate) may have changed what the screen draws beyond what its
+    // controls mark themselves: an animation, a movement, a text. A screen that cannot tell
+    // answers true and is drawn after every step; a screen without a step of its own changes only
+    // through input and its controls.
+    virtual bool step_changed_picture() const { return false; }
     virtual void on_mouse_move(int /*x*/, int /*y*/) {}
     // The transition to play when pushed (not owned: the screen keeps it); null for none.
     virtual PushScreenEffect* create_push_effect() { return nullptr; }

@@ -54,6 +54,8 @@ public:
 
 protected:
     void on_calculate() override;
+    // The fade moves at every step.
+    bool step_changed_picture() const override { return true; }
     void on_screen_control_draw(Wren::Graphics& graphics) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "base/log.h"
@@ -71,6 +72,11 @@ struct ScreenSystem::Impl_ {
     std::shared_ptr<Control> tooltip;
     std::deque<HeldMessage> held;
     bool delivering_held = false;
+    // Something drew differently since the last step's look (input, the stack, the tooltip, the
+    // cursor, a report): the next step redraws.
+    bool change_noted = true;
+    bool last_step_redrawn = true;
+    int quiet_steps = 0; // since the last redraw asked for
 
     Impl_(ScreenSystem* owner_, Wren::WidgetManager* manager) : owner(owner_), widget_manager(manager) {}
 
@@ -97,6 +103,7 @@ struct ScreenSystem::Impl_ {
 
     void close_tooltip()
     {
+        change_noted = change_noted || tooltip != nullptr;
         tooltip.reset();
         if (widget_manager != nullptr)
             widget_manager->ClosePopupWidget();
@@ -184,6 +191,10 @@ struct ScreenSystem::Impl_ {
     // A new message waits behind the kept ones.
     void post(const HeldMessage& m)
     {
+        // A hover comes again and again while the pointer rests: only the tooltip it opens or
+        // closes changes the picture (noted there).
+        if (m.message != ev::WM_MOUSEHOVER && m.message != ev::NonClientMouseMove)
+            change_noted = true;
         if (!held.empty()) {
             held.push_back(m);
             deliver_held();
@@ -267,6 +278,7 @@ void ScreenSystem::dispatch_event(events::Event& event)
     if (!requests_empty())
         return;
     Impl_& d = *impl_;
+    d.change_noted = true;
     // A handler may dispatch an event of its own: the outer event's state is kept aside.
     events::Event* outer_event = d.current_event;
     std::vector<VitalityHandle<Control>> outer_receivers;
@@ -301,6 +313,8 @@ int ScreenSystem::cursor_kind() const { return impl_->framework_kind(); }
 
 void ScreenSystem::set_cursor_kind(int kind)
 {
+    if (kind != (impl_->hidden_count > 0 ? impl_->kept_cursor_kind : cursor_kind()))
+        impl_->change_noted = true;
     if (impl_->hidden_count > 0) {
         impl_->kept_cursor_kind = kind;
         return;
@@ -311,6 +325,7 @@ void ScreenSystem::set_cursor_kind(int kind)
 void ScreenSystem::set_cursor_shown(bool shown)
 {
     Impl_& d = *impl_;
+    d.change_noted = true;
     if (!shown) {
         if (d.hidden_count++ == 0) {
             d.kept_cursor_kind = d.framework_kind();
@@ -335,6 +350,7 @@ void ScreenSystem::show_tooltip(const std::shared_ptr<Control>& tooltip, int x, 
     Impl_& d = *impl_;
     if (tooltip == nullptr)
         return;
+    d.change_noted = true;
     d.tooltip = tooltip;
     if (d.widget_manager != nullptr) {
         d.widget_manager->ClosePopupWidget();
@@ -374,12 +390,21 @@ void ScreenSystem::hover(const ravel::math::Point2i& point)
         d.close_tooltip();
 }
 
-void ScreenSystem::on_screen_pushed(ravel::screens::Screen* screen) { impl_->show_screen(screen, false); }
+void ScreenSystem::on_screen_pushed(ravel::screens::Screen* screen)
+{
+    impl_->change_noted = true;
+    impl_->show_screen(screen, false);
+}
 
-void ScreenSystem::on_modal_screen_pushed(ravel::screens::Screen* screen) { impl_->show_screen(screen, true); }
+void ScreenSystem::on_modal_screen_pushed(ravel::screens::Screen* screen)
+{
+    impl_->change_noted = true;
+    impl_->show_screen(screen, true);
+}
 
 void ScreenSystem::on_screen_popped()
 {
+    impl_->change_noted = true;
     auto* basic = dynamic_cast<BasicScreen*>(top_screen());
     if (basic == nullptr)
         return;
@@ -390,7 +415,35 @@ void ScreenSystem::on_screen_popped()
     basic->on_closed();
 }
 
-void ScreenSystem::on_requests_applied() { impl_->deliver_held(); }
+void ScreenSystem::on_requests_applied()
+{
+    impl_->change_noted = true;
+    impl_->deliver_held();
+}
+
+void ScreenSystem::note_picture_change() { impl_->change_noted = true; }
+
+bool ScreenSystem::last_step_redrawn() const { return impl_->last_step_redrawn; }
+
+void ScreenSystem::on_calculated()
+{
+    Impl_& d = *impl_;
+    bool changed = std::exchange(d.change_noted, false);
+    for (std::size_t i = 0; i < stack_size() && !changed; ++i) {
+        auto* screen = dynamic_cast<BasicScreen*>(screen_at(i));
+        changed = screen != nullptr && screen->is_active() &&
+                  (screen->push_effect() != nullptr || screen->step_changed_picture());
+    }
+    // A change that no one reported is shown after a while all the same.
+    if (++d.quiet_steps >= kQuietRedrawSteps)
+        changed = true;
+    d.last_step_redrawn = changed;
+    if (!changed)
+        return;
+    d.quiet_steps = 0;
+    if (d.widget_manager != nullptr)
+        d.widget_manager->FlagTreeDirty();
+}
 
 void ScreenSystem::screen_destroyed(BasicScreen* screen) { impl_->modal_shown.erase(screen); }
 

@@ -20,6 +20,14 @@
 //   and shown when the count comes back to zero.
 // - A hover over a control with a tooltip opens the tooltip as the widget manager's popup widget;
 //   a pointer move off the tooltip closes it.
+// - Redrawing: a screen is drawn again only after a step in which something may have changed its
+//   picture. After each step (on_calculated) the whole widget tree is marked for redrawing when a
+//   change was noted since the last step (a message or event for the screens, but not a hover or a
+//   move over the frame; a push or pop; a tooltip shown or closed; another cursor kind or a hide or
+//   show; note_picture_change), when an active screen runs a push effect or answers
+//   BasicScreen::step_changed_picture, or when kQuietRedrawSteps steps passed without a redraw
+//   (what no one reported is shown then). The first step always redraws. Controls that mark
+//   themselves dirty are redrawn by the widget manager in any case.
 // - Main thread only.
 #pragma once
 
@@ -41,6 +49,11 @@ class Control;
 
 class ScreenSystem : public ravel::screens::ScreenSystem {
 public:
+    // Just under a second at the game's step of 32 ms: the framework presents at least once a
+    // second, and a present without a new frame would draw the game's cursor a second time into
+    // the old one.
+    static constexpr int kQuietRedrawSteps = 30;
+
     // The widget manager is not owned; null only in tests of the input alone.
     explicit ScreenSystem(Wren::WidgetManager* widget_manager);
     ~ScreenSystem() override;
@@ -80,11 +93,17 @@ public:
     // What a hover at the point does (a held tooltip that still contains it stays).
     void hover(const ravel::math::Point2i& point);
 
+    // Something the screens show changed outside their steps: the next step redraws them.
+    void note_picture_change();
+    // Whether the last step marked the screens for redrawing.
+    bool last_step_redrawn() const;
+
 protected:
     void on_screen_pushed(ravel::screens::Screen* screen) override;
     void on_modal_screen_pushed(ravel::screens::Screen* screen) override;
     void on_screen_popped() override;
     void on_requests_applied() override;
+    void on_calculated() override;
 
 private:
     friend class BasicScreen;
