@@ -3,6 +3,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(PNG REQUIRED)
 find_package(JPEG REQUIRED)
+find_package(ZLIB REQUIRED)
 find_package(Boost 1.74 REQUIRED)
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
@@ -14,7 +15,8 @@ pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 # What the platform layer stands on; nothing above src/platform links these directly.
 add_library(gloam_deps_platform INTERFACE)
 target_link_libraries(gloam_deps_platform INTERFACE PkgConfig::SDL2 PkgConfig::FREETYPE PkgConfig::OPENJPEG
-                      PkgConfig::TREMOR PkgConfig::OPENMPT PkgConfig::MPG123 Threads::Threads ${CMAKE_DL_LIBS})
+                      PkgConfig::TREMOR PkgConfig::OPENMPT PkgConfig::MPG123 ZLIB::ZLIB Threads::Threads
+                      ${CMAKE_DL_LIBS})
 
 # Codec libraries the framework calls directly (its PNG and JPEG image readers and writers).
 add_library(gloam_deps_media INTERFACE)

@@ -12,7 +12,8 @@
 # drivers; with GLOAM_KILL_XVFB=1 on a virtual X display of its own instead (message boxes are then
 # real, shown from a process forked off the game). The saves start from the fuzz seeds' players
 # and best results. Prints one line per kill and the figures at the end; exit code 1 when a start
-# failed or a save changed.
+# failed, a save changed, or a file was found damaged or had to come back from its copy (a kill never
+# damages a file: its save writes it aside and renames it, its checksum first).
 #
 # With --play the game plays (bin/killplay: the game with a scripted player, see tools/killplay.cpp;
 # `cmake --build BUILD_FOLDER --target killplay`): each start enters the study level, finds its
@@ -21,7 +22,8 @@
 # next start tells what the disc kept: after a kill in play or on the "Paused" card the finds
 # missing from the level's saved game must all lie within MAX_LOSS_MS (default 5000) before the
 # kill; after a kill on the level-complete card the completion must be saved and the level must
-# have no saved game. The best results and the settings never change and no file is damaged.
+# have no saved game. The best results and the settings never change and no file is damaged (nor
+# put back from its copy, which a file taken for damaged would be).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 play=0
@@ -147,7 +149,7 @@ if [ "$play" = 1 ]; then
     fi
     started=$((started + 1))
     report=$("$check" "$saves/profiles.dat" "$saves/results.bin" "$(settings_file)")
-    damaged=$((damaged + $(grep -c ': damaged$' <<<"$report")))
+    damaged=$((damaged + $(grep -c -e ': damaged$' -e ': restored' <<<"$report")))
     kept=$(grep -v -e '^file ' -e '^player ' <<<"$report")
     if [ -z "$baseline" ]; then
       baseline=$kept
@@ -224,7 +226,7 @@ for i in $(seq 1 "$kills"); do
   sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
   kill_game
   report=$("$check" "$saves/profiles.dat" "$saves/results.bin" "$(settings_file)")
-  restored=$((restored + $(grep -c ': restored$' <<<"$report")))
+  restored=$((restored + $(grep -c ': restored' <<<"$report")))
   damaged=$((damaged + $(grep -c ': damaged$' <<<"$report")))
   state="same"
   if [ "$(grep -v '^file ' <<<"$report")" != "$baseline" ]; then
@@ -244,4 +246,4 @@ for i in $(seq 1 "$kills"); do
 done
 echo "figures: $kills kills; $started of $kills starts after a kill ran, $failed_starts did not;" \
   "saves changed or lost after $changed kills; $restored files restored from their copy, $damaged damaged"
-[ "$failed_starts" -eq 0 ] && [ "$changed" -eq 0 ]
+[ "$failed_starts" -eq 0 ] && [ "$changed" -eq 0 ] && [ "$restored" -eq 0 ] && [ "$damaged" -eq 0 ]

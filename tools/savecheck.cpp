@@ -5,7 +5,8 @@
 // PROFILES is the players' file (saves/profiles.dat), RESULTS the results file (saves/results.bin),
 // SETTINGS the user configuration (config/config_user.cfg.xml). Each is read from a copy in a
 // temporary folder, as the game reads it at start-up (a damaged file gives way to its last good
-// copy, "<file>.bak", which is copied along), so the saves themselves are never touched. The
+// copy, "<file>.bak", which is copied along, and the checksums of both, "<file>.sum" and
+// "<file>.bak.sum"), so the saves themselves are never touched. The
 // output lists the players with the size of their saved progress, the best results and every
 // setting, one line each, followed by a line per file telling whether it read whole, was restored
 // from its copy (in place of a damaged or a missing file), was damaged or missing. Exit code 0.
@@ -27,13 +28,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file and its last good copy under the temporary folder; the copy's path.
+// The file and its last good copy, each with its checksum, under the temporary folder; the copy's
+// path. Each checksum is copied after its file: a save writes the checksum first, so the one copied
+// later accepts the file copied before it (unless two saves came in between).
 std::string copy_in(const std::string& file, const fs::path& folder, const std::string& name)
 {
     const fs::path target = folder / name;
     std::error_code ec;
-    fs::copy_file(file, target, ec);
-    fs::copy_file(file + ".bak", target.string() + ".bak", ec);
+    for (const char* suffix : {"", ".bak"}) {
+        fs::copy_file(file + suffix, target.string() + suffix, ec);
+        fs::copy_file(file + suffix + ".sum", target.string() + suffix + ".sum", ec);
+    }
     return target.string();
 }
 
@@ -58,7 +63,8 @@ int main(int argc, char** argv)
         return 2;
     }
     std::random_device random;
-    const fs::path folder = fs::temp_directory_path() / ("savecheck-" + std::to_string(random()) + std::to_string(random()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("savecheck-" + std::to_string(random()) + std::to_string(random()));
     fs::create_directories(folder);
     {
         using namespace ravel::gloam::core;

@@ -1,5 +1,6 @@
 #include "base/last_good_copy.h"
 
+#include "base/file_checksum.h"
 #include "base/log.h"
 #include "base/save_file.h"
 #include "base/whole_file.h"
@@ -24,17 +25,30 @@ std::string keep_damaged_bytes(const std::string& path)
     return std::string();
 }
 
-// The copy's bytes when it reads whole through `read`; false otherwise.
+// Whether `file` reads whole through `read` and its checksum (when it has one) accepts its bytes.
+// `read` runs either way, so the reader holds what the file gave.
+bool reads_whole_and_checks(const std::string& file, const std::function<bool(const std::string& file)>& read)
+{
+    const bool whole = read(file);
+    if (!whole)
+        return false;
+    if (check_file_checksum(file) != ChecksumCheck::differs)
+        return true;
+    log_error.entry() << "The file " << file << " reads but its bytes are not those saved (its checksum differs)\n";
+    return false;
+}
+
+// The copy's bytes when it reads whole through `read` and checks; false otherwise.
 bool read_good_copy(const std::string& copy, const std::function<bool(const std::string& file)>& read,
                     std::string& good)
 {
-    return platform::fs::exists(copy) && read(copy) && read_whole_file(copy.c_str(), good);
+    return platform::fs::exists(copy) && reads_whole_and_checks(copy, read) && read_whole_file(copy.c_str(), good);
 }
 
 // The last good copy takes the place of the file (already out of the way, or never there).
 void put_copy_back(const std::string& path, const std::string& good)
 {
-    if (!save_file(path, good))
+    if (!save_checked_file(path, good))
         log_error.entry() << "Could not put the last good copy of " << path << " back\n";
 }
 
@@ -54,9 +68,9 @@ std::string last_good_copy_path(const std::string& path) { return path + ".bak";
 
 bool save_file_keeping_copy(const std::string& path, std::string_view data)
 {
-    if (!save_file(path, data))
+    if (!save_checked_file(path, data))
         return false;
-    if (!save_file(last_good_copy_path(path), data))
+    if (!save_checked_file(last_good_copy_path(path), data))
         log_error.entry() << "Could not save the last good copy of " << path << '\n';
     return true;
 }
@@ -87,7 +101,7 @@ GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(
         set_aside_as_damaged(result, copy);
         return result;
     }
-    if (read(path)) {
+    if (reads_whole_and_checks(path, read)) {
         result.outcome = GuardedLoad::Outcome::loaded;
         return result;
     }

@@ -5,6 +5,10 @@
 // setting a damaged file aside and writing the next save) is put back from its copy the same way:
 // a copy is never replaced by a state read from nothing.
 //
+// The file and its copy each keep a checksum beside them (base/file_checksum.h): a file that reads
+// but whose bytes are not those saved counts as damaged, and a copy whose bytes are not those saved
+// is no good copy (it never takes the file's place, and no state read from it is taken for whole).
+//
 // Every write goes through the durable save (base/save_file.h): the file first, then its copy,
 // so a kill between the two leaves the new file and the previous copy, both whole. Restoring
 // keeps the damaged file's bytes as "<file>.damaged" (".damaged1" ... when taken) and then

@@ -53,4 +53,32 @@ std::string set_aside_damaged_file(const std::string& path)
     return std::string();
 }
 
+namespace {
+
+int remove_interrupted_saves_below(const std::string& folder, int depth)
+{
+    int removed = platform::fs::remove_interrupted_writes(folder);
+    if (depth == 0)
+        return removed;
+    for (const platform::fs::FindRecord& entry : platform::fs::find(folder + "/*")) {
+        const bool real_folder =
+            (entry.attributes & platform::fs::attr_folder) != 0 && (entry.attributes & platform::fs::attr_link) == 0;
+        if (real_folder && entry.name != "." && entry.name != "..")
+            removed += remove_interrupted_saves_below(folder + "/" + entry.name, depth - 1);
+    }
+    return removed;
+}
+
+} // namespace
+
+int remove_interrupted_saves(const std::string& folder)
+{
+    // The save folders are shallow (the players' level saves lie two folders down): a deeper tree
+    // is not the program's.
+    const int removed = remove_interrupted_saves_below(folder, 4);
+    if (removed > 0)
+        log_info.entry() << "Removed " << removed << " temporary files of interrupted saves in " << folder << '\n';
+    return removed;
+}
+
 } // namespace ravel

@@ -34,4 +34,10 @@ bool object_file_bytes(const std::function<void(io::OStream&)>& write, int excep
 // name, or an empty string when the file could not be moved (logged).
 std::string set_aside_damaged_file(const std::string& path);
 
+// Removes the temporary files that saves interrupted by a kill or a power cut left in `folder` and
+// the folders below it (see platform::fs::remove_interrupted_writes: only a process that knows no
+// other writer of these folders runs, the holder of the program's single-instance lock, may call
+// it). The number removed.
+int remove_interrupted_saves(const std::string& folder);
+
 } // namespace ravel

@@ -1,6 +1,7 @@
 #include "core/session.h"
 
 #include "base/file.h"
+#include "base/file_checksum.h"
 #include "base/log.h"
 #include "base/text_conversion.h"
 #include "core/campaign.h"
@@ -178,8 +179,8 @@ bool Session::autosave_exists(int n) const
 void Session::delete_autosave(int n)
 {
     const std::string path = autosave_path(n);
-    if (!path.empty() && ravel::file_exists(path.c_str()))
-        ravel::delete_file(path.c_str());
+    if (!path.empty())
+        ravel::remove_checked_file(path);
 }
 
 void Session::delete_profile_autosaves()

@@ -1,5 +1,6 @@
 #include "platform/durable_write.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "platform/error_text.h"
@@ -109,13 +111,57 @@ bool sync_file(int fd, bool is_file)
     return fail_with(errno);
 }
 
+const char* const durable_temp_marker = ".tmp-";
+
 std::string unique_temp_path(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+    return path + durable_temp_marker + std::to_string(::getpid()) + "-" + std::to_string(++counter);
 }
 
+// The process id in a temporary file's name ("<target>.tmp-<pid>-<counter>"), or 0 for any other name.
+pid_t durable_temp_owner(std::string_view name)
+{
+    const std::size_t marker = name.rfind(durable_temp_marker);
+    if (marker == std::string_view::npos || marker == 0)
+        return 0;
+    const std::string_view rest = name.substr(marker + std::strlen(durable_temp_marker));
+    const std::size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == rest.size())
+        return 0;
+    auto digits = [](std::string_view part) {
+        return part.size() <= 9 && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dash))));
+}
+
+bool durable_temp_owner_runs(pid_t owner) { return owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH; }
+
 } // namespace
+
+int remove_interrupted_writes(std::string_view folder)
+{
+    const std::string path = resolve(folder);
+    if (path.empty())
+        return 0;
+    DIR* listing = ::opendir(path.c_str());
+    if (listing == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const pid_t owner = durable_temp_owner(entry->d_name);
+        if (owner <= 0 || durable_temp_owner_runs(owner))
+            continue;
+        const std::string file = path + (path.back() == '/' ? "" : "/") + entry->d_name;
+        struct stat info;
+        if (::lstat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::unlink(file.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(listing);
+    return removed;
+}
 
 bool write_durably(std::string_view target, std::string_view data)
 {

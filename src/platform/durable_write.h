@@ -22,6 +22,13 @@ namespace platform::fs {
 // the folder failed (the new content is in place but may not survive a power cut).
 bool write_durably(std::string_view path, std::string_view data);
 
+// The temporary files of durable writes that a killed process left in `folder` (not its
+// subfolders): "<target>.tmp-<process id>-<counter>" of a process that no longer runs (never this
+// process's own, whose writes may be under way on another thread) are removed. The number removed.
+// Only a caller that knows no other writer of the folder can be starting is to call it: a process
+// id is taken again by a later process in time.
+int remove_interrupted_writes(std::string_view folder);
+
 namespace faults {
 
 // Faults for the calling thread's durable writes.

@@ -196,8 +196,11 @@ App::~App()
 void App::Init()
 {
     App_Impl_& d = *impl_;
+    // The configuration files are written below: a second start must find the lock taken first.
+    TakeSingleInstanceLock();
     start_app_config(app_config(), d.config_file_path());
-    d.user_config_saved = start_user_config(user_config(), d.user_config_file_path(), d.default_user_config_file_path());
+    d.user_config_saved =
+        start_user_config(user_config(), d.user_config_file_path(), d.default_user_config_file_path());
     d.step_ms = step_for(tick_length.value());
     mDebugKeys = debug_keys_at_start.value();
     WrenAppBase::Init();

@@ -2,10 +2,17 @@
 // afterwards, and that a copy is never left for a save to overwrite with a state read from nothing.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 
+#include "base/file_checksum.h"
 #include "base/last_good_copy.h"
+#include "platform/durable_write.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "support/temp_dir.h"
@@ -59,6 +66,20 @@ std::string copy_test_describe(const std::string& path)
     return testsupport::read_file(path);
 }
 
+// Loads `path` and checks what the reader holds and what lies at the file and its copy afterwards.
+ravel::GuardedLoad copy_test_load(const std::string& path, ravel::GuardedLoad::Outcome outcome,
+                                  const std::string& state, const std::string& file_after,
+                                  const std::string& copy_after)
+{
+    CopyTestReader reader;
+    const ravel::GuardedLoad loaded = ravel::load_keeping_copy(path, std::ref(reader));
+    EXPECT_EQ(loaded.outcome, outcome);
+    EXPECT_EQ(reader.state, state);
+    EXPECT_EQ(copy_test_describe(path), file_after);
+    EXPECT_EQ(copy_test_describe(path + ".bak"), copy_after);
+    return loaded;
+}
+
 TEST(LastGoodCopy, AMissingOrDamagedFileComesBackFromItsCopyAndNoCopyIsLeftToBeOverwritten)
 {
     using Outcome = ravel::GuardedLoad::Outcome;
@@ -99,17 +120,122 @@ TEST(LastGoodCopy, AMissingOrDamagedFileComesBackFromItsCopyAndNoCopyIsLeftToBeO
         const std::string path = dir.file("f");
         make_copy_test_place(path, c.file);
         make_copy_test_place(path + ".bak", c.copy);
-        CopyTestReader reader;
-        const ravel::GuardedLoad loaded = ravel::load_keeping_copy(path, std::ref(reader));
-        EXPECT_EQ(loaded.outcome, c.outcome);
-        EXPECT_EQ(reader.state, c.state);
-        EXPECT_EQ(copy_test_describe(path), c.file_after);
-        EXPECT_EQ(copy_test_describe(path + ".bak"), c.copy_after);
+        const ravel::GuardedLoad loaded = copy_test_load(path, c.outcome, c.state, c.file_after, c.copy_after);
         EXPECT_EQ(loaded.damaged_path, c.kept_as.empty() ? std::string() : dir.file(c.kept_as));
         if (!c.kept_as.empty())
             EXPECT_EQ(copy_test_describe(dir.file(c.kept_as)), c.kept);
         EXPECT_FALSE(loaded.damaged_in_place());
     }
+}
+
+// Bytes changed on the disc that still read (a flipped letter in a name): the checksum kept beside
+// the file and beside its copy tells them from the bytes saved. Such a file gives way to its copy,
+// and such a copy is never taken for a good one, neither in the place of a cut file nor of a missing
+// one. Files of an older install, without checksums, are read as before.
+TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
+{
+    using Outcome = ravel::GuardedLoad::Outcome;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> change;
+        Outcome outcome;
+        std::string state;
+        std::string file_after;
+        std::string copy_after;
+    };
+    auto put = [](const std::string& path, const char* bytes) { testsupport::write_file(path, bytes); };
+    const Case cases[] = {
+        {"a changed file with a good copy", [&](const std::string& f) { put(f, "whole:tWo"); }, Outcome::restored,
+         "two", "whole:two", "whole:two"},
+        {"a cut file with a changed copy",
+         [&](const std::string& f) {
+             put(f, "part:tw");
+             put(f + ".bak", "whole:twO");
+         },
+         Outcome::damaged, "tw", "(absent)", "whole:twO"},
+        {"a missing file with a changed copy",
+         [&](const std::string& f) {
+             std::filesystem::remove(f);
+             put(f + ".bak", "whole:twO");
+         },
+         Outcome::damaged, "twO", "(absent)", "(absent)"},
+        {"a changed file without a copy",
+         [&](const std::string& f) {
+             put(f, "whole:tWo");
+             std::filesystem::remove(f + ".bak");
+         },
+         Outcome::damaged, "tWo", "(absent)", "(absent)"},
+        {"a checksum that holds no checksum",
+         [&](const std::string& f) { put(ravel::checksum_path(f), "crc32 12345678\n"); }, Outcome::restored, "two",
+         "whole:two", "whole:two"},
+        {"a changed file of an older install, without checksums",
+         [&](const std::string& f) {
+             std::filesystem::remove(ravel::checksum_path(f));
+             std::filesystem::remove(ravel::checksum_path(f + ".bak"));
+             put(f, "whole:tWo");
+         },
+         Outcome::loaded, "tWo", "whole:tWo", "whole:two"},
+        {"nothing changed", [](const std::string&) {}, Outcome::loaded, "two", "whole:two", "whole:two"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir dir;
+        const std::string path = dir.file("f");
+        ASSERT_TRUE(ravel::save_file_keeping_copy(path, "whole:one"));
+        ASSERT_TRUE(ravel::save_file_keeping_copy(path, "whole:two"));
+        c.change(path);
+        copy_test_load(path, c.outcome, c.state, c.file_after, c.copy_after);
+        // A file put back from its copy checks again.
+        if (c.file_after != "(absent)")
+            EXPECT_NE(ravel::check_file_checksum(path), ravel::ChecksumCheck::differs);
+    }
+}
+
+// A save writes four files (the file's checksum, the file, the copy's checksum, the copy): a kill
+// at any step of any of them leaves a file that reads whole and checks, the old content or the new,
+// never one taken for damaged (which would put the older copy in the place of a newer good file).
+TEST(LastGoodCopy, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewFileAndItsChecksumAgreeing)
+{
+    testsupport::TempDir dir{testsupport::TempDir::memory_base()};
+    const std::string path = dir.file("f");
+    ASSERT_TRUE(ravel::save_file_keeping_copy(path, "whole:0"));
+    platform::fs::faults::arm({});
+    ASSERT_TRUE(ravel::save_file_keeping_copy(path, "whole:1"));
+    const std::int64_t steps = platform::fs::faults::steps_taken();
+    platform::fs::faults::disarm();
+    ASSERT_GT(steps, 12);
+    int generation = 1;
+    int kept_old = 0;
+    for (std::int64_t step = 0; step < steps; ++step) {
+        for (std::size_t bytes : {std::size_t{0}, std::size_t{3}}) {
+            SCOPED_TRACE("kill at step " + std::to_string(step) + " after " + std::to_string(bytes) + " bytes");
+            const std::string next = "whole:" + std::to_string(generation + 1);
+            std::fflush(nullptr);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                platform::fs::faults::arm({.kill_at_step = step, .kill_after_bytes = bytes});
+                ravel::save_file_keeping_copy(path, next);
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            CopyTestReader reader;
+            const ravel::GuardedLoad loaded = ravel::load_keeping_copy(path, std::ref(reader));
+            ASSERT_EQ(loaded.outcome, ravel::GuardedLoad::Outcome::loaded) << "found " << reader.state;
+            const std::string found = "whole:" + reader.state;
+            ASSERT_TRUE(found == next || found == "whole:" + std::to_string(generation)) << found;
+            if (found == next)
+                ++generation;
+            else
+                ++kept_old;
+            // The killed save's temporary file goes, as the next start removes it.
+            platform::fs::remove_interrupted_writes(dir.str());
+        }
+    }
+    EXPECT_GT(kept_old, 0);
+    EXPECT_GT(generation, 2);
 }
 
 // A damaged file that the load could not move is moved before the next save; while it cannot be,

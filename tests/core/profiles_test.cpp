@@ -34,6 +34,18 @@ boost::shared_ptr<Profile> make_profile(const std::string& name, bool with_playe
     return profile;
 }
 
+// Saves Anna, Bert and Cara, each with a campaign player, as the file `path`; its bytes.
+std::string save_three_players(const std::string& path)
+{
+    Profiles store;
+    store.load(path);
+    for (const char* n : {"Anna", "Bert", "Cara"})
+        store.add(make_profile(n, true));
+    store.save();
+    store.load(""); // nothing more to save at its end
+    return coretest::read_file(path);
+}
+
 std::vector<std::string> names_of(const Profiles& store)
 {
     std::vector<std::string> out;
@@ -180,7 +192,8 @@ TEST(ProfilesTest, ADamagedFileIsReplacedByItsLastGoodCopy)
     };
     const Damage damages[] = {
         {"a missing byte", [](std::string b) { return b.erase(b.size() / 2, 1); }},
-        {"flipped bytes", [](std::string b) {
+        {"flipped bytes",
+         [](std::string b) {
              for (std::size_t i = 20; i < b.size(); i += 37)
                  b[i] = static_cast<char>(b[i] ^ 0x5A);
              return b;
@@ -193,14 +206,7 @@ TEST(ProfilesTest, ADamagedFileIsReplacedByItsLastGoodCopy)
         SCOPED_TRACE(damage.what);
         testsupport::TempDir dir;
         const std::string path = dir.file("profiles.dat");
-        {
-            Profiles store;
-            store.load(path);
-            for (const char* n : {"Anna", "Bert", "Cara"})
-                store.add(make_profile(n, true));
-            store.save();
-        }
-        const std::string good = coretest::read_file(path);
+        const std::string good = save_three_players(path);
         ASSERT_EQ(coretest::read_file(path + ".bak"), good) << "the copy is the file's bytes";
         const std::string bad = damage.apply(good);
         coretest::write_file(path, bad);
@@ -215,6 +221,58 @@ TEST(ProfilesTest, ADamagedFileIsReplacedByItsLastGoodCopy)
         EXPECT_EQ(coretest::read_file(path), good);
         EXPECT_EQ(store.damaged_path(), path + ".damaged");
         EXPECT_EQ(coretest::read_file(path + ".damaged"), bad);
+    }
+}
+
+// Bytes flipped on the disc where the file still reads (the letters of two players' names): the
+// checksum kept beside the file finds them, its last good copy takes its place and the altered
+// players never reach the copy; a copy so altered is never put in the place of a cut file.
+TEST(ProfilesTest, FlippedBytesThatStillReadAreFoundAndNeverReplaceTheGoodCopy)
+{
+    auto flip_names = [](std::string bytes) {
+        for (const std::string name : {"Anna", "Bert"}) {
+            const std::size_t at = bytes.find(name);
+            for (std::size_t i = 0; i < name.size() && at != std::string::npos; ++i)
+                bytes[at + i] = static_cast<char>(bytes[at + i] ^ 0x20); // "aNNA": still a name
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* what;
+        bool flip_file;
+        bool cut_file;
+        bool flip_copy;
+        bool restored;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"eight flipped bytes in the file", true, false, false, true, {"Anna", "Bert", "Cara"}},
+        {"the file cut, the copy flipped", false, true, true, false, {"Anna", "Bert"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const std::string path = dir.file("profiles.dat");
+        const std::string good = save_three_players(path);
+        ASSERT_NE(flip_names(good), good);
+        if (c.flip_file)
+            coretest::write_file(path, flip_names(good));
+        if (c.cut_file)
+            coretest::write_file(path, good.substr(0, good.size() - 40));
+        if (c.flip_copy)
+            coretest::write_file(path + ".bak", flip_names(good));
+
+        Profiles store;
+        store.load(path);
+        EXPECT_TRUE(store.was_damaged());
+        EXPECT_EQ(store.was_restored(), c.restored);
+        EXPECT_EQ(names_of(store), c.names);
+        store.save();
+        const std::string saved = coretest::read_file(path + ".bak");
+        EXPECT_EQ(saved.find("aNNA"), std::string::npos) << "the altered players reached the copy";
+        if (c.restored)
+            EXPECT_EQ(saved, good);
+        store.load(""); // nothing more to save at its end
     }
 }
 

@@ -50,8 +50,8 @@ TEST(ResultsTest, AddRanksTrimsToTheLimitAndWritesTheFile)
     EXPECT_EQ(m.add(key, entry("slow", 200)), 0);
     EXPECT_EQ(times(m, key), (std::vector<int>{5, 10, 20, 30, 40, 50, 60, 70, 80, 90}));
     EXPECT_TRUE(m.last_save_ok());
-    // No temporary file: the file and its last good copy.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("saves")), {}), 2);
+    // No temporary file: the file and its last good copy, each with its checksum.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.file("saves")), {}), 4);
     EXPECT_EQ(coretest::read_file(path + ".bak"), coretest::read_file(path));
 
     ResultsManager again(path, 10);

@@ -137,6 +137,10 @@ public:
     virtual void HandleCommandLineOption(const std::string& name, const std::string& value);
     virtual std::int32_t HandleInstanceMessage(std::uint32_t wParam, std::int32_t lParam);
     virtual bool HandleSecondInstance();
+    // Takes the single-instance lock, once (Init does when it was not done before): a second start
+    // that finds it taken tells the running one and ends (HandleSecondInstance). Nothing that
+    // writes may come before it.
+    void TakeSingleInstanceLock();
     // Main loop and start-up
     virtual void RunMainLoop();
     virtual void Init();
@@ -387,6 +391,7 @@ public:
     bool mUseFMod = false;
     bool mCommandLineParsed = false;
     MutexHandle mInstanceMutex = nullptr;
+    bool mInstanceLockAsked = false;
     bool mSingleInstance = true;
     std::uint32_t mNotifyMessage = 0;
     std::uint8_t mAddClampTable[512] = {};

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "framework/app/app_base.h"
@@ -88,6 +89,63 @@ std::string Utf8(const std::wstring& text) { return platform::text::wide_to_utf8
 // running one looks for notices four times a second, and a slow frame delays that.
 constexpr int kSecondInstanceWaitMs = 2000;
 
+// The part of the process's command line after the program's name.
+std::string CommandLineArguments(const std::string& line)
+{
+    std::size_t pos = 0;
+    if (!line.empty() && line[0] == '"') {
+        const std::size_t close = line.find('"', 1);
+        if (close == std::string::npos)
+            return std::string();
+        pos = close + 1;
+    }
+    const std::size_t blank = line.find(' ', pos);
+    return blank == std::string::npos ? std::string() : line.substr(blank + 1);
+}
+
+// Hands each option of the arguments to `take`, by name and value ("-name=value", quotes keep blanks).
+void ForEachCommandLineOption(const std::string& commandLine,
+                              const std::function<void(const std::string&, const std::string&)>& take)
+{
+    std::string name;
+    std::string value;
+    bool inQuotes = false;
+    bool valuePart = false;
+    for (std::size_t i = 0; i < commandLine.size(); ++i) {
+        const char c = commandLine[i];
+        bool ended = false;
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            if (!inQuotes)
+                ended = true;
+        } else if (c == ' ' && !inQuotes) {
+            ended = true;
+        } else if (c == '=') {
+            valuePart = true;
+        } else if (valuePart) {
+            value.push_back(c);
+        } else {
+            name.push_back(c);
+        }
+        if (ended || i + 1 == commandLine.size()) {
+            if (!name.empty()) {
+                // Both are taken before the call: the handler may not return.
+                const std::string optionName = name;
+                const std::string optionValue = value;
+                name.clear();
+                value.clear();
+                valuePart = false;
+                take(optionName, optionValue);
+            } else if (ended) {
+                // A value without a name belongs to no option; it must not
+                // stick to the next one.
+                value.clear();
+                valuePart = false;
+            }
+        }
+    }
+}
+
 } // namespace
 
 void WrenAppBase::ExitWithDisplayRestored(int exitCode)
@@ -104,6 +162,9 @@ void WrenAppBase::Init()
     mMainThreadId = CurrentThreadId();
     if (mShutdown)
         return;
+
+    // Nothing of a running instance is touched before this start knows it is the only one.
+    TakeSingleInstanceLock();
 
     // The display and sound code are part of the program on this platform, so
     // there is no library whose absence must be reported.
@@ -140,19 +201,6 @@ void WrenAppBase::Init()
         pak->AddArchiveFile("main.pak");
     else
         GetPakInterface()->AddArchive("main.pak");
-
-    // The message a second instance's notice arrives as.
-    mNotifyMessage = ev::register_message("Notify" + mProductName);
-
-    // The single-instance lock; a failure to make it is not reported.
-    {
-        platform::instance_lock::Lock* lock = nullptr;
-        const auto result = platform::instance_lock::acquire(InstanceName(*this), lock);
-        if (result == platform::instance_lock::Result::acquired)
-            mInstanceMutex = lock;
-        else if (result == platform::instance_lock::Result::already_running)
-            HandleSecondInstance();
-    }
 
     // A played-back demo replaces the seed with the recorded one.
     mRandomSeed = LoopTime();
@@ -231,63 +279,45 @@ void WrenAppBase::Init()
     mInitialized = true;
 }
 
+void WrenAppBase::TakeSingleInstanceLock()
+{
+    if (mInstanceLockAsked)
+        return;
+    mInstanceLockAsked = true;
+    // A screen saver may run beside the game. Its option is looked for here without handling the
+    // options, which come after the lock: some of them write (a recorded demo's numbering removes
+    // the oldest).
+    ForEachCommandLineOption(CommandLineArguments(GetProcessCommandLine()),
+                             [this](const std::string& name, const std::string&) {
+                                 if (name == "-screensaver")
+                                     mSingleInstance = false;
+                             });
+
+    // The message a second instance's notice arrives as.
+    mNotifyMessage = ev::register_message("Notify" + mProductName);
+
+    // A failure to make the lock is not reported.
+    platform::instance_lock::Lock* lock = nullptr;
+    const auto result = platform::instance_lock::acquire(InstanceName(*this), lock);
+    if (result == platform::instance_lock::Result::acquired)
+        mInstanceMutex = lock;
+    else if (result == platform::instance_lock::Result::already_running)
+        HandleSecondInstance();
+}
+
 void WrenAppBase::ParseCommandLine()
 {
-    const std::string line = GetProcessCommandLine();
-    std::size_t pos = 0;
-    if (!line.empty() && line[0] == '"') {
-        const std::size_t close = line.find('"', 1);
-        if (close == std::string::npos) {
-            mCommandLineParsed = true;
-            return;
-        }
-        pos = close + 1;
-    }
-    const std::size_t blank = line.find(' ', pos);
-    if (blank != std::string::npos)
-        SplitCommandLine(line.substr(blank + 1));
+    const std::string arguments = CommandLineArguments(GetProcessCommandLine());
+    if (!arguments.empty())
+        SplitCommandLine(arguments);
     mCommandLineParsed = true;
 }
 
 void WrenAppBase::SplitCommandLine(const std::string& commandLine)
 {
-    std::string name;
-    std::string value;
-    bool inQuotes = false;
-    bool valuePart = false;
-    for (std::size_t i = 0; i < commandLine.size(); ++i) {
-        const char c = commandLine[i];
-        bool ended = false;
-        if (c == '"') {
-            inQuotes = !inQuotes;
-            if (!inQuotes)
-                ended = true;
-        } else if (c == ' ' && !inQuotes) {
-            ended = true;
-        } else if (c == '=') {
-            valuePart = true;
-        } else if (valuePart) {
-            value.push_back(c);
-        } else {
-            name.push_back(c);
-        }
-        if (ended || i + 1 == commandLine.size()) {
-            if (!name.empty()) {
-                // Both are taken before the call: the handler may not return.
-                const std::string optionName = name;
-                const std::string optionValue = value;
-                name.clear();
-                value.clear();
-                valuePart = false;
-                HandleCommandLineOption(optionName, optionValue);
-            } else if (ended) {
-                // A value without a name belongs to no option; it must not
-                // stick to the next one.
-                value.clear();
-                valuePart = false;
-            }
-        }
-    }
+    ForEachCommandLineOption(commandLine, [this](const std::string& name, const std::string& value) {
+        HandleCommandLineOption(name, value);
+    });
 }
 
 void WrenAppBase::HandleCommandLineOption(const std::string& name, const std::string& value)

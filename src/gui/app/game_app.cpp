@@ -3,6 +3,7 @@
 #include "gui/screens/level_loading_screen.h"
 
 #include "base/log.h"
+#include "base/save_file.h"
 #include "core/adapter_seams.h"
 #include "core/cursor_manager.h"
 #include "core/objs_data_reader.h"
@@ -93,6 +94,7 @@ std::string language_id()
 
 struct GameApp::Members {
     bool quit = false;
+    std::string profiles_path;
     core::Profiles profiles;
     std::unique_ptr<gui::ScreenSystem> root;
     ravel::wren::MusicPlaylist music;
@@ -106,7 +108,8 @@ struct GameApp::Members {
 GameApp::GameApp() : m_(new Members)
 {
     Wren::SetAppDataSubFolder(std::string("\\") + company + "\\" + product + "\\" + publisher_folder() + "\\");
-    m_->profiles.load(Wren::GetAppDataPath() + "saves\\profiles.dat");
+    // Read once the single-instance lock is held (PreInit): a start finds the players' file here.
+    m_->profiles_path = Wren::GetAppDataPath() + "saves\\profiles.dat";
     // The game runs in the folder it was started in, where its data lies: the framework would otherwise
     // move to the program's own folder, which is built apart from the data.
     mStartFolder = platform::fs::current_folder();
@@ -117,7 +120,6 @@ GameApp::GameApp() : m_(new Members)
     mRegistryKey = std::string(company) + "\\" + product;
     mSmoothUpdates = true;
     mAutoDetect3D = true;
-    ravel::wren::PathManager::set_postfix(std::string(company) + "/" + product + "/" + publisher_folder());
     set_config_name("config");
     // The property files are loaded once the data folder is known (Init).
     set_properties_path("");
@@ -138,8 +140,22 @@ GameApp::~GameApp()
         ravel::wren::create_common_skin(nullptr);
 }
 
+void GameApp::PreInit()
+{
+    ravel::wren::App::PreInit();
+    // Only this process writes into the save folders now: a temporary file there is one a kill
+    // left behind.
+    for (const std::string& folder : {Wren::GetAppDataPath() + "saves", ravel::wren::PathManager::user_path("config")})
+        ravel::remove_interrupted_saves(folder);
+    m_->profiles.load(m_->profiles_path);
+}
+
 void GameApp::Init()
 {
+    // A second start ends here, before it writes anything of the running game's: the user folder's
+    // paths are logged (the first entry rotates the log), the settings are saved.
+    TakeSingleInstanceLock();
+    ravel::wren::PathManager::set_postfix(std::string(company) + "/" + product + "/" + publisher_folder());
     mScreenWidth = 800;
     mScreenHeight = 600;
     ravel::wren::App::Init();
@@ -239,8 +255,9 @@ void GameApp::tell_damaged_files()
     };
     for (const SavedFile& file : files) {
         const std::string key = std::string("menu/saved-files/@") + file.kind;
-        const SavedFileTexts texts{text(key + "_damaged", std::string(file.name) + " was damaged and has been set aside"),
-                                   text(key + "_missing", std::string(file.name) + " was missing")};
+        const SavedFileTexts texts{
+            text(key + "_damaged", std::string(file.name) + " was damaged and has been set aside"),
+            text(key + "_missing", std::string(file.name) + " was missing")};
         const std::string notice = saved_file_notice(file.load, texts, restored);
         if (!notice.empty())
             platform::message_box::show({notice, mProductName});

@@ -1,5 +1,6 @@
 #include "gui/app/save_failure_notice.h"
 
+#include <iterator>
 #include <string>
 
 #include "platform/message_box.h"
@@ -15,6 +16,7 @@ struct SaveNoticeText {
     const char* built_in;
 };
 
+// By SavedFile.
 const SaveNoticeText save_notice_texts[] = {
     {"menu/save-failed/@players",
      "The players' progress could not be saved (the disk may be full or the save folder read-only).\n"
@@ -22,16 +24,23 @@ const SaveNoticeText save_notice_texts[] = {
     {"menu/save-failed/@settings",
      "The settings could not be saved (the disk may be full or the settings folder read-only).\n"
      "The game goes on with them; they are saved again at the next change."},
+    {"menu/save-failed/@level", "The game could not be saved (the disk may be full or the save folder read-only).\n"
+                                "The level goes on; its last saved state is kept."},
 };
 
-bool save_notice_told[2] = {false, false};
+const SaveNoticeText damaged_level_save_text = {"menu/saved-files/@level_damaged",
+                                                "The saved game of this level was damaged and has been set aside.\n"
+                                                "The level starts again."};
 
-std::string save_notice_text(const SaveNoticeText& text)
+bool save_notice_told[std::size(save_notice_texts)] = {};
+
+void show_save_notice(const SaveNoticeText& text)
 {
     const ravel::wren::Skin* skin = ravel::wren::skin();
-    if (skin != nullptr && skin->has_text(text.key))
-        return platform::text::wide_to_utf8(skin->text(text.key));
-    return text.built_in;
+    const std::string words = skin != nullptr && skin->has_text(text.key)
+                                  ? platform::text::wide_to_utf8(skin->text(text.key))
+                                  : std::string(text.built_in);
+    platform::message_box::show({words, "Gloam"});
 }
 
 } // namespace
@@ -46,8 +55,10 @@ void note_save(SavedFile file, bool saved)
     if (save_notice_told[index])
         return;
     save_notice_told[index] = true;
-    platform::message_box::show({save_notice_text(save_notice_texts[index]), "Gloam"});
+    show_save_notice(save_notice_texts[index]);
 }
+
+void tell_damaged_level_save() { show_save_notice(damaged_level_save_text); }
 
 void reset_save_notices()
 {

@@ -1,10 +1,11 @@
 // The game desktop's saved game in progress: written through the base library's durable save (the
-// whole file beside the old one, pushed to the disc, moved over it in one step), also a few
-// seconds after a find; restored once when the level is prepared.
+// whole file beside the old one, pushed to the disc, moved over it in one step) with its checksum,
+// also a few seconds after a find; restored once when the level is prepared.
 #include <exception>
 #include <string>
 #include <utility>
 
+#include "base/file_checksum.h"
 #include "base/folders.h"
 #include "base/io_file_stream.h"
 #include "base/io_stream.h"
@@ -13,29 +14,12 @@
 #include "core/campaign_player.h"
 #include "core/session.h"
 #include "framework/app/loop_clock.h"
+#include "gui/app/save_failure_notice.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/game_desktop_impl.h"
 #include "platform/error_text.h"
-#include "platform/message_box.h"
 
 namespace ravel::gloam::gui {
-
-namespace {
-
-const char* const save_failed_text =
-    "The game could not be saved (the disk may be full or the save folder read-only).\n"
-    "The level goes on; its last saved state is kept.";
-const char* const damaged_save_text = "The saved game of this level was damaged and has been set aside.\n"
-                                      "The level starts again.";
-
-// Told once until a save succeeds again: every later failure would only repeat it.
-bool& save_failure_told()
-{
-    static bool told = false;
-    return told;
-}
-
-} // namespace
 
 bool GameDesktop::Impl_::save_if_running()
 {
@@ -50,22 +34,22 @@ bool GameDesktop::Impl_::save_if_running()
 
 void GameDesktop::Impl_::tell_save_result(bool saved)
 {
-    if (saved) {
-        save_failure_told() = false;
-    } else if (level_info.level_id() && !save_failure_told()) {
-        save_failure_told() = true;
-        platform::message_box::show({save_failed_text, "Gloam"});
-    }
+    // A level without id has no place among the saves: its failures are none of the player's.
+    if (saved || level_info.level_id())
+        note_save(SavedFile::level, saved);
 }
 
 void GameDesktop::Impl_::save_after_finds()
 {
     const std::uint32_t now = Wren::LoopTime();
-    if (background_saves.take_failures() > 0) {
-        // The finds it held ask again, a gap later.
-        find_saves.found();
-        find_saves.failed(now);
-        tell_save_result(false);
+    if (const ravel::BackgroundSave::Finished finished = background_saves.take_finished(); finished.last_saved) {
+        if (!*finished.last_saved) {
+            // The finds it held ask again, a gap later.
+            find_saves.found();
+            find_saves.failed(now);
+        }
+        // A save that worked holds every earlier find, and a later failure is told again.
+        tell_save_result(*finished.last_saved);
     }
     if (!find_saves.due(now))
         return;
@@ -95,7 +79,7 @@ void GameDesktop::Impl_::tell_damaged_save(const std::string& path)
     // Kept aside, so the next start of the level does not meet it again and its bytes stay.
     if (ravel::file_exists(path.c_str()))
         ravel::set_aside_damaged_file(path);
-    platform::message_box::show({damaged_save_text, "Gloam"});
+    tell_damaged_level_save();
 }
 
 bool GameDesktop::Impl_::saved_game_bytes(std::string& bytes)
@@ -130,7 +114,7 @@ bool GameDesktop::Impl_::save_game()
         return false;
     // A save of a find still on its way must not land after this newer one.
     background_saves.finish();
-    if (!ravel::save_file(target, bytes)) {
+    if (!ravel::save_checked_file(target, bytes)) {
         ravel::log_error.entry() << "Cannot write " << target << ": " << platform::error_text(platform::last_error())
                                  << '\n';
         return false;
@@ -148,6 +132,11 @@ bool GameDesktop::Impl_::restore_game()
     const std::string path = session->autosave_path(id->level());
     if (path.empty() || !ravel::file_exists(path.c_str()))
         return false;
+    // Bytes changed on the disc may still read as a game: the checksum tells them.
+    if (ravel::check_file_checksum(path) == ravel::ChecksumCheck::differs) {
+        ravel::log_error.entry() << "The saved game " << path << " is damaged: its bytes are not those saved\n";
+        return false;
+    }
     std::unique_ptr<ravel::io::IFStream> in;
     try {
         in = std::make_unique<ravel::io::IFStream>(path);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/file_checksum.h"
 #include "base/io_file_stream.h"
 #include "gui/app/save_failure_notice.h"
 #include "gui/support/desktop_fixture.h"
@@ -173,8 +174,8 @@ TEST_F(SavedGameTest, AFindReachesTheSavedGameWithinAFewSecondsAndFindsSaveAtMos
 
     // The saves hold the finds: each one restored gives the tasks left when it was made.
     for (const auto& [bytes, left] : {std::pair{first, after_first}, std::pair{second, after_second}}) {
-        desktop.reset(); // leaving saves the level: the save under test is put back after
-        testsupport::write_file(save_path(), bytes);
+        desktop.reset(); // leaving saves the level: the save under test is put back after, as the game writes it
+        ASSERT_TRUE(ravel::save_checked_file(save_path(), bytes));
         gui::GameDesktop& restored = make_desktop(campaign_level());
         restored.prepare_game();
         ASSERT_TRUE(restored.game().tasks_list());
@@ -295,6 +296,79 @@ TEST_F(SavedGameTest, ASaveThatCannotBeWrittenIsToldOnceAndKeepsTheOldSave)
     d.save_game();
     EXPECT_NE(testsupport::read_file(save_path()), old);
     EXPECT_EQ(boxes.texts.size(), 1u);
+}
+
+// A save that cannot be written after a find (on the worker) is told once; a later save after a find
+// that works makes the next failure worth telling again. (A folder in the save's place refuses the
+// save on every thread, also to a process that may write anywhere.)
+TEST_F(SavedGameTest, ABackgroundSaveThatWorksReArmsTheNoticeOfAFailedSave)
+{
+    gui::reset_save_notices();
+    Wren::SetLoopClock({[this] { return loop_ms; }, [](std::uint32_t) {}});
+    struct RealClockAtExit {
+        ~RealClockAtExit() { Wren::SetLoopClock({}); }
+    } real_clock_at_exit;
+    testsupport::BoxRecorder boxes;
+    gui::GameDesktop& d = start(campaign_level());
+    ASSERT_GE(d.game().tasks_list()->remaining_count(), 3);
+    for (int i = 0; i < frames_for(5.0f); ++i)
+        frame(d);
+    auto save_place_blocked = [&](bool blocked) {
+        std::filesystem::remove_all(save_path());
+        if (blocked)
+            std::filesystem::create_directories(save_path());
+    };
+    // A find, then the frames of its save and of the next one after a failure.
+    auto find_and_play = [&] {
+        const int left = d.game().tasks_list()->remaining_count();
+        ASSERT_EQ(find_one(d), left - 1);
+        for (int i = 0; i < frames_for(4.0f); ++i)
+            frame(d);
+    };
+    save_place_blocked(true);
+    find_and_play();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    save_place_blocked(false);
+    find_and_play();
+    ASSERT_TRUE(std::filesystem::is_regular_file(save_path())) << "saved on the worker";
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    save_place_blocked(true);
+    d.save_game();
+    ASSERT_EQ(boxes.texts.size(), 2u) << "the failure after a save that worked was not told";
+    EXPECT_NE(boxes.texts[1].find("could not be saved"), std::string::npos) << boxes.texts[1];
+    save_place_blocked(false);
+}
+
+// Bytes changed on the disc that still read as a game (a letter of the level file's name in the
+// save's record, which the restore passes over): the checksum kept beside the save tells them, and
+// the save is set aside and told as a damaged one.
+TEST_F(SavedGameTest, ASaveWhoseBytesChangedButStillReadIsSetAsideAndTold)
+{
+    testsupport::BoxRecorder boxes;
+    {
+        gui::GameDesktop& d = start(campaign_level());
+        for (int i = 0; i < 30; ++i)
+            d.calculate();
+        d.save_game();
+    }
+    desktop.reset();
+    std::string bytes = testsupport::read_file(save_path());
+    const std::string name = level_path("by_title");
+    const std::size_t at = bytes.find(name);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at + name.size() - 1] = static_cast<char>(bytes[at + name.size() - 1] ^ 0x20);
+    testsupport::write_file(save_path(), bytes);
+
+    gui::GameDesktop& d = make_desktop(campaign_level());
+    int breaks = 0;
+    d.set_on_break([&] { ++breaks; });
+    d.prepare_game();
+    EXPECT_EQ(breaks, 0) << "the changed save was restored";
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("damaged"), std::string::npos) << boxes.texts[0];
+    EXPECT_FALSE(session().autosave_exists(4));
+    EXPECT_EQ(testsupport::read_file(save_path() + ".damaged"), bytes);
+    EXPECT_EQ(d.clock(), 0.0f);
 }
 
 TEST_F(SavedGameTest, ADamagedSaveIsSetAsideToldAndTheLevelStartsAnew)
