@@ -298,7 +298,7 @@ TEST_F(SavedGameTest, ARestoredLevelStartsOnTheBreakScreenAndKeepsItsSaveUntilTh
 
 // A level that ends while the players' file cannot be written (a full disc) keeps its saved game,
 // then all that holds the level's progress, and the player hears it once; the saved game goes with
-// the next end that reaches the players' file. (A won level takes the same way after its card.)
+// the next end that reaches the players' file. (A won level takes the same way the moment it is won.)
 TEST_F(SavedGameTest, ALevelEndingOnAFullDiscKeepsItsSaveUntilTheEndIsInThePlayersFile)
 {
     gui::reset_save_notices();
