@@ -117,7 +117,7 @@ public:
     void set_on_break(std::function<void()> callback);
     void set_on_mission_failed(std::function<void()> callback);
     void set_on_level_complete(std::function<void()> callback);
-    // Runs the moment the level is won, before its profiles are saved (see the contract above).
+    // Runs the moment the level is won, before the profiles are saved (see the contract above).
     void set_on_level_won(std::function<void()> callback);
     // The interface's back-to-campaign button: the running game is saved, then the callback runs.
     void set_on_campaign(std::function<void()> callback);
