@@ -10,20 +10,22 @@
 # then `cmake --build build/release --target savecheck`); KILLS defaults to 100; each kill comes
 # 0 to MAX_DELAY_MS milliseconds (default 4000) after the start. Runs headless on SDL's dummy
 # drivers; with GLOAM_KILL_XVFB=1 on a virtual X display of its own instead (message boxes are then
-# real, shown from a process forked off the game). The saves start from the fuzz seeds' players
+# real, shown from a process forked off the game), numbered GLOAM_KILL_DISPLAY when that is set. The saves start from the fuzz seeds' players
 # and best results. Prints one line per kill and the figures at the end; exit code 1 when a start
 # failed, a save changed, or a file was found damaged or had to come back from its copy (a kill never
 # damages a file: its save writes it aside and renames it, its checksum first).
 #
 # With --play the game plays (bin/killplay: the game with a scripted player, see tools/killplay.cpp;
-# `cmake --build BUILD_FOLDER --target killplay`): each start enters the study level, finds its
-# objects and is killed, in turn, during play (up to 8 s after the level is in play, while objects
-# are found), on the "Paused" card and on the level-complete card (up to 3 s after either is up). The
-# next start tells what the disc kept: after a kill in play or on the "Paused" card the finds
-# missing from the level's saved game must all lie within MAX_LOSS_MS (default 5000) before the
-# kill; after a kill on the level-complete card the completion must be saved and the level must
-# have no saved game. The best results and the settings never change and no file is damaged (nor
-# put back from its copy, which a file taken for damaged would be).
+# `cmake --build BUILD_FOLDER --target killplay`): each start goes from the main menu into the study
+# level as a player does, finds its objects and is killed, in turn, during play (up to 8 s after
+# the level is in play, while objects are found), on the "Paused" card, on the level-complete card
+# (up to 3 s after either is up) and during a new player's first level (as in play). The next start
+# tells what the disc kept (after a new player's kill, that player comes back through "Welcome
+# back"; that start is not killed in turn): after a kill in play, on the "Paused" card or in a first
+# level the finds missing from the level's saved game must all lie within MAX_LOSS_MS (default
+# 5000) before the kill; after a kill on the level-complete card the level must be done and have no
+# saved game. The best results and the settings never change and no file is damaged (nor put back
+# from its copy, which a file taken for damaged would be).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 play=0
@@ -53,7 +55,7 @@ export XDG_DATA_HOME="$home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$wo
 export SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0
 xvfb_pid=""
 if [ "${GLOAM_KILL_XVFB:-0}" = 1 ]; then
-  for n in $(seq 120 400); do
+  for n in ${GLOAM_KILL_DISPLAY:-$(seq 120 400)}; do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || break
   done
   Xvfb ":$n" -nolisten tcp -screen 0 800x600x24 >/dev/null 2>&1 &
@@ -131,12 +133,15 @@ field() { grep "^$2 " "$1" | tail -n 1 | tr ' ' '\n' | sed -n "s/^$3=//p"; }
 
 if [ "$play" = 1 ]; then
   baseline=""
-  modes=(play paused complete)
-  started=0 failed_starts=0 lost_levels=0 late=0 max_lost_ms=0 lost_finds=0 damaged=0 changed=0
-  declare -A kills_in=([play]=0 [paused]=0 [complete]=0)
-  prev_out="" prev_mode="" kill_us=0
-  for i in $(seq 1 $((kills + 1))); do
-    mode=${modes[$(((i - 1) % 3))]}
+  modes=(play paused complete first)
+  started=0 failed_starts=0 lost_levels=0 late=0 max_lost_ms=0 lost_finds=0 damaged=0 changed=0 unwelcome=0
+  declare -A kills_in=([play]=0 [paused]=0 [complete]=0 [first]=0)
+  prev_out="" prev_mode="" kill_us=0 counted=0 i=0
+  while :; do
+    i=$((i + 1))
+    # A new player's kill is checked by that player's next start, which is not killed in turn.
+    mode=${modes[$((counted % 4))]}
+    [ "$prev_mode" = first ] && mode=again
     out="$work/play.$i.out"
     (cd "$data" && exec "$game" "$mode" >"$out" 2>>"$work/game.out") &
     pid=$!
@@ -144,13 +149,15 @@ if [ "$play" = 1 ]; then
       failed_starts=$((failed_starts + 1))
       echo "start $i DID NOT REACH THE LEVEL: $(tail -n 3 "$work/game.out" | tr '\n' ' ')"
       kill_game
-      prev_out=""
+      prev_out="" prev_mode=""
+      { [ "$counted" -ge "$kills" ] || [ "$failed_starts" -gt "$kills" ]; } && break
       continue
     fi
     started=$((started + 1))
     report=$("$check" "$saves/profiles.dat" "$saves/results.bin" "$(settings_file)")
     damaged=$((damaged + $(grep -c -e ': damaged$' -e ': restored' <<<"$report")))
-    kept=$(grep -v -e '^file ' -e '^player ' <<<"$report")
+    # The players come and go and the last one logged in changes with the mode: those are not kept.
+    kept=$(grep -v -e '^file ' -e '^player ' -e '^setting profiles/@last_logged=' <<<"$report")
     if [ -z "$baseline" ]; then
       baseline=$kept
     elif [ "$kept" != "$baseline" ]; then
@@ -177,16 +184,29 @@ if [ "$play" = 1 ]; then
         [ -n "$first_lost" ] && lost_ms=$(((kill_us - first_lost) / 1000))
         [ "$lost_ms" -gt "$max_lost_ms" ] && max_lost_ms=$lost_ms
         state="$lost finds lost, the first ${lost_ms} ms before the kill; $left of $of tasks left"
+        if [ "$prev_mode" = first ]; then
+          if grep -q '^welcome ' "$out"; then
+            state="$state; welcomed back"
+          else
+            state="$state; NOT WELCOMED BACK"
+            grep -q '^found ' "$prev_out" && unwelcome=$((unwelcome + 1))
+          fi
+        fi
         if [ "$lost_ms" -gt "$max_loss" ]; then
           state="$state: TOO MUCH LOST"
           late=$((late + 1))
         fi
       fi
-      echo "kill $((i - 1)) ($prev_mode): $state"
+      echo "kill $counted ($prev_mode): $state"
     fi
-    [ "$i" -gt "$kills" ] && { kill_game; break; }
+    if [ "$mode" = again ] || [ "$counted" -ge "$kills" ]; then
+      kill_game
+      prev_out="" prev_mode=""
+      [ "$counted" -ge "$kills" ] && break
+      continue
+    fi
     case $mode in
-      play) trigger='^level '; delay_max=8000 ;;
+      play | first) trigger='^level '; delay_max=8000 ;;
       paused) trigger='^paused '; delay_max=3000 ;;
       complete) trigger='^complete '; delay_max=3000 ;;
     esac
@@ -197,15 +217,18 @@ if [ "$play" = 1 ]; then
     sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
     kill_game
     kill_us=${EPOCHREALTIME/./}
+    counted=$((counted + 1))
     kills_in[$mode]=$((kills_in[$mode] + 1))
     prev_out=$out prev_mode=$mode
   done
-  echo "figures: $kills kills (${kills_in[play]} in play, ${kills_in[paused]} on the Paused card," \
-    "${kills_in[complete]} on the level-complete card); $started of $((kills + 1)) starts reached the level," \
-    "$failed_starts did not; $lost_finds finds lost, the oldest ${max_lost_ms} ms before its kill" \
-    "($late kills lost more than ${max_loss} ms); $lost_levels finished levels lost;" \
+  echo "figures: $counted kills (${kills_in[play]} in play, ${kills_in[paused]} on the Paused card," \
+    "${kills_in[complete]} on the level-complete card, ${kills_in[first]} in a new player's first level);" \
+    "$started of $i starts reached the level, $failed_starts did not; $lost_finds finds lost, the oldest" \
+    "${max_lost_ms} ms before its kill ($late kills lost more than ${max_loss} ms); $lost_levels finished" \
+    "levels lost; $unwelcome new players not welcomed back after a find;" \
     "best results or settings changed after $changed kills; $damaged files damaged"
-  [ "$failed_starts" -eq 0 ] && [ "$late" -eq 0 ] && [ "$lost_levels" -eq 0 ] && [ "$changed" -eq 0 ] && [ "$damaged" -eq 0 ]
+  [ "$failed_starts" -eq 0 ] && [ "$late" -eq 0 ] && [ "$lost_levels" -eq 0 ] && [ "$changed" -eq 0 ] &&
+    [ "$damaged" -eq 0 ] && [ "$unwelcome" -eq 0 ]
   exit
 fi
 

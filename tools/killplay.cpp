@@ -4,19 +4,26 @@
 //   killplay MODE       (started in the game's data folder, as bin/gloam is)
 //
 // The game runs as bin/gloam runs it (its saves, settings, lock and log in the user's folders).
-// The player "Kill test" (made when missing) is logged in; on the main menu its completion mark (the
-// carry flag a won level sets) is cleared and the players saved, then the study level (campaign
-// level 0-0-2) is entered as the campaign enters it. A level that comes back from its saved game
-// opens on the "Paused" card, which a key closes. The player then clicks the level's task objects
-// through the window, one every 0.3 to 1.5 s. MODE says what comes after:
-//   play      finds go on until one task is left (the level is not won), then the player waits;
-//   paused    after one to three finds a space opens the "Paused" card, and the player waits;
-//   complete  every task is found until the level-complete card is up (a level that offers no
-//             clickable task for 10 s is completed as the cheat key does), and the player waits.
+// The player goes from the main menu into the study level (campaign level 0-0-0) the way a player
+// does: Play, the "Welcome back" dialog answered with its saved game, the start comics, the
+// campaign map's study button, the keeper's dialog, the "Paused" card of a level that comes back
+// from its saved game (each as it comes). It then clicks the level's task objects through the
+// window, one every 0.3 to 1.5 s. MODE says who plays and what comes after:
+//   play      the player "Kill test" (made when missing), whose study level is made not done and
+//             past its dialog on the main menu and the players saved; finds go on until three tasks
+//             are left (some for the next round), then the player waits;
+//   paused    the same player; after one to three finds, or when one task is left, a space opens
+//             the "Paused" card, and the player waits;
+//   complete  the same player; every task is found until the level-complete card is up (a level
+//             that offers no clickable task for 10 s is completed as the cheat key does), and the
+//             player waits;
+//   first     a new player "Kill first" (one left by an earlier start is removed first, its saved
+//             games with it) plays its first level from the start comics on, as play does;
+//   again     "Kill first" comes back and plays on, as play does.
 // Lines on the standard output, each written at once, times in microseconds of the real-time clock:
-//   start completed=C saved_game=S   on the main menu, before anything is changed: C is 1 when the
-//                                    player's completion mark was saved, S when the level has a
-//                                    saved game
+//   start completed=C saved_game=S   at the start, before anything is changed: C is 1 when the study
+//                                    level of "Kill test" is done, S when it has a saved game
+//   welcome at=US                    the "Welcome back" dialog is up
 //   level left=L of=T                the level is in play: L of its T tasks are still to be found
 //   found left=L at=US               a find, L tasks left after it
 //   paused at=US                     the "Paused" card is up
@@ -41,11 +48,19 @@
 #include "framework/app/command_line.h"
 #include "framework/debug/crash_handler.h"
 #include "gui/app/game_app.h"
+#include "gui/app/profile_actions.h"
 #include "gui/app/screen_system.h"
 #include "gui/app/session_controller.h"
+#include "gui/screens/campaign_screen.h"
+#include "gui/screens/comics_screen.h"
 #include "gui/screens/game_screen.h"
+#include "gui/screens/level_button.h"
 #include "gui/screens/level_dialogs.h"
 #include "gui/screens/main_menu_screen.h"
+#include "gui/screens/quest_dialog_screen.h"
+#include "gui/screens/scenario_action_screen.h"
+#include "gui/tutor/tutor_screen.h"
+#include "gui/tutor/tutor_tooltip.h"
 #include "gui/view/game_desktop.h"
 #include "gui/view/interface.h"
 #include "gui/view/level_info.h"
@@ -63,6 +78,8 @@ namespace gloam = ravel::gloam;
 namespace events = platform::events;
 
 const char* const killplay_player = "Kill test";
+const char* const killplay_new_player = "Kill first";
+const gloam::core::LevelID killplay_study{0, 0, 0};
 
 long long killplay_now_us()
 {
@@ -124,7 +141,7 @@ public:
     }
 
 private:
-    enum class Step { logos, menu, loading, finding, waiting };
+    enum class Step { logos, menu, entering, finding, waiting };
 
     void key(std::uint32_t vk)
     {
@@ -144,6 +161,12 @@ private:
         events::push_button(mMainWindow, events::Button::left, true, 1, x, y);
         events::push_button(mMainWindow, events::Button::left, false, 1, x, y);
     }
+    void click(const ravel::wren::Control& control)
+    {
+        const auto at = control.absolute_position();
+        click(static_cast<float>(at.x + control.dimensions().width / 2),
+              static_cast<float>(at.y + control.dimensions().height / 2));
+    }
     static bool settled(gloam::gui::ScreenSystem& screens)
     {
         auto* top = dynamic_cast<ravel::wren::BasicScreen*>(screens.top_screen());
@@ -151,6 +174,7 @@ private:
     }
     void wait_ms(int low, int high) { next_at_ = clock() + std::uniform_int_distribution<int>(low, high)(random_); }
     static long long clock() { return killplay_now_us() / 1000; }
+    bool own_player() const { return mode_ == "play" || mode_ == "paused" || mode_ == "complete"; }
 
     void step(gloam::gui::ScreenSystem& screens)
     {
@@ -164,34 +188,45 @@ private:
                 wait_ms(300, 300);
             }
             return;
-        case Step::menu: {
-            if (!settled(screens) || !session.is_logged_in())
-                return;
-            auto player = session.profile()->get_property<gloam::core::CampaignPlayer>();
-            killplay_say("start completed=" + std::to_string(player->carry_flag() ? 1 : 0) +
-                         " saved_game=" + std::to_string(session.autosave_exists(2) ? 1 : 0));
+        case Step::menu: on_menu(screens, session); return;
+        case Step::entering: enter(screens); return;
+        case Step::finding: find(screens); return;
+        case Step::waiting: return;
+        }
+    }
+
+    void on_menu(gloam::gui::ScreenSystem& screens, gloam::core::Session& session)
+    {
+        if (dynamic_cast<gloam::gui::MainMenuScreen*>(screens.top_screen()) == nullptr || !settled(screens) ||
+            !session.is_logged_in())
+            return;
+        auto player = session.profile()->get_property<gloam::core::CampaignPlayer>();
+        for (unsigned lesson = 0; lesson <= 20; ++lesson) // no lesson comes between the finds
+            player->set_flag(lesson);
+        if (own_player()) {
+            // The same level each time, past its dialog, not won; kept before play.
             player->game_mode = 0;
             player->set_carry_flag(false);
             player->summaries[0].fouls = 5;
-            for (unsigned lesson = 0; lesson <= 20; ++lesson) // no lesson comes between the finds
-                player->set_flag(lesson);
+            player->reset_level(killplay_study);
+            player->set_level_state(killplay_study, 1);
             session.profiles().save();
-            screen_ = screens.session_controller()->game_screen(
-                gloam::gui::LevelInfo(gloam::core::LevelID(0, 0, 2), "Data/Logic/Levels/study"));
-            screens.push_screen(screen_);
-            step_ = Step::loading;
-            return;
         }
-        case Step::loading: {
-            if (!settled(screens))
-                return;
-            if (dynamic_cast<gloam::gui::GamePauseScreen*>(screens.top_screen()) != nullptr) {
-                key(' '); // a restored level opens paused
-                return;
-            }
-            gloam::gui::GameDesktop& desktop = screen_->desktop();
-            if (screens.top_screen() != screen_ || !desktop.is_enabled() || !desktop.game().tasks_list())
-                return;
+        step_ = Step::entering; // which presses Play
+    }
+
+    // Answers whatever comes between Play and the level in play, as a player would.
+    void enter(gloam::gui::ScreenSystem& screens)
+    {
+        namespace gui = gloam::gui;
+        if (!settled(screens))
+            return;
+        ravel::screens::Screen* top = screens.top_screen();
+        if (auto* level = dynamic_cast<gui::GameScreen*>(top)) {
+            gui::GameDesktop& desktop = level->desktop();
+            if (!desktop.level_id() || !desktop.is_enabled() || !desktop.game().tasks_list())
+                return; // loading, or a dialog's scene under its dialog
+            screen_ = level;
             const auto& tasks = *desktop.game().tasks_list();
             killplay_say("level left=" + std::to_string(tasks.remaining_count()) +
                          " of=" + std::to_string(tasks.task_count()));
@@ -202,8 +237,46 @@ private:
             step_ = Step::finding;
             return;
         }
-        case Step::finding: find(screens); return;
-        case Step::waiting: return;
+        if (auto* paused = dynamic_cast<gui::GamePauseScreen*>(top)) {
+            (void)paused;
+            key(' '); // a restored level opens paused
+            return;
+        }
+        if (auto* lesson = dynamic_cast<gui::EmptyScreen*>(top)) {
+            for (const auto& tooltip : lesson->tooltips())
+                if (tooltip->is_enabled())
+                    tooltip->close();
+            return;
+        }
+        if (clock() < next_at_)
+            return;
+        wait_ms(500, 500); // a click that came too early is made again
+        if (auto* menu = dynamic_cast<gui::MainMenuScreen*>(top)) {
+            click(menu->play_button());
+        } else if (auto* welcome = dynamic_cast<gui::ContinueSavedGameScreen*>(top)) {
+            if (!told_welcome_) {
+                told_welcome_ = true;
+                killplay_say("welcome at=" + std::to_string(killplay_now_us()));
+            }
+            click(welcome->button(gui::ContinueSavedGameScreen::load_saved_game));
+        } else if (auto* comics = dynamic_cast<gui::ComicsScreen*>(top)) {
+            click(comics->next_button());
+        } else if (auto* map = dynamic_cast<gui::CampaignScreen*>(top)) {
+            if (gui::LevelButton* study = map->level_button(killplay_study.level()))
+                click(*study);
+        } else if (auto* dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(top)) {
+            auto& page = dialog->shown_page();
+            if (page.next_button().is_visible() && page.next_button().is_enabled()) {
+                click(page.next_button());
+            } else {
+                for (const auto& button : page.buttons())
+                    if (button->is_visible()) {
+                        click(*button);
+                        break;
+                    }
+            }
+        } else if (auto* scenario = dynamic_cast<ravel::amber_hill::ScenarioActionScreen*>(top)) {
+            click(scenario->page().next_button());
         }
     }
 
@@ -224,7 +297,8 @@ private:
             }
             return;
         }
-        if (mode_ == "paused" && finds_before_pause_ <= 0) {
+        // The last task is left for a later round: its find would bring the level-complete card.
+        if (mode_ == "paused" && (finds_before_pause_ <= 0 || left_ <= 1)) {
             if (dynamic_cast<gloam::gui::GamePauseScreen*>(screens.top_screen()) != nullptr) {
                 if (settled(screens)) {
                     killplay_say("paused at=" + std::to_string(killplay_now_us()));
@@ -235,7 +309,7 @@ private:
             }
             return;
         }
-        if (mode_ == "play" && left_ <= 1) {
+        if (mode_ != "complete" && mode_ != "paused" && left_ <= 3) {
             step_ = Step::waiting;
             return;
         }
@@ -252,12 +326,38 @@ private:
     std::string mode_;
     std::mt19937 random_;
     Step step_ = Step::logos;
+    bool told_welcome_ = false;
     gloam::gui::GameScreen* screen_ = nullptr;
     long long next_at_ = 0;
     long long stuck_since_ = 0;
     int left_ = 0;
     int finds_before_pause_ = 0;
 };
+
+// Tells what the disc holds of "Kill test" (made when missing), whatever the mode, then logs in
+// the player the mode plays: "Kill test"; for "first" a new "Kill first" as the player screens
+// make one, after an earlier one and its saved games have gone; for "again" that one.
+void killplay_log_in(gloam::core::Session& session, const std::string& mode)
+{
+    gloam::core::Profiles& profiles = session.profiles();
+    if (profiles.find(killplay_player) == nullptr)
+        profiles.add(boost::make_shared<gloam::core::Profile>(killplay_player));
+    session.login(profiles.find(killplay_player));
+    auto player = session.profile()->get_property<gloam::core::CampaignPlayer>();
+    killplay_say("start completed=" + std::to_string(player->is_level_done(killplay_study) ? 1 : 0) +
+                 " saved_game=" + std::to_string(session.autosave_exists(killplay_study.level()) ? 1 : 0));
+    if (mode == "first" || mode == "again") {
+        if (mode == "first")
+            for (unsigned i = 0; i < profiles.count(); ++i)
+                if (profiles.at(i)->name() == killplay_new_player) {
+                    session.login(profiles.at(i));
+                    session.delete_profile_autosaves();
+                    gloam::gui::remove_at(session, i);
+                    break;
+                }
+        gloam::gui::add_and_log_in(session, killplay_new_player);
+    }
+}
 
 } // namespace
 
@@ -268,8 +368,8 @@ int main(int argc, char** argv)
         return Wren::CrashHandler::RunReport(argv[2]);
     Wren::CrashHandler::StartReportingProgram();
     const std::string mode = argc == 2 ? argv[1] : "";
-    if (mode != "play" && mode != "paused" && mode != "complete") {
-        std::fprintf(stderr, "usage: killplay play|paused|complete\n");
+    if (mode != "play" && mode != "paused" && mode != "complete" && mode != "first" && mode != "again") {
+        std::fprintf(stderr, "usage: killplay play|paused|complete|first|again\n");
         return 2;
     }
     Wren::SetProcessCommandLine("gloam");
@@ -282,10 +382,7 @@ int main(int argc, char** argv)
         ravel::set_log_folder(log_folder);
     auto app = std::make_unique<KillPlay>(mode);
     app->Init();
-    gloam::core::Session& session = app->game_root()->session_controller()->session();
-    if (session.profiles().find(killplay_player) == nullptr)
-        session.profiles().add(boost::make_shared<gloam::core::Profile>(killplay_player));
-    session.login(session.profiles().find(killplay_player));
+    killplay_log_in(app->game_root()->session_controller()->session(), mode);
     app->RunMainLoop();
     return 0;
 }

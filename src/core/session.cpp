@@ -108,6 +108,9 @@ void Session::login(const boost::shared_ptr<Profile>& profile)
     if (!profile->has_property<CampaignPlayer>()) {
         auto player = boost::make_shared<CampaignPlayer>();
         player->add_torch();
+        // The player's saved games are kept under its id: made now, it is in the store's file
+        // before anything is kept under it.
+        player->id();
         profile->set_property(player);
         impl_->profiles->save();
     }

@@ -63,7 +63,8 @@ public:
 
     Profiles& profiles();
     // Makes the profile current; a profile without a campaign player gets a new
-    // one (with a torch) and the store is saved (a failed save is raised).
+    // one (with a torch and its automatic-save id) and the store is saved (a failed
+    // save is raised).
     void login(const boost::shared_ptr<Profile>& profile);
     void logout();
     bool is_logged_in() const;

@@ -68,6 +68,17 @@ TEST_F(SessionTest, LoginGivesANewPlayerOnceAndSavesTheStore)
     ASSERT_EQ(player->summaries[0].carried.size(), 1u);
     EXPECT_EQ(player->summaries[0].carried[0].name, "torch");
     ASSERT_TRUE(std::filesystem::exists(store_file));
+    // The id that will name the player's saved games is in the file already: a kill before the
+    // next save of the store must not leave them under an id no player has.
+    {
+        Profiles stored;
+        stored.load(store_file);
+        ASSERT_EQ(stored.count(), 1u);
+        auto kept = stored.at(0)->get_property<CampaignPlayer>();
+        ASSERT_TRUE(kept);
+        EXPECT_TRUE(CampaignPlayer::is_valid_id(kept->stored_id())) << "\"" << kept->stored_id() << "\"";
+        EXPECT_EQ(kept->stored_id(), player->stored_id());
+    }
 
     std::filesystem::remove(store_file);
     session.logout();

@@ -160,6 +160,9 @@ struct CampaignScreen::Impl_ {
     void advance();
     void action_done();
     void action_screen_closed(bool pop);
+    void game_won();
+    // The level's last action has ended: it is done and the player is back on the map.
+    static void mark_level_finished(core::CampaignPlayer& player, const LevelID& level);
     void level_left(bool pop);
     void level_failed();
     void done_mark(const std::string& mark);
@@ -441,8 +444,7 @@ void CampaignScreen::run_next_level_action()
         }
     }
     // The level is finished.
-    player->set_level_result(chosen, boost::make_shared<core::PlayResult>(0));
-    player->summaries[0].position.set_level(-1);
+    Impl_::mark_level_finished(*player, chosen);
     impl_->chosen.reset();
     impl_->refresh = true;
 }
@@ -460,6 +462,29 @@ void CampaignScreen::Impl_::action_screen_closed(bool pop)
     if (pop)
         self->screen_system()->pop_screen();
     advance();
+}
+
+void CampaignScreen::Impl_::mark_level_finished(core::CampaignPlayer& player, const LevelID& level)
+{
+    player.set_level_result(level, boost::make_shared<core::PlayResult>(0));
+    player.summaries[0].position.set_level(-1);
+}
+
+void CampaignScreen::Impl_::game_won()
+{
+    // The game screen saves the players right after this, before its card: a kill on the card
+    // then finds the level past its game (done when the game was its last action). Only the
+    // player's record moves here; the card's closing runs the next action, as after any action.
+    auto p = player();
+    if (!p || !chosen)
+        return;
+    const core::Campaign::Level* level = level_of(*chosen);
+    if (level == nullptr)
+        return;
+    const unsigned next = action_index + 1;
+    p->set_level_state(*chosen, static_cast<int>(next));
+    if (next >= level->actions.size())
+        mark_level_finished(*p, *chosen);
 }
 
 void CampaignScreen::Impl_::level_left(bool pop)
@@ -546,6 +571,7 @@ void CampaignScreen::Impl_::run_game(const core::LevelActionData_Game& data, cor
     }
     player.summaries[0].position = *chosen;
     GameScreen* game = self->session_controller().game_screen(LevelInfo(*chosen, data.level_path()));
+    game->set_on_level_won(guarded([this] { game_won(); }));
     game->set_on_level_complete(guarded([this] { action_screen_closed(true); }));
     game->set_on_campaign(guarded([this] { level_left(true); }));
     game->set_on_mission_failed(guarded([this] { level_failed(); }));

@@ -21,9 +21,12 @@
 //   there.
 // - A click on a level button (campaign mode only) runs the level from its stored action index;
 //   each action stores its index before it starts. After the last one the level gets a result of
-//   0 seconds (done) and the next frame chooses the group again. Failing a level resets every level
-//   of the group and restores the group-start snapshot; leaving a level keeps its index, so the
-//   level starts again at that action.
+//   0 seconds (done) and the next frame chooses the group again. A game action records itself
+//   ended the moment its level is won, before the level-complete card (the player's stored action
+//   index moves past it, and the level is done when it was the last action); closing the card
+//   then runs the next action. Failing a level resets every level of the group and restores the
+//   group-start snapshot; leaving a level keeps its index, so the level starts again at that
+//   action.
 // - A dialog whose needed levels are not all done starts nothing; "debug/@skip_dialogs" passes
 //   over dialogs only. A mini-game that cannot be built is logged and passed over.
 // - A done mark granted by a dialog is handled when the map is active again with no level running:

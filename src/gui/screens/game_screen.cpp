@@ -53,6 +53,11 @@ void GameScreen::set_on_level_complete(std::function<void()> callback)
     impl_->desktop->set_on_level_complete(std::move(callback));
 }
 
+void GameScreen::set_on_level_won(std::function<void()> callback)
+{
+    impl_->desktop->set_on_level_won(std::move(callback));
+}
+
 void GameScreen::set_on_campaign(std::function<void()> callback)
 {
     impl_->desktop->set_on_campaign(std::move(callback));

@@ -39,6 +39,8 @@ public:
     ~GameScreen() override;
 
     void set_on_level_complete(std::function<void()> callback);
+    // The desktop's: runs the moment the level is won, before the players' file is saved.
+    void set_on_level_won(std::function<void()> callback);
     void set_on_campaign(std::function<void()> callback);
     void set_on_mission_failed(std::function<void()> callback);
     GameDesktop& desktop() const;

@@ -162,6 +162,9 @@ void GameDesktop::Impl_::calculate()
                 on_mission_state(game.mission()->state);
         }
     }
+    // Kept the moment it is seen, paused or not: the card may wait for a take effect and a pause.
+    if (level_info.has_level() && game.mission() && game.mission()->state == logic::Mission::complete)
+        record_win();
     {
         ravel::ProfileScope cursor_scope("cursor");
         update_cursor();
@@ -236,13 +239,8 @@ void GameDesktop::Impl_::on_mission_state(int state)
     if (state == logic::Mission::complete) {
         if (complete_handled || level_complete_holds > 0)
             return;
-        if (player) {
-            player->store_game_summary(game);
-            if (player->game_mode == 0) {
-                player->set_carry_flag(true);
-                player->set_carry_point(game.lives(), game.reference());
-            }
-        }
+        // The card, its sound and the campaign's next step come after the win is kept.
+        record_win();
         // The card tells what was done in this room: its own texts, a dark room's other ones when
         // it was won without its light.
         auto card = std::make_shared<LevelCompleteScreen>(screen_system, [this] { on_level_complete_closed(); });
@@ -265,9 +263,43 @@ void GameDesktop::Impl_::on_mission_state(int state)
         if (on_mission_failed)
             on_mission_failed();
         failed_handled = true;
-    } else {
-        return;
+        end_level_in_players_file();
     }
+}
+
+void GameDesktop::Impl_::record_win()
+{
+    // The card waits for the last find's take effect, and for the game to go on when the player
+    // paused first: a kill meanwhile must find the win in the players' file, not the level to
+    // play again from nothing.
+    if (win_recorded)
+        return;
+    win_recorded = true;
+    if (core::CampaignPlayer* player = campaign_player()) {
+        player->store_game_summary(game);
+        if (player->game_mode == 0) {
+            player->set_carry_flag(true);
+            player->set_carry_point(game.lives(), game.reference());
+        }
+    }
+    if (on_level_won)
+        on_level_won();
+    end_level_in_players_file();
+}
+
+void GameDesktop::Impl_::end_level_in_players_file()
+{
+    const bool saved = save_players();
+    // The level has ended: its saved game is over with it once the end is in the players' file.
+    // Before that (a full disc) the saved game is all that holds the level's progress. A save of a
+    // find still on its way would bring it back.
+    background_saves.finish();
+    if (const auto& id = level_info.level_id(); id && saved)
+        session->delete_autosave(id->level());
+}
+
+bool GameDesktop::Impl_::save_players()
+{
     bool saved = true;
     try {
         session->profiles().save();
@@ -276,12 +308,17 @@ void GameDesktop::Impl_::on_mission_state(int state)
         saved = false;
     }
     note_save(SavedFile::players, saved);
-    // The level has ended: its saved game is over with it once the end is in the players' file.
-    // Before that (a full disc) the saved game is all that holds the level's progress. A save of a
-    // find still on its way would bring it back.
-    background_saves.finish();
-    if (const auto& id = level_info.level_id(); id && saved)
-        session->delete_autosave(id->level());
+    players_saved_for_level = players_saved_for_level || saved;
+    return saved;
+}
+
+void GameDesktop::Impl_::save_players_before_first_save()
+{
+    // A kill after the level's first save would otherwise find a players' file without the id
+    // that names the save's folder, or with the player still on the map: the next start would
+    // begin the level anew and leave the save orphaned.
+    if (!players_saved_for_level)
+        save_players();
 }
 
 void GameDesktop::Impl_::on_level_complete_closed()
@@ -435,6 +472,7 @@ void GameDesktop::set_on_level_complete(std::function<void()> callback)
 {
     impl_->on_level_complete = std::move(callback);
 }
+void GameDesktop::set_on_level_won(std::function<void()> callback) { impl_->on_level_won = std::move(callback); }
 
 void GameDesktop::set_on_campaign(std::function<void()> callback)
 {

@@ -17,10 +17,13 @@
 // - The cursor kind the game asked for is taken over while the game runs and the desktop is on
 //   the top screen; the game's kind restarts at 0 each update, so 0 counts as nothing wanted and
 //   the override is released between requests (restore_cursor releases it too).
-// - End of the level: the complete path (at most once, while no take effect flies) stores the
-//   summary, carries lives and points in mode 0, opens the level-complete dialog, plays its sound,
-//   stops the music and saves the profiles; the failed path (at most once, while no big ghost
-//   lives) clears the carry and the mark, calls on_mission_failed and saves the profiles.
+// - End of the level: the win is kept the frame it is seen (paused or not, take effects flying or
+//   not), once: the summary is stored, lives and points carried in mode 0, on_level_won runs (the
+//   campaign records the level's progress), the profiles are saved and then the autosave deleted.
+//   The complete path (at most once, while no take effect flies) then opens the level-complete
+//   dialog, plays its sound and stops the music; closing the dialog runs on_level_complete. The
+//   failed path (at most once, while no big ghost lives) clears the carry and the mark, calls
+//   on_mission_failed and saves the profiles.
 // - Saved game: save_game writes a started level in progress to the player's autosave through the
 //   base library's durable save (the old save is replaced in one step, never deleted first); a
 //   failed write leaves the old save and is told to the player once (until a save succeeds again).
@@ -28,6 +31,8 @@
 //   not; see FindSaves): the state is taken between two updates and a worker writes it, so a kill
 //   loses at most the last few seconds of play. Every other save, and the end of the level, first
 //   waits for such a write on its way.
+//   The first save of the level, of either kind, is preceded by a save of the profiles (the
+//   player's id names the autosave's folder; its place in the campaign brings the level back).
 //   prepare_game restores a campaign level's autosave (the level path is the desktop's own, the
 //   file's is ignored) and keeps it until a newer save replaces it; one that cannot be restored is
 //   set aside, the player is told, and a new game starts. The autosave is deleted when the level
@@ -112,6 +117,8 @@ public:
     void set_on_break(std::function<void()> callback);
     void set_on_mission_failed(std::function<void()> callback);
     void set_on_level_complete(std::function<void()> callback);
+    // Runs the moment the level is won, before the profiles are saved (see the contract above).
+    void set_on_level_won(std::function<void()> callback);
     // The interface's back-to-campaign button: the running game is saved, then the callback runs.
     void set_on_campaign(std::function<void()> callback);
     // Gives back the cursor kind the desktop replaced (the game screen calls it when it leaves the top).

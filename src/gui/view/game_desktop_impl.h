@@ -54,6 +54,17 @@ public:
     // The candle and match hints under the mouse (also while paused).
     void update_hint_tooltip();
     void on_mission_state(int state);
+    // The moment the level is won (paused or not, before its card): the win goes into the
+    // player's progress and the players' file, then the level's saved game goes. Once.
+    void record_win();
+    // The level has ended (won or lost): the players' file is saved, and once it holds the end,
+    // the level's saved game goes.
+    void end_level_in_players_file();
+    // Saves the players' file; a failure is logged and noted, and answered false.
+    bool save_players();
+    // The level's saved game is found again by the player's id and entered again from the
+    // player's place in the campaign: both reach the players' file before the level's first save.
+    void save_players_before_first_save();
     void on_level_complete_closed();
     void draw(Wren::Graphics& graphics);
     // The pointer is over one of the differences mode's two pictures (a level that marks fewer
@@ -111,6 +122,7 @@ public:
     RendererList renderers;
     std::vector<std::weak_ptr<BasicRenderer>> ghosts;
     std::function<void()> on_level_complete;
+    std::function<void()> on_level_won;
     std::function<void()> on_mission_failed;
     Lighting lighting;
     bool scroll_left_key = false;
@@ -120,7 +132,11 @@ public:
     int saved_cursor_state = 0;
     bool play_input_enabled = true;
     bool complete_handled = false;
+    bool win_recorded = false;
     bool failed_handled = false;
+    // Whether the players' file was saved since this level was entered (see
+    // save_players_before_first_save).
+    bool players_saved_for_level = false;
     // Take effects in flight: the level-complete screen waits for all of them.
     int level_complete_holds = 0;
     bool auto_scroll = false;

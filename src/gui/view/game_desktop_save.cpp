@@ -68,6 +68,7 @@ void GameDesktop::Impl_::save_after_finds()
     // The state is taken here, between two updates; the worker pushes it to the disc, which took
     // 11 to 17 ms for a 23 KB room of the game's data (taking the state 2 to 19 ms), measured in
     // the sanitizers' build on a loaded machine: more than a frame.
+    save_players_before_first_save();
     background_saves.write(target, std::move(bytes));
     find_saves.saved(now);
     if (core::CampaignPlayer* player = campaign_player())
@@ -114,6 +115,7 @@ bool GameDesktop::Impl_::save_game()
         return false;
     // A save of a find still on its way must not land after this newer one.
     background_saves.finish();
+    save_players_before_first_save();
     if (!ravel::save_checked_file(target, bytes)) {
         ravel::log_error.entry() << "Cannot write " << target << ": " << platform::error_text(platform::last_error())
                                  << '\n';

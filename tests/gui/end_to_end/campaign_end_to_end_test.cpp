@@ -96,6 +96,7 @@ protected:
         game->update_limit = 20000; // the whole campaign takes about 7000
         Player player(game->mMainWindow);
         bool played = false; // Play was pressed in this run
+        run_clicks = 0;
         int level_updates = 0;
         game->after_update = [&](WatchedGame& g) {
             gui::ScreenSystem& screens = *g.game_root();
@@ -249,6 +250,12 @@ protected:
             player.wait(5);
             return;
         }
+        // The level is left in progress: a few clicks find something, never every task (a level
+        // won is done the moment it is won, card or not, and would not come back).
+        if (goal == Goal::leave_level && run_clicks >= 3) {
+            player.wait(1);
+            return;
+        }
         if (level_updates == 20)
             shot(g, "level_" + id->to_string());
         const auto p = scripted::next_click(game, scripted::over_panel(screen));
@@ -259,6 +266,7 @@ protected:
         player.click({static_cast<int>(p->x), static_cast<int>(p->y)});
         player.wait(2);
         ++level_clicks;
+        ++run_clicks;
     }
 
     // The level of the campaign's game screen kept by the controller; empty when there is none.
@@ -286,6 +294,7 @@ protected:
     std::map<std::string, int> mini_games_played;
     int lessons = 0;
     int level_clicks = 0;
+    int run_clicks = 0; // in the current run
     bool results_shown = false;
     bool shown_player = false;
     bool left_level = false;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/adapter_seams.h"
+#include "core/objs_data_reader.h"
 #include "core/xml_attribute_source.h"
 #include "core/campaign_player.h"
 #include "core/profiles.h"
@@ -27,6 +29,9 @@
 #include "gui/screens/mini_game_screen.h"
 #include "gui/screens/quest_dialog_screen.h"
 #include "gui/screens/scenario_action_screen.h"
+#include "gui/view/game_desktop.h"
+#include "logic/game.h"
+#include "logic/mission.h"
 #include "platform/events.h"
 #include "support/box_recorder.h"
 #include "support/exception_text.h"
@@ -252,6 +257,87 @@ TEST_F(CampaignTest, FailingALevelResetsTheWholeGroupAndRestoresTheCountsOfItsSt
     EXPECT_EQ(player->summaries[0].carried, player->summaries[1].carried);
     EXPECT_EQ(player->summaries[0].position, LevelID(0, 0, -1));
     EXPECT_FALSE(map.chosen_level());
+}
+
+// A won level is kept in the players' file the moment it is won, before its card: what a kill on
+// the card leaves on the disc holds the level past its game (done when the game was its last
+// action) and no saved game of it. Closing the card then runs the next action once.
+TEST_F(CampaignTest, AWonLevelIsInThePlayersFileBeforeItsCardAndTheCardRunsTheNextActionOnce)
+{
+    use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="3" num_fouls="5">
+        <level0 level_button_id="study"><action0 type="game" fname="study"/></level0>
+        <level1 level_button_id="kitchen"><action0 type="game" fname="study"/>
+            <action1 type="comics" images_folder="Data/Gui/Comics/start" fragments_skin_path="menu/comics/start"/>
+        </level1></group0></chapter0>)");
+    ravel::gloam::core::install_level_description_opener();
+    for (const char* ext : {".xml", ".dat"})
+        std::filesystem::copy_file(std::string("Data/Logic/Levels/study") + ext,
+                                   env.dir.file(std::string("study") + ext));
+    // The level's objects, as the game reads them.
+    ravel::gloam::core::WrenSkinAccess skin_access;
+    ravel::gloam::core::set_skin(&skin_access);
+    struct SkinAtExit {
+        ~SkinAtExit() { ravel::gloam::core::set_skin(nullptr); }
+    } skin_at_exit;
+    session().objs_data_reader().set_picture_source(&skin_access);
+    session().objs_data_reader().read_all(true);
+    struct Case {
+        int level;
+        bool done_on_the_card;   // the game is the level's last action
+        int state_on_the_card;   // the player's stored action index
+    };
+    for (const Case c : {Case{1, false, 1}, Case{0, true, 1}}) {
+        SCOPED_TRACE(c.level);
+        player->summaries[0].play_time = 10.0f;
+        gui::CampaignScreen& map = open_map();
+        map.on_level_button(c.level);
+        auto* game = dynamic_cast<gui::GameScreen*>(controller().live_screens().back().get());
+        ASSERT_NE(game, nullptr);
+        const auto in_play = [game] { return game->desktop().started() && game->desktop().is_enabled(); };
+        for (int i = 0; i < 500 && !in_play(); ++i)
+            frame();
+        ASSERT_TRUE(in_play());
+        game->desktop().save_game(); // the level has a saved game, as after a find
+        ASSERT_TRUE(session().autosave_exists(c.level));
+        game->desktop().game().mission()->set_complete();
+        for (int i = 0; i < 100 && !dynamic_cast<gui::LevelCompleteScreen*>(screens->top_screen()); ++i)
+            frame();
+        auto* card = dynamic_cast<gui::LevelCompleteScreen*>(screens->top_screen());
+        ASSERT_NE(card, nullptr);
+
+        // Killed on the card: the disc as the next start reads it.
+        {
+            core::Profiles kept;
+            kept.load(profiles.file_name());
+            auto stored = kept.find("Anna")->get_property<core::CampaignPlayer>();
+            ASSERT_TRUE(stored);
+            EXPECT_EQ(stored->is_level_done(LevelID(0, 0, c.level)), c.done_on_the_card);
+            EXPECT_EQ(stored->level_state(LevelID(0, 0, c.level)), c.state_on_the_card);
+            EXPECT_TRUE(stored->carry_flag());
+        }
+        EXPECT_FALSE(session().autosave_exists(c.level));
+        EXPECT_EQ(map.action_index(), 0u);
+
+        fade_in(*card);
+        click(card->continue_button());
+        frames(3);
+        if (c.done_on_the_card) {
+            EXPECT_TRUE(done(0, 0, c.level));
+            EXPECT_FALSE(map.chosen_level());
+        } else {
+            // The comics after the game, not passed over.
+            EXPECT_NE(dynamic_cast<gui::ComicsScreen*>(screens->top_screen()), nullptr);
+            EXPECT_EQ(map.action_index(), 1u);
+            EXPECT_EQ(player->level_state(LevelID(0, 0, c.level)), 1);
+            EXPECT_FALSE(done(0, 0, c.level));
+            screens->pop_screen();
+            frames(2);
+        }
+        while (screens->top_screen() != menu.get() && screens->stack_size() > 1) {
+            screens->pop_screen();
+            frames(2);
+        }
+    }
 }
 
 TEST_F(CampaignTest, SkippingDialogsPassesOverDialogsOnly)

@@ -183,6 +183,85 @@ TEST_F(SavedGameTest, AFindReachesTheSavedGameWithinAFewSecondsAndFindsSaveAtMos
     }
 }
 
+// The level's saved game is found again by the player's id and its level entered again from the
+// player's place in the campaign, both read from the players' file: they are in it before the
+// level's first save, by a find or by leaving. The players' file is read as a kill right after the
+// save leaves it.
+TEST_F(SavedGameTest, TheLevelsFirstSaveFollowsThePlayersFileHoldingThePlayersPlace)
+{
+    Wren::SetLoopClock({[this] { return loop_ms; }, [](std::uint32_t) {}});
+    struct RealClockAtExit {
+        ~RealClockAtExit() { Wren::SetLoopClock({}); }
+    } real_clock_at_exit;
+    const std::string players_file = env.dir.file("profiles.dat");
+    for (const bool by_find : {true, false}) {
+        SCOPED_TRACE(by_find ? "by a find" : "by leaving");
+        desktop.reset();
+        player().summaries[0].position = LevelID(-1, -1, -1);
+        player().summaries[0].play_time = 0.0f;
+        profiles.save(); // the players' file of a player on the map
+        session().delete_profile_autosaves();
+        // The campaign puts the player in the level as it starts it, in memory.
+        player().summaries[0].position = LevelID(0, 0, 4);
+        gui::GameDesktop& d = start(campaign_level());
+        for (int i = 0; i < frames_for(5.0f); ++i)
+            frame(d);
+        if (by_find) {
+            find_one(d);
+            frame(d);
+        } else {
+            d.save_game();
+        }
+        ASSERT_TRUE(std::filesystem::exists(save_path()));
+
+        ravel::gloam::core::Profiles kept;
+        kept.load(players_file);
+        ASSERT_EQ(kept.count(), 1u);
+        auto stored = kept.at(0)->get_property<ravel::gloam::core::CampaignPlayer>();
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->stored_id(), player().stored_id());
+        EXPECT_EQ(stored->summaries[0].position, LevelID(0, 0, 4));
+        EXPECT_GT(stored->summaries[0].play_time, 0.0f) << "the next start would not offer the saved game";
+    }
+}
+
+// A level won while the card waits (the last find's take effect flies, then the player pauses)
+// is in the players' file at once, and its saved game is gone: a kill before the card loses
+// neither the win nor brings the level back to play again.
+TEST_F(SavedGameTest, AWonLevelIsInThePlayersFileBeforeItsCardEvenWhenPausedFirst)
+{
+    player().game_mode = 0;
+    player().set_carry_flag(false);
+    profiles.save();
+    gui::GameDesktop& d = start(campaign_level());
+    d.save_game();
+    ASSERT_TRUE(session().autosave_exists(4));
+    int won = 0;
+    d.set_on_level_won([&] { ++won; });
+    d.hold_level_complete();
+    d.game().mission()->set_complete();
+    d.pause();
+    for (int i = 0; i < 5; ++i)
+        frame(d);
+    ravel::gloam::core::Profiles kept;
+    kept.load(env.dir.file("profiles.dat"));
+    ASSERT_EQ(kept.count(), 1u);
+    auto stored = kept.at(0)->get_property<ravel::gloam::core::CampaignPlayer>();
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->carry_flag()) << "the win is not in the players' file";
+    EXPECT_FALSE(session().autosave_exists(4));
+    EXPECT_EQ(won, 1);
+
+    // Once the game goes on and the take effect lands, the card comes; the win is not kept twice.
+    d.resume();
+    d.release_level_complete();
+    try {
+        frame(d); // the card, which here (no skin) may raise
+    } catch (const std::exception&) {
+    }
+    EXPECT_EQ(won, 1);
+}
+
 TEST_F(SavedGameTest, NothingIsSavedForALevelThatEndedOrHasNoId)
 {
     gui::GameDesktop& d = start(campaign_level());
@@ -235,7 +314,7 @@ TEST_F(SavedGameTest, ARestoredLevelStartsOnTheBreakScreenAndKeepsItsSaveUntilTh
 
 // A level that ends while the players' file cannot be written (a full disc) keeps its saved game,
 // then all that holds the level's progress, and the player hears it once; the saved game goes with
-// the next end that reaches the players' file. (A won level takes the same way after its card.)
+// the next end that reaches the players' file. (A won level takes the same way the moment it is won.)
 TEST_F(SavedGameTest, ALevelEndingOnAFullDiscKeepsItsSaveUntilTheEndIsInThePlayersFile)
 {
     gui::reset_save_notices();
