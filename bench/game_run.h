@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,25 @@ inline double proc_cpu_seconds()
             system = std::stoll(field);
     }
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The resident part of the program's break heap (the "[heap]" mapping of /proc/self/smaps, where
+// the main thread's small blocks live); 0 when it cannot be read.
+inline std::int64_t break_heap_resident()
+{
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    bool in_heap = false;
+    while (std::getline(smaps, line)) {
+        const bool mapping = !line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+                             line.find(' ') != std::string::npos && line.find('-') < line.find(' ');
+        if (mapping) {
+            in_heap = line.size() >= 6 && line.compare(line.size() - 6, 6, "[heap]") == 0;
+        } else if (in_heap && line.rfind("Rss:", 0) == 0) {
+            return std::atoll(line.c_str() + 4) * 1024;
+        }
+    }
+    return 0;
 }
 
 inline double mb(std::int64_t bytes) { return static_cast<double>(bytes) / (1024.0 * 1024.0); }

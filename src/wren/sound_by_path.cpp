@@ -21,6 +21,7 @@ namespace {
 struct Playing {
     std::map<std::int32_t, Wren::SoundInstance*> instances;
     std::int32_t next_handle = 1;
+    std::map<int, std::string> loaded; // the sound ids play_sound loaded itself, with their names
 };
 
 Playing& playing()
@@ -160,12 +161,19 @@ std::int32_t play_sound(const std::string& path, bool loop)
         return 0;
     release_finished();
     const std::string name = sound_name_of(path);
+    const int held = manager->CountLoadedSounds();
     int id = manager->LoadSoundByName(name);
     const std::string placeholder = placeholder_path(name);
     // The user's data folder comes after the data folder: a placeholder written earlier.
     const std::string user_name = placeholder.empty() ? std::string() : placeholder.substr(0, placeholder.size() - 4);
-    if (id == -1 && !user_name.empty() && sound_file_exists(user_name))
+    std::string loaded_name = name;
+    if (id == -1 && !user_name.empty() && sound_file_exists(user_name)) {
         id = manager->LoadSoundByName(user_name);
+        loaded_name = user_name;
+    }
+    // A sound that was held before (a manifest's or an earlier play's) is not counted as this one's load.
+    if (id != -1 && manager->CountLoadedSounds() > held)
+        playing().loaded[id] = loaded_name;
     if (id == -1) {
         // Only a load that failed because there is no file: not a damaged file, not a full manager.
         if (!user_name.empty() && manager->GetFreeSoundId() != -1 && !sound_file_exists(name) &&
@@ -206,6 +214,24 @@ void release_all_sounds()
     }
     p.instances.clear();
     p.next_handle = 1;
+    p.loaded.clear();
+}
+
+void release_loaded_sounds()
+{
+    Playing& p = playing();
+    if (Wren::SoundManager* manager = sound_manager())
+        for (const auto& [id, name] : p.loaded)
+            manager->ReleaseSound(id);
+    p.loaded.clear();
+}
+
+std::vector<std::string> loaded_sounds()
+{
+    std::vector<std::string> names;
+    for (const auto& [id, name] : playing().loaded)
+        names.push_back(name);
+    return names;
 }
 
 } // namespace ravel::wren

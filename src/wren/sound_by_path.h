@@ -14,6 +14,8 @@
 //   path inside the sound tree ("data/sound/...") without ".." gets one, and only when the file is
 //   truly missing: a file that exists but does not load, or a full sound manager, writes nothing.
 //   A later play finds the placeholder after the data folder, so the path plays silence.
+// - A sound stays loaded in the application's sound manager after its play, for the next one,
+//   until release_loaded_sounds.
 // - An installed observer hears every path play_sound is asked for, before anything is loaded
 //   (also without an application), so tests can record the sounds a piece of the game asks for.
 // - Main thread only.
@@ -22,6 +24,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ravel::wren {
 
@@ -34,6 +37,13 @@ void stop_sound(std::int32_t handle);
 // Stops and releases every instance and starts the handles at 1 again; called before the sound
 // manager goes away.
 void release_all_sounds();
+// The sound manager forgets every sound that play_sound itself loaded (sounds the resource manifest
+// or others loaded stay); a later play loads it again. Instances that still play keep their sound
+// to the end. For the moment a level or a mini-game has gone: its sounds no longer stay decoded.
+void release_loaded_sounds();
+// The sound manager's names (folder, "\\", base name) of the sounds play_sound loaded that are
+// still held, in id order.
+std::vector<std::string> loaded_sounds();
 
 // The 50-byte placeholder: one channel, 22050 Hz, 16 bits, two samples of silence.
 std::string placeholder_wav_bytes();

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "framework/app/app_base.h"
 #include "framework/app/app_test_support.h"
@@ -117,6 +118,34 @@ TEST_F(SoundByPath, AFullSoundManagerWritesNoPlaceholder)
         ASSERT_TRUE(sounds->LoadSound(id, "data/sound/fill"));
     EXPECT_EQ(play_sound("data/sound/missing.ogg", false), 0);
     EXPECT_FALSE(fs::exists(user_file("data/sound/missing.wav")));
+}
+
+TEST_F(SoundByPath, ReleasingTheLoadedSoundsDropsOnlyWhatPlaysLoadedAndLetsAPlayingSoundFinish)
+{
+    for (const char* name : {"ambient", "click", "chime"})
+        testsupport::write_file(game.file(std::string("data/sound/") + name + ".wav"),
+                                soundtest::PcmWav(1, 22050, std::vector<std::int16_t>(22050, 100)));
+    // A sound held before any play (as the resource manifest loads one) under the name a play asks for.
+    ASSERT_TRUE(sounds->LoadSound(3, "data\\sound\\click"));
+    const std::int32_t ambient = play_sound("data/sound/ambient.ogg", true);
+    ASSERT_NE(ambient, 0);
+    ASSERT_NE(play_sound("data/sound/click.ogg", false), 0);
+    ASSERT_NE(play_sound("data/sound/chime.ogg", false), 0);
+    ASSERT_NE(play_sound("data/sound/chime.ogg", false), 0); // the second play loads nothing
+    EXPECT_EQ(sounds->CountLoadedSounds(), 3);
+    EXPECT_EQ(loaded_sounds(), (std::vector<std::string>{"data\\sound\\chime", "data\\sound\\ambient"}));
+
+    release_loaded_sounds();
+    EXPECT_EQ(sounds->CountLoadedSounds(), 1); // the one held before stays
+    EXPECT_TRUE(loaded_sounds().empty());
+    EXPECT_EQ(sounds->LoadSoundByName("data\\sound\\click"), 3);
+    // What plays keeps its sound (the sound manager's instances hold their own reference): the
+    // looping ambient is still there to be stopped.
+    stop_sound(ambient);
+    // A later play loads the sound again.
+    EXPECT_NE(play_sound("data/sound/chime.ogg", false), 0);
+    EXPECT_EQ(sounds->CountLoadedSounds(), 2);
+    EXPECT_EQ(loaded_sounds(), std::vector<std::string>{"data\\sound\\chime"});
 }
 
 TEST(SoundByPathWithoutApp, NothingPlaysAndNothingIsWritten)

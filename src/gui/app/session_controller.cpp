@@ -2,12 +2,15 @@
 
 #include "gui/screens/game_screen.h"
 
+#include <algorithm>
+
 #include "base/log.h"
 #include "core/session.h"
 #include "gui/screens/confirm_screens.h"
 #include "gui/screens/level_dialogs.h"
 #include "gui/screens/logo_loading_screens.h"
 #include "gui/screens/main_menu_screen.h"
+#include "gui/screens/mini_game_screen.h"
 #include "gui/screens/options_screen.h"
 #include "gui/screens/player_screens.h"
 #include "gui/screens/quest_dialog_screen.h"
@@ -16,6 +19,8 @@
 #include "gui/screens/campaign_screen.h"
 #include "gui/screens/select_game_mode_screen.h"
 #include "gui/app/screen_system.h"
+#include "platform/heap.h"
+#include "wren/sound_by_path.h"
 
 namespace ravel::gloam::gui {
 
@@ -23,6 +28,12 @@ namespace {
 
 ravel::LogChannel controller_log("Quill.SessionController", ravel::log_kind_info, 0);
 ravel::LogChannel single_controller_log("Quill.SingleSessionController", ravel::log_kind_info, 0);
+
+// A level (also a dialog's scene) or a mini-game: what holds a room's pictures and sounds.
+bool controller_is_play_screen(const BasicScreen* screen)
+{
+    return dynamic_cast<const GameScreen*>(screen) != nullptr || dynamic_cast<const MiniGameScreen*>(screen) != nullptr;
+}
 
 } // namespace
 
@@ -53,6 +64,21 @@ public:
         new_player.reset();
         main_menu.reset();
         loading.reset();
+    }
+
+    // The cards only a level or a mini-game opens (each with its own shade of the whole screen),
+    // unless one is still on the stack or named by a request.
+    void drop_play_slot_screens()
+    {
+        if (!stack->requests_empty())
+            return;
+        const auto drop = [](auto& slot) {
+            if (slot && !slot->is_active())
+                slot.reset();
+        };
+        drop(game_pause);
+        drop(mission_failed);
+        drop(lose_life);
     }
 
     ravel::screens::ScreenSystem* stack;
@@ -223,11 +249,22 @@ core::Session& SessionControllerBase::session() { return *impl_->session; }
 void SessionControllerBase::drop_finished_screens(std::int64_t /*step_us*/)
 {
     on_calculate();
+    bool play_dropped = false;
     for (auto it = impl_->live.begin(); it != impl_->live.end();) {
-        if (*it && (*it)->finished())
+        if (*it && (*it)->finished()) {
+            play_dropped = play_dropped || controller_is_play_screen(it->get());
             it = impl_->live.erase(it);
-        else
+        } else {
             ++it;
+        }
+    }
+    // The last level or mini-game has gone: its sounds and the memory it freed are given back (the
+    // menu's own pictures and sounds are held elsewhere and stay).
+    if (play_dropped && std::none_of(impl_->live.begin(), impl_->live.end(),
+                                     [](const auto& screen) { return controller_is_play_screen(screen.get()); })) {
+        impl_->drop_play_slot_screens();
+        ravel::wren::release_loaded_sounds();
+        platform::heap::give_back_free_memory();
     }
     // The session's own step does nothing.
 }

@@ -6,6 +6,10 @@
 //   (a screen still on the stack leaves it in its destructor) and returns the new one, unpushed.
 // - push_screen_kept / push_modal_screen_kept keep a screen in the live list and queue its push; a
 //   live screen is deleted by the sweep (drop_finished_screens) after it finished, never at once.
+//   When the sweep deleted a level's or a mini-game's screen and none is left among the live
+//   screens, the cards only a play opens (pause, mission failed, life lost) are deleted unless on
+//   the stack, the sounds that plays loaded are released (wren/sound_by_path.h) and the heap's
+//   free memory is given back to the system.
 // - Screens never delete themselves: a closed screen sets its finished flag (gui::BasicScreen).
 // - SingleSessionController owns a core::SingleSession (which reads "campaign.xml" when it is made
 //   and raises when it cannot) and starts the program's sequence: the logo, then the start-up

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -39,6 +40,7 @@
 #include "support/game_levels.h"
 #include "support/process_log.h"
 #include "wren/buttons.h"
+#include "wren/sound_by_path.h"
 #include "platform/events.h"
 
 namespace {
@@ -122,6 +124,14 @@ protected:
                     player.click(centre_of(menu->play_button()));
                     player.wait(3);
                 } else {
+                    // Back from the plays: what the rooms and mini-games played is no longer held.
+                    for (const std::string& name : ravel::wren::loaded_sounds()) {
+                        std::string lower = name;
+                        std::transform(lower.begin(), lower.end(), lower.begin(),
+                                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                        if (lower.find("game") != std::string::npos)
+                            play_sounds_on_menu.push_back(name);
+                    }
                     g.quit();
                 }
             } else if (auto* comics = dynamic_cast<gui::ComicsScreen*>(top)) {
@@ -297,6 +307,7 @@ protected:
     int run_clicks = 0; // in the current run
     bool results_shown = false;
     bool shown_player = false;
+    std::vector<std::string> play_sounds_on_menu; // the levels' and mini-games' sounds still held there
     bool left_level = false;
     std::string left_at;
     bool resumed = false;
@@ -316,6 +327,7 @@ TEST_F(CampaignEndToEnd, ANewUserPlaysTheShortCampaignThenLeavesALevelAndContinu
     for (const char* type : {"pipe", "tumble", "gears"})
         EXPECT_GE(mini_games_played[type], 1) << type;
     EXPECT_GE(lessons, 1);
+    EXPECT_EQ(play_sounds_on_menu, std::vector<std::string>{});
     const std::string logged = log.text();
     for (const char* fault : {"Failed to load", "EXPECT:"})
         EXPECT_EQ(lines_with(logged, fault), "") << fault;
