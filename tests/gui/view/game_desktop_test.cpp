@@ -349,16 +349,14 @@ TEST_F(GameDesktopTest, LevelCompleteWaitsForEveryTakeEffectInFlight)
     for (int i = 0; i < 50 && !d.is_enabled(); ++i)
         screens->update();
     ASSERT_TRUE(d.is_enabled());
-    // The complete path carries the lives first, then makes the dialog, which here (no skin)
-    // raises: the carry flag tells that the path ran.
-    player().game_mode = 0;
-    player().set_carry_flag(false);
+    // Making the dialog raises here (no skin): a raise tells that the dialog's path ran.
     const auto dialog_shown = [&] {
         try {
             d.calculate();
         } catch (const std::exception&) {
+            return true;
         }
-        return player().carry_flag();
+        return false;
     };
     d.hold_level_complete();
     d.hold_level_complete();

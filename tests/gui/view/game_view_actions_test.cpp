@@ -241,19 +241,18 @@ TEST_F(GameViewActionsTest, AMiniGameGivesItsResultAndTheGameResumesOnce)
 TEST_F(GameViewActionsTest, LevelCompleteWaitsForEveryTakeEffectInFlight)
 {
     gui::GameDesktop& d = campaign_level();
-    // The complete path carries lives and points in mode 0 before it opens the level-complete dialog
-    // (which needs a main skin this fixture lacks: its making raises).
+    // The level-complete dialog needs a main skin this fixture lacks: its making raises. The win
+    // itself (lives and points carried in mode 0) is kept the moment it is seen, before the dialog.
     player().game_mode = 0;
     d.hold_level_complete();
     d.hold_level_complete();
     d.game().mission()->set_complete();
     EXPECT_NO_THROW(d.calculate());
+    EXPECT_TRUE(player().carry_flag()) << "the win waits for no take effect";
     d.release_level_complete();
-    EXPECT_NO_THROW(d.calculate());
-    EXPECT_FALSE(player().carry_flag());
+    EXPECT_NO_THROW(d.calculate()) << "one take effect still flies";
     d.release_level_complete();
     EXPECT_ANY_THROW(d.calculate());
-    EXPECT_TRUE(player().carry_flag());
 }
 
 } // namespace
