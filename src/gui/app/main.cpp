@@ -20,6 +20,7 @@
 #include "gui/app/fatal_error_box.h"
 #include "gui/app/game_app.h"
 #include "gui/app/web_shortcut.h"
+#include "platform/crash_handler.h"
 #include "platform/message_box.h"
 #include "platform/termination.h"
 
@@ -42,9 +43,13 @@ int main(int argc, char** argv)
         }
         // The log goes to the player's data folder, the game's own, which the framework uses as
         // well: the program's folder of an installed game cannot be written.
+        // A crash report of the start, before the framework knows its data folder, goes there too
+        // rather than into the root of the user's data folder that every program shares.
         const std::string log_folder = ravel::gloam::GameApp::user_folder();
-        if (ravel::create_folders(log_folder.c_str()))
+        if (ravel::create_folders(log_folder.c_str())) {
             ravel::set_log_folder(log_folder);
+            platform::debug::set_report_folder(log_folder);
+        }
         try {
             auto app = std::make_unique<ravel::gloam::GameApp>();
             app->Init();
