@@ -187,15 +187,15 @@ void GameApp::Init()
     ravel::wren::set_common_skin_file(data_path("common_skin.xml"));
     ravel::wren::create_common_skin(mResourceManager.get());
     tell_damaged_files();
-    // Asked to end while the player read what the start told (a logout, `kill`): the rest of the
-    // start (the object catalogue, the music) would only hold back the saved quit that the main loop
-    // makes at its first turn, by many seconds on a slow machine.
-    if (platform::termination::termination_requested())
-        return;
+    // Asked to end while the player read what the start told (a logout, `kill`): the object catalogue
+    // and the music would only hold back the saved quit that the main loop makes at its first turn,
+    // by many seconds on a slow machine. The rest of the start is quick and stays.
+    const bool ending = platform::termination::termination_requested();
 
     core::Session& session = m_->root->session_controller()->session();
     session.objs_data_reader().set_picture_source(core::skin());
-    session.objs_data_reader().read_all(true);
+    if (!ending)
+        session.objs_data_reader().read_all(true);
 
     m_->root->set_cursor_kind(0);
     SetCustomCursorsEnabled(false);
@@ -203,7 +203,8 @@ void GameApp::Init()
     ravel::wren::set_music_volume_percent(music_volume_setting.value());
     m_->music.set_fade_in_speed(fadein_speed.value());
     m_->music.set_fade_out_speed(fadeout_speed.value());
-    play_music(music_playlist.value(), false);
+    if (!ending)
+        play_music(music_playlist.value(), false);
     Wren::InitTriangleSpanTable();
     // The settings were written as the application started; a failure is told with the game's words.
     gui::note_save(gui::SavedFile::settings, user_config_saved());

@@ -107,7 +107,8 @@ TEST_F(FullScreenUnderX, ANewUserReachesTheFirstLevelByClicksWithTheWholePicture
         if (!platform::fs::exists("/usr/bin/xvfb-run"))
             GTEST_SKIP() << "xvfb-run is missing (tools/deps.sh installs the package xvfb)";
         // The run under a virtual X server of 1280 x 1024 (5:4), without a window manager, started
-        // beside the tests (not in this run's copy of the data) so that its screenshots stay.
+        // beside the tests (not in this run's copy of the data); its screenshots go to the tests'
+        // output folder wherever it starts.
         fs::current_path(previous_folder);
         const testsupport::ChildResult child = testsupport::run_child(
             "/usr/bin/xvfb-run",
