@@ -11,6 +11,7 @@
 #include "base/save_file.h"
 #include "base/whole_file.h"
 #include "platform/checksum.h"
+#include "platform/durable_write.h"
 #include "platform/fs.h"
 
 namespace ravel {
@@ -36,12 +37,13 @@ std::string content_sum_line(const ContentSum& sum)
     return line;
 }
 
-// The sums the checksum file accepts; empty when it holds none (or cannot be read).
+// The sums a checksum file accepts: its lines of the form a save writes. Empty when it holds none,
+// or when it cannot be read as a checksum file at all (a folder, more bytes than any checksum file).
 std::vector<ContentSum> accepted_content_sums(const std::string& sum_file)
 {
     std::vector<ContentSum> sums;
     std::string text;
-    if (!read_whole_file(sum_file.c_str(), text, 1u << 16))
+    if (platform::fs::is_folder(sum_file) || !read_whole_file(sum_file.c_str(), text, 1u << 16))
         return sums;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -66,8 +68,19 @@ bool content_sum_accepted(const std::vector<ContentSum>& accepted, const Content
     return std::find(accepted.begin(), accepted.end(), sum) != accepted.end();
 }
 
+// How the checksum file judges bytes of the sum `sum`.
+ChecksumCheck judge_content_sum(const std::string& sum_file, const ContentSum& sum)
+{
+    if (!platform::fs::exists(sum_file))
+        return ChecksumCheck::none;
+    const std::vector<ContentSum> accepted = accepted_content_sums(sum_file);
+    if (accepted.empty())
+        return ChecksumCheck::unfounded;
+    return content_sum_accepted(accepted, sum) ? ChecksumCheck::matches : ChecksumCheck::differs;
+}
+
 // The sum of what `path` holds now, when that is a good file: one its checksum accepts, or one
-// without a checksum (trusted as it was read before checksums).
+// without evidence against it (trusted as it was read before checksums).
 std::optional<ContentSum> good_content_sum(const std::string& path)
 {
     if (!platform::fs::exists(path) || platform::fs::is_folder(path))
@@ -76,33 +89,56 @@ std::optional<ContentSum> good_content_sum(const std::string& path)
     if (!read_whole_file(path.c_str(), bytes))
         return std::nullopt;
     const ContentSum sum = content_sum_of(bytes);
-    const std::string sum_file = checksum_path(path);
-    if (!platform::fs::exists(sum_file) || content_sum_accepted(accepted_content_sums(sum_file), sum))
-        return sum;
-    return std::nullopt;
+    if (judge_content_sum(checksum_path(path), sum) == ChecksumCheck::differs)
+        return std::nullopt;
+    return sum;
+}
+
+// Writes the checksum lines of `path`. What lies in their place without being a checksum file is
+// set aside first: a folder there would block every save, and foreign bytes are kept, not lost.
+bool write_checksum_lines(const std::string& path, const std::string& lines)
+{
+    set_aside_unfounded_checksum(path);
+    if (save_file(checksum_path(path), lines))
+        return true;
+    log_error.entry() << "Could not save the checksum of " << path << '\n';
+    return false;
 }
 
 } // namespace
 
 std::string checksum_path(const std::string& path) { return path + ".sum"; }
 
+bool checksum_is_evidence(ChecksumCheck check)
+{
+    return check == ChecksumCheck::matches || check == ChecksumCheck::differs;
+}
+
 ChecksumCheck check_bytes_checksum(const std::string& path, std::string_view bytes)
 {
-    const std::string sum_file = checksum_path(path);
-    if (!platform::fs::exists(sum_file))
-        return ChecksumCheck::none;
-    return content_sum_accepted(accepted_content_sums(sum_file), content_sum_of(bytes)) ? ChecksumCheck::matches
-                                                                                        : ChecksumCheck::differs;
+    return judge_content_sum(checksum_path(path), content_sum_of(bytes));
 }
 
 ChecksumCheck check_file_checksum(const std::string& path)
 {
-    if (!platform::fs::exists(checksum_path(path)))
+    const std::string sum_file = checksum_path(path);
+    if (!platform::fs::exists(sum_file))
         return ChecksumCheck::none;
     std::string bytes;
     if (platform::fs::is_folder(path) || !read_whole_file(path.c_str(), bytes))
-        return ChecksumCheck::differs;
+        return accepted_content_sums(sum_file).empty() ? ChecksumCheck::unfounded : ChecksumCheck::differs;
     return check_bytes_checksum(path, bytes);
+}
+
+std::string set_aside_unfounded_checksum(const std::string& path)
+{
+    const std::string sum_file = checksum_path(path);
+    if (!platform::fs::exists(sum_file) || !accepted_content_sums(sum_file).empty())
+        return std::string();
+    std::string aside = set_aside_damaged_file(sum_file);
+    if (!aside.empty())
+        log_info.entry() << "The checksum of " << path << " held no checksum: it was kept as " << aside << '\n';
+    return aside;
 }
 
 bool save_checked_file(const std::string& path, std::string_view data)
@@ -112,20 +148,16 @@ bool save_checked_file(const std::string& path, std::string_view data)
     // Until the new content is in place, the old one must still check.
     if (const std::optional<ContentSum> now = good_content_sum(path); now && *now != fresh)
         sums += content_sum_line(*now);
-    if (!save_file(checksum_path(path), sums)) {
-        log_error.entry() << "Could not save the checksum of " << path << '\n';
-        return false;
-    }
-    return save_file(path, data);
+    return write_checksum_lines(path, sums) && save_file(path, data);
 }
 
 bool remove_checked_file(const std::string& path)
 {
-    if (platform::fs::exists(path) && !delete_file(path.c_str()))
+    if (!platform::fs::remove_durably(path) && platform::fs::exists(path))
         return false;
     const std::string sum_file = checksum_path(path);
-    if (platform::fs::exists(sum_file))
-        delete_file(sum_file.c_str());
+    if (platform::fs::exists(sum_file) && !platform::fs::remove_durably(sum_file))
+        log_error.entry() << "Could not remove the checksum of " << path << '\n';
     return true;
 }
 

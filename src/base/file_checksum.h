@@ -8,8 +8,14 @@
 // file holds now when that one checks (or has no checksum), and only then the file: a kill between
 // the two leaves the old file and a checksum file that accepts it, a kill after them the new file
 // and a checksum file that accepts it. So no kill makes a good file look damaged, and the file's
-// bytes never stand unchecked. A checksum file that cannot be read, or holds no line of that form,
-// accepts nothing.
+// bytes never stand unchecked.
+//
+// The protection never costs what it protects: only a checksum file with a line of that form is
+// evidence, and only such a line naming other bytes marks a file damaged. Whatever else lies in the
+// checksum's place (foreign bytes, nothing, far more bytes than any checksum file, a folder, a file
+// that cannot be read) says nothing about the file: the file is judged as one without a checksum,
+// and the next checksum written sets that thing aside ("<file>.sum.damaged"...) first, so that it
+// never blocks a save.
 #pragma once
 
 #include <string>
@@ -21,20 +27,31 @@ namespace ravel {
 std::string checksum_path(const std::string& path);
 
 enum class ChecksumCheck {
-    none,    // no checksum file: the file is not checked
-    matches, // the file's bytes are among those its checksum file accepts
-    differs, // they are not (or the file or its checksum file cannot be read)
+    none,      // nothing in the checksum's place: the file is not checked
+    unfounded, // something there that holds no checksum line: the file is not checked either
+    matches,   // the file's bytes are among those its checksum file accepts
+    differs,   // they are not (or the file cannot be read beside a checksum)
 };
+// Whether the check is evidence about the file's bytes (matches or differs).
+bool checksum_is_evidence(ChecksumCheck check);
+
 ChecksumCheck check_file_checksum(const std::string& path);
 // The same for bytes read from the file.
 ChecksumCheck check_bytes_checksum(const std::string& path, std::string_view bytes);
+
+// For a file used without evidence because its checksum's place holds no checksum: that thing is
+// set aside now ("<file>.sum.damaged"...), and the file's next save writes the checksum anew. The
+// name it was kept under; empty when there was nothing to set aside or it could not be moved
+// (logged; the next save tries again).
+std::string set_aside_unfounded_checksum(const std::string& path);
 
 // Saves `data` as the whole content of `path` with its checksum (both through the durable save,
 // base/save_file.h), in the order above. False on failure (the cause in platform::last_error()); the
 // file then holds its old content, which its checksum still accepts.
 bool save_checked_file(const std::string& path, std::string_view data);
 
-// Removes the file, then its checksum. False when the file is still there.
+// Removes the file, then its checksum, each removal pushed to the disc with its folder, so that a
+// power cut never brings a removed file back. False when the file is still there.
 bool remove_checked_file(const std::string& path);
 
 } // namespace ravel

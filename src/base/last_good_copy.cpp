@@ -16,40 +16,47 @@ std::string keep_damaged_bytes(const std::string& path)
     std::string bytes;
     if (!read_whole_file(path.c_str(), bytes))
         return std::string();
-    for (int i = 0; i < 100; ++i) {
-        std::string target = path + ".damaged" + (i == 0 ? std::string() : std::to_string(i));
-        if (platform::fs::exists(target))
-            continue;
-        return save_file(target, bytes) ? target : std::string();
-    }
-    return std::string();
+    const std::string target = free_damaged_name(path);
+    return !target.empty() && save_file(target, bytes) ? target : std::string();
 }
 
-// Whether `file` reads whole through `read` and its checksum (when it has one) accepts its bytes.
-// `read` runs either way, so the reader holds what the file gave.
-bool reads_whole_and_checks(const std::string& file, const std::function<bool(const std::string& file)>& read)
+enum class FileJudgement {
+    checked,   // reads whole and its checksum accepts its bytes
+    unchecked, // reads whole, with no evidence either way
+    damaged,   // does not read whole, or its checksum names other bytes
+};
+
+// Reads `file` through `read` and judges it by its checksum. `read` runs either way, so the reader
+// holds what the file gave.
+FileJudgement judge_file(const std::string& file, const std::function<bool(const std::string& file)>& read)
 {
-    const bool whole = read(file);
-    if (!whole)
-        return false;
-    if (check_file_checksum(file) != ChecksumCheck::differs)
-        return true;
+    if (!read(file))
+        return FileJudgement::damaged;
+    switch (check_file_checksum(file)) {
+    case ChecksumCheck::matches: return FileJudgement::checked;
+    case ChecksumCheck::none:
+    case ChecksumCheck::unfounded: return FileJudgement::unchecked;
+    case ChecksumCheck::differs: break;
+    }
     log_error.entry() << "The file " << file << " reads but its bytes are not those saved (its checksum differs)\n";
-    return false;
+    return FileJudgement::damaged;
 }
 
-// The copy's bytes when it reads whole through `read` and checks; false otherwise.
+// The copy's bytes when it reads whole through `read` and nothing speaks against it; false otherwise.
 bool read_good_copy(const std::string& copy, const std::function<bool(const std::string& file)>& read,
                     std::string& good)
 {
-    return platform::fs::exists(copy) && reads_whole_and_checks(copy, read) && read_whole_file(copy.c_str(), good);
+    return platform::fs::exists(copy) && judge_file(copy, read) != FileJudgement::damaged &&
+           read_whole_file(copy.c_str(), good);
 }
 
 // The last good copy takes the place of the file (already out of the way, or never there).
-void put_copy_back(const std::string& path, const std::string& good)
+void put_copy_back(GuardedLoad& result, const std::string& path, const std::string& good)
 {
-    if (!save_checked_file(path, good))
-        log_error.entry() << "Could not put the last good copy of " << path << " back\n";
+    if (save_checked_file(path, good))
+        return;
+    log_error.entry() << "Could not put the last good copy of " << path << " back\n";
+    result.put_back_failed = true;
 }
 
 // The load found `place` damaged with nothing whole to read: its bytes go aside, or stay in place
@@ -60,6 +67,37 @@ void set_aside_as_damaged(GuardedLoad& result, const std::string& place)
     result.damaged_path = set_aside_damaged_file(place);
     if (result.damaged_path.empty())
         result.in_place_path = place;
+}
+
+// A file that read whole without evidence either way is used. What lay in its checksum's place goes
+// aside (the next save writes the checksum anew). A copy with other bytes is judged too: one that
+// checks is kept from being replaced by these, and a damaged one's bytes are kept before a save
+// replaces them (the reader reads the file again after reading such a copy).
+void use_unchecked_file(GuardedLoad& result, const std::string& path,
+                        const std::function<bool(const std::string& file)>& read)
+{
+    result.outcome = GuardedLoad::Outcome::loaded;
+    set_aside_unfounded_checksum(path);
+    const std::string copy = last_good_copy_path(path);
+    std::string bytes;
+    std::string copy_bytes;
+    if (!platform::fs::exists(copy) || !read_whole_file(path.c_str(), bytes))
+        return;
+    const bool copy_reads = !platform::fs::is_folder(copy) && read_whole_file(copy.c_str(), copy_bytes);
+    if (copy_reads && copy_bytes == bytes)
+        return;
+    ChecksumCheck copy_check = copy_reads ? check_bytes_checksum(copy, copy_bytes) : ChecksumCheck::differs;
+    if (!checksum_is_evidence(copy_check)) {
+        copy_check = read(copy) ? ChecksumCheck::none : ChecksumCheck::differs;
+        read(path);
+    }
+    if (copy_check == ChecksumCheck::matches) {
+        log_info.entry() << "The file " << path << " has no checksum and differs from its last good copy: it is "
+                         << "used, and the copy stays until other content is saved\n";
+        result.taken_on_trust = std::move(bytes);
+    } else if (copy_check == ChecksumCheck::differs) {
+        result.damaged_copy_path = set_aside_damaged_file(copy);
+    }
 }
 
 } // namespace
@@ -82,6 +120,28 @@ bool save_object_file_keeping_copy(const std::string& path, const std::function<
     return object_file_bytes(write, exception_mask, bytes) && save_file_keeping_copy(path, bytes);
 }
 
+bool save_file_keeping_copy(const std::string& path, std::string_view data, GuardedLoad& loaded)
+{
+    if (loaded.taken_on_trust) {
+        if (data == *loaded.taken_on_trust) {
+            // Nothing this run made: the copy stays, and the file already holds these bytes.
+            std::string now;
+            if (read_whole_file(path.c_str(), now) && now == data)
+                return true;
+            return save_checked_file(path, data);
+        }
+        loaded.taken_on_trust.reset();
+    }
+    return save_file_keeping_copy(path, data);
+}
+
+bool save_object_file_keeping_copy(const std::string& path, const std::function<void(io::OStream&)>& write,
+                                   int exception_mask, GuardedLoad& loaded)
+{
+    std::string bytes;
+    return object_file_bytes(write, exception_mask, bytes) && save_file_keeping_copy(path, bytes, loaded);
+}
+
 GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(const std::string& file)>& read)
 {
     GuardedLoad result;
@@ -92,8 +152,9 @@ GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(
             return result;
         if (read_good_copy(copy, read, good)) {
             result.outcome = GuardedLoad::Outcome::restored_missing;
-            put_copy_back(path, good);
-            log_info.entry() << "The missing file " << path << " was replaced by its last good copy\n";
+            put_copy_back(result, path, good);
+            if (!result.put_back_failed)
+                log_info.entry() << "The missing file " << path << " was replaced by its last good copy\n";
             return result;
         }
         // The damaged copy is all there is: what it gave is kept, and its bytes are moved out of
@@ -101,10 +162,12 @@ GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(
         set_aside_as_damaged(result, copy);
         return result;
     }
-    if (reads_whole_and_checks(path, read)) {
-        result.outcome = GuardedLoad::Outcome::loaded;
-        return result;
+    switch (judge_file(path, read)) {
+    case FileJudgement::checked: result.outcome = GuardedLoad::Outcome::loaded; return result;
+    case FileJudgement::unchecked: use_unchecked_file(result, path, read); return result;
+    case FileJudgement::damaged: break;
     }
+    const bool copy_there = platform::fs::exists(copy);
     if (read_good_copy(copy, read, good)) {
         result.outcome = GuardedLoad::Outcome::restored;
         // A copy of the damaged bytes needs room on the disk, and a folder has no bytes to copy:
@@ -115,16 +178,22 @@ GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(
         if (result.damaged_path.empty()) {
             log_error.entry() << "Could not keep the damaged file " << path << " aside\n";
             result.in_place_path = path;
+            result.put_back_failed = true;
         } else {
-            put_copy_back(path, good);
+            put_copy_back(result, path, good);
         }
-        log_info.entry() << "The damaged file " << path << " was replaced by its last good copy\n";
+        if (!result.put_back_failed)
+            log_info.entry() << "The damaged file " << path << " was replaced by its last good copy\n";
         return result;
     }
+    // Nothing whole is left: the damaged bytes of the file and of its copy go aside before what the
+    // file still gives is used, so that no save replaces either.
     set_aside_as_damaged(result, path);
-    // What the damaged file itself gave, not what a damaged copy gave.
-    if (platform::fs::exists(copy))
+    if (copy_there) {
+        result.damaged_copy_path = set_aside_damaged_file(copy);
+        // What the damaged file itself gave, not what a damaged copy gave.
         read(result.damaged_in_place() ? path : result.damaged_path);
+    }
     return result;
 }
 

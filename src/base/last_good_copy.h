@@ -8,6 +8,10 @@
 // The file and its copy each keep a checksum beside them (base/file_checksum.h): a file that reads
 // but whose bytes are not those saved counts as damaged, and a copy whose bytes are not those saved
 // is no good copy (it never takes the file's place, and no state read from it is taken for whole).
+// A file without evidence either way (no checksum, or something in the checksum's place that holds
+// none) is used when it reads; but a copy whose checksum checks is replaced only by content that
+// checked or that this run made, never by the unchecked bytes themselves. When neither the file
+// nor its copy is whole, the damaged bytes of both are kept aside before what still reads is used.
 //
 // Every write goes through the durable save (base/save_file.h): the file first, then its copy,
 // so a kill between the two leaves the new file and the previous copy, both whole. Restoring
@@ -16,6 +20,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -37,6 +42,15 @@ class OStream;
 bool save_object_file_keeping_copy(const std::string& path, const std::function<void(io::OStream&)>& write,
                                    int exception_mask);
 
+struct GuardedLoad;
+
+// The same for the file `loaded` came from: while the bytes saved are those the load took on trust
+// (see GuardedLoad::taken_on_trust), the copy stays, and the file, which already holds them, is
+// left as it is.
+bool save_file_keeping_copy(const std::string& path, std::string_view data, GuardedLoad& loaded);
+bool save_object_file_keeping_copy(const std::string& path, const std::function<void(io::OStream&)>& write,
+                                   int exception_mask, GuardedLoad& loaded);
+
 struct GuardedLoad {
     enum class Outcome {
         missing,          // no file and no copy that reads: nothing was read
@@ -51,10 +65,22 @@ struct GuardedLoad {
     // damaged copy with no file); empty when nothing was damaged, or when they could not be kept:
     // the damaged file then stays where it was (see in_place_path).
     std::string damaged_path;
+    // Where the bytes of a damaged copy beside a file that was damaged too (or read without
+    // evidence) were kept ("<file>.bak.damaged..."); empty when there was none.
+    std::string damaged_copy_path;
+    // The file's last good copy was read instead of the file, but could not be written in the
+    // file's place (a full disc, a read-only folder, a damaged file that would not move): the
+    // previous save is what the reader holds, not yet what the file holds.
+    bool put_back_failed = false;
+    // The bytes of a file read without evidence either way while its copy checks and holds other
+    // bytes: they are used, but a save of these same bytes does not replace the copy.
+    std::optional<std::string> taken_on_trust;
     // A damaged file (the file or its copy) that could not be set aside: no later save may
     // overwrite it (see set_aside_before_save). Empty when there is none.
     std::string in_place_path;
 
+    // The file was found damaged and nothing whole was left to read.
+    bool nothing_whole() const { return outcome == Outcome::damaged; }
     // The file was found damaged (whether or not its copy was restored).
     bool found_damage() const { return outcome == Outcome::restored || outcome == Outcome::damaged; }
     // The file's last good copy read whole and took the file's place (damaged or missing).
@@ -67,10 +93,12 @@ struct GuardedLoad {
 // Reads `path` through `read` (which replaces the reader's state with the file's content and
 // answers true when the file read whole). A damaged file (or anything in the file's place that
 // does not read, such as a folder) is kept aside and its last good copy is read instead; when that
-// fails as well, the damaged file is read again, so the reader keeps what the file itself gave
-// (what read before the damage). A missing file is replaced by its last good copy when that reads
-// whole; a damaged copy with no file is set aside, keeping what it gave, so the next save writes
-// neither over it nor over a copy from nothing.
+// fails as well, the damaged copy is set aside too and the damaged file is read again, so the
+// reader keeps what the file itself gave (what read before the damage). A missing file is replaced
+// by its last good copy when that reads whole; a damaged copy with no file is set aside, keeping
+// what it gave, so the next save writes neither over it nor over a copy from nothing. Whatever lies
+// in the checksum's place of a file that reads without holding a checksum is set aside, so that
+// the next save writes the checksum anew.
 GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(const std::string& file)>& read);
 
 // Before a save of what `loaded` read: the damaged file the load could not set aside is set aside

@@ -39,16 +39,20 @@ bool save_object_file(const std::string& path, const std::function<void(io::OStr
     return object_file_bytes(write, exception_mask, bytes) && save_file(path, bytes);
 }
 
-std::string set_aside_damaged_file(const std::string& path)
+std::string free_damaged_name(const std::string& path)
 {
     for (int i = 0; i < 100; ++i) {
-        std::string target = path + ".damaged" + (i == 0 ? std::string() : std::to_string(i));
-        if (platform::fs::exists(target))
-            continue;
-        if (platform::fs::rename_no_replace(path, target))
-            return target;
-        break;
+        std::string name = path + ".damaged" + (i == 0 ? std::string() : std::to_string(i));
+        if (!platform::fs::exists(name))
+            return name;
     }
+    return std::string();
+}
+
+std::string set_aside_damaged_file(const std::string& path)
+{
+    if (std::string target = free_damaged_name(path); !target.empty() && platform::fs::rename_no_replace(path, target))
+        return target;
     log_error.entry() << "Could not set aside the damaged file " << path << '\n';
     return std::string();
 }

@@ -29,6 +29,10 @@ bool save_object_file(const std::string& path, const std::function<void(io::OStr
 // The bytes such a save writes, in `out`; false when the stream ended in failure without raising.
 bool object_file_bytes(const std::function<void(io::OStream&)>& write, int exception_mask, std::string& out);
 
+// The first name of path + ".damaged", ".damaged1", ".damaged2" ... that nothing has; empty when
+// all of them are taken.
+std::string free_damaged_name(const std::string& path);
+
 // Renames a damaged file to path + ".damaged" (".damaged1", ".damaged2" ... when that name is
 // taken, so an older damaged copy is never replaced), before anything can overwrite it. The new
 // name, or an empty string when the file could not be moved (logged).

@@ -163,15 +163,35 @@ int remove_interrupted_writes(std::string_view folder)
     return removed;
 }
 
+namespace {
+
+// The folder of a resolved path.
+std::string durable_folder_of(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// Pushes the folder to the disc, so that a rename or a removal in it survives a power cut.
+bool sync_folder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return fail_with(errno);
+    const bool ok = sync_file(dir, false);
+    const int error = ok ? 0 : last_error();
+    ::close(dir);
+    return ok || fail_with(error);
+}
+
+} // namespace
+
 bool write_durably(std::string_view target, std::string_view data)
 {
     const std::string path = resolve(target);
     if (path.empty() || path.back() == '/')
         return fail_with(ENOENT);
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string(".")
-                               : slash == 0               ? std::string("/")
-                                                          : path.substr(0, slash);
+    const std::string folder = durable_folder_of(path);
 
     // A fresh name each time, made only when nobody has it: two writers sharing a folder never
     // write into one temporary file.
@@ -212,13 +232,24 @@ bool write_durably(std::string_view target, std::string_view data)
         return fail_with(error);
     }
     // The rename itself reaches the disc only with its folder.
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0)
+    return sync_folder(folder);
+}
+
+bool remove_durably(std::string_view target)
+{
+    const std::string path = resolve(target);
+    if (path.empty() || path.back() == '/')
+        return fail_with(ENOENT);
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return errno == ENOENT || fail_with(errno);
+    if (S_ISDIR(info.st_mode))
+        return fail_with(EISDIR);
+    step();
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return fail_with(errno);
-    ok = sync_file(dir, false);
-    error = ok ? 0 : last_error();
-    ::close(dir);
-    return ok || fail_with(error);
+    // Like a rename, a removal reaches the disc only with its folder.
+    return sync_folder(durable_folder_of(path));
 }
 
 } // namespace platform::fs

@@ -22,6 +22,12 @@ namespace platform::fs {
 // the folder failed (the new content is in place but may not survive a power cut).
 bool write_durably(std::string_view path, std::string_view data);
 
+// Removes the file at `path` (a missing one counts as removed) and then pushes its folder to the
+// disc, so that after a power cut the file does not come back. False on failure, with the cause in
+// the thread's last error (a folder is not removed: EISDIR); when only the folder's flush failed,
+// the file is gone but may come back after a power cut.
+bool remove_durably(std::string_view path);
+
 // The temporary files of durable writes that a killed process left in `folder` (not its
 // subfolders): "<target>.tmp-<process id>-<counter>" of a process that no longer runs (never this
 // process's own, whose writes may be under way on another thread) are removed. The number removed.
@@ -38,7 +44,8 @@ struct Plan {
     // Pushing a written file to the disc fails with EIO.
     bool fail_file_sync = false;
     // The process is killed when this step begins (steps: opening the temporary file, each write,
-    // the file's flush, its close, the rename, the folder's flush); -1: never.
+    // the file's flush, its close, the rename, the folder's flush; for a removal: the removal, the
+    // folder's flush); -1: never.
     std::int64_t kill_at_step = -1;
     // When the killing step is a write, this many of its bytes are written first.
     std::size_t kill_after_bytes = 0;

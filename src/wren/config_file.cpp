@@ -168,8 +168,8 @@ bool ConfigFile::read_file(const std::string& path)
         for (auto& [element, list] : salvage_lines(bytes)) {
             AttributeList& into = elements_[element];
             for (auto& attribute : list) {
-                const bool known = std::any_of(into.begin(), into.end(),
-                                               [&](const auto& a) { return a.first == attribute.first; });
+                const bool known =
+                    std::any_of(into.begin(), into.end(), [&](const auto& a) { return a.first == attribute.first; });
                 if (!known)
                     into.push_back(std::move(attribute));
             }
@@ -217,7 +217,11 @@ bool ConfigFile::save(const std::string& path)
     // The partly read store must not replace a damaged file the load could not keep aside.
     if (path == loaded_path_ && !set_aside_before_save(loaded_))
         return false;
-    if (keep_copy_ ? save_file_keeping_copy(path, text()) : save_file(path, text()))
+    const std::string bytes = text();
+    const bool saved = !keep_copy_            ? save_file(path, bytes)
+                       : path == loaded_path_ ? save_file_keeping_copy(path, bytes, loaded_)
+                                              : save_file_keeping_copy(path, bytes);
+    if (saved)
         return true;
     log_error.entry() << "Could not save the configuration file " << path << '\n';
     return false;

@@ -13,6 +13,7 @@
 #include "base/file_checksum.h"
 #include "base/last_good_copy.h"
 #include "platform/durable_write.h"
+#include "support/checksum_states.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "support/temp_dir.h"
@@ -91,8 +92,9 @@ TEST(LastGoodCopy, AMissingOrDamagedFileComesBackFromItsCopyAndNoCopyIsLeftToBeO
         std::string state;      // what the reader holds afterwards
         std::string file_after; // "(absent)", "(folder)" or the bytes
         std::string copy_after;
-        std::string kept_as; // the name the damaged bytes went to ("" when none), after the folder
-        std::string kept;    // what lies there
+        std::string kept_as;        // the name the damaged bytes went to ("" when none), after the folder
+        std::string kept;           // what lies there
+        std::string copy_kept = {}; // what lies at "f.bak.damaged" afterwards ("" when nothing)
     };
     const Case cases[] = {
         {"a whole file", copy_test_bytes("whole:new"), copy_test_bytes("whole:old"), Outcome::loaded, "new",
@@ -102,13 +104,13 @@ TEST(LastGoodCopy, AMissingOrDamagedFileComesBackFromItsCopyAndNoCopyIsLeftToBeO
         {"a missing file with a good copy", copy_test_absent, copy_test_bytes("whole:old"), Outcome::restored_missing,
          "old", "whole:old", "whole:old", "", ""},
         {"a missing file with a damaged copy", copy_test_absent, copy_test_bytes("part:half"), Outcome::damaged, "half",
-         "(absent)", "(absent)", "f.bak.damaged", "part:half"},
+         "(absent)", "(absent)", "f.bak.damaged", "part:half", "part:half"},
         {"a missing file with a folder for a copy", copy_test_absent, copy_test_folder, Outcome::damaged, "",
-         "(absent)", "(absent)", "f.bak.damaged", "(folder)"},
+         "(absent)", "(absent)", "f.bak.damaged", "(folder)", "(folder)"},
         {"a damaged file with a good copy", copy_test_bytes("part:new"), copy_test_bytes("whole:old"),
          Outcome::restored, "old", "whole:old", "whole:old", "f.damaged", "part:new"},
         {"a damaged file with a damaged copy", copy_test_bytes("part:new"), copy_test_bytes("part:old"),
-         Outcome::damaged, "new", "(absent)", "part:old", "f.damaged", "part:new"},
+         Outcome::damaged, "new", "(absent)", "(absent)", "f.damaged", "part:new", "part:old"},
         {"a damaged file without a copy", copy_test_bytes("part:new"), copy_test_absent, Outcome::damaged, "new",
          "(absent)", "(absent)", "f.damaged", "part:new"},
         {"a folder in the file's place with a good copy", copy_test_folder, copy_test_bytes("whole:old"),
@@ -124,6 +126,7 @@ TEST(LastGoodCopy, AMissingOrDamagedFileComesBackFromItsCopyAndNoCopyIsLeftToBeO
         EXPECT_EQ(loaded.damaged_path, c.kept_as.empty() ? std::string() : dir.file(c.kept_as));
         if (!c.kept_as.empty())
             EXPECT_EQ(copy_test_describe(dir.file(c.kept_as)), c.kept);
+        EXPECT_EQ(copy_test_describe(dir.file("f.bak.damaged")), c.copy_kept.empty() ? "(absent)" : c.copy_kept);
         EXPECT_FALSE(loaded.damaged_in_place());
     }
 }
@@ -152,7 +155,7 @@ TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
              put(f, "part:tw");
              put(f + ".bak", "whole:twO");
          },
-         Outcome::damaged, "tw", "(absent)", "whole:twO"},
+         Outcome::damaged, "tw", "(absent)", "(absent)"},
         {"a missing file with a changed copy",
          [&](const std::string& f) {
              std::filesystem::remove(f);
@@ -166,8 +169,14 @@ TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
          },
          Outcome::damaged, "tWo", "(absent)", "(absent)"},
         {"a checksum that holds no checksum",
-         [&](const std::string& f) { put(ravel::checksum_path(f), "crc32 12345678\n"); }, Outcome::restored, "two",
+         [&](const std::string& f) { put(ravel::checksum_path(f), "crc32 12345678\n"); }, Outcome::loaded, "two",
          "whole:two", "whole:two"},
+        {"a changed file whose checksum holds no checksum, with a good copy",
+         [&](const std::string& f) {
+             put(f, "whole:tWo");
+             put(ravel::checksum_path(f), "crc32 12345678\n");
+         },
+         Outcome::loaded, "tWo", "whole:tWo", "whole:two"},
         {"a changed file of an older install, without checksums",
          [&](const std::string& f) {
              std::filesystem::remove(ravel::checksum_path(f));
@@ -267,6 +276,65 @@ TEST(LastGoodCopy, ADamagedFileLeftInPlaceIsSetAsideBeforeTheSave)
     EXPECT_FALSE(moved);
     EXPECT_TRUE(loaded.damaged_in_place());
     EXPECT_EQ(copy_test_describe(path), "part:again");
+}
+
+// A removal reaches the disc with its folder, as a save does: after a power cut a removed saved game
+// must not come back beside a players' file that already marks its level done.
+TEST(CheckedFile, ARemovalIsPushedToTheDiscWithItsFolder)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("level0");
+    ASSERT_TRUE(ravel::save_checked_file(path, "whole:game"));
+    platform::fs::faults::arm({});
+    EXPECT_TRUE(ravel::remove_checked_file(path));
+    const std::int64_t steps = platform::fs::faults::steps_taken();
+    platform::fs::faults::disarm();
+    // The file and its checksum: each removal, then its folder's flush.
+    EXPECT_EQ(steps, 4);
+    EXPECT_EQ(copy_test_describe(path), "(absent)");
+    EXPECT_EQ(copy_test_describe(ravel::checksum_path(path)), "(absent)");
+
+    // A kill at the folder's flush comes after the file is gone.
+    ASSERT_TRUE(ravel::save_checked_file(path, "whole:game"));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::fs::faults::arm({.kill_at_step = 1});
+        ravel::remove_checked_file(path);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(copy_test_describe(path), "(absent)");
+}
+
+// Only a checksum line as a save writes it is evidence about the file's bytes; whatever else lies in
+// the checksum's place says nothing (and a save sets it aside rather than being blocked by it).
+TEST(CheckedFile, OnlyAWellFormedChecksumIsEvidence)
+{
+    for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
+        SCOPED_TRACE(state.name);
+        testsupport::TempDir dir;
+        const std::string path = dir.file("f");
+        ASSERT_TRUE(ravel::save_checked_file(path, "whole:one"));
+        const std::string kept = testsupport::put_checksum_in_state(path, state.state);
+        const ravel::ChecksumCheck expected =
+            state.state == testsupport::ChecksumState::whole     ? ravel::ChecksumCheck::matches
+            : state.state == testsupport::ChecksumState::missing ? ravel::ChecksumCheck::none
+                                                                 : ravel::ChecksumCheck::unfounded;
+        EXPECT_EQ(ravel::check_file_checksum(path), expected);
+        EXPECT_EQ(ravel::check_bytes_checksum(path, "whole:one"), expected);
+        EXPECT_EQ(ravel::checksum_is_evidence(expected), state.state == testsupport::ChecksumState::whole);
+        ASSERT_TRUE(ravel::save_checked_file(path, "whole:two"));
+        EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::matches);
+        EXPECT_EQ(testsupport::describe_place(ravel::checksum_path(path) + ".damaged"),
+                  testsupport::checksum_state_sets_aside(state.state) ? kept : "(absent)");
+        // A well-formed checksum that names other bytes is the one thing that marks a file damaged.
+        testsupport::write_file(path, "whole:tWo");
+        EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::differs);
+    }
 }
 
 } // namespace

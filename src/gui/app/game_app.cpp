@@ -242,7 +242,12 @@ void GameApp::tell_damaged_files()
         return strings != nullptr && strings->has_text(key) ? platform::text::wide_to_utf8(strings->text(key))
                                                             : english;
     };
-    const std::string restored = text("menu/saved-files/@restored", "The previous save was restored.");
+    const SavedFileEndings endings{
+        text("menu/saved-files/@restored", "The previous save was restored."),
+        text("menu/saved-files/@not_put_back", "The previous save is used, but it could not be written back (the "
+                                               "disk may be full or the save folder read-only)."),
+        text("menu/saved-files/@nothing_whole",
+             "No whole save of it was left: the game goes on with what could still be read.")};
     struct SavedFile {
         const ravel::GuardedLoad& load;
         const char* kind; // the keys' prefix in the string table
@@ -259,7 +264,7 @@ void GameApp::tell_damaged_files()
         const SavedFileTexts texts{
             text(key + "_damaged", std::string(file.name) + " was damaged and has been set aside"),
             text(key + "_missing", std::string(file.name) + " was missing")};
-        const std::string notice = saved_file_notice(file.load, texts, restored);
+        const std::string notice = saved_file_notice(file.load, texts, endings);
         if (!notice.empty())
             platform::message_box::show({notice, mProductName});
     }

@@ -134,11 +134,15 @@ bool GameDesktop::Impl_::restore_game()
     const std::string path = session->autosave_path(id->level());
     if (path.empty() || !ravel::file_exists(path.c_str()))
         return false;
-    // Bytes changed on the disc may still read as a game: the checksum tells them.
-    if (ravel::check_file_checksum(path) == ravel::ChecksumCheck::differs) {
+    // Bytes changed on the disc may still read as a game: the checksum tells them. What holds no
+    // checksum in the checksum's place tells nothing: it goes aside and the next save writes one.
+    const ravel::ChecksumCheck check = ravel::check_file_checksum(path);
+    if (check == ravel::ChecksumCheck::differs) {
         ravel::log_error.entry() << "The saved game " << path << " is damaged: its bytes are not those saved\n";
         return false;
     }
+    if (check == ravel::ChecksumCheck::unfounded)
+        ravel::set_aside_unfounded_checksum(path);
     std::unique_ptr<ravel::io::IFStream> in;
     try {
         in = std::make_unique<ravel::io::IFStream>(path);

@@ -11,12 +11,15 @@
 #include <functional>
 #include <string>
 
+#include "base/file_checksum.h"
 #include "base/last_good_copy.h"
 #include "core/profiles.h"
 #include "core/results.h"
 #include "core/session.h"
 #include "gui/app/damaged_file_notice.h"
 #include "gui/app/stats_file.h"
+#include "platform/durable_write.h"
+#include "support/checksum_states.h"
 #include "support/files.h"
 #include "support/session_folder.h"
 #include "support/stats_fixture.h"
@@ -29,6 +32,7 @@ namespace {
 struct SavedFileStart {
     ravel::GuardedLoad load;
     std::string content;
+    bool saved = false; // the quit's save worked
 };
 
 // One kind of saved file: where it lies under the folder, how a good one is made, and a start
@@ -68,11 +72,13 @@ std::vector<SavedFileKind> saved_file_kinds(testsupport::SessionFolder& env)
              std::string names;
              for (unsigned i = 0; i < profiles.count(); ++i)
                  names += profiles.at(i)->name() + ";";
+             bool saved = true;
              try {
                  profiles.save();
              } catch (const std::exception&) {
+                 saved = false;
              }
-             return SavedFileStart{profiles.last_load(), names};
+             return SavedFileStart{profiles.last_load(), names, saved};
          }},
         {"best results", "saves/results.bin",
          [](const std::string& path) {
@@ -85,8 +91,8 @@ std::vector<SavedFileKind> saved_file_kinds(testsupport::SessionFolder& env)
              std::string names;
              for (const ravel::gloam::core::ResultEntry& entry : results.get("level", 10))
                  names += entry.name + ";";
-             results.save();
-             return SavedFileStart{results.last_load(), names};
+             const bool saved = results.save();
+             return SavedFileStart{results.last_load(), names, saved};
          }},
         {"statistics", "saves/stats.dat",
          [](const std::string& path) {
@@ -105,8 +111,8 @@ std::vector<SavedFileKind> saved_file_kinds(testsupport::SessionFolder& env)
              std::string levels;
              for (const auto& [level, state] : session.stats())
                  levels += level + ";";
-             file.save(session);
-             return SavedFileStart{file.last_load(), levels};
+             const bool saved = file.save(session);
+             return SavedFileStart{file.last_load(), levels, saved};
          }},
         {"settings", "config/config_user.cfg.xml",
          [](const std::string& path) {
@@ -117,14 +123,16 @@ std::vector<SavedFileKind> saved_file_kinds(testsupport::SessionFolder& env)
          },
          [&env](const std::string& path) {
              ravel::wren::ConfigFile store;
-             ravel::wren::start_user_config(store, path, env.dir.file("installed/config_user.cfg.xml"));
-             return SavedFileStart{store.last_load(), store.get<std::string>("profiles/@last_logged", "")};
+             const bool saved =
+                 ravel::wren::start_user_config(store, path, env.dir.file("installed/config_user.cfg.xml"));
+             return SavedFileStart{store.last_load(), store.get<std::string>("profiles/@last_logged", ""), saved};
          },
          true},
     };
 }
 
-enum class SavedFileHarm { none, missing, damaged, folder, oversized };
+// `stale`: whole bytes of an older save (they read) with no checksum beside them.
+enum class SavedFileHarm { none, missing, damaged, folder, oversized, stale };
 
 TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
 {
@@ -136,17 +144,28 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
         bool told;       // the player hears of it
         bool copy_kept;  // the good copy is still there, byte for byte, after the quit
         bool copy_aside; // the damaged copy's bytes lie aside, out of the way of the quit's save
+        bool stale_used; // what was read is the stale file's own content
     };
     const Case cases[] = {
-        {"a missing file with a good copy", SavedFileHarm::missing, SavedFileHarm::none, true, true, true, false},
-        {"a damaged file with a good copy", SavedFileHarm::damaged, SavedFileHarm::none, true, true, true, false},
+        {"a missing file with a good copy", SavedFileHarm::missing, SavedFileHarm::none, true, true, true, false,
+         false},
+        {"a damaged file with a good copy", SavedFileHarm::damaged, SavedFileHarm::none, true, true, true, false,
+         false},
         {"a folder in the file's place with a good copy", SavedFileHarm::folder, SavedFileHarm::none, true, true, true,
+         false, false},
+        {"an oversized file with a good copy", SavedFileHarm::oversized, SavedFileHarm::none, true, true, true, false,
          false},
-        {"an oversized file with a good copy", SavedFileHarm::oversized, SavedFileHarm::none, true, true, true, false},
-        {"a damaged file and a damaged copy", SavedFileHarm::damaged, SavedFileHarm::damaged, false, true, false,
+        {"a damaged file and a damaged copy", SavedFileHarm::damaged, SavedFileHarm::damaged, false, true, false, true,
          false},
-        {"a missing file and a damaged copy", SavedFileHarm::missing, SavedFileHarm::damaged, false, true, false, true},
-        {"neither file nor copy", SavedFileHarm::missing, SavedFileHarm::missing, false, false, false, false},
+        {"a missing file and a damaged copy", SavedFileHarm::missing, SavedFileHarm::damaged, false, true, false, true,
+         false},
+        {"neither file nor copy", SavedFileHarm::missing, SavedFileHarm::missing, false, false, false, false, false},
+        // Nothing tells whether bytes without a checksum are the ones saved: they are used, but a
+        // copy that checks is not replaced by them.
+        {"a stale file without its checksum and a good copy", SavedFileHarm::stale, SavedFileHarm::none, false, false,
+         true, false, true},
+        {"a stale file without its checksum and a damaged copy", SavedFileHarm::stale, SavedFileHarm::damaged, false,
+         false, false, true, true},
     };
     testsupport::SessionFolder env;
     for (const SavedFileKind& kind : saved_file_kinds(env)) {
@@ -154,9 +173,11 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
         const std::string copy = ravel::last_good_copy_path(path);
         std::filesystem::remove_all(std::filesystem::path(path).parent_path());
         const std::string nothing = kind.start(path).content;
+        const std::string stale = testsupport::read_file(path);
         std::filesystem::remove_all(std::filesystem::path(path).parent_path());
         kind.make_good(path);
         const std::string good = testsupport::read_file(path);
+        const std::string good_sum = testsupport::read_file(ravel::checksum_path(path));
         const std::string good_content = kind.start(path).content;
         ASSERT_EQ(testsupport::read_file(copy), good) << kind.name;
         ASSERT_NE(good_content, nothing) << kind.name;
@@ -165,11 +186,18 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
         auto harm = [&](const std::string& place, SavedFileHarm how) {
             std::filesystem::remove_all(place);
             switch (how) {
-            case SavedFileHarm::none: testsupport::write_file(place, good); break;
+            case SavedFileHarm::none:
+                testsupport::write_file(place, good);
+                testsupport::write_file(ravel::checksum_path(place), good_sum);
+                break;
             case SavedFileHarm::missing: break;
             case SavedFileHarm::damaged: testsupport::write_file(place, half); break;
             case SavedFileHarm::folder: std::filesystem::create_directories(place + "/inside"); break;
             case SavedFileHarm::oversized: testsupport::write_file(place, oversized); break;
+            case SavedFileHarm::stale:
+                testsupport::write_file(place, stale);
+                std::filesystem::remove(place + ".sum");
+                break;
             }
         };
         for (const Case& c : cases) {
@@ -181,11 +209,15 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
             EXPECT_EQ(started.load.restored(), c.restored);
             if (c.restored)
                 EXPECT_EQ(started.content, good_content);
-            const std::string notice =
-                ravel::gloam::saved_file_notice(started.load, {"damaged", "missing"}, "restored");
+            if (c.stale_used)
+                EXPECT_EQ(started.content, nothing);
+            const std::string notice = ravel::gloam::saved_file_notice(started.load, {"damaged", "missing"},
+                                                                       {"restored", "not put back", "nothing whole"});
             EXPECT_EQ(!notice.empty(), c.told) << notice;
-            if (c.told)
+            if (c.told) {
                 EXPECT_EQ(notice.find("restored") != std::string::npos, c.restored) << notice;
+                EXPECT_EQ(notice.find("nothing whole") != std::string::npos, !c.restored) << notice;
+            }
             if (c.copy_kept)
                 EXPECT_EQ(testsupport::read_file(copy), good);
             if (c.copy_aside)
@@ -193,6 +225,72 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
             // Whatever was harmed, the next start reads whole.
             EXPECT_EQ(kind.start(path).load.outcome, ravel::GuardedLoad::Outcome::loaded);
         }
+    }
+}
+
+// Whatever lies in the place of a whole file's checksum, the file is used as it is, byte for byte:
+// nothing is told, only what lay in the checksum's place is kept aside, and the quit's save works
+// and writes a checksum that checks.
+TEST(SavedFiles, AChecksumThatHoldsNoChecksumNeverCostsAWholeFile)
+{
+    testsupport::SessionFolder env;
+    for (const SavedFileKind& kind : saved_file_kinds(env)) {
+        const std::string path = env.dir.file(kind.file);
+        const std::string copy = ravel::last_good_copy_path(path);
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+        kind.make_good(path);
+        const std::string good = testsupport::read_file(path);
+        const std::string good_content = kind.start(path).content;
+        for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
+            SCOPED_TRACE(std::string(kind.name) + ": " + state.name);
+            std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+            kind.make_good(path);
+            ASSERT_EQ(testsupport::read_file(path), good);
+            const std::string kept = testsupport::put_checksum_in_state(path, state.state);
+            const SavedFileStart started = kind.start(path);
+            EXPECT_EQ(started.load.outcome, ravel::GuardedLoad::Outcome::loaded);
+            EXPECT_EQ(started.content, good_content);
+            EXPECT_EQ(ravel::gloam::saved_file_notice(started.load, {"damaged", "missing"},
+                                                      {"restored", "not put back", "nothing whole"}),
+                      "");
+            EXPECT_EQ(testsupport::read_file(path), good);
+            EXPECT_EQ(testsupport::read_file(copy), good);
+            EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+            EXPECT_EQ(testsupport::describe_place(path + ".sum.damaged"),
+                      testsupport::checksum_state_sets_aside(state.state) ? kept : "(absent)");
+            EXPECT_TRUE(started.saved);
+            EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::matches);
+        }
+    }
+}
+
+// A damaged file whose last good copy cannot be written back (the disc is full): the copy's content
+// is what the game uses, and the player is told that it is not yet the file's, not that it was
+// restored.
+TEST(SavedFiles, ACopyThatCouldNotBeWrittenBackIsNotToldAsRestored)
+{
+    testsupport::SessionFolder env;
+    for (const SavedFileKind& kind : saved_file_kinds(env)) {
+        SCOPED_TRACE(kind.name);
+        const std::string path = env.dir.file(kind.file);
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+        kind.make_good(path);
+        const std::string good = testsupport::read_file(path);
+        const std::string good_content = kind.start(path).content;
+        testsupport::write_file(path, good.substr(0, good.size() / 2));
+        platform::fs::faults::arm({.write_budget = 0});
+        const SavedFileStart started = kind.start(path);
+        platform::fs::faults::disarm();
+        EXPECT_EQ(started.content, good_content);
+        EXPECT_TRUE(started.load.put_back_failed);
+        const std::string notice = ravel::gloam::saved_file_notice(started.load, {"damaged", "missing"},
+                                                                   {"restored", "not put back", "nothing whole"});
+        EXPECT_NE(notice.find("not put back"), std::string::npos) << notice;
+        EXPECT_EQ(notice.find("restored"), std::string::npos) << notice;
+        // With room again, the next start puts the copy back.
+        const SavedFileStart again = kind.start(path);
+        EXPECT_EQ(again.content, good_content);
+        EXPECT_TRUE(again.saved);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "logic/tasks_list.h"
 #include "platform/durable_write.h"
 #include "support/box_recorder.h"
+#include "support/checksum_states.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "support/fuzz_seeds.h"
@@ -448,6 +449,44 @@ TEST_F(SavedGameTest, ASaveWhoseBytesChangedButStillReadIsSetAsideAndTold)
     EXPECT_FALSE(session().autosave_exists(4));
     EXPECT_EQ(testsupport::read_file(save_path() + ".damaged"), bytes);
     EXPECT_EQ(d.clock(), 0.0f);
+}
+
+// Whatever lies in the place of a whole saved game's checksum, the game is restored as it was
+// saved: nothing is told, only what lay in the checksum's place is kept aside, and the next save
+// works and leaves a checksum that checks.
+TEST_F(SavedGameTest, AChecksumThatHoldsNoChecksumNeverCostsTheSavedGame)
+{
+    testsupport::BoxRecorder boxes;
+    for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
+        SCOPED_TRACE(state.name);
+        {
+            gui::GameDesktop& d = start(campaign_level());
+            for (int i = 0; i < 30; ++i)
+                d.calculate();
+            d.save_game();
+        }
+        desktop.reset();
+        const std::string saved = testsupport::read_file(save_path());
+        ASSERT_FALSE(saved.empty());
+        const std::string kept = testsupport::put_checksum_in_state(save_path(), state.state);
+
+        gui::GameDesktop& d = make_desktop(campaign_level());
+        int breaks = 0;
+        d.set_on_break([&] { ++breaks; });
+        d.prepare_game();
+        EXPECT_EQ(breaks, 1) << "the saved game was not restored";
+        EXPECT_NEAR(d.clock(), 0.3f, 1e-3f);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(testsupport::read_file(save_path()), saved);
+        EXPECT_FALSE(std::filesystem::exists(save_path() + ".damaged"));
+        EXPECT_EQ(testsupport::describe_place(save_path() + ".sum.damaged"),
+                  testsupport::checksum_state_sets_aside(state.state) ? kept : "(absent)");
+        ASSERT_TRUE(d.impl().save_game());
+        EXPECT_EQ(ravel::check_file_checksum(save_path()), ravel::ChecksumCheck::matches);
+        desktop.reset();
+        ravel::remove_checked_file(save_path());
+        std::filesystem::remove_all(save_path() + ".sum.damaged");
+    }
 }
 
 TEST_F(SavedGameTest, ADamagedSaveIsSetAsideToldAndTheLevelStartsAnew)
