@@ -59,6 +59,8 @@ std::string set_aside_damaged_file(const std::string& path)
 
 namespace {
 
+LogChannel log_saves("ravel.saves", log_kind_info);
+
 int remove_interrupted_saves_below(const std::string& folder, int depth)
 {
     int removed = platform::fs::remove_interrupted_writes(folder);
@@ -81,7 +83,8 @@ int remove_interrupted_saves(const std::string& folder)
     // is not the program's.
     const int removed = remove_interrupted_saves_below(folder, 4);
     if (removed > 0)
-        log_info.entry() << "Removed " << removed << " temporary files of interrupted saves in " << folder << '\n';
+        log_saves.entry() << "Removed " << removed << " temporary files of interrupted saves in "
+                          << platform::fs::normalize_separators(folder) << '\n';
     return removed;
 }
 

@@ -9,7 +9,6 @@
 #include <mutex>
 #include <vector>
 
-#include "platform/durable_write.h"
 #include "platform/fs.h"
 
 namespace platform::settings {
@@ -167,16 +166,6 @@ std::string format_value(const Value& value)
     return out;
 }
 
-bool make_folders(const std::string& folder)
-{
-    if (folder.empty() || fs::is_folder(folder))
-        return true;
-    const std::size_t slash = folder.find_last_of('/');
-    if (slash != std::string::npos && slash > 0 && !make_folders(folder.substr(0, slash)))
-        return false;
-    return fs::make_folder(folder) || fs::is_folder(folder);
-}
-
 } // namespace
 
 void set_root_folder(std::string_view folder)
@@ -218,54 +207,6 @@ std::string file_for_key(std::string_view key)
     while (!root.empty() && root.back() == '/')
         root.pop_back();
     return root + path + "/settings.txt";
-}
-
-bool Store::load()
-{
-    mSections.clear();
-    mSetAside.clear();
-    if (!fs::exists(mPath))
-        return true;
-    if (const auto found = fs::find(mPath);
-        found.size() == 1 && static_cast<std::uint64_t>(found[0].size) > max_file_bytes) {
-        // Kept under a free name beside it (never removed: it is the user's file), out of the way.
-        for (int i = 0; i < 100; ++i) {
-            std::string aside = mPath + ".damaged" + (i == 0 ? std::string() : std::to_string(i));
-            if (fs::exists(aside))
-                continue;
-            if (!fs::rename_no_replace(mPath, aside))
-                return false;
-            mSetAside = std::move(aside);
-            return true;
-        }
-        return false;
-    }
-    const fs::Handle h = fs::open(mPath, fs::Access::read, fs::Creation::open_existing);
-    if (h == fs::invalid_handle)
-        return false;
-    std::string text;
-    char buffer[4096];
-    bool ok = true;
-    for (;;) {
-        const std::int64_t n = fs::read(h, buffer, sizeof buffer);
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0)
-            break;
-        // A file that grew while it was read is refused rather than read without end.
-        if (text.size() + static_cast<std::size_t>(n) > max_file_bytes) {
-            ok = false;
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(n));
-    }
-    fs::close(h);
-    if (!ok)
-        return false;
-    from_text(text);
-    return true;
 }
 
 void Store::from_text(std::string_view text)
@@ -314,17 +255,6 @@ std::string Store::to_text() const
             out += escape(name) + "=" + format_value(value) + "\n";
     }
     return out;
-}
-
-bool Store::save() const
-{
-    if (mPath.empty())
-        return false;
-    const std::size_t slash = mPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : mPath.substr(0, slash);
-    if (!make_folders(folder))
-        return false;
-    return fs::write_durably(mPath, to_text());
 }
 
 std::optional<Value> Store::get(std::string_view section, std::string_view name) const

@@ -1,8 +1,9 @@
 // Settings of the current user kept as typed values in a file (what the
 // system registry is elsewhere).
 //
-// A store is one file under the user's configuration folder; a key path such
-// as "Vantorisk\Gloam" names the folder, sub-keys are sections of that file.
+// A store is the content of one file under the user's configuration folder; a
+// key path such as "Vantorisk\Gloam" names the folder, sub-keys are sections of
+// that file.
 // Values keep their type number and their bytes, so that 4-byte numbers,
 // texts and raw data all come back as they were written.
 //
@@ -52,20 +53,9 @@ class Store {
 public:
     explicit Store(std::string path) : mPath(std::move(path)) {}
 
-    // No real settings file comes near this size.
+    // No real settings file comes near this size: a larger one is not read (base/settings_file.h
+    // reads and saves the store's file as every saved file of the program).
     static constexpr std::uint64_t max_file_bytes = 1u << 20;
-
-    // Reads the file. A missing file is an empty store (true); false when the
-    // file exists but cannot be read. A file larger than max_file_bytes is not
-    // read: it is moved aside (see set_aside_path()) and the store is empty, so
-    // the defaults stand and the next save writes a file of the usual size.
-    bool load();
-    // Where the last load moved a file too large to be a settings file; empty when it did not.
-    const std::string& set_aside_path() const { return mSetAside; }
-    // Writes the whole store durably (platform/durable_write.h: the same write
-    // every save of the program goes through); the folders are made as needed.
-    // False when any step fails (the old file is then unchanged).
-    bool save() const;
 
     std::optional<Value> get(std::string_view section, std::string_view name) const;
     void set(std::string_view section, std::string_view name, Value value);
@@ -76,13 +66,12 @@ public:
     // Sections and their values, for inspection.
     const std::map<std::string, std::map<std::string, Value>>& sections() const { return mSections; }
 
-    // The text form of the store and its reverse (used by load and save).
+    // The text form of the store (the file's content) and its reverse.
     std::string to_text() const;
     void from_text(std::string_view text);
 
 private:
     std::string mPath;
-    std::string mSetAside;
     std::map<std::string, std::map<std::string, Value>> mSections;
 };
 

@@ -13,6 +13,7 @@
 
 #include "base/properties.h"
 #include "base/save_file.h"
+#include "base/settings_file.h"
 #include "core/mask_data.h"
 #include "core/objs_data_reader.h"
 #include "core/profiles.h"
@@ -110,13 +111,16 @@ struct SavePaths {
         return {"settings", path,
                 [path](int g) {
                     platform::settings::Store store(path);
+                    ravel::GuardedLoad loaded;
                     for (int i = 0; i < g; ++i)
                         store.set("Section", "Name" + std::to_string(i), {1, "value " + std::to_string(i)});
-                    return store.save();
+                    return ravel::save_settings_store(store, loaded);
                 },
                 [path] {
                     platform::settings::Store store(path);
-                    if (!store.load() || store.sections().empty())
+                    const ravel::GuardedLoad loaded = ravel::load_settings_store(store);
+                    const bool whole = loaded.outcome == ravel::GuardedLoad::Outcome::loaded || loaded.restored();
+                    if (!whole || store.sections().empty())
                         return -1;
                     return static_cast<int>(store.sections().at("Section").size());
                 }};

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/last_good_copy.h"
 #include "framework/demo/demo_state.h"
 #include "framework/net/http_transfer.h"
 #include "framework/graphics/image.h"
@@ -317,6 +318,11 @@ public:
     bool SettingsValueWriteDirect(const std::string& valueName, std::uint32_t type, const std::string& data);
     bool SettingsValueReadDirect(const std::string& valueName, std::uint32_t& type, std::string& data);
     void RegistryErase(const std::wstring& valueName);
+    // The last read of the settings file that found it damaged or missing (restored from its copy,
+    // or set aside); an empty load when none did. For the player to be told.
+    const ravel::GuardedLoad& SettingsFileLoad() const { return mSettingsFileLoad; }
+    // The settings file's path; empty without a key.
+    std::string SettingsFilePath() const;
     std::wstring GetStringOr(const std::string& id, const std::wstring& defaultText);
     void SetString(const std::string& id, const std::wstring& text);
 
@@ -421,6 +427,7 @@ public:
     bool mVideoMemoryDrawing = false;
     std::unique_ptr<MusicInterface> mMusicInterface;
     bool mSettingsRead = false;
+    ravel::GuardedLoad mSettingsFileLoad;
     std::string mProductVersion;
     bool mUrlPending = false;
     bool mQuitAfterUrl = false;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/log.h"
+#include "base/settings_file.h"
 #include "framework/app/app_base.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/paths.h"
@@ -36,28 +37,26 @@ std::string StoreFile(const std::string& registryKey)
     return platform::settings::file_for_key(RemoveTrailingSlash(registryKey));
 }
 
-// Reads the store; a file far too large to be a settings file has been moved aside (its defaults
-// stand): the log says where it went.
-bool LoadStore(platform::settings::Store& store)
+// Reads the store as every saved file is read (base/settings_file.h). A load that found the file
+// damaged or missing is kept in `found`, for the player to be told.
+ravel::GuardedLoad LoadStore(platform::settings::Store& store, ravel::GuardedLoad& found)
 {
-    const bool loaded = store.load();
-    if (!store.set_aside_path().empty())
-        ravel::log_error.entry() << "The settings file " << store.path() << " is far larger than any settings file: "
-                                 << "it was moved to " << store.set_aside_path() << " and the defaults are used\n";
+    ravel::GuardedLoad loaded = ravel::load_settings_store(store);
+    if (loaded.found_damage() || loaded.restored_missing())
+        found = loaded;
     return loaded;
 }
 
 // The write's own outcome is the result: a value that did not reach the file is reported as a
 // failure.
 bool StoreWrite(const std::string& registryKey, const std::string& valueName, std::uint32_t type, const void* data,
-                std::uint32_t byteCount)
+                std::uint32_t byteCount, ravel::GuardedLoad& found)
 {
     const std::string file = StoreFile(registryKey);
     if (file.empty())
         return false;
     platform::settings::Store store(file);
-    if (!LoadStore(store))
-        return false; // an unreadable file is left as it is
+    ravel::GuardedLoad loaded = LoadStore(store, found);
     std::string subKey, name;
     SplitValueName(valueName, subKey, name);
     platform::settings::Value value;
@@ -65,17 +64,17 @@ bool StoreWrite(const std::string& registryKey, const std::string& valueName, st
     if (byteCount > 0 && data != nullptr)
         value.data.assign(static_cast<const char*>(data), byteCount);
     store.set(subKey, name, std::move(value));
-    return store.save();
+    return ravel::save_settings_store(store, loaded);
 }
 
-std::optional<platform::settings::Value> StoreRead(const std::string& registryKey, const std::string& valueName)
+std::optional<platform::settings::Value> StoreRead(const std::string& registryKey, const std::string& valueName,
+                                                   ravel::GuardedLoad& found)
 {
     const std::string file = StoreFile(registryKey);
     if (file.empty())
         return std::nullopt;
     platform::settings::Store store(file);
-    if (!LoadStore(store))
-        return std::nullopt;
+    LoadStore(store, found);
     std::string subKey, name;
     SplitValueName(valueName, subKey, name);
     return store.get(subKey, name);
@@ -115,7 +114,7 @@ bool WrenAppBase::RegistryWrite(const std::string& valueName, std::uint32_t type
     if (mDemo.playing && mDemo.started) {
         return !DemoRecordsRead() || TakeDemoOkRecord();
     }
-    const bool ok = StoreWrite(mRegistryKey, valueName, type, data, byteCount);
+    const bool ok = StoreWrite(mRegistryKey, valueName, type, data, byteCount, mSettingsFileLoad);
     if (DemoRecordsWritten()) {
         WriteDemoEvent(mDemo, mUpdateCount, kDemoRegistryWrite);
         mDemo.stream.WriteBits(ok ? 1 : 0, 1);
@@ -150,7 +149,7 @@ bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type
         byteCount = static_cast<std::uint32_t>(bytes.size());
         return true;
     }
-    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName);
+    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName, mSettingsFileLoad);
     // A value larger than the caller's buffer is not read.
     const bool ok = value && value->data.size() <= byteCount;
     if (ok) {
@@ -174,15 +173,15 @@ bool WrenAppBase::RegistryRead(const std::string& valueName, std::uint32_t& type
 bool WrenAppBase::SettingsWriteDirect(const std::string& valueName, const std::string& text)
 {
     // The terminator is stored with the text, as the system's string values keep it.
-    return !mRegistryKey.empty() &&
-           StoreWrite(mRegistryKey, valueName, REG_SZ, text.c_str(), static_cast<std::uint32_t>(text.size() + 1));
+    return !mRegistryKey.empty() && StoreWrite(mRegistryKey, valueName, REG_SZ, text.c_str(),
+                                               static_cast<std::uint32_t>(text.size() + 1), mSettingsFileLoad);
 }
 
 bool WrenAppBase::SettingsReadDirect(const std::string& valueName, std::string& text, std::size_t maxBytes)
 {
     if (mRegistryKey.empty())
         return false;
-    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName);
+    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName, mSettingsFileLoad);
     if (!value || value->data.size() > maxBytes)
         return false;
     text = value->data.substr(0, value->data.find('\0'));
@@ -191,15 +190,15 @@ bool WrenAppBase::SettingsReadDirect(const std::string& valueName, std::string& 
 
 bool WrenAppBase::SettingsValueWriteDirect(const std::string& valueName, std::uint32_t type, const std::string& data)
 {
-    return !mRegistryKey.empty() &&
-           StoreWrite(mRegistryKey, valueName, type, data.data(), static_cast<std::uint32_t>(data.size()));
+    return !mRegistryKey.empty() && StoreWrite(mRegistryKey, valueName, type, data.data(),
+                                               static_cast<std::uint32_t>(data.size()), mSettingsFileLoad);
 }
 
 bool WrenAppBase::SettingsValueReadDirect(const std::string& valueName, std::uint32_t& type, std::string& data)
 {
     if (mRegistryKey.empty())
         return false;
-    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName);
+    const std::optional<platform::settings::Value> value = StoreRead(mRegistryKey, valueName, mSettingsFileLoad);
     if (!value)
         return false;
     type = value->type;
@@ -226,12 +225,16 @@ void WrenAppBase::RegistryErase(const std::wstring& valueName)
     if (file.empty())
         return;
     platform::settings::Store store(file);
-    if (!LoadStore(store))
-        return;
+    ravel::GuardedLoad loaded = LoadStore(store, mSettingsFileLoad);
     std::string subKey, name;
     SplitValueName(NarrowString(valueName), subKey, name);
     if (store.erase(subKey, name))
-        store.save();
+        ravel::save_settings_store(store, loaded);
+}
+
+std::string WrenAppBase::SettingsFilePath() const
+{
+    return mRegistryKey.empty() ? std::string() : StoreFile(mRegistryKey);
 }
 
 // ---- The application's settings ----

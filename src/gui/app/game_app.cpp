@@ -2,6 +2,9 @@
 
 #include "gui/screens/level_loading_screen.h"
 
+#include <string>
+#include <vector>
+
 #include "base/log.h"
 #include "base/save_file.h"
 #include "core/adapter_seams.h"
@@ -145,7 +148,12 @@ void GameApp::PreInit()
     ravel::wren::App::PreInit();
     // Only this process writes into the save folders now: a temporary file there is one a kill
     // left behind.
-    for (const std::string& folder : {Wren::GetAppDataPath() + "saves", ravel::wren::PathManager::user_path("config")})
+    std::vector<std::string> folders = {Wren::GetAppDataPath() + "saves",
+                                        ravel::wren::PathManager::user_path("config")};
+    // The settings file's own folder (the user's configuration folder, apart from the data folder).
+    if (const std::string settings = SettingsFilePath(); settings.find('/') != std::string::npos)
+        folders.push_back(settings.substr(0, settings.find_last_of('/')));
+    for (const std::string& folder : folders)
         ravel::remove_interrupted_saves(folder);
     m_->profiles.load(m_->profiles_path);
 }
@@ -258,6 +266,7 @@ void GameApp::tell_damaged_files()
         {m_->root->session_controller()->session().results().last_load(), "results", "The best results file"},
         {m_->stats->last_load(), "stats", "The statistics file"},
         {ravel::wren::user_config().last_load(), "settings", "The settings file"},
+        {SettingsFileLoad(), "settings", "The settings file"},
     };
     for (const SavedFile& file : files) {
         const std::string key = std::string("menu/saved-files/@") + file.kind;

@@ -46,8 +46,9 @@ public:
     ~GameApp() override;
 
     void Init() override;
-    // After the single-instance lock: the temporary files of saves a kill interrupted go, and the
-    // players' file is read (a damaged one is set aside and its copy put back: writes).
+    // After the single-instance lock: the temporary files of saves a kill interrupted go (in the
+    // save folders and beside the settings file), and the players' file is read (a damaged one is
+    // set aside and its copy put back: writes).
     void PreInit() override;
     void GotFocus() override;
     void LostFocus() override;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "base/settings_file.h"
 #include "framework/app/app_base.h"
 #include "framework/app/app_data.h"
 #include "framework/app/command_line.h"
@@ -428,7 +429,7 @@ TEST(DemoValuesTest, RecordedSettingsAndValuesComeBackInTheirOrder)
     EXPECT_TRUE(player.RegistryWriteString("Written", "x"));
 
     platform::settings::Store store(platform::settings::file_for_key("DemoValues"));
-    ASSERT_TRUE(store.load());
+    ASSERT_EQ(ravel::load_settings_store(store).outcome, ravel::GuardedLoad::Outcome::loaded);
     EXPECT_EQ(store.get("", "Stored")->data, "other");
     EXPECT_EQ(store.get("", "Written")->data, "w");
 }

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "base/file_checksum.h"
+#include "base/settings_file.h"
 #include "framework/app/app_base.h"
+#include "platform/settings_store.h"
+#include "support/checksum_states.h"
 #include "platform/url.h"
 
 namespace {
@@ -107,7 +111,7 @@ TEST_F(RegistryTest, ValueNamesWithBackslashesNameValuesOfSubKeys)
     ASSERT_TRUE(app.RegistryWriteString("RuntimeError", "top"));
 
     platform::settings::Store store(platform::settings::file_for_key("TestCo\\Sub"));
-    ASSERT_TRUE(store.load());
+    ASSERT_EQ(ravel::load_settings_store(store).outcome, ravel::GuardedLoad::Outcome::loaded);
     EXPECT_EQ(store.get("Test3D", "RuntimeError"), (platform::settings::Value{REG_SZ, "lost"}));
     EXPECT_EQ(store.get("config\\audio", "Level"), (platform::settings::Value{REG_SZ, "7"}));
     EXPECT_EQ(store.get("", "RuntimeError"), (platform::settings::Value{REG_SZ, "top"}));
@@ -231,6 +235,39 @@ TEST_F(UrlOpenTest, OtherAddressesFailAndSuccessMayEndTheRun)
     app.UrlOpenSucceeded(app.mPendingUrl);
     EXPECT_FALSE(app.mUrlPending);
     EXPECT_TRUE(app.mShutdown);
+}
+
+// Whatever lies in the place of the settings file's checksum, the whole file is read as it is: the
+// values come back, nothing is found to tell, only what lay in the checksum's place is kept aside,
+// and the next write works and leaves a checksum that checks.
+TEST_F(RegistryTest, AChecksumThatHoldsNoChecksumNeverCostsTheSettings)
+{
+    for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
+        SCOPED_TRACE(state.name);
+        const std::string path = platform::settings::file_for_key("TestCo\\Sums");
+        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+        {
+            WrenAppBase app;
+            app.mRegistryKey = "TestCo\\Sums";
+            app.mMusicVolume = 0.42;
+            app.WriteSettingsToRegistry();
+        }
+        const std::string good = testsupport::read_file(path);
+        ASSERT_FALSE(good.empty());
+        const std::string kept = testsupport::put_checksum_in_state(path, state.state);
+
+        WrenAppBase app;
+        app.mRegistryKey = "TestCo\\Sums";
+        EXPECT_EQ(StoredDword(app, "MusicVolume"), 42u);
+        EXPECT_FALSE(app.SettingsFileLoad().found_damage());
+        EXPECT_EQ(testsupport::read_file(path), good);
+        EXPECT_EQ(testsupport::read_file(path + ".bak"), good);
+        EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
+        EXPECT_EQ(testsupport::describe_place(path + ".sum.damaged"),
+                  testsupport::checksum_state_sets_aside(state.state) ? kept : "(absent)");
+        EXPECT_TRUE(app.RegistryWriteString("After", "x"));
+        EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::matches);
+    }
 }
 
 } // namespace

@@ -113,7 +113,8 @@ TEST(Entry, ASecondStartTouchesNothingOfTheRunningGame)
 
 // A whole run on the game's data, ended as a logout ends it: the profile report is written beside
 // the log in the player's data folder, never into the data folder, which an installed game cannot
-// write. The temporary file of a save that a kill cut short is gone from the save folder.
+// write. The temporary files of saves that a kill cut short are gone from the save folder and from
+// beside the settings file.
 TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
 {
     namespace fs = std::filesystem;
@@ -137,6 +138,10 @@ TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
         user / "Vantorisk" / "saves" / "autosave" / "p1" / ("level2.tmp-" + std::to_string(killed) + "-4");
     fs::create_directories(cut_short.parent_path());
     testsupport::write_file(cut_short, "a save cut short");
+    // The settings file lives apart, in the user's configuration folder: its saves are cut short too.
+    const fs::path settings_cut_short =
+        folder.path() / "config" / "Vantorisk" / "Gloam" / ("settings.txt.tmp-" + std::to_string(killed) + "-1");
+    testsupport::write_file(settings_cut_short, "a save cut short");
     const int pid = testsupport::start_child(testsupport::binary_dir() + "/bin/gloam", {},
                                              {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                               "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + folder.str() + "/home",
@@ -151,8 +156,8 @@ TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
     for (int waited = 0; waited < 120000 && !ended && !running; waited += 50) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ended = testsupport::child_ended(pid, result);
-        running = testsupport::read_file(user / "gloam.log").find("[WrenWrapper.ScreenSystem] Shown: ") !=
-                  std::string::npos;
+        running =
+            testsupport::read_file(user / "gloam.log").find("[WrenWrapper.ScreenSystem] Shown: ") != std::string::npos;
     }
     ASSERT_FALSE(ended) << "the game ended before it ran";
     EXPECT_TRUE(running) << "the game showed no screen";
@@ -162,6 +167,17 @@ TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
     EXPECT_FALSE(fs::exists(game_folder / "profile.log"));
     EXPECT_TRUE(fs::exists(user / "profile.log"));
     EXPECT_FALSE(fs::exists(cut_short));
+    EXPECT_FALSE(fs::exists(settings_cut_short));
+    // The log names the cleaning's channel and spells its folders as this system does.
+    const std::string log = testsupport::read_file(user / "gloam.log");
+    EXPECT_NE(log.find("[ravel.saves] Removed "), std::string::npos) << log;
+    EXPECT_EQ(log.find("[] Removed "), std::string::npos) << log;
+    for (std::size_t at = log.find("Removed "); at != std::string::npos; at = log.find("Removed ", at + 1))
+        EXPECT_EQ(log.substr(at, log.find('\n', at) - at).find('\\'), std::string::npos) << log;
+    EXPECT_NE(log.find("Removed 1 temporary files of interrupted saves in " +
+                       (folder.path() / "config" / "Vantorisk" / "Gloam").string()),
+              std::string::npos)
+        << log;
 }
 
 } // namespace
