@@ -1,6 +1,5 @@
 #include "platform/crash_handler.h"
 
-#include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,20 +11,18 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/crash_modules.h"
+#include "platform/crash_settings.h"
 #include "platform/debug.h"
-#include "platform/fs.h"
 #include "platform/instance_lock.h"
 #include "platform/instrumentation.h"
 #include "platform/thread.h"
@@ -36,55 +33,6 @@ namespace platform::debug {
 
 namespace signals {
 const int segv = SIGSEGV, bus = SIGBUS, ill = SIGILL, fpe = SIGFPE, abrt = SIGABRT;
-}
-
-const char* const crash_record_name = "crash.record";
-
-// ---- Text without allocation ---------------------------------------------------------------------
-
-SafeText& SafeText::add(const char* text) { return add(text, text != nullptr ? std::strlen(text) : 0); }
-
-SafeText& SafeText::add(const char* text, std::size_t length)
-{
-    for (std::size_t i = 0; i < length && length_ + 1 < capacity_; ++i)
-        buffer_[length_++] = text[i];
-    if (capacity_ > 0)
-        buffer_[length_] = '\0';
-    return *this;
-}
-
-SafeText& SafeText::hex(std::uint64_t value, int width)
-{
-    char digits[17];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[value & 0xF];
-        value >>= 4;
-    } while (value != 0 && n < 16);
-    while (n < width && n < 16)
-        digits[n++] = '0';
-    char out[17];
-    for (int i = 0; i < n; ++i)
-        out[i] = digits[n - 1 - i];
-    return add(out, static_cast<std::size_t>(n));
-}
-
-SafeText& SafeText::decimal(long long value)
-{
-    char digits[24];
-    int n = 0;
-    unsigned long long magnitude =
-        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits[n++] = '-';
-    char out[24];
-    for (int i = 0; i < n; ++i)
-        out[i] = digits[n - 1 - i];
-    return add(out, static_cast<std::size_t>(n));
 }
 
 namespace {
@@ -108,32 +56,6 @@ constexpr long kCrashStateCopyMs = 8000;
 constexpr int kCrashReportStartMs = 5000;
 // A thread that crashes while another one's report is made waits for it at most this long.
 constexpr long kCrashSecondWaitMs = 30000;
-
-// ---- Settings read by the signal handler -----------------------------------------------------------
-// Each is kept in two fixed buffers: a setter fills the one not in use and then switches, so that
-// the handler always reads a whole value without a lock. Setters take a mutex among themselves.
-
-constexpr std::size_t kCrashPathBytes = 4096;
-
-std::mutex& crash_settings_mutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-char g_crash_folders[2][kCrashPathBytes];
-std::atomic<int> g_crash_folder_in_use{-1};
-
-constexpr std::size_t kCrashArgumentBytes = 8192;
-constexpr int kCrashMaxArguments = 32;
-struct CrashReportArguments {
-    char pool[kCrashArgumentBytes];
-    const char* argv[kCrashMaxArguments + 3]; // the program, the arguments, the record, the end
-    int count = 0;                            // arguments after the program
-};
-CrashReportArguments g_crash_arguments[2];
-std::atomic<int> g_crash_arguments_in_use{-1};
-char g_crash_program[kCrashPathBytes];
 
 long crash_monotonic_ms()
 {
@@ -206,161 +128,24 @@ const char* signal_label(int sig)
 
 // ---- What one crash collects (one crash at a time: the first one's thread alone gets here) -------
 
-constexpr int kCrashMaxFrames = 512;
 CpuRegisters g_registers;
-void* g_crash_frames[kCrashMaxFrames];
-CrashModuleAddress g_crash_modules[kCrashMaxFrames];
+void* g_crash_frames[crash_max_frames];
+CrashModuleAddress g_crash_modules[crash_max_frames];
 
-// The modules found in the process's memory map: file names in one pool, load addresses.
-constexpr int kCrashMaxModules = 512;
-constexpr std::size_t kCrashModulePathBytes = 128 * 1024;
-struct CrashMapModule {
-    const char* path = nullptr;
-    std::uintptr_t base = 0; // the lowest address mapped from the file's start; 0 when none
-};
-CrashMapModule g_crash_module_table[kCrashMaxModules];
-int g_crash_module_count = 0;
-char g_crash_module_paths[kCrashModulePathBytes];
-std::size_t g_crash_module_paths_used = 0;
-char g_crash_maps_line[kCrashPathBytes + 256];
-char g_crash_maps_chunk[4096];
 utsname g_crash_uname;
 char g_crash_system[sizeof(utsname) + 4];
-
-std::uintptr_t crash_maps_hex(const char*& p)
-{
-    std::uintptr_t value = 0;
-    for (;; ++p) {
-        const char c = *p;
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0)
-            return value;
-        value = value * 16 + static_cast<std::uintptr_t>(digit);
-    }
-}
-
-const char* crash_maps_skip(const char* p)
-{
-    while (*p != '\0' && *p != ' ')
-        ++p;
-    while (*p == ' ')
-        ++p;
-    return p;
-}
-
-int crash_module_index(const char* path)
-{
-    for (int i = 0; i < g_crash_module_count; ++i)
-        if (std::strcmp(g_crash_module_table[i].path, path) == 0)
-            return i;
-    const std::size_t length = std::strlen(path);
-    if (g_crash_module_count >= kCrashMaxModules || g_crash_module_paths_used + length + 1 > kCrashModulePathBytes)
-        return -1;
-    char* copy = g_crash_module_paths + g_crash_module_paths_used;
-    std::memcpy(copy, path, length + 1);
-    g_crash_module_paths_used += length + 1;
-    g_crash_module_table[g_crash_module_count] = {copy, 0};
-    return g_crash_module_count++;
-}
-
-// One line of /proc/self/maps: "start-end perms offset dev inode path".
-void crash_maps_line(char* line, std::uintptr_t pc, int& pc_module, const std::uintptr_t* lookups, int* frame_modules,
-                     int count)
-{
-    const char* p = line;
-    const std::uintptr_t start = crash_maps_hex(p);
-    if (*p++ != '-')
-        return;
-    const std::uintptr_t end = crash_maps_hex(p);
-    p = crash_maps_skip(p); // to the permissions
-    p = crash_maps_skip(p); // to the offset
-    const std::uintptr_t offset = crash_maps_hex(p);
-    p = crash_maps_skip(p); // to the device
-    p = crash_maps_skip(p); // to the inode
-    p = crash_maps_skip(p); // to the path
-    if (*p != '/')
-        return; // anonymous memory, the stack, the kernel's page
-    const int index = crash_module_index(p);
-    if (index < 0)
-        return;
-    CrashMapModule& module = g_crash_module_table[index];
-    if (offset == 0 && (module.base == 0 || start < module.base))
-        module.base = start;
-    if (pc >= start && pc < end)
-        pc_module = index;
-    for (int i = 0; i < count; ++i)
-        if (lookups[i] >= start && lookups[i] < end)
-            frame_modules[i] = index;
-}
-
-// The module and relative address of each frame, from the process's memory map (read with plain
-// system calls: the loader's own lists need its lock).
-void crash_find_modules(std::uintptr_t pc, CrashModuleAddress& pc_out, void* const* frames, int count,
-                        CrashModuleAddress* out)
-{
-    static std::uintptr_t lookups[kCrashMaxFrames];
-    static int frame_modules[kCrashMaxFrames];
-    for (int i = 0; i < count; ++i) {
-        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
-        // A return address may lie just past its module's end: the call is one byte earlier.
-        lookups[i] = i > 0 && address > 0 ? address - 1 : address;
-        frame_modules[i] = -1;
-        out[i] = CrashModuleAddress{};
-    }
-    int pc_module = -1;
-    g_crash_module_count = 0;
-    g_crash_module_paths_used = 0;
-    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        std::size_t used = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, g_crash_maps_chunk, sizeof g_crash_maps_chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            for (ssize_t i = 0; i < n; ++i) {
-                const char c = g_crash_maps_chunk[i];
-                if (c == '\n') {
-                    g_crash_maps_line[used] = '\0';
-                    crash_maps_line(g_crash_maps_line, pc, pc_module, lookups, frame_modules, count);
-                    used = 0;
-                } else if (used + 1 < sizeof g_crash_maps_line) {
-                    g_crash_maps_line[used++] = c;
-                }
-            }
-        }
-        ::close(fd);
-    }
-    const auto relative_to = [](int index, std::uintptr_t address) {
-        CrashModuleAddress at;
-        if (index < 0)
-            return at;
-        const CrashMapModule& module = g_crash_module_table[index];
-        at.path = module.path;
-        std::uintptr_t bias = module.base;
-        // A program linked at a fixed address names absolute addresses in its symbol table.
-        if (bias != 0 && reinterpret_cast<const Elf64_Ehdr*>(bias)->e_type == ET_EXEC)
-            bias = 0;
-        at.relative = address - bias;
-        return at;
-    };
-    pc_out = relative_to(pc_module, pc);
-    for (int i = 0; i < count; ++i)
-        out[i] = relative_to(frame_modules[i], reinterpret_cast<std::uintptr_t>(frames[i]));
-}
 
 // ---- Files written by the signal handler -----------------------------------------------------------
 
 // The report folder, made when missing ('/' at its end), in `out`.
 bool crash_report_folder_path(SafeText& out)
 {
-    const int in_use = g_crash_folder_in_use.load(std::memory_order_acquire);
-    if (in_use < 0)
+    const char* folder = crash_settings::folder();
+    if (folder == nullptr)
         return false;
-    out.add(g_crash_folders[in_use]);
+    out.add(folder);
     // Each missing folder on the way is made, from the top.
-    char path[kCrashPathBytes];
+    char path[crash_settings::path_bytes];
     const std::size_t length = out.size() < sizeof path ? out.size() : sizeof path - 1;
     std::memcpy(path, out.data(), length);
     path[length] = '\0';
@@ -377,12 +162,12 @@ bool crash_report_folder_path(SafeText& out)
 // so that a reader finds the old file or the whole new one.
 void crash_write_file(const char* name, const char* text, std::size_t length)
 {
-    char target_buffer[kCrashPathBytes];
+    char target_buffer[crash_settings::path_bytes];
     SafeText target(target_buffer, sizeof target_buffer);
     if (!crash_report_folder_path(target))
         return;
     target.add(name);
-    char aside_buffer[kCrashPathBytes];
+    char aside_buffer[crash_settings::path_bytes];
     SafeText aside(aside_buffer, sizeof aside_buffer);
     aside.add(target.data()).add(".tmp-").decimal(::getpid());
     const int fd = ::open(aside.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -398,35 +183,11 @@ void crash_write_file(const char* name, const char* text, std::size_t length)
 constexpr std::size_t kCrashReportBytes = 256 * 1024;
 char g_crash_report_text[kCrashReportBytes];
 
-void crash_add_record_frame(SafeText& out, const char* key, std::uintptr_t address, const CrashModuleAddress& module)
-{
-    out.add(key).add(" ").hex(address).add(" ").hex(module.relative).add(" ").add(module.path).add("\n");
-}
-
 // The crash record: what the reporting program needs to name the frames and build the report.
 void crash_write_record(const CrashInfo& info)
 {
     SafeText out(g_crash_report_text, sizeof g_crash_report_text);
-    out.add("crash record 1\n");
-    out.add("signal ").decimal(info.signal).add("\n");
-    out.add("fault ").hex(info.fault_address).add("\n");
-    out.add("thread ").decimal(info.thread_id).add("\n");
-    const CpuRegisters& r = *info.registers;
-    out.add("registers ").decimal(r.valid ? 1 : 0);
-    for (const std::uint64_t value : {r.rax, r.rbx, r.rcx, r.rdx, r.rsi, r.rdi, r.rbp, r.rsp, r.r8, r.r9, r.r10, r.r11,
-                                      r.r12, r.r13, r.r14, r.r15, r.rip, r.eflags})
-        out.add(" ").hex(value);
-    out.add(" ").hex(r.cs).add(" ").hex(r.gs).add(" ").hex(r.fs).add("\n");
-    crash_add_record_frame(out, "pc", info.pc, info.pc_module);
-    for (int i = 0; i < info.frame_count; ++i)
-        crash_add_record_frame(out, "frame", reinterpret_cast<std::uintptr_t>(info.frames[i]), info.modules[i]);
-    if (info.system[0] != '\0')
-        out.add("system ").add(info.system).add("\n");
-    // The description last, its line ends kept as "\n" and "\\".
-    out.add("description ");
-    for (const char* p = info.description != nullptr ? info.description : ""; *p != '\0'; ++p)
-        *p == '\n' ? out.add("\\n") : *p == '\\' ? out.add("\\\\") : out.add(p, 1);
-    out.add("\nend\n");
+    write_crash_record(info, out);
     crash_write_file(crash_record_name, out.data(), out.size());
 }
 
@@ -478,20 +239,20 @@ void crash_run_state_copy(CrashCallback cb, const CrashInfo& info)
 // Starts the reporting program and waits until it runs (its start closes the pipe) or failed.
 void crash_start_reporting_program()
 {
-    const int in_use = g_crash_arguments_in_use.load(std::memory_order_acquire);
-    if (in_use < 0)
+    int count = 0;
+    const char* const* arguments = crash_settings::arguments(count);
+    if (arguments == nullptr)
         return;
-    CrashReportArguments& args = g_crash_arguments[in_use];
-    char record_buffer[kCrashPathBytes];
+    char record_buffer[crash_settings::path_bytes];
     SafeText record(record_buffer, sizeof record_buffer);
     if (!crash_report_folder_path(record))
         return;
     record.add(crash_record_name);
-    const char* argv[kCrashMaxArguments + 3];
+    const char* argv[crash_settings::max_arguments + 3]; // the program, the arguments, the record, the end
     int argc = 0;
-    argv[argc++] = g_crash_program;
-    for (int i = 0; i < args.count; ++i)
-        argv[argc++] = args.argv[i];
+    argv[argc++] = crash_settings::program();
+    for (int i = 0; i < count; ++i)
+        argv[argc++] = arguments[i];
     argv[argc++] = record.data();
     argv[argc] = nullptr;
     int started[2];
@@ -534,7 +295,7 @@ void crash_start_reporting_program()
 __attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc,
                                       std::uintptr_t fault_address = 0)
 {
-    int n = ::backtrace(g_crash_frames, kCrashMaxFrames);
+    int n = ::backtrace(g_crash_frames, crash_max_frames);
     // Start at the faulting frame, or (without one) at the caller of the handler that called us:
     // the handler's own frames and the signal trampoline are left out.
     int first = 0;
@@ -559,7 +320,7 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     info.pc = g_registers.valid      ? static_cast<std::uintptr_t>(g_registers.rip)
               : info.frame_count > 0 ? reinterpret_cast<std::uintptr_t>(info.frames[0])
                                      : 0;
-    crash_find_modules(info.pc, info.pc_module, info.frames, info.frame_count, g_crash_modules);
+    find_crash_modules(info.pc, info.pc_module, info.frames, info.frame_count, g_crash_modules);
     info.modules = g_crash_modules;
     if (::uname(&g_crash_uname) == 0) {
         SafeText system(g_crash_system, sizeof g_crash_system);
@@ -658,41 +419,19 @@ __attribute__((noinline)) void on_terminate()
     die_by(SIGABRT, nullptr);
 }
 
-void crash_set_folder(std::string_view folder)
-{
-    std::string text(folder);
-    for (char& c : text)
-        if (c == '\\')
-            c = '/';
-    if (text.empty()) {
-        text = fs::user_data_folder();
-        if (text.empty())
-            text = fs::temp_folder();
-    }
-    if (text.back() != '/')
-        text += '/';
-    const int next = g_crash_folder_in_use.load() == 0 ? 1 : 0;
-    const std::size_t length = std::min(text.size(), kCrashPathBytes - 1);
-    std::memcpy(g_crash_folders[next], text.data(), length);
-    g_crash_folders[next][length] = '\0';
-    g_crash_folder_in_use.store(next, std::memory_order_release);
-}
-
 } // namespace
 
 CrashCallback install_crash_handler(CrashCallback callback)
 {
     CrashCallback previous = g_callback.exchange(callback);
-    std::lock_guard<std::mutex> hold(crash_settings_mutex());
+    static std::mutex installing;
+    std::lock_guard<std::mutex> hold(installing);
     if (!g_installed) {
         g_installed = true;
         // Load the unwinder now: the first backtrace() may allocate.
         void* warm[4];
         ::backtrace(warm, 4);
-        const ssize_t n = ::readlink("/proc/self/exe", g_crash_program, sizeof g_crash_program - 1);
-        g_crash_program[n > 0 ? n : 0] = '\0';
-        if (g_crash_folder_in_use.load() < 0)
-            crash_set_folder({});
+        crash_settings::prepare();
         // An alternate stack, so that a stack overflow can still be reported (threads started by
         // platform/thread.h get theirs).
         thread::give_signal_stack();
@@ -712,130 +451,6 @@ void set_first_report(FirstReportWriter writer, const char* file_name)
 {
     g_crash_first_name.store(writer != nullptr ? file_name : nullptr);
     g_crash_first_writer.store(writer);
-}
-
-void set_report_folder(std::string_view folder)
-{
-    std::lock_guard<std::mutex> hold(crash_settings_mutex());
-    crash_set_folder(folder);
-}
-
-std::string report_folder()
-{
-    std::lock_guard<std::mutex> hold(crash_settings_mutex());
-    if (g_crash_folder_in_use.load() < 0)
-        crash_set_folder({});
-    return g_crash_folders[g_crash_folder_in_use.load()];
-}
-
-void set_report_arguments(const std::vector<std::string>& arguments)
-{
-    std::lock_guard<std::mutex> hold(crash_settings_mutex());
-    if (arguments.empty()) {
-        g_crash_arguments_in_use.store(-1, std::memory_order_release);
-        return;
-    }
-    const int next = g_crash_arguments_in_use.load() == 0 ? 1 : 0;
-    CrashReportArguments& args = g_crash_arguments[next];
-    std::size_t used = 0;
-    args.count = 0;
-    for (const std::string& argument : arguments) {
-        if (args.count >= kCrashMaxArguments || used + argument.size() + 1 > kCrashArgumentBytes)
-            break;
-        std::memcpy(args.pool + used, argument.c_str(), argument.size() + 1);
-        args.argv[args.count++] = args.pool + used;
-        used += argument.size() + 1;
-    }
-    g_crash_arguments_in_use.store(next, std::memory_order_release);
-}
-
-namespace {
-
-std::uintptr_t crash_record_hex(std::istream& in)
-{
-    std::string word;
-    in >> word;
-    return static_cast<std::uintptr_t>(std::stoull(word, nullptr, 16));
-}
-
-CrashRecordFrame crash_record_frame(std::istringstream& in)
-{
-    CrashRecordFrame frame;
-    frame.address = crash_record_hex(in);
-    frame.relative = crash_record_hex(in);
-    std::getline(in, frame.module);
-    if (!frame.module.empty() && frame.module.front() == ' ')
-        frame.module.erase(0, 1);
-    return frame;
-}
-
-} // namespace
-
-bool read_crash_record(const std::string& path, CrashRecord& record)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    record = CrashRecord{};
-    std::string line;
-    if (!std::getline(file, line) || line != "crash record 1")
-        return false;
-    try {
-        while (std::getline(file, line)) {
-            std::istringstream in(line);
-            std::string key;
-            in >> key;
-            if (key == "end")
-                return true;
-            if (key == "signal") {
-                in >> record.signal;
-            } else if (key == "fault") {
-                record.fault_address = crash_record_hex(in);
-            } else if (key == "thread") {
-                in >> record.thread_id;
-            } else if (key == "registers") {
-                CpuRegisters& r = record.registers;
-                int valid = 0;
-                in >> valid;
-                r.valid = valid != 0;
-                for (std::uint64_t* value : {&r.rax, &r.rbx, &r.rcx, &r.rdx, &r.rsi, &r.rdi, &r.rbp, &r.rsp, &r.r8,
-                                             &r.r9, &r.r10, &r.r11, &r.r12, &r.r13, &r.r14, &r.r15, &r.rip, &r.eflags})
-                    *value = crash_record_hex(in);
-                r.cs = static_cast<std::uint16_t>(crash_record_hex(in));
-                r.gs = static_cast<std::uint16_t>(crash_record_hex(in));
-                r.fs = static_cast<std::uint16_t>(crash_record_hex(in));
-            } else if (key == "pc") {
-                record.pc = crash_record_frame(in);
-            } else if (key == "frame") {
-                record.frames.push_back(crash_record_frame(in));
-            } else if (key == "system") {
-                record.system = line.size() > 7 ? line.substr(7) : std::string();
-            } else if (key == "description") {
-                const std::string escaped = line.size() > 12 ? line.substr(12) : std::string();
-                for (std::size_t i = 0; i < escaped.size(); ++i) {
-                    if (escaped[i] == '\\' && i + 1 < escaped.size()) {
-                        record.description += escaped[i + 1] == 'n' ? '\n' : escaped[i + 1];
-                        ++i;
-                    } else {
-                        record.description += escaped[i];
-                    }
-                }
-            } else {
-                return false;
-            }
-        }
-    } catch (const std::exception&) {
-        return false; // a number that is none
-    }
-    return false; // cut before its end
-}
-
-std::string system_description()
-{
-    struct utsname names {};
-    if (::uname(&names) != 0)
-        return {};
-    return std::string(names.sysname) + " " + names.release + " " + names.version + " " + names.machine;
 }
 
 void crash_now()
