@@ -3,7 +3,9 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <setjmp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -30,6 +32,18 @@
 extern char** environ;
 
 namespace platform::debug {
+
+const char* signal_label(int sig)
+{
+    switch (sig) {
+    case SIGSEGV: return "SIGSEGV (segmentation fault)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGFPE: return "SIGFPE (arithmetic error)";
+    case SIGABRT: return "SIGABRT (abort)";
+    default: return "signal";
+    }
+}
 
 namespace signals {
 const int segv = SIGSEGV, bus = SIGBUS, ill = SIGILL, fpe = SIGFPE, abrt = SIGABRT;
@@ -70,17 +84,19 @@ void crash_pause_ms(long ms)
     nanosleep(&pause, nullptr);
 }
 
-void crash_write_all(int fd, const char* text, std::size_t length)
+// False when not every byte was written (a full disk).
+bool crash_write_all(int fd, const char* text, std::size_t length)
 {
     while (length > 0) {
         const ssize_t n = ::write(fd, text, length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return false;
         text += n;
         length -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 void crash_note(const char* text) { crash_write_all(2, text, std::strlen(text)); }
@@ -112,18 +128,6 @@ void die_by(int sig, const siginfo_t* info)
     ::raise(sig);
     // A signal that could be caught but not raised again (should not happen): end all the same.
     ::_exit(128 + sig);
-}
-
-const char* signal_label(int sig)
-{
-    switch (sig) {
-    case SIGSEGV: return "SIGSEGV (segmentation fault)";
-    case SIGBUS: return "SIGBUS (bus error)";
-    case SIGILL: return "SIGILL (illegal instruction)";
-    case SIGFPE: return "SIGFPE (arithmetic error)";
-    case SIGABRT: return "SIGABRT (abort)";
-    default: return "signal";
-    }
 }
 
 // ---- What one crash collects (one crash at a time: the first one's thread alone gets here) -------
@@ -158,37 +162,72 @@ bool crash_report_folder_path(SafeText& out)
     return true;
 }
 
-// Writes `text` as the whole file `name` of the report folder: aside first, then renamed over it,
-// so that a reader finds the old file or the whole new one.
-void crash_write_file(const char* name, const char* text, std::size_t length)
+// Writes `text` as the whole file `name` of the report folder: aside first, then renamed over it
+// only when every byte reached the disk, so that a reader finds the old file or the whole new one
+// (a full disk leaves the old one). False when the new file is not there.
+bool crash_write_file(const char* name, const char* text, std::size_t length)
 {
     char target_buffer[crash_settings::path_bytes];
     SafeText target(target_buffer, sizeof target_buffer);
     if (!crash_report_folder_path(target))
-        return;
+        return false;
     target.add(name);
     char aside_buffer[crash_settings::path_bytes];
     SafeText aside(aside_buffer, sizeof aside_buffer);
     aside.add(target.data()).add(".tmp-").decimal(::getpid());
     const int fd = ::open(aside.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        return;
-    crash_write_all(fd, text, length);
-    ::fsync(fd);
-    ::close(fd);
-    if (::rename(aside.data(), target.data()) != 0)
-        ::unlink(aside.data());
+        return false;
+    bool whole = crash_write_all(fd, text, length);
+    whole = ::fsync(fd) == 0 && whole;
+    whole = ::close(fd) == 0 && whole;
+    if (whole && ::rename(aside.data(), target.data()) == 0)
+        return true;
+    ::unlink(aside.data());
+    return false;
+}
+
+// A few descriptors kept open from the installation on and closed first at a crash: a process
+// whose descriptor table is full still has room for its report files, the memory map, the copy and
+// the reporting program's pipe.
+constexpr int kCrashReserveDescriptors = 6;
+int g_crash_reserve[kCrashReserveDescriptors] = {-1, -1, -1, -1, -1, -1};
+
+void crash_keep_reserve()
+{
+    for (int& fd : g_crash_reserve)
+        if (fd < 0)
+            fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+void crash_free_reserve()
+{
+    for (int& fd : g_crash_reserve)
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
 }
 
 constexpr std::size_t kCrashReportBytes = 256 * 1024;
 char g_crash_report_text[kCrashReportBytes];
 
 // The crash record: what the reporting program needs to name the frames and build the report.
-void crash_write_record(const CrashInfo& info)
+bool crash_write_record(const CrashInfo& info)
 {
     SafeText out(g_crash_report_text, sizeof g_crash_report_text);
     write_crash_record(info, out);
-    crash_write_file(crash_record_name, out.data(), out.size());
+    return crash_write_file(crash_record_name, out.data(), out.size());
+}
+
+// Removes a record an earlier crash may have left: the reporting program must not take it for
+// this crash's.
+void crash_remove_record()
+{
+    char path_buffer[crash_settings::path_bytes];
+    SafeText path(path_buffer, sizeof path_buffer);
+    if (crash_report_folder_path(path))
+        ::unlink(path.add(crash_record_name).data());
 }
 
 void crash_write_first_report(const CrashInfo& info)
@@ -209,11 +248,18 @@ void crash_write_first_report(const CrashInfo& info)
 // here: this process's locks may be held by the crash.
 void crash_run_state_copy(CrashCallback cb, const CrashInfo& info)
 {
+    const pid_t parent = ::getpid();
     const pid_t copy = ::_Fork();
     if (copy == 0) {
         // A crash of the copy itself (on any of its threads) ends it at once.
         g_crash_thread.store(static_cast<long>(::syscall(SYS_gettid)));
         g_crash_in_copy.store(true);
+        // The copy never holds the instance lock, and ends with the crashed process: nothing of
+        // the crashed game writes once the lock is free.
+        instance_lock::close_held_descriptors();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(0);
         cb(info);
         ::_exit(0);
     }
@@ -236,8 +282,10 @@ void crash_run_state_copy(CrashCallback cb, const CrashInfo& info)
     }
 }
 
-// Starts the reporting program and waits until it runs (its start closes the pipe) or failed.
-void crash_start_reporting_program()
+// Starts the reporting program and waits until it runs (its start closes the pipe) or failed. It
+// is given the signal the process ends by before the record's path: without a record it still
+// tells the player that the game stopped.
+void crash_start_reporting_program(int ending_signal)
 {
     int count = 0;
     const char* const* arguments = crash_settings::arguments(count);
@@ -248,11 +296,16 @@ void crash_start_reporting_program()
     if (!crash_report_folder_path(record))
         return;
     record.add(crash_record_name);
-    const char* argv[crash_settings::max_arguments + 3]; // the program, the arguments, the record, the end
+    char signal_buffer[24];
+    SafeText signal_text(signal_buffer, sizeof signal_buffer);
+    signal_text.decimal(ending_signal);
+    // The program, the arguments, the signal, the record, the end.
+    const char* argv[crash_settings::max_arguments + 4];
     int argc = 0;
     argv[argc++] = crash_settings::program();
     for (int i = 0; i < count; ++i)
         argv[argc++] = arguments[i];
+    argv[argc++] = signal_text.data();
     argv[argc++] = record.data();
     argv[argc] = nullptr;
     int started[2];
@@ -292,14 +345,86 @@ void crash_start_reporting_program()
     ::close(started[0]);
 }
 
-__attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc,
-                                      std::uintptr_t fault_address = 0)
+// ---- The unwinding, last and guarded ---------------------------------------------------------------
+
+// A stack that the crash damaged (a saved frame pointer overwritten by a buffer overrun) can make
+// the unwinder itself fault. The crash signals are let through while it runs on the crashing
+// thread, and such a fault jumps back here: the frames found before it are kept.
+sigjmp_buf g_unwind_return;
+std::atomic<bool> g_unwinding{false};
+
+__attribute__((noinline)) int crash_unwind(void** frames, int capacity)
 {
-    int n = ::backtrace(g_crash_frames, crash_max_frames);
+    for (int i = 0; i < capacity; ++i)
+        frames[i] = nullptr;
+    volatile int found = 0;
+    if (sigsetjmp(g_unwind_return, 1) == 0) {
+        sigset_t faults;
+        sigemptyset(&faults);
+        for (const int sig : crash_signals)
+            if (sig != SIGABRT)
+                sigaddset(&faults, sig);
+        sigset_t before;
+        g_unwinding.store(true);
+        pthread_sigmask(SIG_UNBLOCK, &faults, &before);
+        found = ::backtrace(frames, capacity);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    } else {
+        // Back from a fault inside the unwinder (the mask as it was before): each frame it found
+        // was stored before it looked for the next.
+        int kept = 0;
+        while (kept < capacity && frames[kept] != nullptr)
+            ++kept;
+        found = kept;
+        crash_note("crash report: the stack is damaged; the frames found before it are reported\n");
+    }
+    g_unwinding.store(false);
+    return found;
+}
+
+// Writes the first report and the record of `info`; true when the record is on disk.
+bool crash_write_reports(const CrashInfo& info)
+{
+    crash_write_first_report(info);
+    return crash_write_record(info);
+}
+
+// The report of a crash in three steps, each of which needs less of the process than the next:
+//  1. what needs no unwinding (the signal, the address, the registers, the module of the faulting
+//     instruction) is written at once;
+//  2. the stack is unwound under a guard and both files are written again with the frames;
+//  3. the copy gathers the application's state and the reporting program is started.
+// The instance lock stays held by this process until it ends: its other threads may still run
+// (the background saver among them), and no new start may share the save folder with them. The
+// copy and the reporting program hold none of it.
+__attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc,
+                                      std::uintptr_t fault_address, long sender, int ending_signal)
+{
+    crash_free_reserve();
+    CrashInfo info;
+    info.signal = sig;
+    info.description = description;
+    info.fault_address = fault_address;
+    info.sender = sender;
+    info.sent_by_itself = sender != 0 && sender == static_cast<long>(::getpid());
+    info.thread_id = static_cast<long>(::syscall(SYS_gettid));
+    info.registers = &g_registers;
+    const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+    info.pc = g_registers.valid ? static_cast<std::uintptr_t>(g_registers.rip) : caller;
+    info.modules = g_crash_modules;
+    if (::uname(&g_crash_uname) == 0) {
+        SafeText system(g_crash_system, sizeof g_crash_system);
+        system.add(g_crash_uname.sysname).add(" ").add(g_crash_uname.release).add(" ");
+        system.add(g_crash_uname.version).add(" ").add(g_crash_uname.machine);
+        info.system = g_crash_system;
+    }
+    find_crash_modules(info.pc, info.pc_module, nullptr, 0, g_crash_modules);
+    bool recorded = crash_write_reports(info);
+
+    const int n = crash_unwind(g_crash_frames, crash_max_frames);
     // Start at the faulting frame, or (without one) at the caller of the handler that called us:
     // the handler's own frames and the signal trampoline are left out.
     int first = 0;
-    const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
     for (int i = 0; i < n; ++i) {
         const auto pc = reinterpret_cast<std::uintptr_t>(g_crash_frames[i]);
         if (fault_pc ? pc == fault_pc : pc == caller) {
@@ -309,33 +434,18 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     }
     if (first >= n)
         first = 0;
-    CrashInfo info;
-    info.signal = sig;
-    info.description = description;
     info.frames = g_crash_frames + first;
     info.frame_count = n - first;
-    info.fault_address = fault_address;
-    info.thread_id = static_cast<long>(::syscall(SYS_gettid));
-    info.registers = &g_registers;
-    info.pc = g_registers.valid      ? static_cast<std::uintptr_t>(g_registers.rip)
-              : info.frame_count > 0 ? reinterpret_cast<std::uintptr_t>(info.frames[0])
-                                     : 0;
+    if (!g_registers.valid && info.frame_count > 0)
+        info.pc = reinterpret_cast<std::uintptr_t>(info.frames[0]);
     find_crash_modules(info.pc, info.pc_module, info.frames, info.frame_count, g_crash_modules);
-    info.modules = g_crash_modules;
-    if (::uname(&g_crash_uname) == 0) {
-        SafeText system(g_crash_system, sizeof g_crash_system);
-        system.add(g_crash_uname.sysname).add(" ").add(g_crash_uname.release).add(" ");
-        system.add(g_crash_uname.version).add(" ").add(g_crash_uname.machine);
-        info.system = g_crash_system;
-    }
+    recorded = crash_write_reports(info) || recorded;
+    if (!recorded)
+        crash_remove_record();
 
-    crash_write_first_report(info);
-    crash_write_record(info);
-    // The next start must find the lock free while the crash is reported.
-    instance_lock::close_held_descriptors();
     if (CrashCallback cb = g_callback.load())
         crash_run_state_copy(cb, info);
-    crash_start_reporting_program();
+    crash_start_reporting_program(ending_signal);
 }
 
 // A thread that crashes while another one's report is made: the first report ends the process.
@@ -352,6 +462,8 @@ void wait_for_first_report()
 void on_signal(int sig, siginfo_t* info, void* context)
 {
     const long me = static_cast<long>(::syscall(SYS_gettid));
+    if (g_unwinding.load() && g_crash_thread.load() == me)
+        siglongjmp(g_unwind_return, 1); // a fault inside the guarded unwinding
     if (g_crashing.exchange(true)) {
         // No second report. Another thread that crashes meanwhile waits for the first report
         // (which ends the process); a crash inside the copy ends the copy at once.
@@ -382,7 +494,11 @@ void on_signal(int sig, siginfo_t* info, void* context)
 #else
     (void)context;
 #endif
-    report(sig, signal_label(sig), pc, info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0);
+    // A signal another process sent (kill) or the process raised (abort, raise) has no faulting
+    // address: si_addr overlays the sender's process id there.
+    const bool sent = info != nullptr && info->si_code <= 0;
+    const std::uintptr_t address = info != nullptr && !sent ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
+    report(sig, signal_label(sig), pc, address, sent ? static_cast<long>(info->si_pid) : 0, sig);
     g_report_done.store(true);
     die_by(sig, info);
 }
@@ -411,7 +527,7 @@ __attribute__((noinline)) void on_terminate()
         }
         SafeText kept(g_crash_terminate_text, sizeof g_crash_terminate_text);
         kept.add(text.c_str(), text.size());
-        report(0, g_crash_terminate_text, 0);
+        report(0, g_crash_terminate_text, 0, 0, 0, SIGABRT);
         g_report_done.store(true);
     } else {
         wait_for_first_report();
@@ -435,6 +551,7 @@ CrashCallback install_crash_handler(CrashCallback callback)
         // An alternate stack, so that a stack overflow can still be reported (threads started by
         // platform/thread.h get theirs).
         thread::give_signal_stack();
+        crash_keep_reserve();
         for (int sig : crash_signals) {
             struct sigaction sa {};
             sa.sa_sigaction = &on_signal;

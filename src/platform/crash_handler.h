@@ -4,19 +4,27 @@
 // A crash may come while any lock is held (the allocator's, inside free() on a damaged heap; the
 // display connection's, in the middle of a request to the X server). The crashing process
 // therefore does only what is safe in a signal handler, each wait with a bound:
-//  1. the first report: "crash.txt" (written by the installed first-report writer, aside and then
-//     renamed) and the crash record beside it, both in the report folder;
-//  2. the single-instance locks are let go (platform/instance_lock.h);
-//  3. the state callback runs in a copy of the crashing process (made without fork handlers, on
+//  1. the first report: "crash.txt" (written by the installed first-report writer) and the crash
+//     record beside it, both in the report folder, first with what needs no unwinding (the
+//     signal, the address or the sender, the registers, the faulting instruction's module), then
+//     again with the frames, unwound under a guard that keeps the frames found before a fault of
+//     the unwinder (a damaged stack). Each file is written aside and renamed only when whole: a
+//     full disk leaves the earlier one. A few descriptors kept in reserve since the installation
+//     are freed first, so a full descriptor table does not keep the report out;
+//  2. the state callback runs in a copy of the crashing process (made without fork handlers, on
 //     the crashing thread, the copy's only thread): what only the crashed memory knows (the log's
 //     trace, the application's diagnostics, a demo being recorded). The copy must not touch the
-//     display. It is stopped when it has not ended within a few seconds (a lock it needs that
-//     the crash left held);
-//  4. the reporting program is started: this program again, with the arguments set by
-//     set_report_arguments() and the crash record's path last; it shares no lock, heap or display
-//     connection with the crashed one and does everything after the first report (the window,
-//     the clipboard, the sending). The crashing process waits only until it runs;
-//  5. the process ends by the crash signal (SIGABRT for an uncaught exception).
+//     display. It holds no instance lock, ends with the crashed process and is stopped when it
+//     has not ended within a few seconds (a lock it needs that the crash left held);
+//  3. the reporting program is started: this program again, with the arguments set by
+//     set_report_arguments(), the signal the process ends by and the crash record's path last
+//     (without a record, a full disk, the signal still tells it what happened); it shares no
+//     lock, heap or display connection with the crashed one and does everything after the first
+//     report (the window, the clipboard, the sending). The crashing process waits only until it
+//     runs;
+//  4. the process ends by the crash signal (SIGABRT for an uncaught exception). Only then is the
+//     single-instance lock (platform/instance_lock.h) free: the crashed process's other threads
+//     may run until its end, and no new start may share the save folder with them.
 //
 // The signal path's sources (crash_handler.cpp, crash_modules.cpp, safe_text.cpp and the readers
 // of crash_settings.cpp) hold only what is safe in a signal handler, apart from the setters and
@@ -39,7 +47,7 @@ using CrashCallback = void (*)(const CrashInfo&);
 using FirstReportWriter = void (*)(const CrashInfo&, SafeText&);
 
 // Installs handlers for SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT and for uncaught C++ exceptions
-// (std::terminate), with `callback` as the state callback (step 3 above; once per crash). Returns
+// (std::terminate), with `callback` as the state callback (step 2 above; once per crash). Returns
 // the callback installed before.
 CrashCallback install_crash_handler(CrashCallback callback);
 
@@ -50,9 +58,14 @@ void set_first_report(FirstReportWriter writer, const char* file_name);
 void set_report_folder(std::string_view folder);
 // The folder a crash would write to now, ending in '/'.
 std::string report_folder();
-// The arguments the reporting program is started with (the crash record's path follows them).
+// The arguments the reporting program is started with (the signal and the crash record's path
+// follow them).
 // Empty (the default): no reporting program is started.
 void set_report_arguments(const std::vector<std::string>& arguments);
+
+// "SIGSEGV (segmentation fault)", ... for the crash signals; "signal" for any other. Safe in a
+// signal handler.
+const char* signal_label(int sig);
 
 // Crashes the process on purpose (SIGSEGV), through the installed handler.
 [[noreturn]] void crash_now();

@@ -27,7 +27,11 @@ struct CrashInfo {
     const char* description = nullptr; // "SIGSEGV", ... or the exception's type and text
     void* const* frames = nullptr;     // the crashing thread's stack, from the faulting frame
     int frame_count = 0;
-    std::uintptr_t fault_address = 0;        // the address the signal names (si_addr); 0 without one
+    std::uintptr_t fault_address = 0; // the address the signal names (si_addr); 0 without one
+    // The process that sent the signal (kill, or this process's own raise or abort); 0 for a
+    // signal the fault raised, which names an address instead.
+    long sender = 0;
+    bool sent_by_itself = false;             // `sender` is the crashed process
     long thread_id = 0;                      // the crashing thread's system id
     const CpuRegisters* registers = nullptr; // never null in the callbacks
     // The frames' modules (frame_count of them); the faulting instruction's is `pc_module`.

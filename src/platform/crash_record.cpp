@@ -41,6 +41,8 @@ void write_crash_record(const CrashInfo& info, SafeText& out)
     out.add("crash record 1\n");
     out.add("signal ").decimal(info.signal).add("\n");
     out.add("fault ").hex(info.fault_address).add("\n");
+    if (info.sender != 0)
+        out.add("sender ").decimal(info.sender).add(info.sent_by_itself ? " itself\n" : "\n");
     out.add("thread ").decimal(info.thread_id).add("\n");
     const CpuRegisters& r = *info.registers;
     out.add("registers ").decimal(r.valid ? 1 : 0);
@@ -80,6 +82,10 @@ bool read_crash_record(const std::string& path, CrashRecord& record)
                 in >> record.signal;
             } else if (key == "fault") {
                 record.fault_address = crash_record_hex(in);
+            } else if (key == "sender") {
+                std::string itself;
+                in >> record.sender >> itself;
+                record.sent_by_itself = itself == "itself";
             } else if (key == "thread") {
                 in >> record.thread_id;
             } else if (key == "registers") {

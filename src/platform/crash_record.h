@@ -29,6 +29,8 @@ struct CrashRecord {
     int signal = 0;
     std::string description;
     std::uintptr_t fault_address = 0;
+    long sender = 0;             // as CrashInfo::sender
+    bool sent_by_itself = false; // as CrashInfo::sent_by_itself
     long thread_id = 0;
     CpuRegisters registers;
     CrashRecordFrame pc;
