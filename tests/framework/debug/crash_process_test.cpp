@@ -344,12 +344,10 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
             EXPECT_NE(firstReport.find("\r\nSystem: Linux "), std::string::npos) << firstReport;
             EXPECT_TRUE(!firstReport.empty() && firstReport.back() == '\n') << firstReport;
         }
-        if (c.sent) {
-            // A sent signal names its sender, not an address.
-            EXPECT_NE(firstReport.find(") sent by process " + std::to_string(::getpid()) + " in thread "),
-                      std::string::npos)
-                << firstReport;
-        }
+        // A sent signal names its sender, not an address.
+        const std::string sender = ") sent by process " + std::to_string(::getpid()) + " in thread ";
+        if (c.sent)
+            EXPECT_NE(firstReport.find(sender), std::string::npos) << firstReport;
 
         // The reporting program: with a display its box comes and is answered by a termination
         // request; without one the box's text is kept in a file and it ends.
@@ -388,6 +386,8 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
             EXPECT_NE(named.find(c.site), std::string::npos) << named;
         else
             EXPECT_EQ(named, kEarlier);
+        if (c.sent)
+            EXPECT_NE(named.find(sender), std::string::npos) << named;
         for (const auto& entry : std::filesystem::directory_iterator(data))
             EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 
