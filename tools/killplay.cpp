@@ -83,8 +83,7 @@ const gloam::core::LevelID killplay_study{0, 0, 0};
 
 long long killplay_now_us()
 {
-    return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -117,7 +116,8 @@ std::optional<gloam::logic::Vector2f> killplay_target(gloam::gui::GameDesktop& d
         }
         for (float y = r.top + 1; y < r.bottom; y += 2)
             for (float x = r.left + 1; x < r.right; x += 2) {
-                const gloam::logic::Vector2f p(static_cast<float>(static_cast<int>(x)), static_cast<float>(static_cast<int>(y)));
+                const gloam::logic::Vector2f p(static_cast<float>(static_cast<int>(x)),
+                                               static_cast<float>(static_cast<int>(y)));
                 if (p.x < 0 || p.x >= 800 || p.y < 0 || p.y >= 600 || !m->shape->contains(p) ||
                     desktop.interface().is_over_panel({static_cast<int>(p.x), static_cast<int>(p.y)}))
                     continue;
@@ -364,8 +364,8 @@ void killplay_log_in(gloam::core::Session& session, const std::string& mode)
 int main(int argc, char** argv)
 {
     // As bin/gloam: started again after a crash, it is that crash's reporting program.
-    if (argc == 3 && std::string(argv[1]) == Wren::CrashHandler::reportOption)
-        return Wren::CrashHandler::RunReport(argv[2]);
+    if (int reported = 0; Wren::CrashHandler::RunReportCommand(argc, argv, reported))
+        return reported;
     Wren::CrashHandler::StartReportingProgram();
     const std::string mode = argc == 2 ? argv[1] : "";
     if (mode != "play" && mode != "paused" && mode != "complete" && mode != "first" && mode != "again") {

@@ -1,10 +1,11 @@
 #include "platform/crash_handler.h"
 
-#include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <setjmp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/utsname.h>
@@ -12,20 +13,18 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/crash_modules.h"
+#include "platform/crash_settings.h"
 #include "platform/debug.h"
-#include "platform/fs.h"
 #include "platform/instance_lock.h"
 #include "platform/instrumentation.h"
 #include "platform/thread.h"
@@ -34,57 +33,20 @@ extern char** environ;
 
 namespace platform::debug {
 
+const char* signal_label(int sig)
+{
+    switch (sig) {
+    case SIGSEGV: return "SIGSEGV (segmentation fault)";
+    case SIGBUS: return "SIGBUS (bus error)";
+    case SIGILL: return "SIGILL (illegal instruction)";
+    case SIGFPE: return "SIGFPE (arithmetic error)";
+    case SIGABRT: return "SIGABRT (abort)";
+    default: return "signal";
+    }
+}
+
 namespace signals {
 const int segv = SIGSEGV, bus = SIGBUS, ill = SIGILL, fpe = SIGFPE, abrt = SIGABRT;
-}
-
-const char* const crash_record_name = "crash.record";
-
-// ---- Text without allocation ---------------------------------------------------------------------
-
-SafeText& SafeText::add(const char* text) { return add(text, text != nullptr ? std::strlen(text) : 0); }
-
-SafeText& SafeText::add(const char* text, std::size_t length)
-{
-    for (std::size_t i = 0; i < length && length_ + 1 < capacity_; ++i)
-        buffer_[length_++] = text[i];
-    if (capacity_ > 0)
-        buffer_[length_] = '\0';
-    return *this;
-}
-
-SafeText& SafeText::hex(std::uint64_t value, int width)
-{
-    char digits[17];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[value & 0xF];
-        value >>= 4;
-    } while (value != 0 && n < 16);
-    while (n < width && n < 16)
-        digits[n++] = '0';
-    char out[17];
-    for (int i = 0; i < n; ++i)
-        out[i] = digits[n - 1 - i];
-    return add(out, static_cast<std::size_t>(n));
-}
-
-SafeText& SafeText::decimal(long long value)
-{
-    char digits[24];
-    int n = 0;
-    unsigned long long magnitude =
-        value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        digits[n++] = '-';
-    char out[24];
-    for (int i = 0; i < n; ++i)
-        out[i] = digits[n - 1 - i];
-    return add(out, static_cast<std::size_t>(n));
 }
 
 namespace {
@@ -109,32 +71,6 @@ constexpr int kCrashReportStartMs = 5000;
 // A thread that crashes while another one's report is made waits for it at most this long.
 constexpr long kCrashSecondWaitMs = 30000;
 
-// ---- Settings read by the signal handler -----------------------------------------------------------
-// Each is kept in two fixed buffers: a setter fills the one not in use and then switches, so that
-// the handler always reads a whole value without a lock. Setters take a mutex among themselves.
-
-constexpr std::size_t kCrashPathBytes = 4096;
-
-std::mutex& crash_settings_mutex()
-{
-    static std::mutex m;
-    return m;
-}
-
-char g_crash_folders[2][kCrashPathBytes];
-std::atomic<int> g_crash_folder_in_use{-1};
-
-constexpr std::size_t kCrashArgumentBytes = 8192;
-constexpr int kCrashMaxArguments = 32;
-struct CrashReportArguments {
-    char pool[kCrashArgumentBytes];
-    const char* argv[kCrashMaxArguments + 3]; // the program, the arguments, the record, the end
-    int count = 0;                            // arguments after the program
-};
-CrashReportArguments g_crash_arguments[2];
-std::atomic<int> g_crash_arguments_in_use{-1};
-char g_crash_program[kCrashPathBytes];
-
 long crash_monotonic_ms()
 {
     timespec now{};
@@ -148,17 +84,19 @@ void crash_pause_ms(long ms)
     nanosleep(&pause, nullptr);
 }
 
-void crash_write_all(int fd, const char* text, std::size_t length)
+// False when not every byte was written (a full disk).
+bool crash_write_all(int fd, const char* text, std::size_t length)
 {
     while (length > 0) {
         const ssize_t n = ::write(fd, text, length);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return;
+            return false;
         text += n;
         length -= static_cast<std::size_t>(n);
     }
+    return true;
 }
 
 void crash_note(const char* text) { crash_write_all(2, text, std::strlen(text)); }
@@ -192,175 +130,26 @@ void die_by(int sig, const siginfo_t* info)
     ::_exit(128 + sig);
 }
 
-const char* signal_label(int sig)
-{
-    switch (sig) {
-    case SIGSEGV: return "SIGSEGV (segmentation fault)";
-    case SIGBUS: return "SIGBUS (bus error)";
-    case SIGILL: return "SIGILL (illegal instruction)";
-    case SIGFPE: return "SIGFPE (arithmetic error)";
-    case SIGABRT: return "SIGABRT (abort)";
-    default: return "signal";
-    }
-}
-
 // ---- What one crash collects (one crash at a time: the first one's thread alone gets here) -------
 
-constexpr int kCrashMaxFrames = 512;
 CpuRegisters g_registers;
-void* g_crash_frames[kCrashMaxFrames];
-CrashModuleAddress g_crash_modules[kCrashMaxFrames];
+void* g_crash_frames[crash_max_frames];
+CrashModuleAddress g_crash_modules[crash_max_frames];
 
-// The modules found in the process's memory map: file names in one pool, load addresses.
-constexpr int kCrashMaxModules = 512;
-constexpr std::size_t kCrashModulePathBytes = 128 * 1024;
-struct CrashMapModule {
-    const char* path = nullptr;
-    std::uintptr_t base = 0; // the lowest address mapped from the file's start; 0 when none
-};
-CrashMapModule g_crash_module_table[kCrashMaxModules];
-int g_crash_module_count = 0;
-char g_crash_module_paths[kCrashModulePathBytes];
-std::size_t g_crash_module_paths_used = 0;
-char g_crash_maps_line[kCrashPathBytes + 256];
-char g_crash_maps_chunk[4096];
 utsname g_crash_uname;
 char g_crash_system[sizeof(utsname) + 4];
-
-std::uintptr_t crash_maps_hex(const char*& p)
-{
-    std::uintptr_t value = 0;
-    for (;; ++p) {
-        const char c = *p;
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0)
-            return value;
-        value = value * 16 + static_cast<std::uintptr_t>(digit);
-    }
-}
-
-const char* crash_maps_skip(const char* p)
-{
-    while (*p != '\0' && *p != ' ')
-        ++p;
-    while (*p == ' ')
-        ++p;
-    return p;
-}
-
-int crash_module_index(const char* path)
-{
-    for (int i = 0; i < g_crash_module_count; ++i)
-        if (std::strcmp(g_crash_module_table[i].path, path) == 0)
-            return i;
-    const std::size_t length = std::strlen(path);
-    if (g_crash_module_count >= kCrashMaxModules || g_crash_module_paths_used + length + 1 > kCrashModulePathBytes)
-        return -1;
-    char* copy = g_crash_module_paths + g_crash_module_paths_used;
-    std::memcpy(copy, path, length + 1);
-    g_crash_module_paths_used += length + 1;
-    g_crash_module_table[g_crash_module_count] = {copy, 0};
-    return g_crash_module_count++;
-}
-
-// One line of /proc/self/maps: "start-end perms offset dev inode path".
-void crash_maps_line(char* line, std::uintptr_t pc, int& pc_module, const std::uintptr_t* lookups, int* frame_modules,
-                     int count)
-{
-    const char* p = line;
-    const std::uintptr_t start = crash_maps_hex(p);
-    if (*p++ != '-')
-        return;
-    const std::uintptr_t end = crash_maps_hex(p);
-    p = crash_maps_skip(p); // to the permissions
-    p = crash_maps_skip(p); // to the offset
-    const std::uintptr_t offset = crash_maps_hex(p);
-    p = crash_maps_skip(p); // to the device
-    p = crash_maps_skip(p); // to the inode
-    p = crash_maps_skip(p); // to the path
-    if (*p != '/')
-        return; // anonymous memory, the stack, the kernel's page
-    const int index = crash_module_index(p);
-    if (index < 0)
-        return;
-    CrashMapModule& module = g_crash_module_table[index];
-    if (offset == 0 && (module.base == 0 || start < module.base))
-        module.base = start;
-    if (pc >= start && pc < end)
-        pc_module = index;
-    for (int i = 0; i < count; ++i)
-        if (lookups[i] >= start && lookups[i] < end)
-            frame_modules[i] = index;
-}
-
-// The module and relative address of each frame, from the process's memory map (read with plain
-// system calls: the loader's own lists need its lock).
-void crash_find_modules(std::uintptr_t pc, CrashModuleAddress& pc_out, void* const* frames, int count,
-                        CrashModuleAddress* out)
-{
-    static std::uintptr_t lookups[kCrashMaxFrames];
-    static int frame_modules[kCrashMaxFrames];
-    for (int i = 0; i < count; ++i) {
-        const auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
-        // A return address may lie just past its module's end: the call is one byte earlier.
-        lookups[i] = i > 0 && address > 0 ? address - 1 : address;
-        frame_modules[i] = -1;
-        out[i] = CrashModuleAddress{};
-    }
-    int pc_module = -1;
-    g_crash_module_count = 0;
-    g_crash_module_paths_used = 0;
-    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        std::size_t used = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, g_crash_maps_chunk, sizeof g_crash_maps_chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            for (ssize_t i = 0; i < n; ++i) {
-                const char c = g_crash_maps_chunk[i];
-                if (c == '\n') {
-                    g_crash_maps_line[used] = '\0';
-                    crash_maps_line(g_crash_maps_line, pc, pc_module, lookups, frame_modules, count);
-                    used = 0;
-                } else if (used + 1 < sizeof g_crash_maps_line) {
-                    g_crash_maps_line[used++] = c;
-                }
-            }
-        }
-        ::close(fd);
-    }
-    const auto relative_to = [](int index, std::uintptr_t address) {
-        CrashModuleAddress at;
-        if (index < 0)
-            return at;
-        const CrashMapModule& module = g_crash_module_table[index];
-        at.path = module.path;
-        std::uintptr_t bias = module.base;
-        // A program linked at a fixed address names absolute addresses in its symbol table.
-        if (bias != 0 && reinterpret_cast<const Elf64_Ehdr*>(bias)->e_type == ET_EXEC)
-            bias = 0;
-        at.relative = address - bias;
-        return at;
-    };
-    pc_out = relative_to(pc_module, pc);
-    for (int i = 0; i < count; ++i)
-        out[i] = relative_to(frame_modules[i], reinterpret_cast<std::uintptr_t>(frames[i]));
-}
 
 // ---- Files written by the signal handler -----------------------------------------------------------
 
 // The report folder, made when missing ('/' at its end), in `out`.
 bool crash_report_folder_path(SafeText& out)
 {
-    const int in_use = g_crash_folder_in_use.load(std::memory_order_acquire);
-    if (in_use < 0)
+    const char* folder = crash_settings::folder();
+    if (folder == nullptr)
         return false;
-    out.add(g_crash_folders[in_use]);
+    out.add(folder);
     // Each missing folder on the way is made, from the top.
-    char path[kCrashPathBytes];
+    char path[crash_settings::path_bytes];
     const std::size_t length = out.size() < sizeof path ? out.size() : sizeof path - 1;
     std::memcpy(path, out.data(), length);
     path[length] = '\0';
@@ -373,61 +162,72 @@ bool crash_report_folder_path(SafeText& out)
     return true;
 }
 
-// Writes `text` as the whole file `name` of the report folder: aside first, then renamed over it,
-// so that a reader finds the old file or the whole new one.
-void crash_write_file(const char* name, const char* text, std::size_t length)
+// Writes `text` as the whole file `name` of the report folder: aside first, then renamed over it
+// only when every byte reached the disk, so that a reader finds the old file or the whole new one
+// (a full disk leaves the old one). False when the new file is not there.
+bool crash_write_file(const char* name, const char* text, std::size_t length)
 {
-    char target_buffer[kCrashPathBytes];
+    char target_buffer[crash_settings::path_bytes];
     SafeText target(target_buffer, sizeof target_buffer);
     if (!crash_report_folder_path(target))
-        return;
+        return false;
     target.add(name);
-    char aside_buffer[kCrashPathBytes];
+    char aside_buffer[crash_settings::path_bytes];
     SafeText aside(aside_buffer, sizeof aside_buffer);
     aside.add(target.data()).add(".tmp-").decimal(::getpid());
     const int fd = ::open(aside.data(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
-        return;
-    crash_write_all(fd, text, length);
-    ::fsync(fd);
-    ::close(fd);
-    if (::rename(aside.data(), target.data()) != 0)
-        ::unlink(aside.data());
+        return false;
+    bool whole = crash_write_all(fd, text, length);
+    whole = ::fsync(fd) == 0 && whole;
+    whole = ::close(fd) == 0 && whole;
+    if (whole && ::rename(aside.data(), target.data()) == 0)
+        return true;
+    ::unlink(aside.data());
+    return false;
+}
+
+// A few descriptors kept open from the installation on and closed first at a crash: a process
+// whose descriptor table is full still has room for its report files, the memory map, the copy and
+// the reporting program's pipe.
+constexpr int kCrashReserveDescriptors = 6;
+int g_crash_reserve[kCrashReserveDescriptors] = {-1, -1, -1, -1, -1, -1};
+
+void crash_keep_reserve()
+{
+    for (int& fd : g_crash_reserve)
+        if (fd < 0)
+            fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+}
+
+void crash_free_reserve()
+{
+    for (int& fd : g_crash_reserve)
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
 }
 
 constexpr std::size_t kCrashReportBytes = 256 * 1024;
 char g_crash_report_text[kCrashReportBytes];
 
-void crash_add_record_frame(SafeText& out, const char* key, std::uintptr_t address, const CrashModuleAddress& module)
-{
-    out.add(key).add(" ").hex(address).add(" ").hex(module.relative).add(" ").add(module.path).add("\n");
-}
-
 // The crash record: what the reporting program needs to name the frames and build the report.
-void crash_write_record(const CrashInfo& info)
+bool crash_write_record(const CrashInfo& info)
 {
     SafeText out(g_crash_report_text, sizeof g_crash_report_text);
-    out.add("crash record 1\n");
-    out.add("signal ").decimal(info.signal).add("\n");
-    out.add("fault ").hex(info.fault_address).add("\n");
-    out.add("thread ").decimal(info.thread_id).add("\n");
-    const CpuRegisters& r = *info.registers;
-    out.add("registers ").decimal(r.valid ? 1 : 0);
-    for (const std::uint64_t value : {r.rax, r.rbx, r.rcx, r.rdx, r.rsi, r.rdi, r.rbp, r.rsp, r.r8, r.r9, r.r10, r.r11,
-                                      r.r12, r.r13, r.r14, r.r15, r.rip, r.eflags})
-        out.add(" ").hex(value);
-    out.add(" ").hex(r.cs).add(" ").hex(r.gs).add(" ").hex(r.fs).add("\n");
-    crash_add_record_frame(out, "pc", info.pc, info.pc_module);
-    for (int i = 0; i < info.frame_count; ++i)
-        crash_add_record_frame(out, "frame", reinterpret_cast<std::uintptr_t>(info.frames[i]), info.modules[i]);
-    if (info.system[0] != '\0')
-        out.add("system ").add(info.system).add("\n");
-    // The description last, its line ends kept as "\n" and "\\".
-    out.add("description ");
-    for (const char* p = info.description != nullptr ? info.description : ""; *p != '\0'; ++p)
-        *p == '\n' ? out.add("\\n") : *p == '\\' ? out.add("\\\\") : out.add(p, 1);
-    out.add("\nend\n");
-    crash_write_file(crash_record_name, out.data(), out.size());
+    write_crash_record(info, out);
+    return crash_write_file(crash_record_name, out.data(), out.size());
+}
+
+// Removes a record an earlier crash may have left: the reporting program must not take it for
+// this crash's.
+void crash_remove_record()
+{
+    char path_buffer[crash_settings::path_bytes];
+    SafeText path(path_buffer, sizeof path_buffer);
+    if (crash_report_folder_path(path))
+        ::unlink(path.add(crash_record_name).data());
 }
 
 void crash_write_first_report(const CrashInfo& info)
@@ -448,11 +248,18 @@ void crash_write_first_report(const CrashInfo& info)
 // here: this process's locks may be held by the crash.
 void crash_run_state_copy(CrashCallback cb, const CrashInfo& info)
 {
+    const pid_t parent = ::getpid();
     const pid_t copy = ::_Fork();
     if (copy == 0) {
         // A crash of the copy itself (on any of its threads) ends it at once.
         g_crash_thread.store(static_cast<long>(::syscall(SYS_gettid)));
         g_crash_in_copy.store(true);
+        // The copy never holds the instance lock, and ends with the crashed process: nothing of
+        // the crashed game writes once the lock is free.
+        instance_lock::close_held_descriptors();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(0);
         cb(info);
         ::_exit(0);
     }
@@ -475,23 +282,30 @@ void crash_run_state_copy(CrashCallback cb, const CrashInfo& info)
     }
 }
 
-// Starts the reporting program and waits until it runs (its start closes the pipe) or failed.
-void crash_start_reporting_program()
+// Starts the reporting program and waits until it runs (its start closes the pipe) or failed. It
+// is given the signal the process ends by before the record's path: without a record it still
+// tells the player that the game stopped.
+void crash_start_reporting_program(int ending_signal)
 {
-    const int in_use = g_crash_arguments_in_use.load(std::memory_order_acquire);
-    if (in_use < 0)
+    int count = 0;
+    const char* const* arguments = crash_settings::arguments(count);
+    if (arguments == nullptr)
         return;
-    CrashReportArguments& args = g_crash_arguments[in_use];
-    char record_buffer[kCrashPathBytes];
+    char record_buffer[crash_settings::path_bytes];
     SafeText record(record_buffer, sizeof record_buffer);
     if (!crash_report_folder_path(record))
         return;
     record.add(crash_record_name);
-    const char* argv[kCrashMaxArguments + 3];
+    char signal_buffer[24];
+    SafeText signal_text(signal_buffer, sizeof signal_buffer);
+    signal_text.decimal(ending_signal);
+    // The program, the arguments, the signal, the record, the end.
+    const char* argv[crash_settings::max_arguments + 4];
     int argc = 0;
-    argv[argc++] = g_crash_program;
-    for (int i = 0; i < args.count; ++i)
-        argv[argc++] = args.argv[i];
+    argv[argc++] = crash_settings::program();
+    for (int i = 0; i < count; ++i)
+        argv[argc++] = arguments[i];
+    argv[argc++] = signal_text.data();
     argv[argc++] = record.data();
     argv[argc] = nullptr;
     int started[2];
@@ -531,14 +345,86 @@ void crash_start_reporting_program()
     ::close(started[0]);
 }
 
-__attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc,
-                                      std::uintptr_t fault_address = 0)
+// ---- The unwinding, last and guarded ---------------------------------------------------------------
+
+// A stack that the crash damaged (a saved frame pointer overwritten by a buffer overrun) can make
+// the unwinder itself fault. The crash signals are let through while it runs on the crashing
+// thread, and such a fault jumps back here: the frames found before it are kept.
+sigjmp_buf g_unwind_return;
+std::atomic<bool> g_unwinding{false};
+
+__attribute__((noinline)) int crash_unwind(void** frames, int capacity)
 {
-    int n = ::backtrace(g_crash_frames, kCrashMaxFrames);
+    for (int i = 0; i < capacity; ++i)
+        frames[i] = nullptr;
+    volatile int found = 0;
+    if (sigsetjmp(g_unwind_return, 1) == 0) {
+        sigset_t faults;
+        sigemptyset(&faults);
+        for (const int sig : crash_signals)
+            if (sig != SIGABRT)
+                sigaddset(&faults, sig);
+        sigset_t before;
+        g_unwinding.store(true);
+        pthread_sigmask(SIG_UNBLOCK, &faults, &before);
+        found = ::backtrace(frames, capacity);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    } else {
+        // Back from a fault inside the unwinder (the mask as it was before): each frame it found
+        // was stored before it looked for the next.
+        int kept = 0;
+        while (kept < capacity && frames[kept] != nullptr)
+            ++kept;
+        found = kept;
+        crash_note("crash report: the stack is damaged; the frames found before it are reported\n");
+    }
+    g_unwinding.store(false);
+    return found;
+}
+
+// Writes the first report and the record of `info`; true when the record is on disk.
+bool crash_write_reports(const CrashInfo& info)
+{
+    crash_write_first_report(info);
+    return crash_write_record(info);
+}
+
+// The report of a crash in three steps, each of which needs less of the process than the next:
+//  1. what needs no unwinding (the signal, the address, the registers, the module of the faulting
+//     instruction) is written at once;
+//  2. the stack is unwound under a guard and both files are written again with the frames;
+//  3. the copy gathers the application's state and the reporting program is started.
+// The instance lock stays held by this process until it ends: its other threads may still run
+// (the background saver among them), and no new start may share the save folder with them. The
+// copy and the reporting program hold none of it.
+__attribute__((noinline)) void report(int sig, const char* description, std::uintptr_t fault_pc,
+                                      std::uintptr_t fault_address, long sender, int ending_signal)
+{
+    crash_free_reserve();
+    CrashInfo info;
+    info.signal = sig;
+    info.description = description;
+    info.fault_address = fault_address;
+    info.sender = sender;
+    info.sent_by_itself = sender != 0 && sender == static_cast<long>(::getpid());
+    info.thread_id = static_cast<long>(::syscall(SYS_gettid));
+    info.registers = &g_registers;
+    const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+    info.pc = g_registers.valid ? static_cast<std::uintptr_t>(g_registers.rip) : caller;
+    info.modules = g_crash_modules;
+    if (::uname(&g_crash_uname) == 0) {
+        SafeText system(g_crash_system, sizeof g_crash_system);
+        system.add(g_crash_uname.sysname).add(" ").add(g_crash_uname.release).add(" ");
+        system.add(g_crash_uname.version).add(" ").add(g_crash_uname.machine);
+        info.system = g_crash_system;
+    }
+    find_crash_modules(info.pc, info.pc_module, nullptr, 0, g_crash_modules);
+    bool recorded = crash_write_reports(info);
+
+    const int n = crash_unwind(g_crash_frames, crash_max_frames);
     // Start at the faulting frame, or (without one) at the caller of the handler that called us:
     // the handler's own frames and the signal trampoline are left out.
     int first = 0;
-    const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
     for (int i = 0; i < n; ++i) {
         const auto pc = reinterpret_cast<std::uintptr_t>(g_crash_frames[i]);
         if (fault_pc ? pc == fault_pc : pc == caller) {
@@ -548,33 +434,18 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     }
     if (first >= n)
         first = 0;
-    CrashInfo info;
-    info.signal = sig;
-    info.description = description;
     info.frames = g_crash_frames + first;
     info.frame_count = n - first;
-    info.fault_address = fault_address;
-    info.thread_id = static_cast<long>(::syscall(SYS_gettid));
-    info.registers = &g_registers;
-    info.pc = g_registers.valid      ? static_cast<std::uintptr_t>(g_registers.rip)
-              : info.frame_count > 0 ? reinterpret_cast<std::uintptr_t>(info.frames[0])
-                                     : 0;
-    crash_find_modules(info.pc, info.pc_module, info.frames, info.frame_count, g_crash_modules);
-    info.modules = g_crash_modules;
-    if (::uname(&g_crash_uname) == 0) {
-        SafeText system(g_crash_system, sizeof g_crash_system);
-        system.add(g_crash_uname.sysname).add(" ").add(g_crash_uname.release).add(" ");
-        system.add(g_crash_uname.version).add(" ").add(g_crash_uname.machine);
-        info.system = g_crash_system;
-    }
+    if (!g_registers.valid && info.frame_count > 0)
+        info.pc = reinterpret_cast<std::uintptr_t>(info.frames[0]);
+    find_crash_modules(info.pc, info.pc_module, info.frames, info.frame_count, g_crash_modules);
+    recorded = crash_write_reports(info) || recorded;
+    if (!recorded)
+        crash_remove_record();
 
-    crash_write_first_report(info);
-    crash_write_record(info);
-    // The next start must find the lock free while the crash is reported.
-    instance_lock::close_held_descriptors();
     if (CrashCallback cb = g_callback.load())
         crash_run_state_copy(cb, info);
-    crash_start_reporting_program();
+    crash_start_reporting_program(ending_signal);
 }
 
 // A thread that crashes while another one's report is made: the first report ends the process.
@@ -591,6 +462,8 @@ void wait_for_first_report()
 void on_signal(int sig, siginfo_t* info, void* context)
 {
     const long me = static_cast<long>(::syscall(SYS_gettid));
+    if (g_unwinding.load() && g_crash_thread.load() == me)
+        siglongjmp(g_unwind_return, 1); // a fault inside the guarded unwinding
     if (g_crashing.exchange(true)) {
         // No second report. Another thread that crashes meanwhile waits for the first report
         // (which ends the process); a crash inside the copy ends the copy at once.
@@ -621,7 +494,11 @@ void on_signal(int sig, siginfo_t* info, void* context)
 #else
     (void)context;
 #endif
-    report(sig, signal_label(sig), pc, info ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0);
+    // A signal another process sent (kill) or the process raised (abort, raise) has no faulting
+    // address: si_addr overlays the sender's process id there.
+    const bool sent = info != nullptr && info->si_code <= 0;
+    const std::uintptr_t address = info != nullptr && !sent ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
+    report(sig, signal_label(sig), pc, address, sent ? static_cast<long>(info->si_pid) : 0, sig);
     g_report_done.store(true);
     die_by(sig, info);
 }
@@ -650,7 +527,7 @@ __attribute__((noinline)) void on_terminate()
         }
         SafeText kept(g_crash_terminate_text, sizeof g_crash_terminate_text);
         kept.add(text.c_str(), text.size());
-        report(0, g_crash_terminate_text, 0);
+        report(0, g_crash_terminate_text, 0, 0, 0, SIGABRT);
         g_report_done.store(true);
     } else {
         wait_for_first_report();
@@ -658,44 +535,23 @@ __attribute__((noinline)) void on_terminate()
     die_by(SIGABRT, nullptr);
 }
 
-void crash_set_folder(std::string_view folder)
-{
-    std::string text(folder);
-    for (char& c : text)
-        if (c == '\\')
-            c = '/';
-    if (text.empty()) {
-        text = fs::user_data_folder();
-        if (text.empty())
-            text = fs::temp_folder();
-    }
-    if (text.back() != '/')
-        text += '/';
-    const int next = g_crash_folder_in_use.load() == 0 ? 1 : 0;
-    const std::size_t length = std::min(text.size(), kCrashPathBytes - 1);
-    std::memcpy(g_crash_folders[next], text.data(), length);
-    g_crash_folders[next][length] = '\0';
-    g_crash_folder_in_use.store(next, std::memory_order_release);
-}
-
 } // namespace
 
 CrashCallback install_crash_handler(CrashCallback callback)
 {
     CrashCallback previous = g_callback.exchange(callback);
-    std::lock_guard<std::mutex> hold(crash_settings_mutex());
+    static std::mutex installing;
+    std::lock_guard<std::mutex> hold(installing);
     if (!g_installed) {
         g_installed = true;
         // Load the unwinder now: the first backtrace() may allocate.
         void* warm[4];
         ::backtrace(warm, 4);
-        const ssize_t n = ::readlink("/proc/self/exe", g_crash_program, sizeof g_crash_program - 1);
-        g_crash_program[n > 0 ? n : 0] = '\0';
-        if (g_crash_folder_in_use.load() < 0)
-            crash_set_folder({});
+        crash_settings::prepare();
         // An alternate stack, so that a stack overflow can still be reported (threads started by
         // platform/thread.h get theirs).
         thread::give_signal_stack();
+        crash_keep_reserve();
         for (int sig : crash_signals) {
             struct sigaction sa {};
             sa.sa_sigaction = &on_signal;
@@ -712,130 +568,6 @@ void set_first_report(FirstReportWriter writer, const char* file_name)
 {
     g_crash_first_name.store(writer != nullptr ? file_name : nullptr);
     g_crash_first_writer.store(writer);
-}
-
-void set_report_folder(std::string_view folder)
-{
-    std::lock_guard<std::mutex> hold(crash_settings_mutex());
-    crash_set_folder(folder);
-}
-
-std::string report_folder()
-{
-    std::lock_guard<std::mutex> hold(crash_settings_mutex());
-    if (g_crash_folder_in_use.load() < 0)
-        crash_set_folder({});
-    return g_crash_folders[g_crash_folder_in_use.load()];
-}
-
-void set_report_arguments(const std::vector<std::string>& arguments)
-{
-    std::lock_guard<std::mutex> hold(crash_settings_mutex());
-    if (arguments.empty()) {
-        g_crash_arguments_in_use.store(-1, std::memory_order_release);
-        return;
-    }
-    const int next = g_crash_arguments_in_use.load() == 0 ? 1 : 0;
-    CrashReportArguments& args = g_crash_arguments[next];
-    std::size_t used = 0;
-    args.count = 0;
-    for (const std::string& argument : arguments) {
-        if (args.count >= kCrashMaxArguments || used + argument.size() + 1 > kCrashArgumentBytes)
-            break;
-        std::memcpy(args.pool + used, argument.c_str(), argument.size() + 1);
-        args.argv[args.count++] = args.pool + used;
-        used += argument.size() + 1;
-    }
-    g_crash_arguments_in_use.store(next, std::memory_order_release);
-}
-
-namespace {
-
-std::uintptr_t crash_record_hex(std::istream& in)
-{
-    std::string word;
-    in >> word;
-    return static_cast<std::uintptr_t>(std::stoull(word, nullptr, 16));
-}
-
-CrashRecordFrame crash_record_frame(std::istringstream& in)
-{
-    CrashRecordFrame frame;
-    frame.address = crash_record_hex(in);
-    frame.relative = crash_record_hex(in);
-    std::getline(in, frame.module);
-    if (!frame.module.empty() && frame.module.front() == ' ')
-        frame.module.erase(0, 1);
-    return frame;
-}
-
-} // namespace
-
-bool read_crash_record(const std::string& path, CrashRecord& record)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return false;
-    record = CrashRecord{};
-    std::string line;
-    if (!std::getline(file, line) || line != "crash record 1")
-        return false;
-    try {
-        while (std::getline(file, line)) {
-            std::istringstream in(line);
-            std::string key;
-            in >> key;
-            if (key == "end")
-                return true;
-            if (key == "signal") {
-                in >> record.signal;
-            } else if (key == "fault") {
-                record.fault_address = crash_record_hex(in);
-            } else if (key == "thread") {
-                in >> record.thread_id;
-            } else if (key == "registers") {
-                CpuRegisters& r = record.registers;
-                int valid = 0;
-                in >> valid;
-                r.valid = valid != 0;
-                for (std::uint64_t* value : {&r.rax, &r.rbx, &r.rcx, &r.rdx, &r.rsi, &r.rdi, &r.rbp, &r.rsp, &r.r8,
-                                             &r.r9, &r.r10, &r.r11, &r.r12, &r.r13, &r.r14, &r.r15, &r.rip, &r.eflags})
-                    *value = crash_record_hex(in);
-                r.cs = static_cast<std::uint16_t>(crash_record_hex(in));
-                r.gs = static_cast<std::uint16_t>(crash_record_hex(in));
-                r.fs = static_cast<std::uint16_t>(crash_record_hex(in));
-            } else if (key == "pc") {
-                record.pc = crash_record_frame(in);
-            } else if (key == "frame") {
-                record.frames.push_back(crash_record_frame(in));
-            } else if (key == "system") {
-                record.system = line.size() > 7 ? line.substr(7) : std::string();
-            } else if (key == "description") {
-                const std::string escaped = line.size() > 12 ? line.substr(12) : std::string();
-                for (std::size_t i = 0; i < escaped.size(); ++i) {
-                    if (escaped[i] == '\\' && i + 1 < escaped.size()) {
-                        record.description += escaped[i + 1] == 'n' ? '\n' : escaped[i + 1];
-                        ++i;
-                    } else {
-                        record.description += escaped[i];
-                    }
-                }
-            } else {
-                return false;
-            }
-        }
-    } catch (const std::exception&) {
-        return false; // a number that is none
-    }
-    return false; // cut before its end
-}
-
-std::string system_description()
-{
-    struct utsname names {};
-    if (::uname(&names) != 0)
-        return {};
-    return std::string(names.sysname) + " " + names.release + " " + names.version + " " + names.machine;
 }
 
 void crash_now()

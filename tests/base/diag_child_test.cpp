@@ -57,13 +57,23 @@ private:
     ::testing::AddGlobalTestEnvironment(new LogFolderEnvironment);
 
 // A write through a null pointer that the sanitizers leave to the hardware.
-__attribute__((noinline, no_sanitize("address", "undefined"))) void write_through_null(int value)
+// Neither is cloned, folded or left by a tail call: both frames are named in the trace.
+#if __has_attribute(noipa)
+#define DIAG_CHILD_NAMED_FRAME noipa
+#else
+#define DIAG_CHILD_NAMED_FRAME noinline
+#endif
+__attribute__((DIAG_CHILD_NAMED_FRAME, no_sanitize("address", "undefined"))) void write_through_null(int value)
 {
-    volatile int* p = nullptr;
+    volatile int* volatile p = nullptr;
     *p = value;
 }
 
-__attribute__((noinline)) void crash_in_named_function(int value) { write_through_null(value + 1); }
+__attribute__((DIAG_CHILD_NAMED_FRAME)) void crash_in_named_function(int value)
+{
+    write_through_null(value + 1);
+    asm volatile(""); // keeps this frame: no tail call
+}
 
 void log_filter_probe()
 {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/crash_handler.h"
 #include "support/files.h"
@@ -25,6 +26,23 @@ inline std::string crash_record_argument()
     const std::string name = std::string("/") + platform::debug::crash_record_name;
     return last.size() > name.size() && last.compare(last.size() - name.size(), name.size(), name) == 0 ? last
                                                                                                         : std::string();
+}
+
+// The signal the crashed process ended by, as its reporting program is given it (the argument
+// before the crash record's path); 0 when there is none.
+inline int crash_signal_argument()
+{
+    const std::string line = read_file("/proc/self/cmdline");
+    std::vector<std::string> arguments;
+    for (std::size_t start = 0; start < line.size();) {
+        const std::size_t end = line.find('\0', start);
+        arguments.push_back(line.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        start = end == std::string::npos ? line.size() : end + 1;
+    }
+    if (arguments.size() < 3 || crash_record_argument().empty())
+        return 0;
+    const std::string& signal = arguments[arguments.size() - 2];
+    return !signal.empty() && signal.find_first_not_of("0123456789") == std::string::npos ? std::stoi(signal) : 0;
 }
 
 // Whether the process `pid` has ended (gone, or a zombie nobody reaped yet).

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -80,7 +81,11 @@ void WriteFirstReport(const CrashInfo& crash, platform::debug::SafeText& out)
     static const platform::debug::CpuRegisters kNoRegisters;
     const platform::debug::CpuRegisters& r = crash.registers != nullptr ? *crash.registers : kNoRegisters;
     out.add("Exception: ").add(crash.description != nullptr ? crash.description : "unknown crash");
-    if (crash.signal != 0)
+    if (crash.signal != 0 && crash.sent_by_itself)
+        out.add(" (signal ").decimal(crash.signal).add(") raised by the process itself");
+    else if (crash.signal != 0 && crash.sender != 0)
+        out.add(" (signal ").decimal(crash.signal).add(") sent by process ").decimal(crash.sender);
+    else if (crash.signal != 0)
         out.add(" (signal ").decimal(crash.signal).add(") at address ").hex(crash.fault_address, 16);
     else
         out.add(" at address ").hex(crash.pc, 16);
@@ -312,7 +317,13 @@ std::string CrashHandler::BuildReport(const platform::debug::CrashRecord& crash,
     const std::uintptr_t pc = crash.pc.address;
 
     std::string text;
-    if (crash.signal != 0)
+    if (crash.signal != 0 && crash.sent_by_itself)
+        text += FormatString("Exception: %s (signal %d) raised by the process itself in thread %lX\r\n", what,
+                             crash.signal, crash.thread_id);
+    else if (crash.signal != 0 && crash.sender != 0)
+        text += FormatString("Exception: %s (signal %d) sent by process %ld in thread %lX\r\n", what, crash.signal,
+                             crash.sender, crash.thread_id);
+    else if (crash.signal != 0)
         text += FormatString("Exception: %s (signal %d) at address %016llX in thread %lX\r\n", what, crash.signal,
                              Hex(crash.fault_address), crash.thread_id);
     else
@@ -392,7 +403,31 @@ void CrashHandler::SaveCrashState(const CrashInfo& crash)
     WriteLogReport(crash);
 }
 
-int CrashHandler::RunReport(const std::string& recordPath)
+bool CrashHandler::RunReportCommand(int argc, const char* const* argv, int& result)
+{
+    if ((argc != 3 && argc != 4) || std::string(argv[1]) != reportOption)
+        return false;
+    result = RunReport(argv[argc - 1], argc == 4 ? std::atoi(argv[2]) : 0);
+    return true;
+}
+
+void CrashHandler::ShowNoReportWindow(int signal)
+{
+    using namespace platform::message_box;
+    Request box;
+    box.caption = "Fatal Error!";
+    box.text = crashIntroText + "\n\n";
+    if (signal > 0)
+        box.text += FormatString("The game stopped: %s (signal %d).\n", platform::debug::signal_label(signal), signal);
+    else
+        box.text += "The game stopped.\n";
+    box.text += "No crash report could be kept: the game could not write it (the disk may be full).";
+    box.buttons = Buttons::ok;
+    box.labels = {"Close Now"};
+    show(box);
+}
+
+int CrashHandler::RunReport(const std::string& recordPath, int signal)
 {
     // A crash of this program ends it with its own first report only: no second reporting program,
     // and the crashed one's "crash.txt" stays.
@@ -401,8 +436,14 @@ int CrashHandler::RunReport(const std::string& recordPath)
     // A logout closes the crash window as it closes the game's boxes.
     platform::termination::install_termination_handler();
     platform::debug::CrashRecord record;
-    if (!platform::debug::read_crash_record(recordPath, record))
-        return 1;
+    if (!platform::debug::read_crash_record(recordPath, record)) {
+        if (signal == 0)
+            return 1;
+        // The crashed process could not keep its report; an earlier "crash.txt" stays as it is.
+        if (showWindow)
+            ShowNoReportWindow(signal);
+        return 0;
+    }
     const std::size_t slash = recordPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string("./") : recordPath.substr(0, slash + 1);
     SetAppDataFolder(folder);

@@ -11,16 +11,18 @@
 // The work is shared out as platform/crash_handler.h sets it (a crash may
 // come with any lock held, the allocator's or the display connection's):
 // - the crashing process writes the first "crash.txt" (frames named by module
-//   and offset), written without allocating, and lets the instance lock go;
+//   and offset), written without allocating, and holds the instance lock until
+//   it ends;
 // - a copy of it, stopped within seconds, writes the log's "CallStack:"
 //   block and hands what only the crashed memory knows (the diagnostics, the
 //   demo, the note, the fields, the crash window's settings) to
 //   "crash.state"; it touches no display;
 // - the reporting program (the program started again with reportOption and
-//   the crash record's path, see StartReportingProgram and RunReport) names
+//   the signal and the crash record's path, see StartReportingProgram and RunReport) names
 //   the frames from the modules' files, writes the whole "crash.txt", offers
 //   it to the clipboard and shows the crash window; the crashed process has
-//   ended by then.
+//   ended by then. Without a record it still tells the player that the game
+//   stopped (ShowNoReportWindow).
 //
 // Process-wide state, no instances. Works without an application object.
 #pragma once
@@ -39,8 +41,8 @@ namespace Wren {
 
 class CrashHandler {
 public:
-    // The argument that makes the program the reporting program of a crash: the crash record's
-    // path follows it (see RunReport).
+    // The argument that makes the program the reporting program of a crash: the signal the crashed
+    // process ended by and the crash record's path follow it (see RunReport).
     static constexpr const char* reportOption = "-crashreport";
 
     // Puts the handler in front of the base library's (once; later calls do nothing).
@@ -50,9 +52,17 @@ public:
     // the report stays in "crash.txt" and the log.
     static void StartReportingProgram(const std::vector<std::string>& arguments = {reportOption});
     // The reporting program's whole work for the crash record at `recordPath` (in the report's
-    // folder): the named report, the clipboard, the crash window and the sending. 0 when the
-    // record was read, 1 otherwise.
-    static int RunReport(const std::string& recordPath);
+    // folder): the named report, the clipboard, the crash window and the sending. Without a record
+    // (a full disk kept the crashed process from writing it) the player is still told, by
+    // ShowNoReportWindow, that the game stopped by `signal`. 0 when the record was read or the
+    // player was told; 1 without a record and a signal.
+    static int RunReport(const std::string& recordPath, int signal = 0);
+    // When `argv` is a reporting program's command line (reportOption, the signal, the record's
+    // path; or reportOption and the path), runs RunReport and returns true with its result in
+    // `result`; false for any other command line.
+    static bool RunReportCommand(int argc, const char* const* argv, int& result);
+    // The crash window when no report could be kept: the game stopped by `signal` (0: unknown).
+    static void ShowNoReportWindow(int signal);
     // The state callback, run in the copy of the crashing process.
     static void SaveCrashState(const platform::debug::CrashInfo& crash);
     // The report text (CR LF line ends) and its title, from the crash record.

@@ -30,8 +30,8 @@ int main(int argc, char** argv)
     platform::termination::install_termination_handler();
     // Started again after a crash, the program is that crash's reporting program and nothing else:
     // no lock, no log of its own, no game.
-    if (argc == 3 && std::string(argv[1]) == Wren::CrashHandler::reportOption)
-        return Wren::CrashHandler::RunReport(argv[2]);
+    if (int reported = 0; Wren::CrashHandler::RunReportCommand(argc, argv, reported))
+        return reported;
     Wren::CrashHandler::StartReportingProgram();
     Wren::SetProcessCommandLine(Wren::BuildCommandLine(argc, argv));
     {

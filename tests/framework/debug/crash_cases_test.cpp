@@ -50,7 +50,7 @@ public:
 // The crash sites, named in the report's trace.
 __attribute__((noinline, no_sanitize("address", "undefined"))) void CrashCaseSegvSite()
 {
-    volatile int* nowhere = nullptr;
+    volatile int* volatile nowhere = nullptr;
     *nowhere = 1;
 }
 __attribute__((noinline)) void CrashCaseAbortSite() { std::abort(); }

@@ -1,11 +1,17 @@
 // The crash path under faults that leave a lock held: a block freed twice on a second thread (the
 // allocator may stop inside free() with its lock held), SIGSEGV while the main thread waits inside a
 // request to the X server (on a virtual display whose server is stopped meanwhile), and a stack
-// overflow on a worker thread. Each runs as a child process whose reporting program is a test of
-// this program. Each case: "crash.txt" is whole, the crashed process ends at once (it waits on no
-// lock, no display and no player), its reporting program ends within 10 s of the box being answered
-// (at once without a display), and the instance lock is free afterwards.
+// overflow on a worker thread; and under faults that damage what the report needs: a worker's saved
+// frame pointer overwritten before it faults (the unwinder faults too), the report folder on a full
+// disk, the descriptor table full. Besides, a SIGSEGV another process sends, and a crash while a
+// thread of the game keeps saving. Each runs as a child process whose reporting program is a test
+// of this program. Each case: "crash.txt" is whole (an earlier one is never replaced by an empty
+// one), a box comes, the crashed process ends at once (it waits on no lock, no display and no
+// player), its reporting program ends within 10 s of the box being answered (at once without a
+// display), and the instance lock is free afterwards, but not before the crashed game's threads are
+// gone.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +37,7 @@
 #include "support/child_process.h"
 #include "support/crash_reporting.h"
 #include "support/files.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 #include "support/virtual_display.h"
 
@@ -54,6 +61,62 @@ __attribute__((noinline)) void CrashProcDoubleFree()
 }
 
 volatile int gCrashProcNever = -1;
+
+__attribute__((noinline, no_sanitize("address", "undefined"))) void CrashProcNullWrite()
+{
+    volatile int* volatile nowhere = nullptr;
+    *nowhere = 2; // not 1: a twin of another test's crash site would be folded into it
+}
+
+// A local buffer overrun's damage, then a fault: CrashProcDamagedFrame overwrites the frame pointer
+// its caller saved (both keep theirs, as a frame-pointer build does), then writes through a null
+// pointer. The unwinder, reading the caller's frame through that pointer, faults as well.
+extern "C" void CrashProcDamagedFrameCaller();
+asm(R"(
+    .macro crash_proc_frame name, body
+    .type \name, @function
+\name:
+    .cfi_startproc
+    push %rbp
+    .cfi_def_cfa_offset 16
+    .cfi_offset %rbp, -16
+    mov %rsp, %rbp
+    .cfi_def_cfa_register %rbp
+    \body
+    pop %rbp
+    .cfi_def_cfa %rsp, 8
+    ret
+    .cfi_endproc
+    .size \name, .-\name
+    .endm
+    .text
+    crash_proc_frame CrashProcDamagedFrame, "movq $0x10, (%rbp); movl $1, 0"
+    .globl CrashProcDamagedFrameCaller
+    crash_proc_frame CrashProcDamagedFrameCaller, "call CrashProcDamagedFrame"
+    .purgem crash_proc_frame
+)");
+
+// Every free descriptor taken (under a small limit, so that filling the table is quick).
+void CrashProcFillDescriptors()
+{
+    rlimit small{128, 128};
+    ::setrlimit(RLIMIT_NOFILE, &small);
+    while (::dup(0) >= 0) {
+    }
+}
+
+// A thread that saves without end, as the game's background saver may be doing at a crash.
+void CrashProcSaver(const std::string& dir)
+{
+    platform::thread::start([dir] {
+        for (int n = 0;; ++n) {
+            testsupport::write_file(dir + "/saver.tmp", std::to_string(n));
+            std::error_code ignored;
+            std::filesystem::rename(dir + "/saver.tmp", dir + "/saver.txt", ignored);
+        }
+    }).detach();
+    testsupport::wait_for([&] { return std::filesystem::exists(dir + "/saver.txt"); }, std::chrono::seconds(10));
+}
 
 __attribute__((noinline)) int CrashProcRecurse(int depth)
 {
@@ -84,7 +147,13 @@ TEST(CrashProcChild, Report)
     const std::string dir = dirText;
     platform::termination::install_termination_handler();
     testsupport::write_file(dir + "/reporter.pid", std::to_string(::getpid()));
-    EXPECT_EQ(CrashHandler::RunReport(record), 0);
+    // Without a display the box is kept in a file for the test.
+    if (std::string(std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "") == "dummy")
+        platform::message_box::set_responder([dir](const platform::message_box::Request& r) {
+            testsupport::write_file(dir + "/box.txt", r.caption + "\n" + r.text + "\n");
+            return platform::message_box::Answer::ok;
+        });
+    EXPECT_EQ(CrashHandler::RunReport(record, testsupport::crash_signal_argument()), 0);
 }
 
 TEST(CrashProcChild, Scenario)
@@ -94,13 +163,29 @@ TEST(CrashProcChild, Scenario)
         GTEST_SKIP() << "runs only as a child of the crash process tests";
     const std::string dir = dirText;
     const std::string what = std::getenv("GLOAM_CRASH_PROC_CASE");
+    const char* data = std::getenv("GLOAM_CRASH_PROC_DATA");
     if (what != "early")
-        Wren::SetAppDataFolder(dir + "/");
+        Wren::SetAppDataFolder((data != nullptr ? std::string(data) : dir) + "/");
     platform::instance_lock::set_folder(dir);
     platform::instance_lock::Lock* lock = nullptr;
     ASSERT_EQ(platform::instance_lock::acquire(kCrashProcLock, lock), platform::instance_lock::Result::acquired);
     CrashHandler::StartReportingProgram({"--gtest_filter=CrashProcChild.Report"});
-    if (what == "double_free")
+    testsupport::write_file(dir + "/holding", "");
+    if (what == "damaged_frame") {
+        platform::thread::start(&CrashProcDamagedFrameCaller).join();
+    } else if (what == "full_disk") {
+        CrashProcNullWrite();
+    } else if (what == "descriptors") {
+        CrashProcFillDescriptors();
+        CrashProcNullWrite();
+    } else if (what == "saver") {
+        CrashProcSaver(dir);
+        CrashProcNullWrite();
+    } else if (what == "sent") {
+        testsupport::write_file(dir + "/ready", "");
+        for (;;)
+            platform::thread::sleep_ms(1000);
+    } else if (what == "double_free")
         platform::thread::start(&CrashProcDoubleFree).join();
     else if (what == "overflow")
         platform::thread::start([] { CrashProcRecurse(0); }).join();
@@ -136,18 +221,45 @@ bool CrashProcSleeps(int pid)
     return close != std::string::npos && stat.compare(close + 2, 1, "S") == 0;
 }
 
+// Tries the instance lock every millisecond until it is free (at most `limit`); true then.
+bool CrashProcWaitForFreeLock(std::chrono::milliseconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        platform::instance_lock::Lock* lock = nullptr;
+        const bool free =
+            platform::instance_lock::acquire(kCrashProcLock, lock) == platform::instance_lock::Result::acquired;
+        platform::instance_lock::release(lock);
+        if (free)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
 {
     using namespace std::chrono_literals;
+    constexpr const char* kEarlier = "Exception: an earlier report\r\n";
     struct Case {
         const char* what;
-        const char* exception;
-        const char* site;
-        bool display; // on a virtual X display whose server stops before the crash
+        const char* exception; // what "crash.txt" starts with
+        const char* site;      // what the named report holds; null: the first report stays
+        bool display;          // on a virtual X display whose server stops before the crash
+        const char* box;       // what the box (without a display) says besides its title
+        bool full_disk;        // the report folder is on a full disk that holds an earlier report
+        bool sent;             // the test sends the SIGSEGV
+        bool saver;            // a thread of the game saves until the crashed game is gone
     } cases[] = {
-        {"double_free", "Exception: SIGABRT", "CrashProcDoubleFree", false},
-        {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true},
-        {"overflow", "Exception: SIGSEGV", "CrashProcRecurse", false},
+        {"double_free", "Exception: SIGABRT", "CrashProcDoubleFree", false, "", false, false, false},
+        {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true, "", false, true, false},
+        {"overflow", "Exception: SIGSEGV", "CrashProcRecurse", false, "", false, false, false},
+        {"damaged_frame", "Exception: SIGSEGV", "CrashProcDamagedFrame", false, "", false, false, false},
+        {"full_disk", kEarlier, nullptr, false, "No crash report could be kept", true, false, false},
+        {"descriptors", "Exception: SIGSEGV", "CrashProcNullWrite", false, "", false, false, false},
+        {"sent", "Exception: SIGSEGV", "CrashProcChild_Scenario_Test", false, "", false, true, false},
+        {"saver", "Exception: SIGSEGV", "CrashProcNullWrite", false, "", false, false, true},
     };
     const char* inherited = std::getenv("ASAN_OPTIONS");
     // The sanitizer keeps its hands off the crash signals, as in a normal build, and a double free
@@ -165,9 +277,20 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
             display = std::make_unique<testsupport::VirtualDisplay>();
             ASSERT_TRUE(display->started()) << "Xvfb did not start";
         }
+        std::unique_ptr<testsupport::FullDisk> disk;
+        if (c.full_disk) {
+            disk = std::make_unique<testsupport::FullDisk>(testsupport::FullDisk::Kind::tmpfs);
+            if (!disk->available()) {
+                std::cout << c.what << ": skipped, " << disk->skip_reason() << "\n";
+                continue;
+            }
+            testsupport::write_file(disk->file("crash.txt"), kEarlier);
+            disk->fill();
+        }
         testsupport::TempDir dir;
+        const std::string data = disk ? disk->str() : dir.str();
         std::vector<std::string> env{"ASAN_OPTIONS=" + asan, "GLOAM_CRASH_PROC_DIR=" + dir.str(),
-                                     std::string("GLOAM_CRASH_PROC_CASE=") + c.what};
+                                     "GLOAM_CRASH_PROC_DATA=" + data, std::string("GLOAM_CRASH_PROC_CASE=") + c.what};
         if (display) {
             env.push_back("DISPLAY=" + display->name());
             env.push_back("SDL_VIDEODRIVER=x11");
@@ -180,17 +303,29 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         ASSERT_GT(game, 0);
         testsupport::ChildResult ended;
         std::unique_ptr<CrashProcServerStopped> stopped;
-        if (display) {
+        if (c.sent) {
             ASSERT_TRUE(testsupport::wait_for([&] { return std::filesystem::exists(dir.file("ready")); }, 60s));
-            stopped = std::make_unique<CrashProcServerStopped>(display->pid());
-            // The request under way waits for the stopped server.
-            EXPECT_TRUE(testsupport::wait_for([&] { return CrashProcSleeps(game); }, 10s));
+            if (display) {
+                stopped = std::make_unique<CrashProcServerStopped>(display->pid());
+                // The request under way waits for the stopped server.
+                EXPECT_TRUE(testsupport::wait_for([&] { return CrashProcSleeps(game); }, 10s));
+            }
             ::kill(game, SIGSEGV);
+        }
+        const auto crashed = std::chrono::steady_clock::now();
+        platform::instance_lock::set_folder(dir.str());
+        if (c.saver) {
+            // Once the lock is free, nothing of the crashed game saves any more.
+            ASSERT_TRUE(testsupport::wait_for([&] { return std::filesystem::exists(dir.file("holding")); }, 60s));
+            EXPECT_TRUE(CrashProcWaitForFreeLock(30s)) << "the lock stayed held";
+            const std::string saved = testsupport::read_file(dir.file("saver.txt"));
+            EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::child_ended(game, ended); }, 30s));
+            EXPECT_EQ(testsupport::read_file(dir.file("saver.txt")), saved)
+                << "the crashed game saved after its lock was free";
         }
         // The crashed process ends without the server, a lock or the player: within the bound of its
         // copy's steps and the reporting program's start.
-        const auto crashed = std::chrono::steady_clock::now();
-        EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::child_ended(game, ended); }, 30s))
+        EXPECT_TRUE(testsupport::wait_for([&] { return ended.started || testsupport::child_ended(game, ended); }, 30s))
             << "the crashed process did not end";
         if (!ended.started) {
             ::kill(game, SIGKILL);
@@ -203,13 +338,19 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         if (stopped)
             stopped->resume();
 
-        const std::string report = testsupport::read_file(dir.file("crash.txt"));
-        EXPECT_EQ(report.rfind(c.exception, 0), 0u) << report;
-        EXPECT_NE(report.find("\r\nSystem: Linux "), std::string::npos) << report;
-        EXPECT_EQ(report.back(), '\n') << report;
+        const std::string firstReport = testsupport::read_file(data + "/crash.txt");
+        EXPECT_EQ(firstReport.rfind(c.exception, 0), 0u) << firstReport;
+        if (c.site != nullptr) {
+            EXPECT_NE(firstReport.find("\r\nSystem: Linux "), std::string::npos) << firstReport;
+            EXPECT_TRUE(!firstReport.empty() && firstReport.back() == '\n') << firstReport;
+        }
+        // A sent signal names its sender, not an address.
+        const std::string sender = ") sent by process " + std::to_string(::getpid()) + " in thread ";
+        if (c.sent)
+            EXPECT_NE(firstReport.find(sender), std::string::npos) << firstReport;
 
         // The reporting program: with a display its box comes and is answered by a termination
-        // request; without one it writes the box's text and ends.
+        // request; without one the box's text is kept in a file and it ends.
         std::string pidText;
         EXPECT_TRUE(testsupport::wait_for(
             [&] { return !(pidText = testsupport::read_file(dir.file("reporter.pid"))).empty(); }, 30s))
@@ -233,13 +374,23 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
                   << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered)
                          .count()
                   << " ms after the box was answered\n";
-        // The named report replaced the first one; nothing is left aside.
-        const std::string named = testsupport::read_file(dir.file("crash.txt"));
-        EXPECT_NE(named.find(c.site), std::string::npos) << named;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        if (!display) {
+            const std::string box = testsupport::read_file(dir.file("box.txt"));
+            EXPECT_EQ(box.rfind("Fatal Error!\n", 0), 0u) << box;
+            EXPECT_NE(box.find(c.box), std::string::npos) << box;
+        }
+        // The named report replaced the first one (or, without room for it, the earlier report is
+        // still whole); nothing is left aside.
+        const std::string named = testsupport::read_file(data + "/crash.txt");
+        if (c.site != nullptr)
+            EXPECT_NE(named.find(c.site), std::string::npos) << named;
+        else
+            EXPECT_EQ(named, kEarlier);
+        if (c.sent)
+            EXPECT_NE(named.find(sender), std::string::npos) << named;
+        for (const auto& entry : std::filesystem::directory_iterator(data))
             EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 
-        platform::instance_lock::set_folder(dir.str());
         platform::instance_lock::Lock* lock = nullptr;
         EXPECT_EQ(platform::instance_lock::acquire(kCrashProcLock, lock), platform::instance_lock::Result::acquired);
         platform::instance_lock::release(lock);

@@ -48,7 +48,7 @@ public:
     // A write through a null pointer that the sanitizers leave to the hardware.
     __attribute__((noinline, no_sanitize("address", "undefined"))) static void WriteThroughNull(int value)
     {
-        volatile int* nowhere = nullptr;
+        volatile int* volatile nowhere = nullptr;
         *nowhere = value;
     }
 };
