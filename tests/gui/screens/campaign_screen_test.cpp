@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,6 +28,7 @@
 #include "gui/screens/level_button.h"
 #include "gui/screens/level_dialogs.h"
 #include "gui/screens/mini_game_screen.h"
+#include "gui/screens/options_screen.h"
 #include "gui/screens/quest_dialog_screen.h"
 #include "gui/screens/scenario_action_screen.h"
 #include "gui/view/game_desktop.h"
@@ -78,6 +80,18 @@ protected:
     {
         ravel::wren::app_config().set<std::string>(key, value);
         ravel::wren::app_config().changed();
+    }
+    // The map opened with the cheat that starts at the chapter and group (every group before them
+    // marked done); the cheat is switched off again.
+    gui::CampaignScreen& open_map_by_cheat(int chapter, int group)
+    {
+        set_config("debug/@cheating", "true");
+        set_config("debug/@start_chapter_index", std::to_string(chapter));
+        set_config("debug/@start_group_index", std::to_string(group));
+        gui::CampaignScreen& map = open_map();
+        set_config("debug/@cheating", "false");
+        set_config("debug/@start_chapter_index", "0");
+        return map;
     }
     bool done(int chapter, int group, int level) { return player->is_level_done(LevelID(chapter, group, level)); }
 
@@ -443,12 +457,7 @@ TEST_F(CampaignTest, TheCheatMarksEveryGroupBeforeTheStartGroupDone)
         <group1 num_tips="2" num_fouls="3"><level0 level_button_id="attic"/></group1></chapter0>
         <chapter1 background="campaign_chapter1"><group0 num_tips="2" num_fouls="3"><level0 level_button_id="cellar"/></group0>
         <group1 num_tips="2" num_fouls="3"><level0 level_button_id="hall"/></group1></chapter1>)");
-    set_config("debug/@cheating", "true");
-    set_config("debug/@start_chapter_index", "1");
-    set_config("debug/@start_group_index", "0");
-    gui::CampaignScreen& map = open_map();
-    set_config("debug/@cheating", "false");
-    set_config("debug/@start_chapter_index", "0");
+    gui::CampaignScreen& map = open_map_by_cheat(1, 0);
     EXPECT_TRUE(done(0, 0, 0));
     EXPECT_TRUE(done(0, 0, 1));
     EXPECT_TRUE(done(0, 1, 0));
@@ -459,6 +468,56 @@ TEST_F(CampaignTest, TheCheatMarksEveryGroupBeforeTheStartGroupDone)
     // Past the first chapter the first plane fades out.
     frames(5);
     EXPECT_LT(map.first_plane_alpha(), 255.0f);
+}
+
+TEST_F(CampaignTest, TheMapIsRedrawnWhileItsFadesRunAndNotOnceItStandsStillNorUnderADialog)
+{
+    use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="2" num_fouls="3">
+        <level0 level_button_id="study"/></group0></chapter0>
+        <chapter1 background="campaign_chapter1"><group0 num_tips="2" num_fouls="3">
+        <level0 level_button_id="cellar"/><level1 level_button_id="hall"/></group0></chapter1>)");
+    // A chapter past the first starts with its first plane fading out.
+    gui::CampaignScreen& map = open_map_by_cheat(1, 0);
+    ASSERT_EQ(map.chapter(), 1);
+    ASSERT_EQ(map.level_buttons().size(), 2u);
+    constexpr int quiet = ravel::wren::ScreenSystem::kQuietRedrawSteps;
+
+    // The level buttons' looks fade in over a second and the first plane out over two: every step
+    // shows them.
+    EXPECT_EQ(redrawn_frames(20), 20);
+    for (int i = 0; i < 200 && map.first_plane_alpha() > 0.0f; ++i)
+        frame();
+    ASSERT_EQ(map.first_plane_alpha(), 0.0f);
+    for (const auto& button : map.level_buttons())
+        EXPECT_EQ(button->alpha(), 255.0f);
+    frame();
+
+    const struct {
+        const char* what;
+        std::function<void()> set_up;
+    } cases[] = {
+        {"the map at rest", [] {}},
+        {"the pointer resting on an empty spot",
+         [&] {
+             screens->post_message(platform::events::WM_MOUSEMOVE, 0,
+                                   static_cast<std::int32_t>(platform::events::make_point_lparam(3, 3)));
+             frame();
+             screens->post_message(platform::events::WM_MOUSEHOVER, 0,
+                                   static_cast<std::int32_t>(platform::events::make_point_lparam(3, 3)));
+         }},
+        {"Options over the map",
+         [&] {
+             auto* options = controller().options_screen();
+             screens->push_modal_screen(options);
+             fade_in(*options);
+         }},
+    };
+    for (const auto& c : cases) {
+        c.set_up();
+        frame();
+        EXPECT_LE(redrawn_frames(3 * quiet), 3) << c.what;
+    }
+    save_screenshot("campaign_options");
 }
 
 TEST_F(CampaignTest, TheLevelNameShowsUnderTheCursorAndBackOrEscapeLeaveTheMap)
