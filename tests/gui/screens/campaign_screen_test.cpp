@@ -31,6 +31,9 @@
 #include "gui/screens/options_screen.h"
 #include "gui/screens/quest_dialog_screen.h"
 #include "gui/screens/scenario_action_screen.h"
+#include "gui/tutor/tutor_screen.h"
+#include "gui/tutor/tutor_tooltip.h"
+#include "wren/mini_game.h"
 #include "gui/view/game_desktop.h"
 #include "logic/game.h"
 #include "logic/mission.h"
@@ -481,15 +484,24 @@ TEST_F(CampaignTest, TheMapIsRedrawnWhileItsFadesRunAndNotOnceItStandsStillNorUn
     ASSERT_EQ(map.chapter(), 1);
     ASSERT_EQ(map.level_buttons().size(), 2u);
     constexpr int quiet = ravel::wren::ScreenSystem::kQuietRedrawSteps;
+    std::shared_ptr<gui::MiniGameScreen> puzzle;
 
-    // The level buttons' looks fade in over a second and the first plane out over two: every step
-    // shows them.
+    // The level buttons' looks fade in over a second (again whenever the map is shown again) and
+    // the first plane out over two: every step shows them.
     EXPECT_EQ(redrawn_frames(20), 20);
-    for (int i = 0; i < 200 && map.first_plane_alpha() > 0.0f; ++i)
-        frame();
-    ASSERT_EQ(map.first_plane_alpha(), 0.0f);
-    for (const auto& button : map.level_buttons())
-        EXPECT_EQ(button->alpha(), 255.0f);
+    const auto faded = [&] {
+        for (int i = 0; i < 1000; ++i) {
+            bool moving = map.first_plane_alpha() > 0.0f;
+            for (const auto& button : map.level_buttons())
+                moving = moving || button->alpha() != 255.0f;
+            if (!moving)
+                return true;
+            frame();
+            EXPECT_TRUE(screens->last_step_redrawn());
+        }
+        return false;
+    };
+    ASSERT_TRUE(faded());
     frame();
 
     const struct {
@@ -505,19 +517,49 @@ TEST_F(CampaignTest, TheMapIsRedrawnWhileItsFadesRunAndNotOnceItStandsStillNorUn
              screens->post_message(platform::events::WM_MOUSEHOVER, 0,
                                    static_cast<std::int32_t>(platform::events::make_point_lparam(3, 3)));
          }},
+        {"the break card over the map",
+         [&] {
+             click(map.back_button());
+             frames(30);
+             ASSERT_NE(dynamic_cast<gui::GameBreakScreen*>(screens->top_screen()), nullptr);
+         }},
         {"Options over the map",
          [&] {
              auto* options = controller().options_screen();
              screens->push_modal_screen(options);
              fade_in(*options);
          }},
+        // As the campaign opens a mini-game: modal, the map active beneath it.
+        {"the puzzle over the map after its lesson's OK",
+         [&] {
+             std::filesystem::copy_file(testsupport::gamedata::data_folder() + "/Data/Logic/Levels/mini_games.xml",
+                                        env.dir.file("mini_games.xml"));
+             puzzle = gui::create_minigame_screen(screens.get(), "puzzle", "puzzle_portrait");
+             controller().push_modal_screen_kept(puzzle);
+             frames(3);
+             auto* lesson = dynamic_cast<gui::EmptyScreen*>(screens->top_screen());
+             ASSERT_NE(lesson, nullptr);
+             ASSERT_FALSE(lesson->tooltips().empty());
+             click(lesson->tooltips().front()->ok_button());
+             // The pieces slide in to their places on the table.
+             for (int i = 0;
+                  i < 300 && (screens->top_screen() != puzzle.get() || puzzle->mini_game().picture_changed()); ++i)
+                 frame();
+             ASSERT_EQ(screens->top_screen(), puzzle.get());
+         }},
     };
+    int n = 0;
     for (const auto& c : cases) {
         c.set_up();
         frame();
         EXPECT_LE(redrawn_frames(3 * quiet), 3) << c.what;
+        save_screenshot("campaign_still_" + std::to_string(n++));
+        if (screens->top_screen() != &map) {
+            screens->pop_screen();
+            frames(2);
+            ASSERT_TRUE(faded());
+        }
     }
-    save_screenshot("campaign_options");
 }
 
 TEST_F(CampaignTest, TheLevelNameShowsUnderTheCursorAndBackOrEscapeLeaveTheMap)
