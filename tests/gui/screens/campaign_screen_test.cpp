@@ -37,6 +37,7 @@
 #include "gui/view/game_desktop.h"
 #include "logic/game.h"
 #include "logic/mission.h"
+#include "logic/objs.h"
 #include "platform/events.h"
 #include "support/box_recorder.h"
 #include "support/exception_text.h"
@@ -55,7 +56,23 @@ using dialogtest::GameScreensTest;
 
 class CampaignTest : public GameScreensTest {
 protected:
-    ~CampaignTest() override { gui::CampaignScreen::forget_quest_scripts(); }
+    ~CampaignTest() override
+    {
+        gui::CampaignScreen::forget_quest_scripts();
+        if (skin_set)
+            ravel::gloam::core::set_skin(nullptr);
+    }
+
+    // Levels copied into the campaign's folder open, and their objects are read as the game reads
+    // them.
+    void read_level_objects()
+    {
+        ravel::gloam::core::install_level_description_opener();
+        ravel::gloam::core::set_skin(&skin_access);
+        skin_set = true;
+        session().objs_data_reader().set_picture_source(&skin_access);
+        session().objs_data_reader().read_all(true);
+    }
 
     // Writes the campaign (the chapters' XML) and the campaign quest's sub-quests, makes a new
     // session on them and logs a player in.
@@ -99,6 +116,8 @@ protected:
     bool done(int chapter, int group, int level) { return player->is_level_done(LevelID(chapter, group, level)); }
 
     boost::shared_ptr<core::CampaignPlayer> player;
+    ravel::gloam::core::WrenSkinAccess skin_access;
+    bool skin_set = false;
 };
 
 const char* const level_without_actions = "<level0 level_button_id=\"study\"/>";
@@ -286,18 +305,10 @@ TEST_F(CampaignTest, AWonLevelIsInThePlayersFileBeforeItsCardAndTheCardRunsTheNe
         <level1 level_button_id="kitchen"><action0 type="game" fname="study"/>
             <action1 type="comics" images_folder="Data/Gui/Comics/start" fragments_skin_path="menu/comics/start"/>
         </level1></group0></chapter0>)");
-    ravel::gloam::core::install_level_description_opener();
     for (const char* ext : {".xml", ".dat"})
         std::filesystem::copy_file(std::string("Data/Logic/Levels/study") + ext,
                                    env.dir.file(std::string("study") + ext));
-    // The level's objects, as the game reads them.
-    ravel::gloam::core::WrenSkinAccess skin_access;
-    ravel::gloam::core::set_skin(&skin_access);
-    struct SkinAtExit {
-        ~SkinAtExit() { ravel::gloam::core::set_skin(nullptr); }
-    } skin_at_exit;
-    session().objs_data_reader().set_picture_source(&skin_access);
-    session().objs_data_reader().read_all(true);
+    read_level_objects();
     struct Case {
         int level;
         bool done_on_the_card;   // the game is the level's last action
@@ -560,6 +571,68 @@ TEST_F(CampaignTest, TheMapIsRedrawnWhileItsFadesRunAndNotOnceItStandsStillNorUn
             ASSERT_TRUE(faded());
         }
     }
+}
+
+// The scene behind a quest dialog is one still picture: it is drawn again when it changes (the
+// dialog's fade, a state change asked of its object) and not while it stands still, though its
+// level runs beneath the dialog. A level played is never such a scene.
+TEST_F(CampaignTest, TheSceneUnderAQuestDialogIsRedrawnOnlyWhenItChanges)
+{
+    use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="3" num_fouls="5">
+        <level0 level_button_id="study"><action0 type="dialog" id="s" background_level="study"/>
+            <action1 type="game" fname="study"/></level0></group0></chapter0>)",
+                 R"(<s><dialog><phrase talker="keeper" text="Hello"/></dialog></s>)");
+    std::filesystem::create_directories(env.dir.file("dialogs"));
+    std::filesystem::copy_file("Data/Logic/Levels/dialogs/study.xml", env.dir.file("dialogs/study.xml"));
+    for (const char* ext : {".xml", ".dat"})
+        std::filesystem::copy_file(std::string("Data/Logic/Levels/study") + ext,
+                                   env.dir.file(std::string("study") + ext));
+    read_level_objects();
+    gui::CampaignScreen& map = open_map();
+    map.on_level_button(0);
+    const auto game_screen = [&]() -> gui::GameScreen* {
+        for (std::size_t i = screens->stack_size(); i-- > 0;)
+            if (auto* game = dynamic_cast<gui::GameScreen*>(screens->screen_at(i)))
+                return game;
+        return nullptr;
+    };
+    const auto dialog_shown = [&] {
+        auto* dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(screens->top_screen());
+        gui::GameScreen* scene = game_screen();
+        return dialog != nullptr && dialog->push_effect() == nullptr && scene != nullptr &&
+               scene->desktop().started() && scene->desktop().is_enabled();
+    };
+    for (int i = 0; i < 500 && !dialog_shown(); ++i)
+        frame();
+    ASSERT_TRUE(dialog_shown());
+    gui::GameScreen& scene = *game_screen();
+    EXPECT_TRUE(scene.desktop().shows_still_scene());
+    frame();
+    constexpr int quiet = ravel::wren::ScreenSystem::kQuietRedrawSteps;
+    EXPECT_LE(redrawn_frames(3 * quiet), 3) << "the dialog over its still scene";
+
+    ASSERT_FALSE(scene.desktop().game().objects().empty());
+    auto* shown = dynamic_cast<ravel::gloam::logic::DynamicObj*>(scene.desktop().game().objects().front().get());
+    ASSERT_NE(shown, nullptr);
+    shown->advance_pending = true;
+    frame();
+    EXPECT_TRUE(screens->last_step_redrawn()) << "a state change asked of the scene's object";
+    frame();
+    EXPECT_LE(redrawn_frames(3 * quiet), 3) << "the scene still again";
+
+    // The dialog's end starts the level itself.
+    auto& dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen&>(*screens->top_screen());
+    ASSERT_FALSE(dialog.root_page().buttons().empty());
+    click(*dialog.root_page().buttons().front());
+    const auto level_played = [&] {
+        gui::GameScreen* game = game_screen();
+        return game != nullptr && game->desktop().has_level() && game->desktop().started() &&
+               game->desktop().is_enabled();
+    };
+    for (int i = 0; i < 500 && !level_played(); ++i)
+        frame();
+    ASSERT_TRUE(level_played());
+    EXPECT_FALSE(game_screen()->desktop().shows_still_scene());
 }
 
 TEST_F(CampaignTest, TheLevelNameShowsUnderTheCursorAndBackOrEscapeLeaveTheMap)
