@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "gui/app/game_app.h"
 #include "gui/app/screen_system.h"
 #include "wren/gui/basic_screen.h"
+#include "platform/events.h"
 #include "platform/instance_lock.h"
 #include "platform/settings_store.h"
 #include "support/test_paths.h"
@@ -154,6 +156,30 @@ struct Place {
         std::error_code ec;
         fs::current_path(root.parent_path(), ec);
         fs::remove_all(root, ec);
+    }
+};
+
+// The game with the measuring program's hook after every update (the loop's own thread) and the
+// keys a player presses. Self is the program's game class, which the hook receives.
+template <class Self>
+class HookedGame : public ravel::gloam::GameApp {
+public:
+    std::function<void(Self&)> after_update;
+    Clock::time_point init_start; // set by start_game
+    int updates = 0;
+
+    void UpdateOnce() override
+    {
+        GameApp::UpdateOnce();
+        ++updates;
+        if (after_update && !mShutdown)
+            after_update(static_cast<Self&>(*this));
+    }
+    // A press and release of the virtual key.
+    void key(std::uint32_t vk)
+    {
+        platform::events::push_key(mMainWindow, vk, true);
+        platform::events::push_key(mMainWindow, vk, false);
     }
 };
 

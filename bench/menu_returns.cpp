@@ -49,24 +49,8 @@ using gamerun::Clock;
 using gamerun::seconds_since;
 namespace fs = std::filesystem;
 
-class VisitedGame : public ravel::gloam::GameApp {
+class VisitedGame : public gamerun::HookedGame<VisitedGame> {
 public:
-    std::function<void(VisitedGame&)> after_update;
-    Clock::time_point init_start;
-    int updates = 0;
-
-    void UpdateOnce() override
-    {
-        GameApp::UpdateOnce();
-        ++updates;
-        if (after_update && !mShutdown)
-            after_update(*this);
-    }
-    void key(std::uint32_t vk)
-    {
-        platform::events::push_key(mMainWindow, vk, true);
-        platform::events::push_key(mMainWindow, vk, false);
-    }
     // The pointer just past the window's bottom right corner, off every room: with the editor's
     // keys on, the twin rooms' mirrored cursor is drawn over a single room and throws.
     void point_off_rooms()

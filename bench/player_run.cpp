@@ -111,13 +111,11 @@ struct Stretch {
     double cores() const { return wall > 0 ? proc_cpu / wall : 0.0; }
 };
 
-class MeasuredGame : public ravel::gloam::GameApp {
+class MeasuredGame : public gamerun::HookedGame<MeasuredGame> {
 public:
-    std::function<void(MeasuredGame&)> after_update;
-    Clock::time_point init_start, shown;
+    Clock::time_point shown;
     double first_logo_from_init = -1, first_logo_from_show = -1;
     int frames = 0;
-    int updates = 0;
     double draw_cpu = 0; // the loop thread's CPU seconds in DrawIfDirty
 
     bool DrawIfDirty() override
@@ -128,13 +126,6 @@ public:
         return presented;
     }
 
-    void UpdateOnce() override
-    {
-        GameApp::UpdateOnce();
-        ++updates;
-        if (after_update && !mShutdown)
-            after_update(*this);
-    }
     void Redraw(const Wren::Rect* rect) override
     {
         GameApp::Redraw(rect);
@@ -144,11 +135,6 @@ public:
             first_logo_from_init = seconds_since(init_start);
             first_logo_from_show = seconds_since(shown);
         }
-    }
-    void key(std::uint32_t vk)
-    {
-        platform::events::push_key(mMainWindow, vk, true);
-        platform::events::push_key(mMainWindow, vk, false);
     }
 };
 

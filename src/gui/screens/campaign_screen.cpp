@@ -113,6 +113,7 @@ struct CampaignScreen::Impl_ {
     ravel::wren::SkinImagePtr background;
     bool refresh = false;
     bool marks_changed = false;
+    bool step_changed = true;
     float first_plane_alpha = 255.0f;
     ravel::wren::TextSpot choose_caption;
     ravel::wren::TextSpot chosen_caption;
@@ -693,30 +694,41 @@ void CampaignScreen::on_calculate()
     ravel::ProfileScope scope("CampaignScreen::on_calculate()");
     BasicScreen::on_calculate();
     const float dt = static_cast<float>(screen_system()->step_ms()) * 0.001f;
+    // Only the fades and the caption of the level under the cursor move here; once they stand
+    // still the map is a still picture.
+    impl_->step_changed = impl_->refresh;
     if (impl_->refresh) {
         impl_->refresh = false;
         choose_group();
         rebuild_level_buttons();
     }
-    for (const auto& button : impl_->buttons)
+    for (const auto& button : impl_->buttons) {
+        const float alpha = button->alpha();
         button->update_active_fade(dt);
+        impl_->step_changed = impl_->step_changed || button->alpha() != alpha;
+    }
     if (impl_->chapter > 0 && impl_->first_plane_alpha > 0.0f) {
         impl_->first_plane_alpha -= dt * 127.5f;
         if (impl_->first_plane_alpha < 0.0f)
             impl_->first_plane_alpha = 0.0f;
+        impl_->step_changed = true;
     }
+    const std::wstring caption = impl_->chosen_caption.text();
     impl_->chosen_caption.set_text(std::wstring());
     ravel::wren::Skin* skin = ravel::wren::skin();
-    if (skin == nullptr)
-        return;
-    for (const auto& button : impl_->buttons) {
-        if (!button->is_active())
-            continue;
-        impl_->chosen_caption.set_text(skin->text(kCampaignRoot + "/levels/" + button->id()));
-        place_caption(impl_->chosen_caption, *skin, kCampaignRoot + "/choosed_level");
-        break;
+    if (skin != nullptr) {
+        for (const auto& button : impl_->buttons) {
+            if (!button->is_active())
+                continue;
+            impl_->chosen_caption.set_text(skin->text(kCampaignRoot + "/levels/" + button->id()));
+            place_caption(impl_->chosen_caption, *skin, kCampaignRoot + "/choosed_level");
+            break;
+        }
     }
+    impl_->step_changed = impl_->step_changed || impl_->chosen_caption.text() != caption;
 }
+
+bool CampaignScreen::step_changed_picture() const { return impl_->step_changed; }
 
 void CampaignScreen::on_escape() { screen_system()->pop_screen(); }
 

@@ -94,8 +94,9 @@ public:
 protected:
     void on_activated() override;
     void on_calculate() override;
-    // The map's effects move at every step.
-    bool step_changed_picture() const override { return true; }
+    // True while a level button's look or the first plane fades, or the caption of the level under
+    // the cursor changed.
+    bool step_changed_picture() const override;
     void on_escape() override;
     void on_screen_control_draw(Wren::Graphics& graphics) override;
 

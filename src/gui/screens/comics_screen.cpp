@@ -36,6 +36,7 @@ struct ComicsScreen::Impl_ {
     float progress = 0.0f;
     std::function<void()> on_end;
     bool closed = false;
+    bool step_changed = true;
 
     // Where a fragment is presented: centred across the screen at the common skin's height.
     ravel::math::Point2i presentation_point(const Wren::MemoryImage& picture) const
@@ -142,6 +143,14 @@ void ComicsScreen::on_calculate()
     ravel::ProfileScope scope("ComicsScreen::on_calculate()");
     BasicScreen::on_calculate();
     const float dt = static_cast<float>(screen_system()->step_ms()) * 0.001f;
+    // Once a fragment is shown whole and its text typed out the page stands still until the next
+    // click.
+    const int state = impl_->state;
+    const unsigned current = impl_->current;
+    const int alpha = impl_->alpha;
+    const int revealed = impl_->text->revealed();
+    const float fraction = impl_->text->fraction();
+    const bool visible = impl_->text->is_visible();
     switch (impl_->state) {
     case presenting:
         impl_->text->set_visible(true);
@@ -160,7 +169,12 @@ void ComicsScreen::on_calculate()
         break;
     default: impl_->text->set_visible(false); break;
     }
+    impl_->step_changed = impl_->state == moving || impl_->state != state || impl_->current != current ||
+                          impl_->alpha != alpha || impl_->text->revealed() != revealed ||
+                          impl_->text->fraction() != fraction || impl_->text->is_visible() != visible;
 }
+
+bool ComicsScreen::step_changed_picture() const { return impl_->step_changed; }
 
 void ComicsScreen::on_screen_control_draw(Wren::Graphics& graphics)
 {

@@ -54,8 +54,8 @@ public:
 
 protected:
     void on_calculate() override;
-    // Fragments and text move in at every step.
-    bool step_changed_picture() const override { return true; }
+    // True while a fragment fades in or moves and while its text is typed.
+    bool step_changed_picture() const override;
     void on_pushed() override;
     void on_screen_control_draw(Wren::Graphics& graphics) override;
 

@@ -101,8 +101,15 @@ void GameScreen::on_calculate()
                 open_pause_screen();
         }
         const bool paused = desktop.is_paused();
+        const bool still_before = desktop.shows_still_scene();
+        const std::size_t renderers = desktop.renderers().size();
+        const std::size_t objects = desktop.game().objects().size();
         desktop.calculate();
-        impl_->step_changed = !paused || !desktop.is_paused();
+        // A running level changes at every step, but a still scene behind a dialog only when it
+        // was not still before the step or something was added to it.
+        const bool still = still_before && desktop.shows_still_scene() && renderers == desktop.renderers().size() &&
+                           objects == desktop.game().objects().size();
+        impl_->step_changed = (!paused || !desktop.is_paused()) && !still;
     }
 }
 

@@ -54,7 +54,8 @@ protected:
     void on_activated() override;
     void on_deactivated() override;
     void on_calculate() override;
-    // A level that runs moves at every step; a paused one stands still (its clock stops).
+    // A level that runs moves at every step; a paused one stands still (its clock stops), and so
+    // does a still scene behind a dialog (GameDesktop::shows_still_scene) until something is added.
     bool step_changed_picture() const override;
 
 private:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <mutex>
+#include <typeinfo>
 
 #include "base/exception.h"
 #include "base/log.h"
@@ -17,6 +18,7 @@
 #include "gui/view/game_desktop_impl.h"
 #include "gui/view/level_complete_texts.h"
 #include "gui/renderers/ghost_renderer.h"
+#include "gui/renderers/obj_renderer.h"
 #include "gui/screens/level_dialogs.h"
 #include "gui/screens/level_loading_screen.h"
 #include "gui/app/screen_system.h"
@@ -453,6 +455,40 @@ void GameDesktop::save_game() { impl_->save_if_running(); }
 bool GameDesktop::started() const { return impl_->started; }
 
 bool GameDesktop::has_level() const { return impl_->level_info.has_level(); }
+bool GameDesktop::shows_still_scene() const
+{
+    const Impl_& d = *impl_;
+    if (d.level_info.has_level() || d.game.play_mode() != logic::play_mode_none)
+        return false;
+    const logic::PlaneList& planes = d.game.planes();
+    if (planes.clamp_scroll(-1.0f) != 0.0f || planes.clamp_scroll(1.0f) != 0.0f)
+        return false;
+    for (const auto& obj : d.game.objects()) {
+        // A dynamic object shows another picture only when its state moves on, which a click or
+        // an unlock asks for at the step before.
+        const auto* dynamic = dynamic_cast<const logic::DynamicObj*>(obj.get());
+        if (dynamic != nullptr && (dynamic->advance_pending || dynamic->unlock_pending))
+            return false;
+        const logic::MaterialObj* shown = dynamic;
+        if (shown == nullptr)
+            shown = dynamic_cast<const logic::StaticObj*>(obj.get());
+        if (shown == nullptr)
+            return false;
+        const auto presentation = d.game.objs_data().presentation(shown->presentation_name());
+        if (presentation && presentation->light_source)
+            return false;
+    }
+    for (const auto& renderer : d.renderers) {
+        // Only the plain object renderer: the others have effects of their own.
+        if (renderer == nullptr || typeid(*renderer) != typeid(ObjRenderer))
+            return false;
+        const auto& shown = static_cast<const ObjRenderer&>(*renderer);
+        if (shown.moving && shown.position != shown.target)
+            return false;
+    }
+    return true;
+}
+
 const boost::shared_ptr<core::LevelID>& GameDesktop::level_id() const { return impl_->level_info.level_id(); }
 const LevelInfo& GameDesktop::level_info() const { return impl_->level_info; }
 void GameDesktop::set_level_info(const LevelInfo& info) { impl_->level_info = info; }

@@ -109,6 +109,12 @@ public:
     bool started() const;
 
     bool has_level() const;
+    // Whether the level is a still scene, the picture behind a dialog: no campaign level (so no
+    // mission, clock, tutor or interface), nothing to play or scroll, only static objects and
+    // dynamic ones with no state change asked for, none with a light source, each shown by a plain
+    // object renderer that does not glide. Such a scene changes only through input, a state change
+    // asked for before the step, or a renderer added.
+    bool shows_still_scene() const;
     const boost::shared_ptr<core::LevelID>& level_id() const;
     const LevelInfo& level_info() const;
     void set_level_info(const LevelInfo& info);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -27,11 +28,16 @@
 #include "gui/screens/level_button.h"
 #include "gui/screens/level_dialogs.h"
 #include "gui/screens/mini_game_screen.h"
+#include "gui/screens/options_screen.h"
 #include "gui/screens/quest_dialog_screen.h"
 #include "gui/screens/scenario_action_screen.h"
+#include "gui/tutor/tutor_screen.h"
+#include "gui/tutor/tutor_tooltip.h"
+#include "wren/mini_game.h"
 #include "gui/view/game_desktop.h"
 #include "logic/game.h"
 #include "logic/mission.h"
+#include "logic/objs.h"
 #include "platform/events.h"
 #include "support/box_recorder.h"
 #include "support/exception_text.h"
@@ -50,7 +56,23 @@ using dialogtest::GameScreensTest;
 
 class CampaignTest : public GameScreensTest {
 protected:
-    ~CampaignTest() override { gui::CampaignScreen::forget_quest_scripts(); }
+    ~CampaignTest() override
+    {
+        gui::CampaignScreen::forget_quest_scripts();
+        if (skin_set)
+            ravel::gloam::core::set_skin(nullptr);
+    }
+
+    // Levels copied into the campaign's folder open, and their objects are read as the game reads
+    // them.
+    void read_level_objects()
+    {
+        ravel::gloam::core::install_level_description_opener();
+        ravel::gloam::core::set_skin(&skin_access);
+        skin_set = true;
+        session().objs_data_reader().set_picture_source(&skin_access);
+        session().objs_data_reader().read_all(true);
+    }
 
     // Writes the campaign (the chapters' XML) and the campaign quest's sub-quests, makes a new
     // session on them and logs a player in.
@@ -79,9 +101,23 @@ protected:
         ravel::wren::app_config().set<std::string>(key, value);
         ravel::wren::app_config().changed();
     }
+    // The map opened with the cheat that starts at the chapter and group (every group before them
+    // marked done); the cheat is switched off again.
+    gui::CampaignScreen& open_map_by_cheat(int chapter, int group)
+    {
+        set_config("debug/@cheating", "true");
+        set_config("debug/@start_chapter_index", std::to_string(chapter));
+        set_config("debug/@start_group_index", std::to_string(group));
+        gui::CampaignScreen& map = open_map();
+        set_config("debug/@cheating", "false");
+        set_config("debug/@start_chapter_index", "0");
+        return map;
+    }
     bool done(int chapter, int group, int level) { return player->is_level_done(LevelID(chapter, group, level)); }
 
     boost::shared_ptr<core::CampaignPlayer> player;
+    ravel::gloam::core::WrenSkinAccess skin_access;
+    bool skin_set = false;
 };
 
 const char* const level_without_actions = "<level0 level_button_id=\"study\"/>";
@@ -269,18 +305,10 @@ TEST_F(CampaignTest, AWonLevelIsInThePlayersFileBeforeItsCardAndTheCardRunsTheNe
         <level1 level_button_id="kitchen"><action0 type="game" fname="study"/>
             <action1 type="comics" images_folder="Data/Gui/Comics/start" fragments_skin_path="menu/comics/start"/>
         </level1></group0></chapter0>)");
-    ravel::gloam::core::install_level_description_opener();
     for (const char* ext : {".xml", ".dat"})
         std::filesystem::copy_file(std::string("Data/Logic/Levels/study") + ext,
                                    env.dir.file(std::string("study") + ext));
-    // The level's objects, as the game reads them.
-    ravel::gloam::core::WrenSkinAccess skin_access;
-    ravel::gloam::core::set_skin(&skin_access);
-    struct SkinAtExit {
-        ~SkinAtExit() { ravel::gloam::core::set_skin(nullptr); }
-    } skin_at_exit;
-    session().objs_data_reader().set_picture_source(&skin_access);
-    session().objs_data_reader().read_all(true);
+    read_level_objects();
     struct Case {
         int level;
         bool done_on_the_card;   // the game is the level's last action
@@ -443,12 +471,7 @@ TEST_F(CampaignTest, TheCheatMarksEveryGroupBeforeTheStartGroupDone)
         <group1 num_tips="2" num_fouls="3"><level0 level_button_id="attic"/></group1></chapter0>
         <chapter1 background="campaign_chapter1"><group0 num_tips="2" num_fouls="3"><level0 level_button_id="cellar"/></group0>
         <group1 num_tips="2" num_fouls="3"><level0 level_button_id="hall"/></group1></chapter1>)");
-    set_config("debug/@cheating", "true");
-    set_config("debug/@start_chapter_index", "1");
-    set_config("debug/@start_group_index", "0");
-    gui::CampaignScreen& map = open_map();
-    set_config("debug/@cheating", "false");
-    set_config("debug/@start_chapter_index", "0");
+    gui::CampaignScreen& map = open_map_by_cheat(1, 0);
     EXPECT_TRUE(done(0, 0, 0));
     EXPECT_TRUE(done(0, 0, 1));
     EXPECT_TRUE(done(0, 1, 0));
@@ -459,6 +482,157 @@ TEST_F(CampaignTest, TheCheatMarksEveryGroupBeforeTheStartGroupDone)
     // Past the first chapter the first plane fades out.
     frames(5);
     EXPECT_LT(map.first_plane_alpha(), 255.0f);
+}
+
+TEST_F(CampaignTest, TheMapIsRedrawnWhileItsFadesRunAndNotOnceItStandsStillNorUnderADialog)
+{
+    use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="2" num_fouls="3">
+        <level0 level_button_id="study"/></group0></chapter0>
+        <chapter1 background="campaign_chapter1"><group0 num_tips="2" num_fouls="3">
+        <level0 level_button_id="cellar"/><level1 level_button_id="hall"/></group0></chapter1>)");
+    // A chapter past the first starts with its first plane fading out.
+    gui::CampaignScreen& map = open_map_by_cheat(1, 0);
+    ASSERT_EQ(map.chapter(), 1);
+    ASSERT_EQ(map.level_buttons().size(), 2u);
+    constexpr int quiet = ravel::wren::ScreenSystem::kQuietRedrawSteps;
+    std::shared_ptr<gui::MiniGameScreen> puzzle;
+
+    // The level buttons' looks fade in over a second (again whenever the map is shown again) and
+    // the first plane out over two: every step shows them.
+    EXPECT_EQ(redrawn_frames(20), 20);
+    const auto faded = [&] {
+        for (int i = 0; i < 1000; ++i) {
+            bool moving = map.first_plane_alpha() > 0.0f;
+            for (const auto& button : map.level_buttons())
+                moving = moving || button->alpha() != 255.0f;
+            if (!moving)
+                return true;
+            frame();
+            EXPECT_TRUE(screens->last_step_redrawn());
+        }
+        return false;
+    };
+    ASSERT_TRUE(faded());
+    frame();
+
+    const struct {
+        const char* what;
+        std::function<void()> set_up;
+    } cases[] = {
+        {"the map at rest", [] {}},
+        {"the pointer resting on an empty spot",
+         [&] {
+             screens->post_message(platform::events::WM_MOUSEMOVE, 0,
+                                   static_cast<std::int32_t>(platform::events::make_point_lparam(3, 3)));
+             frame();
+             screens->post_message(platform::events::WM_MOUSEHOVER, 0,
+                                   static_cast<std::int32_t>(platform::events::make_point_lparam(3, 3)));
+         }},
+        {"the break card over the map",
+         [&] {
+             click(map.back_button());
+             frames(30);
+             ASSERT_NE(dynamic_cast<gui::GameBreakScreen*>(screens->top_screen()), nullptr);
+         }},
+        {"Options over the map",
+         [&] {
+             auto* options = controller().options_screen();
+             screens->push_modal_screen(options);
+             fade_in(*options);
+         }},
+        // As the campaign opens a mini-game: modal, the map active beneath it.
+        {"the puzzle over the map after its lesson's OK",
+         [&] {
+             std::filesystem::copy_file(testsupport::gamedata::data_folder() + "/Data/Logic/Levels/mini_games.xml",
+                                        env.dir.file("mini_games.xml"));
+             puzzle = gui::create_minigame_screen(screens.get(), "puzzle", "puzzle_portrait");
+             controller().push_modal_screen_kept(puzzle);
+             frames(3);
+             auto* lesson = dynamic_cast<gui::EmptyScreen*>(screens->top_screen());
+             ASSERT_NE(lesson, nullptr);
+             ASSERT_FALSE(lesson->tooltips().empty());
+             click(lesson->tooltips().front()->ok_button());
+             // The pieces slide in to their places on the table.
+             for (int i = 0;
+                  i < 300 && (screens->top_screen() != puzzle.get() || puzzle->mini_game().picture_changed()); ++i)
+                 frame();
+             ASSERT_EQ(screens->top_screen(), puzzle.get());
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        c.set_up();
+        frame();
+        EXPECT_LE(redrawn_frames(3 * quiet), 3) << c.what;
+        save_screenshot("campaign_still_" + std::to_string(n++));
+        if (screens->top_screen() != &map) {
+            screens->pop_screen();
+            frames(2);
+            ASSERT_TRUE(faded());
+        }
+    }
+}
+
+// The scene behind a quest dialog is one still picture: it is drawn again when it changes (the
+// dialog's fade, a state change asked of its object) and not while it stands still, though its
+// level runs beneath the dialog. A level played is never such a scene.
+TEST_F(CampaignTest, TheSceneUnderAQuestDialogIsRedrawnOnlyWhenItChanges)
+{
+    use_campaign(R"(<chapter0 background="campaign_chapter0"><group0 num_tips="3" num_fouls="5">
+        <level0 level_button_id="study"><action0 type="dialog" id="s" background_level="study"/>
+            <action1 type="game" fname="study"/></level0></group0></chapter0>)",
+                 R"(<s><dialog><phrase talker="keeper" text="Hello"/></dialog></s>)");
+    std::filesystem::create_directories(env.dir.file("dialogs"));
+    std::filesystem::copy_file("Data/Logic/Levels/dialogs/study.xml", env.dir.file("dialogs/study.xml"));
+    for (const char* ext : {".xml", ".dat"})
+        std::filesystem::copy_file(std::string("Data/Logic/Levels/study") + ext,
+                                   env.dir.file(std::string("study") + ext));
+    read_level_objects();
+    gui::CampaignScreen& map = open_map();
+    map.on_level_button(0);
+    const auto game_screen = [&]() -> gui::GameScreen* {
+        for (std::size_t i = screens->stack_size(); i-- > 0;)
+            if (auto* game = dynamic_cast<gui::GameScreen*>(screens->screen_at(i)))
+                return game;
+        return nullptr;
+    };
+    const auto dialog_shown = [&] {
+        auto* dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(screens->top_screen());
+        gui::GameScreen* scene = game_screen();
+        return dialog != nullptr && dialog->push_effect() == nullptr && scene != nullptr &&
+               scene->desktop().started() && scene->desktop().is_enabled();
+    };
+    for (int i = 0; i < 500 && !dialog_shown(); ++i)
+        frame();
+    ASSERT_TRUE(dialog_shown());
+    gui::GameScreen& scene = *game_screen();
+    EXPECT_TRUE(scene.desktop().shows_still_scene());
+    frame();
+    constexpr int quiet = ravel::wren::ScreenSystem::kQuietRedrawSteps;
+    EXPECT_LE(redrawn_frames(3 * quiet), 3) << "the dialog over its still scene";
+
+    ASSERT_FALSE(scene.desktop().game().objects().empty());
+    auto* shown = dynamic_cast<ravel::gloam::logic::DynamicObj*>(scene.desktop().game().objects().front().get());
+    ASSERT_NE(shown, nullptr);
+    shown->advance_pending = true;
+    frame();
+    EXPECT_TRUE(screens->last_step_redrawn()) << "a state change asked of the scene's object";
+    frame();
+    EXPECT_LE(redrawn_frames(3 * quiet), 3) << "the scene still again";
+
+    // The dialog's end starts the level itself.
+    auto& dialog = dynamic_cast<ravel::amber_hill::QuestDialogScreen&>(*screens->top_screen());
+    ASSERT_FALSE(dialog.root_page().buttons().empty());
+    click(*dialog.root_page().buttons().front());
+    const auto level_played = [&] {
+        gui::GameScreen* game = game_screen();
+        return game != nullptr && game->desktop().has_level() && game->desktop().started() &&
+               game->desktop().is_enabled();
+    };
+    for (int i = 0; i < 500 && !level_played(); ++i)
+        frame();
+    ASSERT_TRUE(level_played());
+    EXPECT_FALSE(game_screen()->desktop().shows_still_scene());
 }
 
 TEST_F(CampaignTest, TheLevelNameShowsUnderTheCursorAndBackOrEscapeLeaveTheMap)

@@ -91,6 +91,45 @@ TEST_F(ComicsTest, ClicksMoveTheFragmentsIntoPlaceAndTheLastClickCloses)
     EXPECT_EQ(screens->top_screen(), menu.get());
 }
 
+TEST_F(ComicsTest, APageIsRedrawnWhileAFragmentFadesInIsTypedOrMovesAndNotWhileItStandsStill)
+{
+    auto comics = open("Data/Gui/Comics/start");
+    ASSERT_EQ(comics->fragment_count(), 3u);
+    const auto typed = [&] {
+        const ravel::wren::StaticText& text = comics->text();
+        return comics->alpha() == 255 && text.revealed() >= static_cast<int>(text.text().size()) &&
+               text.fraction() == 1.0f;
+    };
+    // The picture fades in by 2 a step: every step shows it.
+    EXPECT_EQ(redrawn_frames(20), 20);
+    for (int i = 0; i < 1000 && !typed(); ++i)
+        frame();
+    ASSERT_TRUE(typed());
+    frame();
+    const auto still = redrawn_frames(3 * ravel::wren::ScreenSystem::kQuietRedrawSteps);
+    EXPECT_LE(still, 3) << "the presented fragment with its whole text";
+    save_screenshot("comics_typed");
+
+    // The move into place is drawn at every step, and the next fragment's fade after it.
+    click(comics->next_button());
+    frame();
+    ASSERT_EQ(comics->state(), gui::ComicsScreen::moving);
+    EXPECT_EQ(redrawn_frames(5), 5);
+    for (int i = 0; i < 200 && comics->current() == 0; ++i)
+        frame();
+    ASSERT_EQ(comics->current(), 1u);
+    EXPECT_EQ(redrawn_frames(5), 5);
+
+    // The whole page, waiting for the last click.
+    for (int i = 0; i < 10 && comics->state() != gui::ComicsScreen::complete; ++i) {
+        click(comics->next_button());
+        frame();
+    }
+    ASSERT_EQ(comics->state(), gui::ComicsScreen::complete);
+    frame();
+    EXPECT_LE(redrawn_frames(3 * ravel::wren::ScreenSystem::kQuietRedrawSteps), 3) << "the complete page";
+}
+
 TEST_F(ComicsTest, TheSkipOptionClosesEveryPageOnPush)
 {
     ravel::wren::app_config().set<bool>("debug/@skip_comics", true);

@@ -48,6 +48,17 @@ protected:
         for (int i = 0; i < n; ++i)
             frame();
     }
+    // Frames, the count of those whose step marked the screens for redrawing. A still picture is
+    // redrawn only by the quiet refresh, once every ScreenSystem::kQuietRedrawSteps steps.
+    int redrawn_frames(int n)
+    {
+        int redrawn = 0;
+        for (int i = 0; i < n; ++i) {
+            frame();
+            redrawn += screens->last_step_redrawn() ? 1 : 0;
+        }
+        return redrawn;
+    }
     // The frame that pushes a queued screen, frames until its push effect has ended (at most 100),
     // then one more.
     void fade_in(const ravel::wren::BasicScreen& screen)
