@@ -12,20 +12,25 @@ namespace Wren::BlendRows {
 
 namespace {
 
+// The scalar and SSE2 loops are inlined into the AVX2 rows, which finish the last pixels of a run
+// with them: compiled there, they use VEX encodings, and the AVX2 row never calls or jumps into
+// code compiled for legacy SSE while the upper halves of the vector registers are dirty.
+#define GLOAM_ROW_BODY __attribute__((always_inline)) inline
+
 // ---- scalar reference ----
 
 // x / 255, exact for 0 <= x <= 65535.
-inline std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
+GLOAM_ROW_BODY std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
 
 // Each colour channel of x becomes (x_c * f) >> 8, f at most 256. Red and blue share one multiply:
 // each product stays below 2^16, so the lanes never touch. The alpha byte comes out 0.
-inline std::uint32_t MulPairs(std::uint32_t x, std::uint32_t f)
+GLOAM_ROW_BODY std::uint32_t MulPairs(std::uint32_t x, std::uint32_t f)
 {
     return ((((x & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu) | ((((x & 0x0000FF00u) * f) >> 8) & 0x0000FF00u);
 }
 
 // min(d_c + k_c, 255) per colour channel, alpha byte 0.
-inline std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
+GLOAM_ROW_BODY std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
 {
     std::uint32_t rb = (d & 0x00FF00FFu) + (k & 0x00FF00FFu);
     std::uint32_t g = (d & 0x0000FF00u) + (k & 0x0000FF00u);
@@ -36,9 +41,9 @@ inline std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
     return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
 }
 
-inline std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
+GLOAM_ROW_BODY std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
-inline std::uint32_t OverAlphaPixel(std::uint32_t s, std::uint32_t d)
+GLOAM_ROW_BODY std::uint32_t OverAlphaPixel(std::uint32_t s, std::uint32_t d)
 {
     const std::uint32_t sa = s >> 24;
     if (sa == 0)
@@ -49,13 +54,22 @@ inline std::uint32_t OverAlphaPixel(std::uint32_t s, std::uint32_t d)
     return (oa << 24) | (MulPairs(s, w) + MulPairs(d, 256 - w));
 }
 
-inline std::uint32_t OverOpaquePixel(std::uint32_t s, std::uint32_t d)
+GLOAM_ROW_BODY std::uint32_t OverOpaquePixel(std::uint32_t s, std::uint32_t d)
 {
     const std::uint32_t sa = s >> 24;
     return 0xFF000000u | (MulPairs(s, sa) + MulPairs(d, 256 - sa));
 }
 
-inline std::uint32_t Contribution(std::uint32_t p, AddKind kind, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+// Opaque source pixels copied as they are, transparent ones leaving the destination, the rest over
+// an opaque destination.
+GLOAM_ROW_BODY std::uint32_t OverOpaqueCopyPixel(std::uint32_t s, std::uint32_t d)
+{
+    const std::uint32_t sa = s >> 24;
+    return sa == 255 ? s : sa == 0 ? d : OverOpaquePixel(s, d);
+}
+
+GLOAM_ROW_BODY std::uint32_t Contribution(std::uint32_t p, AddKind kind, std::uint32_t mr, std::uint32_t mg,
+                                          std::uint32_t mb)
 {
     const std::uint32_t sa = p >> 24;
     switch (kind) {
@@ -67,26 +81,33 @@ inline std::uint32_t Contribution(std::uint32_t p, AddKind kind, std::uint32_t m
     return (mr * Ch(p, 16) * sa / 65536) << 16 | (mg * Ch(p, 8) * sa / 65536) << 8 | mb * Ch(p, 0) * sa / 65536;
 }
 
-void OverAlphaScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverAlphaScalar(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = OverAlphaPixel(s[i], d[i]);
 }
 
-void OverOpaqueScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverOpaqueScalar(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = OverOpaquePixel(s[i], d[i]);
 }
 
-void OverPremultipliedScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverOpaqueCopyScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = OverOpaqueCopyPixel(s[i], d[i]);
+}
+
+GLOAM_ROW_BODY void OverPremultipliedScalar(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = s[i] + MulPairs(d[i], 256 - (s[i] >> 24));
 }
 
 template <AddKind Kind>
-void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+GLOAM_ROW_BODY void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
+                              std::uint32_t mb)
 {
     for (int i = 0; i < n; ++i)
         d[i] = (d[i] & 0xFF000000u) | AddSaturate(d[i], Contribution(s[i], Kind, mr, mg, mb));
@@ -97,16 +118,16 @@ void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr
 // ---- SSE2: four pixels per step, two per register once widened to 16-bit channel lanes ----
 
 // (s_c * w) >> 8 + (d_c * (256 - w)) >> 8 on 16-bit lanes; every product stays below 2^16.
-inline __m128i Mix16(__m128i s16, __m128i d16, __m128i w16)
+GLOAM_ROW_BODY __m128i Mix16(__m128i s16, __m128i d16, __m128i w16)
 {
     const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w16);
     return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, w16), 8), _mm_srli_epi16(_mm_mullo_epi16(d16, iw), 8));
 }
 
 // The alpha lane of each pixel copied to its four lanes.
-inline __m128i AlphaLanes(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
+GLOAM_ROW_BODY __m128i AlphaLanes(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
 
-inline __m128i OverAlpha4(__m128i s, __m128i d)
+GLOAM_ROW_BODY __m128i OverAlpha4(__m128i s, __m128i d)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i sa = _mm_srli_epi32(s, 24);
@@ -131,12 +152,12 @@ inline __m128i OverAlpha4(__m128i s, __m128i d)
 // An opaque source pixel over anything: w = 255, oa = 255, and d_c * 1 / 256 is 0, so each
 // channel becomes s_c * 255 / 256, which is s_c - 1 for s_c >= 1 and 0 for 0: a saturating
 // subtraction of one.
-inline __m128i OpaqueOver4(__m128i s)
+GLOAM_ROW_BODY __m128i OpaqueOver4(__m128i s)
 {
     return _mm_or_si128(_mm_subs_epu8(s, _mm_set1_epi32(0x00010101)), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-inline __m128i OverOpaque4(__m128i s, __m128i d)
+GLOAM_ROW_BODY __m128i OverOpaque4(__m128i s, __m128i d)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
@@ -146,7 +167,7 @@ inline __m128i OverOpaque4(__m128i s, __m128i d)
 }
 
 template <AddKind Kind>
-inline __m128i Contribution16(__m128i s16, __m128i m16)
+GLOAM_ROW_BODY __m128i Contribution16(__m128i s16, __m128i m16)
 {
     if constexpr (Kind == AddKind::WhiteAlpha)
         return _mm_srli_epi16(_mm_mullo_epi16(s16, AlphaLanes(s16)), 8);
@@ -157,7 +178,7 @@ inline __m128i Contribution16(__m128i s16, __m128i m16)
 }
 
 template <AddKind Kind>
-inline __m128i Add4(__m128i s, __m128i d, __m128i m16)
+GLOAM_ROW_BODY __m128i Add4(__m128i s, __m128i d, __m128i m16)
 {
     const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
     if constexpr (Kind == AddKind::White)
@@ -170,11 +191,11 @@ inline __m128i Add4(__m128i s, __m128i d, __m128i m16)
     }
 }
 
-inline __m128i Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+GLOAM_ROW_BODY __m128i Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-inline void Store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+GLOAM_ROW_BODY void Store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
@@ -192,7 +213,7 @@ void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n)
     OverAlphaScalar(d + i, s + i, n - i);
 }
 
-void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4)
@@ -200,7 +221,36 @@ void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
     OverOpaqueScalar(d + i, s + i, n - i);
 }
 
-inline __m128i OverPremultiplied4(__m128i s, __m128i d)
+// a where the mask's lanes are set, b elsewhere.
+GLOAM_ROW_BODY __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+GLOAM_ROW_BODY void OverOpaqueCopySse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = Load(s + i);
+        const __m128i sa = _mm_and_si128(sv, alpha);
+        const __m128i clear = _mm_cmpeq_epi32(sa, zero);
+        const int clearBits = _mm_movemask_epi8(clear);
+        if (clearBits == 0xFFFF)
+            continue;
+        const __m128i opaque = _mm_cmpeq_epi32(sa, alpha);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            Store(d + i, sv);
+            continue;
+        }
+        const __m128i dv = Load(d + i);
+        Store(d + i, Select(clear, dv, Select(opaque, sv, OverOpaque4(sv, dv))));
+    }
+    OverOpaqueCopyScalar(d + i, s + i, n - i);
+}
+
+GLOAM_ROW_BODY __m128i OverPremultiplied4(__m128i s, __m128i d)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), AlphaLanes(_mm_unpacklo_epi8(s, zero)));
@@ -211,7 +261,7 @@ inline __m128i OverPremultiplied4(__m128i s, __m128i d)
     return _mm_add_epi32(s, kept);
 }
 
-void OverPremultipliedSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverPremultipliedSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4)
@@ -220,7 +270,8 @@ void OverPremultipliedSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 }
 
 template <AddKind Kind>
-void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+GLOAM_ROW_BODY void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
+                            std::uint32_t mb)
 {
     const __m128i m16 = _mm_set_epi16(0, static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb), 0,
                                       static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb));
@@ -229,9 +280,13 @@ void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, 
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load(s + i);
-        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha)
+        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha) {
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alpha), zero)) == 0xFFFF)
                 continue; // four transparent pixels add nothing
+        } else if constexpr (Kind == AddKind::White) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_andnot_si128(alpha, sv), zero)) == 0xFFFF)
+                continue; // four black pixels add nothing
+        }
         Store(d + i, Add4<Kind>(sv, Load(d + i), m16));
     }
     AddScalar<Kind>(d + i, s + i, n - i, mr, mg, mb);
@@ -337,6 +392,7 @@ GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
             Store8(d + i, OverAlpha8(sv, Load8(d + i)));
     }
     OverAlphaSse2(d + i, s + i, n - i);
+    _mm256_zeroupper();
 }
 
 GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -345,6 +401,30 @@ GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
     for (; i + 8 <= n; i += 8)
         Store8(d + i, OverOpaque8(Load8(s + i), Load8(d + i)));
     OverOpaqueSse2(d + i, s + i, n - i);
+    _mm256_zeroupper();
+}
+
+GLOAM_AVX2 void OverOpaqueCopyAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = Load8(s + i);
+        const __m256i sa = _mm256_and_si256(sv, alpha);
+        const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
+        if (_mm256_movemask_epi8(clear) == -1)
+            continue;
+        const __m256i opaque = _mm256_cmpeq_epi32(sa, alpha);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            Store8(d + i, sv);
+            continue;
+        }
+        const __m256i dv = Load8(d + i);
+        Store8(d + i, _mm256_blendv_epi8(_mm256_blendv_epi8(OverOpaque8(sv, dv), sv, opaque), dv, clear));
+    }
+    OverOpaqueCopySse2(d + i, s + i, n - i);
+    _mm256_zeroupper();
 }
 
 GLOAM_AVX2 void OverPremultipliedAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -356,17 +436,18 @@ GLOAM_AVX2 void OverPremultipliedAvx2(std::uint32_t* d, const std::uint32_t* s, 
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = Load8(s + i);
         const __m256i dv = Load8(d + i);
-        const __m256i lo = _mm256_srli_epi16(
-            _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero),
-                               _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpacklo_epi8(sv, zero)))),
-            8);
-        const __m256i hi = _mm256_srli_epi16(
-            _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero),
-                               _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpackhi_epi8(sv, zero)))),
-            8);
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero),
+                                                 _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpacklo_epi8(sv, zero)))),
+                              8);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero),
+                                                 _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpackhi_epi8(sv, zero)))),
+                              8);
         Store8(d + i, _mm256_add_epi32(sv, _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgb)));
     }
     OverPremultipliedSse2(d + i, s + i, n - i);
+    _mm256_zeroupper();
 }
 
 template <AddKind Kind>
@@ -380,12 +461,17 @@ GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::ui
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = Load8(s + i);
-        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha)
+        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha) {
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alpha), zero)) == -1)
                 continue;
+        } else if constexpr (Kind == AddKind::White) {
+            if (_mm256_testc_si256(alpha, sv))
+                continue; // every colour bit 0: eight black pixels add nothing
+        }
         Store8(d + i, Add8<Kind>(sv, Load8(d + i), m16));
     }
     AddSse2<Kind>(d + i, s + i, n - i, mr, mg, mb);
+    _mm256_zeroupper();
 }
 
 #undef GLOAM_AVX2
@@ -429,44 +515,53 @@ Level Usable(Level level)
 
 } // namespace
 
-void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+namespace {
+
+using Row = void (*)(std::uint32_t*, const std::uint32_t*, int);
+
+// The form of one row kernel at the level asked for, or the best one below it.
+template <Row Avx2, Row Sse2, Row Scalar>
+void RowAt(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 {
     level = Usable(level);
 #if GLOAM_BLEND_X86
     if (level == Level::Avx2)
-        return OverAlphaAvx2(d, s, n);
+        return Avx2(d, s, n);
     if (level == Level::Sse2)
-        return OverAlphaSse2(d, s, n);
+        return Sse2(d, s, n);
 #endif
-    (void)level;
-    OverAlphaScalar(d, s, n);
+    Scalar(d, s, n);
+}
+
+} // namespace
+
+#if GLOAM_BLEND_X86
+#define GLOAM_ROW_FORMS(name) name##Avx2, name##Sse2, name##Scalar
+#else
+#define GLOAM_ROW_FORMS(name) name##Scalar, name##Scalar, name##Scalar
+#endif
+
+void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+{
+    RowAt<GLOAM_ROW_FORMS(OverAlpha)>(d, s, n, level);
 }
 
 void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 {
-    level = Usable(level);
-#if GLOAM_BLEND_X86
-    if (level == Level::Avx2)
-        return OverOpaqueAvx2(d, s, n);
-    if (level == Level::Sse2)
-        return OverOpaqueSse2(d, s, n);
-#endif
-    (void)level;
-    OverOpaqueScalar(d, s, n);
+    RowAt<GLOAM_ROW_FORMS(OverOpaque)>(d, s, n, level);
+}
+
+void OverOpaqueCopy(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+{
+    RowAt<GLOAM_ROW_FORMS(OverOpaqueCopy)>(d, s, n, level);
 }
 
 void OverPremultiplied(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 {
-    level = Usable(level);
-#if GLOAM_BLEND_X86
-    if (level == Level::Avx2)
-        return OverPremultipliedAvx2(d, s, n);
-    if (level == Level::Sse2)
-        return OverPremultipliedSse2(d, s, n);
-#endif
-    (void)level;
-    OverPremultipliedScalar(d, s, n);
+    RowAt<GLOAM_ROW_FORMS(OverPremultiplied)>(d, s, n, level);
 }
+
+#undef GLOAM_ROW_FORMS
 
 void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uint32_t mr, std::uint32_t mg,
          std::uint32_t mb, Level level)
@@ -478,6 +573,12 @@ void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uin
     case AddKind::Coloured: return AddAt<AddKind::Coloured>(d, s, n, mr, mg, mb, level);
     case AddKind::ColouredAlpha: return AddAt<AddKind::ColouredAlpha>(d, s, n, mr, mg, mb, level);
     }
+}
+
+void AddContributions(std::uint32_t* out, const std::uint32_t* s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = Contribution(s[i], AddKind::WhiteAlpha, 255, 255, 255);
 }
 
 } // namespace Wren::BlendRows

@@ -422,7 +422,7 @@ private:
 
 // The rows of a normal blit. d points at the first destination pixel of the first row.
 void BlitNormalRows(std::uint32_t* d, int destPitch, SourceRows& source, std::size_t srcStart, int srcPitch, int w,
-                    int h, bool fast, const std::uint8_t* runs, const Color& color)
+                    int h, bool fast, const Color& color)
 {
     const std::uint8_t* weights = WeightTable();
     const bool white = color == Color::White;
@@ -430,18 +430,9 @@ void BlitNormalRows(std::uint32_t* d, int destPitch, SourceRows& source, std::si
         const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
         const std::uint32_t* s = source.Row(sRow, w);
         if (fast) {
-            // Runs of one alpha class: opaque runs copied, transparent ones skipped, the rest blended.
-            const std::uint8_t* rowRuns = runs + sRow;
-            int col = 0;
-            while (col < w) {
-                const int run = std::max(1, std::min<int>(rowRuns[col], w - col));
-                const std::uint32_t a = s[col] >> 24;
-                if (a == 255)
-                    std::copy(s + col, s + col + run, d + col);
-                else if (a != 0)
-                    BlendRows::OverOpaque(d + col, s + col, run);
-                col += run;
-            }
+            // Opaque pixels copied, transparent ones skipped, the rest blended: one kernel call per
+            // row, which classifies the pixels itself a vector at a time.
+            BlendRows::OverOpaqueCopy(d, s, w);
         } else if (white) {
             BlendRows::OverAlpha(d, s, w);
         } else {
@@ -477,10 +468,9 @@ void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect
     if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s)) {
         SourceRows source(src);
         const bool fast = !mHasTrans && !mHasAlpha && color == Color::White;
-        const std::uint8_t* runs = fast ? src->GetAlphaRunLengths() : nullptr;
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
-        BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, runs, color);
+        BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, color);
     } else {
         GetBits();
     }
