@@ -297,11 +297,29 @@ GLOAM_ROW_BODY void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std
 
 #define GLOAM_AVX2 __attribute__((target("avx2")))
 
-GLOAM_AVX2 inline __m256i Mix16x(__m256i s16, __m256i d16, __m256i w16)
+// (s_c * w) >> 8 + (d_c * (256 - w)) >> 8 with the channels in the high bytes of the 16-bit lanes
+// (unpacked under zero bytes): the high half of (c << 8) * w is (c * w) >> 8, so one multiply does
+// each product and its shift.
+GLOAM_AVX2 inline __m256i Mix16x(__m256i sHigh, __m256i dHigh, __m256i w16)
 {
     const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
-    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, w16), 8),
-                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, iw), 8));
+    return _mm256_add_epi16(_mm256_mulhi_epu16(sHigh, w16), _mm256_mulhi_epu16(dHigh, iw));
+}
+
+// Each pixel's alpha in the four 16-bit lanes of its channels: for the low (first two) or high
+// (last two) pixels of each 128-bit half, as the unpacks order them.
+GLOAM_AVX2 inline __m256i AlphaOfLow(__m256i px)
+{
+    const __m256i pick = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1,
+                                          3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    return _mm256_shuffle_epi8(px, pick);
+}
+
+GLOAM_AVX2 inline __m256i AlphaOfHigh(__m256i px)
+{
+    const __m256i pick = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
+                                          -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
+    return _mm256_shuffle_epi8(px, pick);
 }
 
 GLOAM_AVX2 inline __m256i AlphaLanesx(__m256i px16)
@@ -322,9 +340,9 @@ GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
     const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
     const __m256i lo =
-        Mix16x(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(w2, w2));
+        Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), _mm256_unpacklo_epi32(w2, w2));
     const __m256i hi =
-        Mix16x(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(w2, w2));
+        Mix16x(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), _mm256_unpackhi_epi32(w2, w2));
     const __m256i rgb = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
     return _mm256_or_si256(rgb, _mm256_slli_epi32(oa, 24));
 }
@@ -338,9 +356,8 @@ GLOAM_AVX2 inline __m256i OpaqueOver8(__m256i s)
 GLOAM_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-    const __m256i lo = Mix16x(slo, _mm256_unpacklo_epi8(d, zero), AlphaLanesx(slo));
-    const __m256i hi = Mix16x(shi, _mm256_unpackhi_epi8(d, zero), AlphaLanesx(shi));
+    const __m256i lo = Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), AlphaOfLow(s));
+    const __m256i hi = Mix16x(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), AlphaOfHigh(s));
     return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
@@ -404,7 +421,7 @@ GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
     _mm256_zeroupper();
 }
 
-GLOAM_AVX2 void OverOpaqueCopyAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_AVX2 GLOAM_ROW_BODY void OverOpaqueCopyRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
@@ -424,7 +441,21 @@ GLOAM_AVX2 void OverOpaqueCopyAvx2(std::uint32_t* d, const std::uint32_t* s, int
         Store8(d + i, _mm256_blendv_epi8(_mm256_blendv_epi8(OverOpaque8(sv, dv), sv, opaque), dv, clear));
     }
     OverOpaqueCopySse2(d + i, s + i, n - i);
+}
+
+// A rectangle of rows in one call: the per-call work (the dispatch, the constants, clearing the
+// upper halves) is paid once for a small sprite's many short rows.
+GLOAM_AVX2 void OverOpaqueCopyRectAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s,
+                                       std::ptrdiff_t sPitch, int w, int h)
+{
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch)
+        OverOpaqueCopyRowAvx2(d, s, w);
     _mm256_zeroupper();
+}
+
+GLOAM_AVX2 void OverOpaqueCopyAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    OverOpaqueCopyRectAvx2(d, 0, s, 0, n, 1);
 }
 
 GLOAM_AVX2 void OverPremultipliedAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -554,6 +585,18 @@ void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 void OverOpaqueCopy(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 {
     RowAt<GLOAM_ROW_FORMS(OverOpaqueCopy)>(d, s, n, level);
+}
+
+void OverOpaqueCopyRect(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch, int w,
+                        int h, Level level)
+{
+    level = Usable(level);
+#if GLOAM_BLEND_X86
+    if (level == Level::Avx2)
+        return OverOpaqueCopyRectAvx2(d, dPitch, s, sPitch, w, h);
+#endif
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch)
+        OverOpaqueCopy(d, s, w, level);
 }
 
 void OverPremultiplied(std::uint32_t* d, const std::uint32_t* s, int n, Level level)

@@ -37,6 +37,10 @@ void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level = B
 // Over a destination taken as opaque, opaque source pixels copied and transparent ones skipped.
 void OverOpaqueCopy(std::uint32_t* d, const std::uint32_t* s, int n, Level level = BestLevel());
 
+// OverOpaqueCopy on h rows of w pixels; d and s move on by their pitches (in pixels) each row.
+void OverOpaqueCopyRect(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch, int w,
+                        int h, Level level = BestLevel());
+
 // A premultiplied source over the destination: d_c = s_c + d_c * (256 - sa) / 256 on the colour
 // channels, added to the whole source word as a 32-bit sum (so the result's top byte is the
 // source's alpha byte plus any carry, as the display surface's own rule has it).

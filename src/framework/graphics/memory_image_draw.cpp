@@ -402,6 +402,8 @@ public:
           mIndices(src->mPaletteIndices.get()), mBits(mPalette ? nullptr : src->GetBits())
     {}
 
+    bool Palettised() const { return mPalette != nullptr; }
+
     // The n pixels from index start.
     const std::uint32_t* Row(std::size_t start, int n)
     {
@@ -426,12 +428,16 @@ void BlitNormalRows(std::uint32_t* d, int destPitch, SourceRows& source, std::si
 {
     const std::uint8_t* weights = WeightTable();
     const bool white = color == Color::White;
+    if (fast && !source.Palettised()) {
+        // Opaque pixels copied, transparent ones skipped, the rest blended, in one kernel call that
+        // classifies the pixels itself a vector at a time.
+        BlendRows::OverOpaqueCopyRect(d, destPitch, source.Row(srcStart, w), srcPitch, w, h);
+        return;
+    }
     for (int row = 0; row < h; ++row, d += destPitch) {
         const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
         const std::uint32_t* s = source.Row(sRow, w);
         if (fast) {
-            // Opaque pixels copied, transparent ones skipped, the rest blended: one kernel call per
-            // row, which classifies the pixels itself a vector at a time.
             BlendRows::OverOpaqueCopy(d, s, w);
         } else if (white) {
             BlendRows::OverAlpha(d, s, w);

@@ -104,6 +104,33 @@ TEST(BlendRows, OverOpaqueCopyVectorFormsMatchScalarOnEveryAlphaPair)
     });
 }
 
+// The rectangle form walks its rows by both pitches and gives, row for row, the bytes of the scalar
+// row; widths from 1 to 19 cover every tail after the vectors of each level.
+TEST(BlendRows, OverOpaqueCopyRectMatchesScalarRows)
+{
+    constexpr int srcPitch = 29, destPitch = 33, h = 7;
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(srcPitch) * h);
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const std::uint32_t classes[] = {0u, 255u, Mix(static_cast<std::uint32_t>(i)) & 0xFF};
+        src[i] =
+            classes[Mix(static_cast<std::uint32_t>(i) / 3 + 7) % 3] << 24 | (Mix(static_cast<std::uint32_t>(i)) >> 8);
+    }
+    std::vector<std::uint32_t> dest(static_cast<std::size_t>(destPitch) * h);
+    for (std::size_t i = 0; i < dest.size(); ++i)
+        dest[i] = Mix(static_cast<std::uint32_t>(i) + 1000);
+    for (int w = 1; w <= 19; ++w) {
+        std::vector<std::uint32_t> want = dest;
+        for (int row = 0; row < h; ++row)
+            Wren::BlendRows::OverOpaqueCopy(want.data() + row * destPitch + 2, src.data() + row * srcPitch + 1, w,
+                                            Level::Scalar);
+        for (Level level : {Level::Scalar, Level::Sse2, Level::Avx2}) {
+            std::vector<std::uint32_t> got = dest;
+            Wren::BlendRows::OverOpaqueCopyRect(got.data() + 2, destPitch, src.data() + 1, srcPitch, w, h, level);
+            ASSERT_EQ(got, want) << "width " << w << ", level " << static_cast<int>(level);
+        }
+    }
+}
+
 // The display surface's blend of premultiplied pixels; colours above the alpha (not premultiplied)
 // carry into the next channel in the scalar word sum, and the vector forms must carry alike.
 TEST(BlendRows, OverPremultipliedVectorFormsMatchScalarOnEveryAlphaPair)

@@ -179,6 +179,40 @@ TEST(MemoryImageBlit, FastPathWalksRuns)
     EXPECT_NE(src->mPalette, nullptr); // drawing from it does not end the palettised state
 }
 
+// A sprite drawn onto the screen (a destination without alpha) through a source rectangle: rows of
+// every alpha class, long enough for the vector forms and their tails. Opaque pixels are copied
+// exactly, transparent ones leave the destination as it was (here its alpha is not 255, as on a
+// screen whose flags were forced), the others blend by the opaque rule.
+TEST(MemoryImageBlit, ScreenBlitCopiesOpaqueSkipsTransparentAndBlendsTheRest)
+{
+    constexpr int w = 45, h = 9;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t alphas[] = {0, 255, 255, 0, static_cast<std::uint32_t>(i * 37 % 254 + 1)};
+        pixels[i] = alphas[i / 5 % 5] << 24 | static_cast<std::uint32_t>(i * 0x010305u % 0xFFFFFFu);
+    }
+    auto src = MakeImage(w, h);
+    src->SetBits(pixels.data(), w, h);
+    const std::uint32_t background = Argb(200, 90, 140, 250);
+    auto dest = MakeImage(50, 12, background);
+    dest->ForceTransparencyFlags(false, false);
+    const Rect part(3, 1, 37, 7);
+    dest->Blit(src.get(), 6, 2, part, Color::White, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const int sx = x - 6 + part.mX, sy = y - 2 + part.mY;
+            std::uint32_t want = background;
+            if (x >= 6 && x < 6 + part.mWidth && y >= 2 && y < 2 + part.mHeight) {
+                const std::uint32_t s = pixels[static_cast<std::size_t>(sy) * w + sx], sa = s >> 24;
+                auto ch = [&](int sh) {
+                    return ((s >> sh) & 0xFF) * sa / 256 + ((background >> sh) & 0xFF) * (256 - sa) / 256;
+                };
+                want = sa == 255 ? s : sa == 0 ? background : 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ch(0);
+            }
+            ASSERT_EQ(Px(*dest, x, y), want) << x << ", " << y;
+        }
+}
+
 TEST(MemoryImageBlit, TransparentSourceStillMarksChanged)
 {
     auto dest = MakeImage(2, 2, Argb(255, 9, 9, 9));
