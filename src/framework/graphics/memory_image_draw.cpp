@@ -464,6 +464,14 @@ void BlitAdditiveRows(std::uint32_t* d, int destPitch, SourceRows& source, std::
     }
 }
 
+// A white additive blit from the source's kept contributions: a saturating add of the words, with
+// the same bytes as the source's pixels weighted by their alpha.
+void AddContributionRows(std::uint32_t* d, int destPitch, const std::uint32_t* kept, int srcPitch, int w, int h)
+{
+    for (int row = 0; row < h; ++row, d += destPitch, kept += srcPitch)
+        BlendRows::Add(d, kept, w, BlendRows::AddKind::White, 255, 255, 255);
+}
+
 } // namespace
 
 void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color)
@@ -493,7 +501,13 @@ void MemoryImage::BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRe
         const bool srcAlpha = src->mHasAlpha; // as it stands, not recomputed
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
-        BlitAdditiveRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, srcAlpha, color);
+        // Not from itself: the kept copy would not see the rows this blit has already changed.
+        const std::uint32_t* kept =
+            srcAlpha && color == Color::White && src != this ? src->GetAddContributions() : nullptr;
+        if (kept)
+            AddContributionRows(d, mWidth, kept + start, src->mWidth, s.mWidth, s.mHeight);
+        else
+            BlitAdditiveRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, srcAlpha, color);
     } else {
         GetBits();
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/graphics/memory_image.h"
@@ -221,6 +222,54 @@ TEST(MemoryImageBlit, TransparentSourceStillMarksChanged)
     dest->Blit(src.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, 0);
     EXPECT_EQ(gfxtest::Pixels(*dest), std::vector<std::uint32_t>(4, Argb(255, 9, 9, 9)));
     EXPECT_EQ(dest->mBitsChangedCount, before + 1);
+}
+
+// A picture with alpha drawn additively in white again and again keeps what each pixel adds: the
+// first blit since its pixels changed reads them, the second makes the copy, later ones read it. Every
+// blit gives the same bytes, and new pixels (or a changed picture) are never drawn from an old copy.
+TEST(MemoryImageBlit, AdditiveBlitsFromTheKeptContributionsGiveTheSameBytes)
+{
+    constexpr int w = 21, h = 5;
+    auto picture = [](std::uint32_t salt) {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+        for (std::size_t i = 0; i < px.size(); ++i)
+            px[i] = static_cast<std::uint32_t>((i * 53 + salt) % 256) << 24 |
+                    static_cast<std::uint32_t>((i * 0x02A3F1u + salt * 0x10101u) & 0xFFFFFFu);
+        return px;
+    };
+    auto expected = [](const std::vector<std::uint32_t>& px, std::uint32_t under) {
+        std::vector<std::uint32_t> out(px.size());
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const std::uint32_t sa = px[i] >> 24;
+            std::uint32_t v = under & 0xFF000000u;
+            for (int sh : {0, 8, 16})
+                v |= std::min<std::uint32_t>(((under >> sh) & 0xFF) + ((px[i] >> sh) & 0xFF) * sa / 256, 255) << sh;
+            out[i] = v;
+        }
+        return out;
+    };
+    const std::uint32_t under = Argb(90, 100, 30, 200);
+    auto src = MakeImage(w, h);
+    for (std::uint32_t salt : {1u, 2u}) {
+        const std::vector<std::uint32_t> px = picture(salt);
+        src->SetBits(px.data(), w, h); // new pixels: any kept copy must go
+        ASSERT_TRUE(src->HasAlpha());
+        for (int blit = 1; blit <= 3; ++blit) {
+            auto dest = MakeImage(w, h, under);
+            dest->Blit(src.get(), 0, 0, Rect(0, 0, w, h), Color::White, 1);
+            EXPECT_EQ(gfxtest::Pixels(*dest), expected(px, under)) << "pixels " << salt << ", blit " << blit;
+            EXPECT_EQ(src->mAddContributions != nullptr, blit >= 2) << "pixels " << salt << ", blit " << blit;
+        }
+    }
+    // A coloured blit reads the pixels and makes no copy.
+    auto other = MakeImage(w, h);
+    const std::vector<std::uint32_t> px = picture(3);
+    other->SetBits(px.data(), w, h);
+    for (int blit = 0; blit < 3; ++blit) {
+        auto dest = MakeImage(w, h, under);
+        dest->Blit(other.get(), 0, 0, Rect(0, 0, w, h), Color(255, 255, 255, 254), 1);
+    }
+    EXPECT_EQ(other->mAddContributions, nullptr);
 }
 
 TEST(MemoryImageBlit, Additive)
