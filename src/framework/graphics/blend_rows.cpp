@@ -306,25 +306,25 @@ GLOAM_AVX2 inline __m256i Mix16x(__m256i sHigh, __m256i dHigh, __m256i w16)
     return _mm256_add_epi16(_mm256_mulhi_epu16(sHigh, w16), _mm256_mulhi_epu16(dHigh, iw));
 }
 
-// Each pixel's alpha in the four 16-bit lanes of its channels: for the low (first two) or high
-// (last two) pixels of each 128-bit half, as the unpacks order them.
-GLOAM_AVX2 inline __m256i AlphaOfLow(__m256i px)
-{
-    const __m256i pick = _mm256_setr_epi8(3, -1, 3, -1, 3, -1, 3, -1, 7, -1, 7, -1, 7, -1, 7, -1, 3, -1, 3, -1, 3, -1,
-                                          3, -1, 7, -1, 7, -1, 7, -1, 7, -1);
-    return _mm256_shuffle_epi8(px, pick);
-}
-
-GLOAM_AVX2 inline __m256i AlphaOfHigh(__m256i px)
-{
-    const __m256i pick = _mm256_setr_epi8(11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1, 11, -1, 11,
-                                          -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
-    return _mm256_shuffle_epi8(px, pick);
-}
-
 GLOAM_AVX2 inline __m256i AlphaLanesx(__m256i px16)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+
+// Byte B of each pixel's word in the four 16-bit lanes of its channels (high bytes zero): for the
+// low (first two) or high (last two) pixels of each 128-bit half, as the unpacks order them.
+template <int B>
+GLOAM_AVX2 inline __m256i ByteOfLow(__m256i px)
+{
+    constexpr char a = B, b = B + 4, z = -1;
+    return _mm256_shuffle_epi8(px, _mm256_setr_epi8(a, z, a, z, a, z, a, z, b, z, b, z, b, z, b, z, a, z, a, z, a, z, a,
+                                                    z, b, z, b, z, b, z, b, z));
+}
+
+template <int B>
+GLOAM_AVX2 inline __m256i ByteOfHigh(__m256i px)
+{
+    return ByteOfLow<B + 8>(px);
 }
 
 GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
@@ -338,13 +338,10 @@ GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
     const __m256i num = _mm256_mullo_epi16(sa, _mm256_set1_epi32(255));
     const __m256i den = _mm256_max_epi16(oa, _mm256_set1_epi32(1));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    const __m256i lo =
-        Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), _mm256_unpacklo_epi32(w2, w2));
-    const __m256i hi =
-        Mix16x(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), _mm256_unpackhi_epi32(w2, w2));
-    const __m256i rgb = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
-    return _mm256_or_si256(rgb, _mm256_slli_epi32(oa, 24));
+    const __m256i lo = Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), ByteOfLow<0>(w));
+    const __m256i hi = Mix16x(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), ByteOfHigh<0>(w));
+    return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), _mm256_slli_epi32(oa, 24),
+                              _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 GLOAM_AVX2 inline __m256i OpaqueOver8(__m256i s)
@@ -356,8 +353,8 @@ GLOAM_AVX2 inline __m256i OpaqueOver8(__m256i s)
 GLOAM_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i lo = Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), AlphaOfLow(s));
-    const __m256i hi = Mix16x(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), AlphaOfHigh(s));
+    const __m256i lo = Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), ByteOfLow<3>(s));
+    const __m256i hi = Mix16x(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), ByteOfHigh<3>(s));
     return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
