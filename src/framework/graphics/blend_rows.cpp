@@ -68,17 +68,19 @@ GLOAM_ROW_BODY std::uint32_t OverOpaqueCopyPixel(std::uint32_t s, std::uint32_t 
     return sa == 255 ? s : sa == 0 ? d : OverOpaquePixel(s, d);
 }
 
-GLOAM_ROW_BODY std::uint32_t Contribution(std::uint32_t p, AddKind kind, std::uint32_t mr, std::uint32_t mg,
-                                          std::uint32_t mb)
+// Chosen at compile time, so that no jump table sits in the AVX2 rows that inline it.
+template <AddKind Kind>
+GLOAM_ROW_BODY std::uint32_t Contribution(std::uint32_t p, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
 {
     const std::uint32_t sa = p >> 24;
-    switch (kind) {
-    case AddKind::White: return p & 0x00FFFFFFu;
-    case AddKind::WhiteAlpha: return MulPairs(p, sa);
-    case AddKind::Coloured: return (mr * Ch(p, 16) / 256) << 16 | (mg * Ch(p, 8) / 256) << 8 | mb * Ch(p, 0) / 256;
-    case AddKind::ColouredAlpha: break;
-    }
-    return (mr * Ch(p, 16) * sa / 65536) << 16 | (mg * Ch(p, 8) * sa / 65536) << 8 | mb * Ch(p, 0) * sa / 65536;
+    if constexpr (Kind == AddKind::White)
+        return p & 0x00FFFFFFu;
+    else if constexpr (Kind == AddKind::WhiteAlpha)
+        return MulPairs(p, sa);
+    else if constexpr (Kind == AddKind::Coloured)
+        return (mr * Ch(p, 16) / 256) << 16 | (mg * Ch(p, 8) / 256) << 8 | mb * Ch(p, 0) / 256;
+    else
+        return (mr * Ch(p, 16) * sa / 65536) << 16 | (mg * Ch(p, 8) * sa / 65536) << 8 | mb * Ch(p, 0) * sa / 65536;
 }
 
 GLOAM_ROW_BODY void OverAlphaScalar(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -110,7 +112,7 @@ GLOAM_ROW_BODY void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, s
                               std::uint32_t mb)
 {
     for (int i = 0; i < n; ++i)
-        d[i] = (d[i] & 0xFF000000u) | AddSaturate(d[i], Contribution(s[i], Kind, mr, mg, mb));
+        d[i] = (d[i] & 0xFF000000u) | AddSaturate(d[i], Contribution<Kind>(s[i], mr, mg, mb));
 }
 
 #if GLOAM_BLEND_X86
@@ -300,13 +302,13 @@ GLOAM_ROW_BODY void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std
 // (s_c * w) >> 8 + (d_c * (256 - w)) >> 8 with the channels in the high bytes of the 16-bit lanes
 // (unpacked under zero bytes): the high half of (c << 8) * w is (c * w) >> 8, so one multiply does
 // each product and its shift.
-GLOAM_AVX2 inline __m256i Mix16x(__m256i sHigh, __m256i dHigh, __m256i w16)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i Mix16x(__m256i sHigh, __m256i dHigh, __m256i w16)
 {
     const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
     return _mm256_add_epi16(_mm256_mulhi_epu16(sHigh, w16), _mm256_mulhi_epu16(dHigh, iw));
 }
 
-GLOAM_AVX2 inline __m256i AlphaLanesx(__m256i px16)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i AlphaLanesx(__m256i px16)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
 }
@@ -314,7 +316,7 @@ GLOAM_AVX2 inline __m256i AlphaLanesx(__m256i px16)
 // Byte B of each pixel's word in the four 16-bit lanes of its channels (high bytes zero): for the
 // low (first two) or high (last two) pixels of each 128-bit half, as the unpacks order them.
 template <int B>
-GLOAM_AVX2 inline __m256i ByteOfLow(__m256i px)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i ByteOfLow(__m256i px)
 {
     constexpr char a = B, b = B + 4, z = -1;
     return _mm256_shuffle_epi8(px, _mm256_setr_epi8(a, z, a, z, a, z, a, z, b, z, b, z, b, z, b, z, a, z, a, z, a, z, a,
@@ -322,12 +324,12 @@ GLOAM_AVX2 inline __m256i ByteOfLow(__m256i px)
 }
 
 template <int B>
-GLOAM_AVX2 inline __m256i ByteOfHigh(__m256i px)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i ByteOfHigh(__m256i px)
 {
     return ByteOfLow<B + 8>(px);
 }
 
-GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i OverAlpha8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i sa = _mm256_srli_epi32(s, 24);
@@ -344,13 +346,13 @@ GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
                               _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-GLOAM_AVX2 inline __m256i OpaqueOver8(__m256i s)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i OpaqueOver8(__m256i s)
 {
     return _mm256_or_si256(_mm256_subs_epu8(s, _mm256_set1_epi32(0x00010101)),
                            _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-GLOAM_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i OverOpaque8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i lo = Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), ByteOfLow<3>(s));
@@ -359,7 +361,7 @@ GLOAM_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d)
 }
 
 template <AddKind Kind>
-GLOAM_AVX2 inline __m256i Contribution16x(__m256i s16, __m256i m16)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i Contribution16x(__m256i s16, __m256i m16)
 {
     if constexpr (Kind == AddKind::WhiteAlpha)
         return _mm256_srli_epi16(_mm256_mullo_epi16(s16, AlphaLanesx(s16)), 8);
@@ -370,7 +372,7 @@ GLOAM_AVX2 inline __m256i Contribution16x(__m256i s16, __m256i m16)
 }
 
 template <AddKind Kind>
-GLOAM_AVX2 inline __m256i Add8(__m256i s, __m256i d, __m256i m16)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i Add8(__m256i s, __m256i d, __m256i m16)
 {
     const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
     if constexpr (Kind == AddKind::White)
@@ -383,12 +385,15 @@ GLOAM_AVX2 inline __m256i Add8(__m256i s, __m256i d, __m256i m16)
     }
 }
 
-GLOAM_AVX2 inline __m256i Load8(const std::uint32_t* p)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i Load8(const std::uint32_t* p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-GLOAM_AVX2 inline void Store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+GLOAM_AVX2 GLOAM_ROW_BODY void Store8(std::uint32_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
@@ -618,7 +623,7 @@ void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uin
 void AddContributions(std::uint32_t* out, const std::uint32_t* s, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
-        out[i] = Contribution(s[i], AddKind::WhiteAlpha, 255, 255, 255);
+        out[i] = Contribution<AddKind::WhiteAlpha>(s[i], 255, 255, 255);
 }
 
 } // namespace Wren::BlendRows
