@@ -482,6 +482,10 @@ void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect
     if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s)) {
         SourceRows source(src);
         const bool fast = !mHasTrans && !mHasAlpha && color == Color::White;
+        // A blit onto the screen brings the source's flags up to date; an additive blit reads them as
+        // they stand.
+        if (fast)
+            src->UpdateTransparencyFlags();
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
         BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, color);

@@ -214,6 +214,24 @@ TEST(MemoryImageBlit, ScreenBlitCopiesOpaqueSkipsTransparentAndBlendsTheRest)
         }
 }
 
+// Drawing into a picture leaves its flags stale; a blit of it onto the screen brings them up to date,
+// so that an additive blit afterwards weights its pixels by their alpha.
+TEST(MemoryImageBlit, ScreenBlitUpdatesTheSourcesFlagsThatAnAdditiveBlitReads)
+{
+    auto src = MakeImage(2, 1, Argb(255, 200, 200, 200));
+    src->FillRect(Rect(0, 0, 2, 1), Color(200, 200, 200, 128), 0); // over opaque: stays opaque
+    src->ClearRect(Rect(1, 0, 1, 1));
+    src->FillRect(Rect(1, 0, 1, 1), Color(200, 100, 0, 128), 0); // now alpha 128, flags not yet read
+    ASSERT_FALSE(src->HasAlpha());
+    auto screen = MakeImage(2, 1, Argb(255, 0, 0, 0));
+    screen->ForceTransparencyFlags(false, false);
+    screen->Blit(src.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_TRUE(src->HasAlpha());
+    auto dest = MakeImage(2, 1, Argb(255, 0, 0, 0));
+    dest->Blit(src.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 1);
+    EXPECT_EQ(Px(*dest, 1, 0), Argb(255, 199 * 128 / 256, 99 * 128 / 256, 0));
+}
+
 TEST(MemoryImageBlit, TransparentSourceStillMarksChanged)
 {
     auto dest = MakeImage(2, 2, Argb(255, 9, 9, 9));
