@@ -1,97 +1,259 @@
 // Software blits of Wren::MemoryImage against the same composites done by pixman.
 //
-// Pairs measured in one run: a full 800 x 600 alpha-blended blit onto an opaque destination (the
-// screen's case) and onto a destination with alpha, a 64 x 64 sprite, and an additive blit. pixman
-// works on premultiplied pixels, so its sources are premultiplied copies of ours. At the end the
-// program prints, per pair, our median time divided by pixman's.
+// The pictures are like the game's: an 800 x 600 layer that is not premultiplied, in patches about
+// 2/5 transparent, 2/5 opaque and 1/5 translucent (MakeLayer), and a 64 x 64 sprite, an opaque disc
+// with a soft edge (MakeDisc). Pairs measured in one run: the layer over an opaque destination (the
+// screen's case), over a destination with alpha, and added; the sprite drawn at 100 places. Each is
+// drawn the way the game draws, through Wren::Graphics::DrawImage (the clip, the blit's dispatch,
+// its run walk and row kernels); the layer pairs also straight through MemoryImage::Blit. pixman
+// works on premultiplied pixels, so its sources are premultiplied copies of ours.
+//
+// One more pair times a legacy SSE2 row right after an AVX2 row, against the same rows with the
+// upper halves of the vector registers cleared between them: a 256-bit row that returns with them
+// dirty makes the SSE2 row pay the processor's transition penalty (large on some Intel processors,
+// none on others), and the ratio shows it.
+//
+// At the start the program prints the processor's model and the row kind the blits use; at the end,
+// per pair, our median time divided by pixman's.
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 #include <pixman.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "framework/graphics/blend_rows.h"
+#include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 #include "ratio_reporter.h"
 #include "sprite_pixels.h"
 
 namespace {
 
+constexpr int kScreenW = 800, kScreenH = 600;
+
+// A layer in 40 x 20 patches: of every five, two transparent, two opaque, one translucent (its alpha
+// sweeping 1..254 across the patch); colours hashed per pixel.
+std::vector<std::uint32_t> MakeLayer(int w, int h)
+{
+    std::minstd_rand random(70);
+    const int patchesAcross = (w + 39) / 40;
+    std::vector<std::uint32_t> patches(static_cast<std::size_t>(patchesAcross) * ((h + 19) / 20));
+    for (std::uint32_t& p : patches)
+        p = static_cast<std::uint32_t>(random() % 5);
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t patch = patches[static_cast<std::size_t>(y / 20 * patchesAcross + x / 40)];
+            std::uint32_t a = patch < 2 ? 0u : patch < 4 ? 255u : 1u + static_cast<std::uint32_t>((x % 40) * 253 / 39);
+            const std::uint32_t rgb = static_cast<std::uint32_t>(random()) & 0xFFFFFFu;
+            px[static_cast<std::size_t>(y) * w + x] = a << 24 | rgb;
+        }
+    return px;
+}
+
+// An opaque disc filling the square, its edge fading to transparent over three pixels.
+std::vector<std::uint32_t> MakeDisc(int size)
+{
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(size) * size);
+    const double c = (size - 1) / 2.0, radius = size / 2.0 - 1;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double edge = (radius - std::hypot(x - c, y - c)) / 3.0;
+            const double a = edge <= 0 ? 0 : edge >= 1 ? 255 : std::floor(edge * 255);
+            const std::uint32_t rgb =
+                0x203040u + static_cast<std::uint32_t>(x * 3) * 0x10000u + static_cast<std::uint32_t>(y * 3);
+            px[static_cast<std::size_t>(y) * size + x] = static_cast<std::uint32_t>(a) << 24 | rgb;
+        }
+    return px;
+}
+
+// Where the 100 sprites go: a 10 x 10 grid over the screen, shifted by odd steps so that their rows
+// start at every alignment.
+struct Place {
+    int x, y;
+};
+
+std::vector<Place> SpritePlaces()
+{
+    std::vector<Place> places;
+    for (int i = 0; i < 100; ++i)
+        places.push_back({(i % 10) * 73 + i % 7, (i / 10) * 53 + i % 5});
+    return places;
+}
+
+enum class Case { OverOpaque, OverAlpha, Additive, Sprite };
+
 struct Fixture {
-    int w, h;
-    bool destAlpha;
     std::unique_ptr<Wren::MemoryImage> src;
     std::unique_ptr<Wren::MemoryImage> dest;
     std::vector<std::uint32_t> pmSrcPixels;
     std::vector<std::uint32_t> pmDestPixels;
     pixman_image_t* pmSrc = nullptr;
     pixman_image_t* pmDest = nullptr;
+    bool destAlpha;
 
-    Fixture(int width, int height, bool withDestAlpha) : w(width), h(height), destAlpha(withDestAlpha)
+    explicit Fixture(Case c, bool formerPicture = false) : destAlpha(c == Case::OverAlpha)
     {
-        const auto pixels = MakeSource(w, h);
+        const int size = c == Case::Sprite ? 64 : 0;
+        const int w = size ? size : kScreenW, h = size ? size : kScreenH;
+        const auto pixels = formerPicture ? MakeSource(w, h) : size ? MakeDisc(size) : MakeLayer(w, h);
         src = std::make_unique<Wren::MemoryImage>();
         src->SetBits(pixels.data(), w, h, true);
         dest = std::make_unique<Wren::MemoryImage>();
-        std::vector<std::uint32_t> background(static_cast<std::size_t>(800) * 600,
+        std::vector<std::uint32_t> background(static_cast<std::size_t>(kScreenW) * kScreenH,
                                               destAlpha ? 0x80406080u : 0xFF406080u);
-        dest->SetBits(background.data(), 800, 600, true);
+        dest->SetBits(background.data(), kScreenW, kScreenH, true);
         if (!destAlpha)
             dest->ForceTransparencyFlags(false, false); // like the screen image
 
         pmSrcPixels = Premultiply(pixels);
         pmDestPixels = Premultiply(background);
         pmSrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pmSrcPixels.data(), w * 4);
-        pmDest = pixman_image_create_bits(destAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, 800, 600, pmDestPixels.data(),
-                                          800 * 4);
+        pmDest = pixman_image_create_bits(destAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kScreenW, kScreenH,
+                                          pmDestPixels.data(), kScreenW * 4);
     }
     ~Fixture()
     {
         pixman_image_unref(pmSrc);
         pixman_image_unref(pmDest);
     }
+    Fixture(const Fixture&) = delete;
+    Fixture& operator=(const Fixture&) = delete;
 };
 
-void WrenBlit(benchmark::State& state, int w, int h, bool destAlpha, int mode)
+int ModeOf(Case c) { return c == Case::Additive ? Wren::DRAWMODE_ADDITIVE : Wren::DRAWMODE_NORMAL; }
+
+std::vector<Place> PlacesOf(Case c, const Fixture& f, bool formerPicture = false)
 {
-    Fixture f(w, h, destAlpha);
-    const Wren::Rect srcRect(0, 0, w, h);
-    for (auto _ : state) {
-        f.dest->Blit(f.src.get(), (800 - w) / 2, (600 - h) / 2, srcRect, Wren::Color::White, mode);
-        benchmark::DoNotOptimize(f.dest->mBits);
-    }
-    state.SetItemsProcessed(state.iterations() * w * h);
+    if (c == Case::Sprite && !formerPicture)
+        return SpritePlaces();
+    return {{(kScreenW - f.src->mWidth) / 2, (kScreenH - f.src->mHeight) / 2}};
 }
 
-void PixmanBlit(benchmark::State& state, int w, int h, bool destAlpha, pixman_op_t op)
+// Through the game's drawing path.
+void WrenDraw(benchmark::State& state, Case c)
 {
-    Fixture f(w, h, destAlpha);
+    Fixture f(c);
+    const std::vector<Place> places = PlacesOf(c, f);
+    Wren::Graphics g(f.dest.get());
+    g.SetDrawMode(ModeOf(c));
     for (auto _ : state) {
-        pixman_image_composite32(op, f.pmSrc, nullptr, f.pmDest, 0, 0, 0, 0, (800 - w) / 2, (600 - h) / 2, w, h);
+        for (const Place& p : places)
+            g.DrawImage(f.src.get(), p.x, p.y);
+        benchmark::DoNotOptimize(f.dest->mBits);
+    }
+}
+
+// Straight through the memory image's blit.
+void WrenBlit(benchmark::State& state, Case c, bool formerPicture)
+{
+    Fixture f(c, formerPicture);
+    const std::vector<Place> places = PlacesOf(c, f, formerPicture);
+    const Wren::Rect srcRect(0, 0, f.src->mWidth, f.src->mHeight);
+    for (auto _ : state) {
+        for (const Place& p : places)
+            f.dest->Blit(f.src.get(), p.x, p.y, srcRect, Wren::Color::White, ModeOf(c));
+        benchmark::DoNotOptimize(f.dest->mBits);
+    }
+}
+
+void PixmanBlit(benchmark::State& state, Case c, bool formerPicture)
+{
+    Fixture f(c, formerPicture);
+    const std::vector<Place> places = PlacesOf(c, f, formerPicture);
+    const pixman_op_t op = c == Case::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    const int w = f.src->mWidth, h = f.src->mHeight;
+    for (auto _ : state) {
+        for (const Place& p : places)
+            pixman_image_composite32(op, f.pmSrc, nullptr, f.pmDest, 0, 0, 0, 0, p.x, p.y, w, h);
         benchmark::DoNotOptimize(f.pmDestPixels.data());
     }
-    state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+// ---- a legacy SSE2 row after an AVX2 row ----
+
+__attribute__((target("avx"))) void ClearUpperHalves() { _mm256_zeroupper(); }
+
+void RowsAfterAvx2(benchmark::State& state, bool clearBetween)
+{
+    using Wren::BlendRows::Level;
+    constexpr int n = 256;
+    std::vector<std::uint32_t> s(n), d(n, 0xFF406080u);
+    for (int i = 0; i < n; ++i)
+        s[static_cast<std::size_t>(i)] =
+            static_cast<std::uint32_t>(1 + i % 254) << 24 | (static_cast<std::uint32_t>(i) * 0x9E3779B1u >> 8);
+    const bool avx2 = Wren::BlendRows::BestLevel() == Level::Avx2;
+    for (auto _ : state) {
+        Wren::BlendRows::OverOpaque(d.data(), s.data(), n, Level::Avx2);
+        if (clearBetween && avx2)
+            ClearUpperHalves();
+        Wren::BlendRows::OverOpaque(d.data(), s.data(), n, Level::Sse2);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+
+std::string ProcessorModel()
+{
+    std::ifstream in("/proc/cpuinfo");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("model name", 0) == 0)
+            return line.substr(line.find(':') + 2);
+    return "unknown";
+}
+
+const char* LevelName(Wren::BlendRows::Level level)
+{
+    switch (level) {
+    case Wren::BlendRows::Level::Avx2: return "AVX2";
+    case Wren::BlendRows::Level::Sse2: return "SSE2";
+    case Wren::BlendRows::Level::Scalar: break;
+    }
+    return "scalar";
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("Wren/FullScreenOverOpaque", WrenBlit, 800, 600, false, 0);
-    benchmark::RegisterBenchmark("Pixman/FullScreenOverOpaque", PixmanBlit, 800, 600, false, PIXMAN_OP_OVER);
-    benchmark::RegisterBenchmark("Wren/FullScreenOverAlpha", WrenBlit, 800, 600, true, 0);
-    benchmark::RegisterBenchmark("Pixman/FullScreenOverAlpha", PixmanBlit, 800, 600, true, PIXMAN_OP_OVER);
-    benchmark::RegisterBenchmark("Wren/Sprite64OverOpaque", WrenBlit, 64, 64, false, 0);
-    benchmark::RegisterBenchmark("Pixman/Sprite64OverOpaque", PixmanBlit, 64, 64, false, PIXMAN_OP_OVER);
-    benchmark::RegisterBenchmark("Wren/FullScreenAdditive", WrenBlit, 800, 600, false, 1);
-    benchmark::RegisterBenchmark("Pixman/FullScreenAdditive", PixmanBlit, 800, 600, false, PIXMAN_OP_ADD);
+    std::printf("Processor: %s; blend rows: %s\n", ProcessorModel().c_str(), LevelName(Wren::BlendRows::BestLevel()));
+    struct Named {
+        const char* name;
+        Case c;
+    };
+    const Named cases[] = {{"LayerOverOpaque", Case::OverOpaque},
+                           {"LayerOverAlpha", Case::OverAlpha},
+                           {"LayerAdditive", Case::Additive},
+                           {"Sprite64At100Places", Case::Sprite}};
+    std::vector<benchratio::Pair> pairs;
+    for (const Named& n : cases) {
+        const std::string name = n.name;
+        benchmark::RegisterBenchmark(("WrenDraw/" + name).c_str(), WrenDraw, n.c);
+        if (n.c != Case::Sprite)
+            benchmark::RegisterBenchmark(("WrenBlit/" + name).c_str(), WrenBlit, n.c, false);
+        benchmark::RegisterBenchmark(("Pixman/" + name).c_str(), PixmanBlit, n.c, false);
+        pairs.push_back({name + " (DrawImage)", "WrenDraw/" + name, "Pixman/" + name});
+        if (n.c != Case::Sprite)
+            pairs.push_back({name + " (Blit)", "WrenBlit/" + name, "Pixman/" + name});
+    }
+    // The former picture (sprite_pixels.h), kept so that figures compare with the earlier ones.
+    const char* formerNames[] = {"FormerOverOpaque", "FormerOverAlpha", "FormerAdditive", "FormerSprite64"};
+    for (const Named& n : cases) {
+        const std::string name = formerNames[&n - cases];
+        benchmark::RegisterBenchmark(("WrenBlit/" + name).c_str(), WrenBlit, n.c, true);
+        benchmark::RegisterBenchmark(("Pixman/" + name).c_str(), PixmanBlit, n.c, true);
+        pairs.push_back({name, "WrenBlit/" + name, "Pixman/" + name});
+    }
+    benchmark::RegisterBenchmark("Rows/Sse2AfterAvx2", RowsAfterAvx2, false);
+    benchmark::RegisterBenchmark("Rows/Sse2AfterAvx2Cleared", RowsAfterAvx2, true);
+    pairs.push_back(
+        {"SSE2 row after AVX2 row / with upper cleared", "Rows/Sse2AfterAvx2", "Rows/Sse2AfterAvx2Cleared"});
 
-    return benchratio::RunAndPrintRatios(
-        argc, argv, "Time ratio, Wren / pixman",
-        {{"FullScreenOverOpaque", "Wren/FullScreenOverOpaque", "Pixman/FullScreenOverOpaque"},
-         {"FullScreenOverAlpha", "Wren/FullScreenOverAlpha", "Pixman/FullScreenOverAlpha"},
-         {"Sprite64OverOpaque", "Wren/Sprite64OverOpaque", "Pixman/Sprite64OverOpaque"},
-         {"FullScreenAdditive", "Wren/FullScreenAdditive", "Pixman/FullScreenAdditive"}});
+    return benchratio::RunAndPrintRatios(argc, argv, "Time ratio, Wren / pixman", pairs);
 }

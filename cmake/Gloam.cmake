@@ -134,6 +134,20 @@ function(gloam_tests)
                        PASS_REGULAR_EXPRESSION "`probe::planted_twice` is defined by 2 sources")
   add_test(NAME UnitNames.NamesOfTheirOwnPass
            COMMAND Python3::Interpreter ${check} --scan ${planted}/distinct_names.cpp ${planted}/helper_external.cpp)
+
+  # The framework's 256-bit code (the AVX2 blend rows) clears the upper halves of the vector
+  # registers on every way out, checked in this build's own machine code; the planted listing shows
+  # that the check finds a tail jump, a branch and a call that leave them dirty.
+  set(upper_check ${PROJECT_SOURCE_DIR}/tools/check_upper_state.py)
+  add_test(NAME UpperState.PlantedDirtyExitsAreFound
+           COMMAND Python3::Interpreter ${upper_check} --listing ${tests_root}/data/upper_state/dirty_exits.txt)
+  set_tests_properties(UpperState.PlantedDirtyExitsAreFound PROPERTIES
+                       PASS_REGULAR_EXPRESSION "TailJumpAfterWideLoop[^\n]* at 1c: jmp[^\n]*\n[^\n]*OneBranchSkipsTheClear[^\n]* at 30: ret\n[^\n]*CallWithDirtyUppers[^\n]* at 64: call[^\n]*\n4 functions with wide registers checked, 3 dirty exits")
+  if(CMAKE_OBJDUMP AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
+    add_test(NAME UpperState.FrameworkWideCodeClearsTheUpperHalvesOnEveryExit
+             COMMAND Python3::Interpreter ${upper_check} --expect-wide --objdump ${CMAKE_OBJDUMP}
+                     $<TARGET_FILE:gloam_framework>)
+  endif()
 endfunction()
 
 # Every bench/*.cpp is one Google Benchmark program. Under the sanitizers a timing means nothing, so

@@ -42,6 +42,8 @@ ImageMemoryUse MeasureImageMemory(const MemoryImage& image)
         use.mTexture = image.mTextureData->mTexMemSize;
     if (image.mNativeAlphaData != nullptr)
         use.mNativeAlpha = image.mPalette != nullptr ? 1024 : 4 * n;
+    if (image.mAddContributions != nullptr)
+        use.mNativeAlpha += 4 * n; // the other premultiplied copy, for additive drawing
     if (image.mRLAlphaData != nullptr)
         use.mRLAlpha = n;
     if (image.mRLAdditiveData != nullptr)

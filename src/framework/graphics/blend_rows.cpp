@@ -12,20 +12,25 @@ namespace Wren::BlendRows {
 
 namespace {
 
+// The scalar and SSE2 loops are inlined into the AVX2 rows, which finish the last pixels of a run
+// with them: compiled there, they use VEX encodings, and the AVX2 row never calls or jumps into
+// code compiled for legacy SSE while the upper halves of the vector registers are dirty.
+#define GLOAM_ROW_BODY __attribute__((always_inline)) inline
+
 // ---- scalar reference ----
 
 // x / 255, exact for 0 <= x <= 65535.
-inline std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
+GLOAM_ROW_BODY std::uint32_t Div255(std::uint32_t x) { return (x * 0x8081u) >> 23; }
 
 // Each colour channel of x becomes (x_c * f) >> 8, f at most 256. Red and blue share one multiply:
 // each product stays below 2^16, so the lanes never touch. The alpha byte comes out 0.
-inline std::uint32_t MulPairs(std::uint32_t x, std::uint32_t f)
+GLOAM_ROW_BODY std::uint32_t MulPairs(std::uint32_t x, std::uint32_t f)
 {
     return ((((x & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu) | ((((x & 0x0000FF00u) * f) >> 8) & 0x0000FF00u);
 }
 
 // min(d_c + k_c, 255) per colour channel, alpha byte 0.
-inline std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
+GLOAM_ROW_BODY std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
 {
     std::uint32_t rb = (d & 0x00FF00FFu) + (k & 0x00FF00FFu);
     std::uint32_t g = (d & 0x0000FF00u) + (k & 0x0000FF00u);
@@ -36,9 +41,9 @@ inline std::uint32_t AddSaturate(std::uint32_t d, std::uint32_t k)
     return (rb & 0x00FF00FFu) | (g & 0x0000FF00u);
 }
 
-inline std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
+GLOAM_ROW_BODY std::uint32_t Ch(std::uint32_t px, int shift) { return (px >> shift) & 0xFF; }
 
-inline std::uint32_t OverAlphaPixel(std::uint32_t s, std::uint32_t d)
+GLOAM_ROW_BODY std::uint32_t OverAlphaPixel(std::uint32_t s, std::uint32_t d)
 {
     const std::uint32_t sa = s >> 24;
     if (sa == 0)
@@ -49,47 +54,65 @@ inline std::uint32_t OverAlphaPixel(std::uint32_t s, std::uint32_t d)
     return (oa << 24) | (MulPairs(s, w) + MulPairs(d, 256 - w));
 }
 
-inline std::uint32_t OverOpaquePixel(std::uint32_t s, std::uint32_t d)
+GLOAM_ROW_BODY std::uint32_t OverOpaquePixel(std::uint32_t s, std::uint32_t d)
 {
     const std::uint32_t sa = s >> 24;
     return 0xFF000000u | (MulPairs(s, sa) + MulPairs(d, 256 - sa));
 }
 
-inline std::uint32_t Contribution(std::uint32_t p, AddKind kind, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+// Opaque source pixels copied as they are, transparent ones leaving the destination, the rest over
+// an opaque destination.
+GLOAM_ROW_BODY std::uint32_t OverOpaqueCopyPixel(std::uint32_t s, std::uint32_t d)
 {
-    const std::uint32_t sa = p >> 24;
-    switch (kind) {
-    case AddKind::White: return p & 0x00FFFFFFu;
-    case AddKind::WhiteAlpha: return MulPairs(p, sa);
-    case AddKind::Coloured: return (mr * Ch(p, 16) / 256) << 16 | (mg * Ch(p, 8) / 256) << 8 | mb * Ch(p, 0) / 256;
-    case AddKind::ColouredAlpha: break;
-    }
-    return (mr * Ch(p, 16) * sa / 65536) << 16 | (mg * Ch(p, 8) * sa / 65536) << 8 | mb * Ch(p, 0) * sa / 65536;
+    const std::uint32_t sa = s >> 24;
+    return sa == 255 ? s : sa == 0 ? d : OverOpaquePixel(s, d);
 }
 
-void OverAlphaScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+// Chosen at compile time, so that no jump table sits in the AVX2 rows that inline it.
+template <AddKind Kind>
+GLOAM_ROW_BODY std::uint32_t Contribution(std::uint32_t p, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+{
+    const std::uint32_t sa = p >> 24;
+    if constexpr (Kind == AddKind::White)
+        return p & 0x00FFFFFFu;
+    else if constexpr (Kind == AddKind::WhiteAlpha)
+        return MulPairs(p, sa);
+    else if constexpr (Kind == AddKind::Coloured)
+        return (mr * Ch(p, 16) / 256) << 16 | (mg * Ch(p, 8) / 256) << 8 | mb * Ch(p, 0) / 256;
+    else
+        return (mr * Ch(p, 16) * sa / 65536) << 16 | (mg * Ch(p, 8) * sa / 65536) << 8 | mb * Ch(p, 0) * sa / 65536;
+}
+
+GLOAM_ROW_BODY void OverAlphaScalar(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = OverAlphaPixel(s[i], d[i]);
 }
 
-void OverOpaqueScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverOpaqueScalar(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = OverOpaquePixel(s[i], d[i]);
 }
 
-void OverPremultipliedScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverOpaqueCopyScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    for (int i = 0; i < n; ++i)
+        d[i] = OverOpaqueCopyPixel(s[i], d[i]);
+}
+
+GLOAM_ROW_BODY void OverPremultipliedScalar(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     for (int i = 0; i < n; ++i)
         d[i] = s[i] + MulPairs(d[i], 256 - (s[i] >> 24));
 }
 
 template <AddKind Kind>
-void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+GLOAM_ROW_BODY void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
+                              std::uint32_t mb)
 {
     for (int i = 0; i < n; ++i)
-        d[i] = (d[i] & 0xFF000000u) | AddSaturate(d[i], Contribution(s[i], Kind, mr, mg, mb));
+        d[i] = (d[i] & 0xFF000000u) | AddSaturate(d[i], Contribution<Kind>(s[i], mr, mg, mb));
 }
 
 #if GLOAM_BLEND_X86
@@ -97,16 +120,16 @@ void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr
 // ---- SSE2: four pixels per step, two per register once widened to 16-bit channel lanes ----
 
 // (s_c * w) >> 8 + (d_c * (256 - w)) >> 8 on 16-bit lanes; every product stays below 2^16.
-inline __m128i Mix16(__m128i s16, __m128i d16, __m128i w16)
+GLOAM_ROW_BODY __m128i Mix16(__m128i s16, __m128i d16, __m128i w16)
 {
     const __m128i iw = _mm_sub_epi16(_mm_set1_epi16(256), w16);
     return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(s16, w16), 8), _mm_srli_epi16(_mm_mullo_epi16(d16, iw), 8));
 }
 
 // The alpha lane of each pixel copied to its four lanes.
-inline __m128i AlphaLanes(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
+GLOAM_ROW_BODY __m128i AlphaLanes(__m128i px16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF); }
 
-inline __m128i OverAlpha4(__m128i s, __m128i d)
+GLOAM_ROW_BODY __m128i OverAlpha4(__m128i s, __m128i d)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i sa = _mm_srli_epi32(s, 24);
@@ -131,12 +154,12 @@ inline __m128i OverAlpha4(__m128i s, __m128i d)
 // An opaque source pixel over anything: w = 255, oa = 255, and d_c * 1 / 256 is 0, so each
 // channel becomes s_c * 255 / 256, which is s_c - 1 for s_c >= 1 and 0 for 0: a saturating
 // subtraction of one.
-inline __m128i OpaqueOver4(__m128i s)
+GLOAM_ROW_BODY __m128i OpaqueOver4(__m128i s)
 {
     return _mm_or_si128(_mm_subs_epu8(s, _mm_set1_epi32(0x00010101)), _mm_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-inline __m128i OverOpaque4(__m128i s, __m128i d)
+GLOAM_ROW_BODY __m128i OverOpaque4(__m128i s, __m128i d)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
@@ -146,7 +169,7 @@ inline __m128i OverOpaque4(__m128i s, __m128i d)
 }
 
 template <AddKind Kind>
-inline __m128i Contribution16(__m128i s16, __m128i m16)
+GLOAM_ROW_BODY __m128i Contribution16(__m128i s16, __m128i m16)
 {
     if constexpr (Kind == AddKind::WhiteAlpha)
         return _mm_srli_epi16(_mm_mullo_epi16(s16, AlphaLanes(s16)), 8);
@@ -157,7 +180,7 @@ inline __m128i Contribution16(__m128i s16, __m128i m16)
 }
 
 template <AddKind Kind>
-inline __m128i Add4(__m128i s, __m128i d, __m128i m16)
+GLOAM_ROW_BODY __m128i Add4(__m128i s, __m128i d, __m128i m16)
 {
     const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
     if constexpr (Kind == AddKind::White)
@@ -170,11 +193,11 @@ inline __m128i Add4(__m128i s, __m128i d, __m128i m16)
     }
 }
 
-inline __m128i Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+GLOAM_ROW_BODY __m128i Load(const std::uint32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
-inline void Store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
+GLOAM_ROW_BODY void Store(std::uint32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     const __m128i zero = _mm_setzero_si128();
@@ -192,7 +215,7 @@ void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int n)
     OverAlphaScalar(d + i, s + i, n - i);
 }
 
-void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4)
@@ -200,7 +223,36 @@ void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
     OverOpaqueScalar(d + i, s + i, n - i);
 }
 
-inline __m128i OverPremultiplied4(__m128i s, __m128i d)
+// a where the mask's lanes are set, b elsewhere.
+GLOAM_ROW_BODY __m128i Select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+GLOAM_ROW_BODY void OverOpaqueCopySse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i zero = _mm_setzero_si128();
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = Load(s + i);
+        const __m128i sa = _mm_and_si128(sv, alpha);
+        const __m128i clear = _mm_cmpeq_epi32(sa, zero);
+        const int clearBits = _mm_movemask_epi8(clear);
+        if (clearBits == 0xFFFF)
+            continue;
+        const __m128i opaque = _mm_cmpeq_epi32(sa, alpha);
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            Store(d + i, sv);
+            continue;
+        }
+        const __m128i dv = Load(d + i);
+        Store(d + i, Select(clear, dv, Select(opaque, sv, OverOpaque4(sv, dv))));
+    }
+    OverOpaqueCopyScalar(d + i, s + i, n - i);
+}
+
+GLOAM_ROW_BODY __m128i OverPremultiplied4(__m128i s, __m128i d)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(256), AlphaLanes(_mm_unpacklo_epi8(s, zero)));
@@ -211,7 +263,7 @@ inline __m128i OverPremultiplied4(__m128i s, __m128i d)
     return _mm_add_epi32(s, kept);
 }
 
-void OverPremultipliedSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_ROW_BODY void OverPremultipliedSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4)
@@ -220,7 +272,8 @@ void OverPremultipliedSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 }
 
 template <AddKind Kind>
-void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg, std::uint32_t mb)
+GLOAM_ROW_BODY void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
+                            std::uint32_t mb)
 {
     const __m128i m16 = _mm_set_epi16(0, static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb), 0,
                                       static_cast<short>(mr), static_cast<short>(mg), static_cast<short>(mb));
@@ -229,9 +282,13 @@ void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, 
     int i = 0;
     for (; i + 4 <= n; i += 4) {
         const __m128i sv = Load(s + i);
-        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha)
+        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha) {
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(sv, alpha), zero)) == 0xFFFF)
                 continue; // four transparent pixels add nothing
+        } else if constexpr (Kind == AddKind::White) {
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_andnot_si128(alpha, sv), zero)) == 0xFFFF)
+                continue; // four black pixels add nothing
+        }
         Store(d + i, Add4<Kind>(sv, Load(d + i), m16));
     }
     AddScalar<Kind>(d + i, s + i, n - i, mr, mg, mb);
@@ -242,19 +299,37 @@ void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, 
 
 #define GLOAM_AVX2 __attribute__((target("avx2")))
 
-GLOAM_AVX2 inline __m256i Mix16x(__m256i s16, __m256i d16, __m256i w16)
+// (s_c * w) >> 8 + (d_c * (256 - w)) >> 8 with the channels in the high bytes of the 16-bit lanes
+// (unpacked under zero bytes): the high half of (c << 8) * w is (c * w) >> 8, so one multiply does
+// each product and its shift.
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i Mix16x(__m256i sHigh, __m256i dHigh, __m256i w16)
 {
     const __m256i iw = _mm256_sub_epi16(_mm256_set1_epi16(256), w16);
-    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(s16, w16), 8),
-                            _mm256_srli_epi16(_mm256_mullo_epi16(d16, iw), 8));
+    return _mm256_add_epi16(_mm256_mulhi_epu16(sHigh, w16), _mm256_mulhi_epu16(dHigh, iw));
 }
 
-GLOAM_AVX2 inline __m256i AlphaLanesx(__m256i px16)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i AlphaLanesx(__m256i px16)
 {
     return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px16, 0xFF), 0xFF);
 }
 
-GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
+// Byte B of each pixel's word in the four 16-bit lanes of its channels (high bytes zero): for the
+// low (first two) or high (last two) pixels of each 128-bit half, as the unpacks order them.
+template <int B>
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i ByteOfLow(__m256i px)
+{
+    constexpr char a = B, b = B + 4, z = -1;
+    return _mm256_shuffle_epi8(px, _mm256_setr_epi8(a, z, a, z, a, z, a, z, b, z, b, z, b, z, b, z, a, z, a, z, a, z, a,
+                                                    z, b, z, b, z, b, z, b, z));
+}
+
+template <int B>
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i ByteOfHigh(__m256i px)
+{
+    return ByteOfLow<B + 8>(px);
+}
+
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i OverAlpha8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i sa = _mm256_srli_epi32(s, 24);
@@ -265,32 +340,28 @@ GLOAM_AVX2 inline __m256i OverAlpha8(__m256i s, __m256i d)
     const __m256i num = _mm256_mullo_epi16(sa, _mm256_set1_epi32(255));
     const __m256i den = _mm256_max_epi16(oa, _mm256_set1_epi32(1));
     const __m256i w = _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(num), _mm256_cvtepi32_ps(den)));
-    const __m256i w2 = _mm256_or_si256(w, _mm256_slli_epi32(w, 16));
-    const __m256i lo =
-        Mix16x(_mm256_unpacklo_epi8(s, zero), _mm256_unpacklo_epi8(d, zero), _mm256_unpacklo_epi32(w2, w2));
-    const __m256i hi =
-        Mix16x(_mm256_unpackhi_epi8(s, zero), _mm256_unpackhi_epi8(d, zero), _mm256_unpackhi_epi32(w2, w2));
-    const __m256i rgb = _mm256_and_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(0x00FFFFFF));
-    return _mm256_or_si256(rgb, _mm256_slli_epi32(oa, 24));
+    const __m256i lo = Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), ByteOfLow<0>(w));
+    const __m256i hi = Mix16x(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), ByteOfHigh<0>(w));
+    return _mm256_blendv_epi8(_mm256_packus_epi16(lo, hi), _mm256_slli_epi32(oa, 24),
+                              _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-GLOAM_AVX2 inline __m256i OpaqueOver8(__m256i s)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i OpaqueOver8(__m256i s)
 {
     return _mm256_or_si256(_mm256_subs_epu8(s, _mm256_set1_epi32(0x00010101)),
                            _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
-GLOAM_AVX2 inline __m256i OverOpaque8(__m256i s, __m256i d)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i OverOpaque8(__m256i s, __m256i d)
 {
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-    const __m256i lo = Mix16x(slo, _mm256_unpacklo_epi8(d, zero), AlphaLanesx(slo));
-    const __m256i hi = Mix16x(shi, _mm256_unpackhi_epi8(d, zero), AlphaLanesx(shi));
+    const __m256i lo = Mix16x(_mm256_unpacklo_epi8(zero, s), _mm256_unpacklo_epi8(zero, d), ByteOfLow<3>(s));
+    const __m256i hi = Mix16x(_mm256_unpackhi_epi8(zero, s), _mm256_unpackhi_epi8(zero, d), ByteOfHigh<3>(s));
     return _mm256_or_si256(_mm256_packus_epi16(lo, hi), _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
 }
 
 template <AddKind Kind>
-GLOAM_AVX2 inline __m256i Contribution16x(__m256i s16, __m256i m16)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i Contribution16x(__m256i s16, __m256i m16)
 {
     if constexpr (Kind == AddKind::WhiteAlpha)
         return _mm256_srli_epi16(_mm256_mullo_epi16(s16, AlphaLanesx(s16)), 8);
@@ -301,7 +372,7 @@ GLOAM_AVX2 inline __m256i Contribution16x(__m256i s16, __m256i m16)
 }
 
 template <AddKind Kind>
-GLOAM_AVX2 inline __m256i Add8(__m256i s, __m256i d, __m256i m16)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i Add8(__m256i s, __m256i d, __m256i m16)
 {
     const __m256i rgbMask = _mm256_set1_epi32(0x00FFFFFF);
     if constexpr (Kind == AddKind::White)
@@ -314,12 +385,15 @@ GLOAM_AVX2 inline __m256i Add8(__m256i s, __m256i d, __m256i m16)
     }
 }
 
-GLOAM_AVX2 inline __m256i Load8(const std::uint32_t* p)
+GLOAM_AVX2 GLOAM_ROW_BODY __m256i Load8(const std::uint32_t* p)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
 }
 
-GLOAM_AVX2 inline void Store8(std::uint32_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+GLOAM_AVX2 GLOAM_ROW_BODY void Store8(std::uint32_t* p, __m256i v)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
 
 GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
@@ -337,6 +411,7 @@ GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
             Store8(d + i, OverAlpha8(sv, Load8(d + i)));
     }
     OverAlphaSse2(d + i, s + i, n - i);
+    _mm256_zeroupper();
 }
 
 GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -345,6 +420,44 @@ GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
     for (; i + 8 <= n; i += 8)
         Store8(d + i, OverOpaque8(Load8(s + i), Load8(d + i)));
     OverOpaqueSse2(d + i, s + i, n - i);
+    _mm256_zeroupper();
+}
+
+GLOAM_AVX2 GLOAM_ROW_BODY void OverOpaqueCopyRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i zero = _mm256_setzero_si256();
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = Load8(s + i);
+        const __m256i sa = _mm256_and_si256(sv, alpha);
+        const __m256i clear = _mm256_cmpeq_epi32(sa, zero);
+        if (_mm256_movemask_epi8(clear) == -1)
+            continue;
+        const __m256i opaque = _mm256_cmpeq_epi32(sa, alpha);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            Store8(d + i, sv);
+            continue;
+        }
+        const __m256i dv = Load8(d + i);
+        Store8(d + i, _mm256_blendv_epi8(_mm256_blendv_epi8(OverOpaque8(sv, dv), sv, opaque), dv, clear));
+    }
+    OverOpaqueCopySse2(d + i, s + i, n - i);
+}
+
+// A rectangle of rows in one call: the per-call work (the dispatch, the constants, clearing the
+// upper halves) is paid once for a small sprite's many short rows.
+GLOAM_AVX2 void OverOpaqueCopyRectAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s,
+                                       std::ptrdiff_t sPitch, int w, int h)
+{
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch)
+        OverOpaqueCopyRowAvx2(d, s, w);
+    _mm256_zeroupper();
+}
+
+GLOAM_AVX2 void OverOpaqueCopyAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    OverOpaqueCopyRectAvx2(d, 0, s, 0, n, 1);
 }
 
 GLOAM_AVX2 void OverPremultipliedAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -356,17 +469,18 @@ GLOAM_AVX2 void OverPremultipliedAvx2(std::uint32_t* d, const std::uint32_t* s, 
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = Load8(s + i);
         const __m256i dv = Load8(d + i);
-        const __m256i lo = _mm256_srli_epi16(
-            _mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero),
-                               _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpacklo_epi8(sv, zero)))),
-            8);
-        const __m256i hi = _mm256_srli_epi16(
-            _mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero),
-                               _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpackhi_epi8(sv, zero)))),
-            8);
+        const __m256i lo =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(dv, zero),
+                                                 _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpacklo_epi8(sv, zero)))),
+                              8);
+        const __m256i hi =
+            _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(dv, zero),
+                                                 _mm256_sub_epi16(full, AlphaLanesx(_mm256_unpackhi_epi8(sv, zero)))),
+                              8);
         Store8(d + i, _mm256_add_epi32(sv, _mm256_and_si256(_mm256_packus_epi16(lo, hi), rgb)));
     }
     OverPremultipliedSse2(d + i, s + i, n - i);
+    _mm256_zeroupper();
 }
 
 template <AddKind Kind>
@@ -380,12 +494,17 @@ GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::ui
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = Load8(s + i);
-        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha)
+        if constexpr (Kind == AddKind::WhiteAlpha || Kind == AddKind::ColouredAlpha) {
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(sv, alpha), zero)) == -1)
                 continue;
+        } else if constexpr (Kind == AddKind::White) {
+            if (_mm256_testc_si256(alpha, sv))
+                continue; // every colour bit 0: eight black pixels add nothing
+        }
         Store8(d + i, Add8<Kind>(sv, Load8(d + i), m16));
     }
     AddSse2<Kind>(d + i, s + i, n - i, mr, mg, mb);
+    _mm256_zeroupper();
 }
 
 #undef GLOAM_AVX2
@@ -429,44 +548,65 @@ Level Usable(Level level)
 
 } // namespace
 
-void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+namespace {
+
+using Row = void (*)(std::uint32_t*, const std::uint32_t*, int);
+
+// The form of one row kernel at the level asked for, or the best one below it.
+template <Row Avx2, Row Sse2, Row Scalar>
+void RowAt(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 {
     level = Usable(level);
 #if GLOAM_BLEND_X86
     if (level == Level::Avx2)
-        return OverAlphaAvx2(d, s, n);
+        return Avx2(d, s, n);
     if (level == Level::Sse2)
-        return OverAlphaSse2(d, s, n);
+        return Sse2(d, s, n);
 #endif
-    (void)level;
-    OverAlphaScalar(d, s, n);
+    Scalar(d, s, n);
+}
+
+} // namespace
+
+#if GLOAM_BLEND_X86
+#define GLOAM_ROW_FORMS(name) name##Avx2, name##Sse2, name##Scalar
+#else
+#define GLOAM_ROW_FORMS(name) name##Scalar, name##Scalar, name##Scalar
+#endif
+
+void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+{
+    RowAt<GLOAM_ROW_FORMS(OverAlpha)>(d, s, n, level);
 }
 
 void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 {
-    level = Usable(level);
-#if GLOAM_BLEND_X86
-    if (level == Level::Avx2)
-        return OverOpaqueAvx2(d, s, n);
-    if (level == Level::Sse2)
-        return OverOpaqueSse2(d, s, n);
-#endif
-    (void)level;
-    OverOpaqueScalar(d, s, n);
+    RowAt<GLOAM_ROW_FORMS(OverOpaque)>(d, s, n, level);
 }
 
-void OverPremultiplied(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+void OverOpaqueCopy(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+{
+    RowAt<GLOAM_ROW_FORMS(OverOpaqueCopy)>(d, s, n, level);
+}
+
+void OverOpaqueCopyRect(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch, int w,
+                        int h, Level level)
 {
     level = Usable(level);
 #if GLOAM_BLEND_X86
     if (level == Level::Avx2)
-        return OverPremultipliedAvx2(d, s, n);
-    if (level == Level::Sse2)
-        return OverPremultipliedSse2(d, s, n);
+        return OverOpaqueCopyRectAvx2(d, dPitch, s, sPitch, w, h);
 #endif
-    (void)level;
-    OverPremultipliedScalar(d, s, n);
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch)
+        OverOpaqueCopy(d, s, w, level);
 }
+
+void OverPremultiplied(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
+{
+    RowAt<GLOAM_ROW_FORMS(OverPremultiplied)>(d, s, n, level);
+}
+
+#undef GLOAM_ROW_FORMS
 
 void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uint32_t mr, std::uint32_t mg,
          std::uint32_t mb, Level level)
@@ -478,6 +618,12 @@ void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uin
     case AddKind::Coloured: return AddAt<AddKind::Coloured>(d, s, n, mr, mg, mb, level);
     case AddKind::ColouredAlpha: return AddAt<AddKind::ColouredAlpha>(d, s, n, mr, mg, mb, level);
     }
+}
+
+void AddContributions(std::uint32_t* out, const std::uint32_t* s, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = Contribution<AddKind::WhiteAlpha>(s[i], 255, 255, 255);
 }
 
 } // namespace Wren::BlendRows

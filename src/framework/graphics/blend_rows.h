@@ -8,9 +8,12 @@
 //     divisions truncating); d_c = s_c * w / 256 + d_c * (256 - w) / 256, d alpha = oa; a source
 //     pixel with sa = 0 leaves the destination as it is.
 //   over, opaque destination: d_c = s_c * sa / 256 + d_c * (256 - sa) / 256, d alpha = 255.
+//   over an opaque destination, copying: a source pixel with sa = 255 replaces the destination as
+//     it is, one with sa = 0 leaves it, the others follow the rule above (the screen's blit).
 //   additive: d_c = min(d_c + k_c, 255), d alpha kept, with the contribution k_c of the kind.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace Wren::BlendRows {
@@ -31,6 +34,13 @@ void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level = Be
 // Over a destination taken as opaque (white colour).
 void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level = BestLevel());
 
+// Over a destination taken as opaque, opaque source pixels copied and transparent ones skipped.
+void OverOpaqueCopy(std::uint32_t* d, const std::uint32_t* s, int n, Level level = BestLevel());
+
+// OverOpaqueCopy on h rows of w pixels; d and s move on by their pitches (in pixels) each row.
+void OverOpaqueCopyRect(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch, int w,
+                        int h, Level level = BestLevel());
+
 // A premultiplied source over the destination: d_c = s_c + d_c * (256 - sa) / 256 on the colour
 // channels, added to the whole source word as a 32-bit sum (so the result's top byte is the
 // source's alpha byte plus any carry, as the display surface's own rule has it).
@@ -47,5 +57,10 @@ enum class AddKind {
 // Additive; mr, mg, mb (0..255) are the colour's channels already scaled by its alpha.
 void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uint32_t mr, std::uint32_t mg,
          std::uint32_t mb, Level level = BestLevel());
+
+// What an additive blit in white adds for each pixel of a source with alpha (the WhiteAlpha
+// contribution: colour channels times alpha / 256, alpha byte 0). Added with AddKind::White, these
+// words give the same bytes as the source added with AddKind::WhiteAlpha.
+void AddContributions(std::uint32_t* out, const std::uint32_t* s, std::size_t n);
 
 } // namespace Wren::BlendRows

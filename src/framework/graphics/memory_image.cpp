@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "framework/graphics/blend_rows.h"
 #include "framework/graphics/d3d/texture_data.h"
 #include "framework/graphics/image_app_link.h"
 #include "framework/graphics/native_display.h"
@@ -113,6 +114,9 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     if (src.mRLAdditiveData) {
         mRLAdditiveData = CopyOf(src.mRLAdditiveData.get(), count);
     }
+    if (src.mAddContributions && mBits) {
+        mAddContributions = CopyOf(src.mAddContributions.get(), count);
+    }
     if (ImageAppLink* link = GetImageAppLink())
         link->RegisterMemoryImage(mApp, this);
 }
@@ -123,7 +127,11 @@ MemoryImage::~MemoryImage()
         link->UnregisterMemoryImage(mApp, this);
 }
 
-void MemoryImage::FreeBits() { mBits.reset(); }
+void MemoryImage::FreeBits()
+{
+    mBits.reset();
+    mAddContributions.reset(); // made from the bits: without them a drawing elsewhere may change the pixels
+}
 
 void MemoryImage::FreePalette()
 {
@@ -136,6 +144,20 @@ void MemoryImage::FreeDerivedTables()
     mNativeAlphaData.reset();
     mRLAlphaData.reset();
     mRLAdditiveData.reset();
+    mAddContributions.reset();
+    mAdditiveBlitsSinceChange = 0;
+}
+
+const std::uint32_t* MemoryImage::GetAddContributions()
+{
+    if (mAddContributions)
+        return mAddContributions.get();
+    if (!mBits || mPalette || ++mAdditiveBlitsSinceChange < 2)
+        return nullptr;
+    const std::size_t count = PixelCount(*this);
+    mAddContributions = std::make_unique_for_overwrite<std::uint32_t[]>(count);
+    BlendRows::AddContributions(mAddContributions.get(), mBits.get(), count);
+    return mAddContributions.get();
 }
 
 const NativeDisplay& MemoryImage::AppDisplay() const

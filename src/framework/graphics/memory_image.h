@@ -48,6 +48,11 @@ public:
     std::unique_ptr<std::uint32_t[]> mNativeAlphaData; // mWidth x mHeight words, or 256 with a palette
     std::unique_ptr<std::uint8_t[]> mRLAlphaData;
     std::unique_ptr<std::uint8_t[]> mRLAdditiveData;
+    // What each pixel adds in a white additive blit (BlendRows::AddContributions), made from the
+    // bits on the second such blit of the unchanged pixels and dropped with them; a copy the size of
+    // the bits, kept only for pictures drawn additively again and again.
+    std::unique_ptr<std::uint32_t[]> mAddContributions;
+    std::int32_t mAdditiveBlitsSinceChange = 0;
     bool mTransparencyStale = false;
     WrenAppBase* mApp = nullptr;
 
@@ -83,6 +88,9 @@ public:
     virtual std::uint32_t* GetPremultipliedNativeData(const NativeDisplay* display);
     virtual std::uint8_t* GetAlphaRunLengths();
     virtual std::uint8_t* GetColorRunLengths(const NativeDisplay* display);
+    // The additive contributions of the bits, or null on the first additive blit since they changed
+    // (a picture drawn additively once is not worth the copy) and for a palettised picture.
+    const std::uint32_t* GetAddContributions();
     virtual void PurgeBits();
     virtual void FreeSoftwareBuffers();
     virtual void FreeTextureData();

@@ -402,6 +402,8 @@ public:
           mIndices(src->mPaletteIndices.get()), mBits(mPalette ? nullptr : src->GetBits())
     {}
 
+    bool Palettised() const { return mPalette != nullptr; }
+
     // The n pixels from index start.
     const std::uint32_t* Row(std::size_t start, int n)
     {
@@ -422,26 +424,21 @@ private:
 
 // The rows of a normal blit. d points at the first destination pixel of the first row.
 void BlitNormalRows(std::uint32_t* d, int destPitch, SourceRows& source, std::size_t srcStart, int srcPitch, int w,
-                    int h, bool fast, const std::uint8_t* runs, const Color& color)
+                    int h, bool fast, const Color& color)
 {
     const std::uint8_t* weights = WeightTable();
     const bool white = color == Color::White;
+    if (fast && !source.Palettised()) {
+        // Opaque pixels copied, transparent ones skipped, the rest blended, in one kernel call that
+        // classifies the pixels itself a vector at a time.
+        BlendRows::OverOpaqueCopyRect(d, destPitch, source.Row(srcStart, w), srcPitch, w, h);
+        return;
+    }
     for (int row = 0; row < h; ++row, d += destPitch) {
         const std::size_t sRow = srcStart + static_cast<std::size_t>(row) * srcPitch;
         const std::uint32_t* s = source.Row(sRow, w);
         if (fast) {
-            // Runs of one alpha class: opaque runs copied, transparent ones skipped, the rest blended.
-            const std::uint8_t* rowRuns = runs + sRow;
-            int col = 0;
-            while (col < w) {
-                const int run = std::max(1, std::min<int>(rowRuns[col], w - col));
-                const std::uint32_t a = s[col] >> 24;
-                if (a == 255)
-                    std::copy(s + col, s + col + run, d + col);
-                else if (a != 0)
-                    BlendRows::OverOpaque(d + col, s + col, run);
-                col += run;
-            }
+            BlendRows::OverOpaqueCopy(d, s, w);
         } else if (white) {
             BlendRows::OverAlpha(d, s, w);
         } else {
@@ -467,6 +464,14 @@ void BlitAdditiveRows(std::uint32_t* d, int destPitch, SourceRows& source, std::
     }
 }
 
+// A white additive blit from the source's kept contributions: a saturating add of the words, with
+// the same bytes as the source's pixels weighted by their alpha.
+void AddContributionRows(std::uint32_t* d, int destPitch, const std::uint32_t* kept, int srcPitch, int w, int h)
+{
+    for (int row = 0; row < h; ++row, d += destPitch, kept += srcPitch)
+        BlendRows::Add(d, kept, w, BlendRows::AddKind::White, 255, 255, 255);
+}
+
 } // namespace
 
 void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color)
@@ -477,10 +482,13 @@ void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect
     if (ClipBlit(mWidth, mHeight, src->mWidth, src->mHeight, x, y, s)) {
         SourceRows source(src);
         const bool fast = !mHasTrans && !mHasAlpha && color == Color::White;
-        const std::uint8_t* runs = fast ? src->GetAlphaRunLengths() : nullptr;
+        // A blit onto the screen brings the source's flags up to date; an additive blit reads them as
+        // they stand.
+        if (fast)
+            src->UpdateTransparencyFlags();
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
-        BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, runs, color);
+        BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, color);
     } else {
         GetBits();
     }
@@ -497,7 +505,13 @@ void MemoryImage::BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRe
         const bool srcAlpha = src->mHasAlpha; // as it stands, not recomputed
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
-        BlitAdditiveRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, srcAlpha, color);
+        // Not from itself: the kept copy would not see the rows this blit has already changed.
+        const std::uint32_t* kept =
+            srcAlpha && color == Color::White && src != this ? src->GetAddContributions() : nullptr;
+        if (kept)
+            AddContributionRows(d, mWidth, kept + start, src->mWidth, s.mWidth, s.mHeight);
+        else
+            BlitAdditiveRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, srcAlpha, color);
     } else {
         GetBits();
     }

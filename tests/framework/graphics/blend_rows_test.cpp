@@ -97,6 +97,40 @@ TEST(BlendRows, OverOpaqueVectorFormsMatchScalarOnEveryAlphaPair)
     });
 }
 
+TEST(BlendRows, OverOpaqueCopyVectorFormsMatchScalarOnEveryAlphaPair)
+{
+    ExpectSameAsScalar([](std::uint32_t* d, const std::uint32_t* s, int n, Level level) {
+        Wren::BlendRows::OverOpaqueCopy(d, s, n, level);
+    });
+}
+
+// The rectangle form walks its rows by both pitches and gives, row for row, the bytes of the scalar
+// row; widths from 1 to 19 cover every tail after the vectors of each level.
+TEST(BlendRows, OverOpaqueCopyRectMatchesScalarRows)
+{
+    constexpr int srcPitch = 29, destPitch = 33, h = 7;
+    std::vector<std::uint32_t> src(static_cast<std::size_t>(srcPitch) * h);
+    for (std::size_t i = 0; i < src.size(); ++i) {
+        const std::uint32_t classes[] = {0u, 255u, Mix(static_cast<std::uint32_t>(i)) & 0xFF};
+        src[i] =
+            classes[Mix(static_cast<std::uint32_t>(i) / 3 + 7) % 3] << 24 | (Mix(static_cast<std::uint32_t>(i)) >> 8);
+    }
+    std::vector<std::uint32_t> dest(static_cast<std::size_t>(destPitch) * h);
+    for (std::size_t i = 0; i < dest.size(); ++i)
+        dest[i] = Mix(static_cast<std::uint32_t>(i) + 1000);
+    for (int w = 1; w <= 19; ++w) {
+        std::vector<std::uint32_t> want = dest;
+        for (int row = 0; row < h; ++row)
+            Wren::BlendRows::OverOpaqueCopy(want.data() + row * destPitch + 2, src.data() + row * srcPitch + 1, w,
+                                            Level::Scalar);
+        for (Level level : {Level::Scalar, Level::Sse2, Level::Avx2}) {
+            std::vector<std::uint32_t> got = dest;
+            Wren::BlendRows::OverOpaqueCopyRect(got.data() + 2, destPitch, src.data() + 1, srcPitch, w, h, level);
+            ASSERT_EQ(got, want) << "width " << w << ", level " << static_cast<int>(level);
+        }
+    }
+}
+
 // The display surface's blend of premultiplied pixels; colours above the alpha (not premultiplied)
 // carry into the next channel in the scalar word sum, and the vector forms must carry alike.
 TEST(BlendRows, OverPremultipliedVectorFormsMatchScalarOnEveryAlphaPair)
@@ -145,6 +179,43 @@ TEST(BlendRows, ScalarOverFormsFollowTheRulesOnEveryAlphaPair)
         const std::uint32_t wantB = 0xFF000000u | chB(16) << 16 | chB(8) << 8 | chB(0);
         ASSERT_EQ(overAlpha[i], wantA) << std::hex << s << " over " << d;
         ASSERT_EQ(overOpaque[i], wantB) << std::hex << s << " over " << d;
+    }
+}
+
+// The screen's blit: an opaque source pixel is copied exactly (not s_c - 1 as the blend would give),
+// a transparent one leaves the destination, alpha byte and all, even where that alpha is not 255.
+TEST(BlendRows, ScalarOverOpaqueCopyCopiesOpaqueAndSkipsTransparentPixels)
+{
+    const Pairs p = AllPairs(false, 2);
+    std::vector<std::uint32_t> copy = p.dest, blend = p.dest;
+    Wren::BlendRows::OverOpaqueCopy(copy.data(), p.src.data(), static_cast<int>(p.src.size()), Level::Scalar);
+    Wren::BlendRows::OverOpaque(blend.data(), p.src.data(), static_cast<int>(p.src.size()), Level::Scalar);
+    for (std::size_t i = 0; i < p.src.size(); ++i) {
+        const std::uint32_t sa = p.src[i] >> 24;
+        const std::uint32_t want = sa == 255 ? p.src[i] : sa == 0 ? p.dest[i] : blend[i];
+        ASSERT_EQ(copy[i], want) << std::hex << p.src[i] << " over " << p.dest[i];
+    }
+}
+
+// The contributions kept for additive drawing, added as a source without alpha, give the bytes of
+// the source added with its alpha, at every level and on every alpha pair.
+TEST(BlendRows, KeptAdditiveContributionsAddLikeTheSourceWithAlpha)
+{
+    for (int seed : {0, 1}) {
+        const Pairs p = AllPairs(false, seed);
+        std::vector<std::uint32_t> kept(p.src.size());
+        Wren::BlendRows::AddContributions(kept.data(), p.src.data(), kept.size());
+        std::vector<std::uint32_t> want = p.dest;
+        Wren::BlendRows::Add(want.data(), p.src.data(), static_cast<int>(want.size()), AddKind::WhiteAlpha, 255, 255,
+                             255, Level::Scalar);
+        for (Level level : {Level::Scalar, Level::Sse2, Level::Avx2}) {
+            std::vector<std::uint32_t> got = p.dest;
+            Wren::BlendRows::Add(got.data(), kept.data(), static_cast<int>(got.size()), AddKind::White, 255, 255, 255,
+                                 level);
+            for (std::size_t i = 0; i < want.size(); ++i)
+                ASSERT_EQ(got[i], want[i]) << std::hex << "level " << static_cast<int>(level) << ", source " << p.src[i]
+                                           << " onto " << p.dest[i];
+        }
     }
 }
 

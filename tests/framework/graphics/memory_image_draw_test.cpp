@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/graphics/memory_image.h"
@@ -179,6 +180,58 @@ TEST(MemoryImageBlit, FastPathWalksRuns)
     EXPECT_NE(src->mPalette, nullptr); // drawing from it does not end the palettised state
 }
 
+// A sprite drawn onto the screen (a destination without alpha) through a source rectangle: rows of
+// every alpha class, long enough for the vector forms and their tails. Opaque pixels are copied
+// exactly, transparent ones leave the destination as it was (here its alpha is not 255, as on a
+// screen whose flags were forced), the others blend by the opaque rule.
+TEST(MemoryImageBlit, ScreenBlitCopiesOpaqueSkipsTransparentAndBlendsTheRest)
+{
+    constexpr int w = 45, h = 9;
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        const std::uint32_t alphas[] = {0, 255, 255, 0, static_cast<std::uint32_t>(i * 37 % 254 + 1)};
+        pixels[i] = alphas[i / 5 % 5] << 24 | static_cast<std::uint32_t>(i * 0x010305u % 0xFFFFFFu);
+    }
+    auto src = MakeImage(w, h);
+    src->SetBits(pixels.data(), w, h);
+    const std::uint32_t background = Argb(200, 90, 140, 250);
+    auto dest = MakeImage(50, 12, background);
+    dest->ForceTransparencyFlags(false, false);
+    const Rect part(3, 1, 37, 7);
+    dest->Blit(src.get(), 6, 2, part, Color::White, 0);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 50; ++x) {
+            const int sx = x - 6 + part.mX, sy = y - 2 + part.mY;
+            std::uint32_t want = background;
+            if (x >= 6 && x < 6 + part.mWidth && y >= 2 && y < 2 + part.mHeight) {
+                const std::uint32_t s = pixels[static_cast<std::size_t>(sy) * w + sx], sa = s >> 24;
+                auto ch = [&](int sh) {
+                    return ((s >> sh) & 0xFF) * sa / 256 + ((background >> sh) & 0xFF) * (256 - sa) / 256;
+                };
+                want = sa == 255 ? s : sa == 0 ? background : 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ch(0);
+            }
+            ASSERT_EQ(Px(*dest, x, y), want) << x << ", " << y;
+        }
+}
+
+// Drawing into a picture leaves its flags stale; a blit of it onto the screen brings them up to date,
+// so that an additive blit afterwards weights its pixels by their alpha.
+TEST(MemoryImageBlit, ScreenBlitUpdatesTheSourcesFlagsThatAnAdditiveBlitReads)
+{
+    auto src = MakeImage(2, 1, Argb(255, 200, 200, 200));
+    src->FillRect(Rect(0, 0, 2, 1), Color(200, 200, 200, 128), 0); // over opaque: stays opaque
+    src->ClearRect(Rect(1, 0, 1, 1));
+    src->FillRect(Rect(1, 0, 1, 1), Color(200, 100, 0, 128), 0); // now alpha 128, flags not yet read
+    ASSERT_FALSE(src->HasAlpha());
+    auto screen = MakeImage(2, 1, Argb(255, 0, 0, 0));
+    screen->ForceTransparencyFlags(false, false);
+    screen->Blit(src.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 0);
+    EXPECT_TRUE(src->HasAlpha());
+    auto dest = MakeImage(2, 1, Argb(255, 0, 0, 0));
+    dest->Blit(src.get(), 0, 0, Rect(0, 0, 2, 1), Color::White, 1);
+    EXPECT_EQ(Px(*dest, 1, 0), Argb(255, 199 * 128 / 256, 99 * 128 / 256, 0));
+}
+
 TEST(MemoryImageBlit, TransparentSourceStillMarksChanged)
 {
     auto dest = MakeImage(2, 2, Argb(255, 9, 9, 9));
@@ -187,6 +240,54 @@ TEST(MemoryImageBlit, TransparentSourceStillMarksChanged)
     dest->Blit(src.get(), 0, 0, Rect(0, 0, 2, 2), Color::White, 0);
     EXPECT_EQ(gfxtest::Pixels(*dest), std::vector<std::uint32_t>(4, Argb(255, 9, 9, 9)));
     EXPECT_EQ(dest->mBitsChangedCount, before + 1);
+}
+
+// A picture with alpha drawn additively in white again and again keeps what each pixel adds: the
+// first blit since its pixels changed reads them, the second makes the copy, later ones read it. Every
+// blit gives the same bytes, and new pixels (or a changed picture) are never drawn from an old copy.
+TEST(MemoryImageBlit, AdditiveBlitsFromTheKeptContributionsGiveTheSameBytes)
+{
+    constexpr int w = 21, h = 5;
+    auto picture = [](std::uint32_t salt) {
+        std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+        for (std::size_t i = 0; i < px.size(); ++i)
+            px[i] = static_cast<std::uint32_t>((i * 53 + salt) % 256) << 24 |
+                    static_cast<std::uint32_t>((i * 0x02A3F1u + salt * 0x10101u) & 0xFFFFFFu);
+        return px;
+    };
+    auto expected = [](const std::vector<std::uint32_t>& px, std::uint32_t under) {
+        std::vector<std::uint32_t> out(px.size());
+        for (std::size_t i = 0; i < px.size(); ++i) {
+            const std::uint32_t sa = px[i] >> 24;
+            std::uint32_t v = under & 0xFF000000u;
+            for (int sh : {0, 8, 16})
+                v |= std::min<std::uint32_t>(((under >> sh) & 0xFF) + ((px[i] >> sh) & 0xFF) * sa / 256, 255) << sh;
+            out[i] = v;
+        }
+        return out;
+    };
+    const std::uint32_t under = Argb(90, 100, 30, 200);
+    auto src = MakeImage(w, h);
+    for (std::uint32_t salt : {1u, 2u}) {
+        const std::vector<std::uint32_t> px = picture(salt);
+        src->SetBits(px.data(), w, h); // new pixels: any kept copy must go
+        ASSERT_TRUE(src->HasAlpha());
+        for (int blit = 1; blit <= 3; ++blit) {
+            auto dest = MakeImage(w, h, under);
+            dest->Blit(src.get(), 0, 0, Rect(0, 0, w, h), Color::White, 1);
+            EXPECT_EQ(gfxtest::Pixels(*dest), expected(px, under)) << "pixels " << salt << ", blit " << blit;
+            EXPECT_EQ(src->mAddContributions != nullptr, blit >= 2) << "pixels " << salt << ", blit " << blit;
+        }
+    }
+    // A coloured blit reads the pixels and makes no copy.
+    auto other = MakeImage(w, h);
+    const std::vector<std::uint32_t> px = picture(3);
+    other->SetBits(px.data(), w, h);
+    for (int blit = 0; blit < 3; ++blit) {
+        auto dest = MakeImage(w, h, under);
+        dest->Blit(other.get(), 0, 0, Rect(0, 0, w, h), Color(255, 255, 255, 254), 1);
+    }
+    EXPECT_EQ(other->mAddContributions, nullptr);
 }
 
 TEST(MemoryImageBlit, Additive)
