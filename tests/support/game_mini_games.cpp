@@ -300,7 +300,7 @@ std::pair<int, int> CountPieces(const ImageLib::Image& mask)
 void CheckPuzzle(Entry& entry)
 {
     entry.need_all({"/@image_fname", "/@mask_fname", "/@back_fname"}, Entry::text_value);
-    entry.need_all({"/@screen_size", "/@image_pos", "/piece/shadow/@shift"}, Entry::point);
+    entry.need_all({"/@screen_size", "/@image_pos", "/@screen_border", "/piece/shadow/@shift"}, Entry::point);
     entry.need_all({"/piece/shadow/@alpha", "/piece/attach/@distance", "/piece/attach/@initial_speed",
                     "/piece/attach/@acceleration"},
                    Entry::numeric);
