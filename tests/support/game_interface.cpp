@@ -242,13 +242,8 @@ std::vector<std::string> check_interface()
     on_panel(tasks + " (its bottom)", tasks_box.x + tasks_box.w / 2, tasks_box.y + tasks_box.h - 1);
     if (skin.number(tasks + "/@image_height", 1) > tasks_box.h)
         problems.push_back(tasks + ": a picture entry is taller than the list");
-    // The outlines of the by-image rooms stand in rows of the text entries' height, so that those
-    // rooms show as many tasks as the others and their first entry keeps off the plate's rule.
-    fonttest::ImageLoadingApp font_app;
-    Wren::ImageFont elements_font(&font_app, resources.path("Font", tasks + "/elements_font"));
-    if (elements_font.mFontData->mLoaded && skin.number(tasks + "/@image_height", 1) > elements_font.GetHeight())
-        problems.push_back(tasks + ": a picture entry is taller than a text entry (" +
-                           std::to_string(elements_font.GetHeight()) + " pixels)");
+    // How large the by-image rooms show their things in a picture entry, and how many rows of it
+    // they show at once, is the level check's (tools/levelmark.cpp).
 
     // The fouls: the ghosts' area (p0 top-left, p1 top-right, p2 bottom-right) lies in the fouls'
     // rectangle and leaves a ghost room to move.
