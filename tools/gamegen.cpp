@@ -892,6 +892,64 @@ void DrawObjects()
         });
 }
 
+// The icons of the levels that ask for things by picture: each thing's silhouette, cut to the
+// thing itself. A task list fits its picture's whole box into a row, and the object's own picture
+// stands in its size class's canvas, mostly empty above and beside a small or flat thing, which
+// would leave it a speck. The icon is drawn from the thing's drawing at kIconHeight pixels high
+// (the list scales it down): a dark outline kIconRim wide round the shape, the shape itself a
+// light shade of the same ink.
+constexpr double kIconHeight = 96, kIconRim = 5;
+
+void DrawIcons()
+{
+    for (const gl::Object& o : gl::objects()) {
+        cairo_surface_t* shown = WrittenPicture(kObjects + o.name + ".png");
+        if (shown == nullptr)
+            continue;
+        // The thing's box in its picture: its pixels of any opacity.
+        const int pw = cairo_image_surface_get_width(shown), ph = cairo_image_surface_get_height(shown);
+        const int stride = cairo_image_surface_get_stride(shown) / 4;
+        const auto* bits = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(shown));
+        int x0 = pw, y0 = ph, x1 = -1, y1 = -1;
+        for (int y = 0; y < ph; ++y)
+            for (int x = 0; x < pw; ++x)
+                if ((bits[y * stride + x] >> 24) > 8) {
+                    x0 = std::min(x0, x);
+                    y0 = std::min(y0, y);
+                    x1 = std::max(x1, x);
+                    y1 = std::max(y1, y);
+                }
+        if (x1 < x0)
+            continue;
+        const double k = kIconHeight / (y1 - y0 + 1);
+        const int pad = static_cast<int>(std::ceil(kIconRim)) + 1;
+        const int w = static_cast<int>(std::ceil((x1 - x0 + 1) * k)) + 2 * pad;
+        const int h = static_cast<int>(kIconHeight) + 2 * pad;
+        const gl::Canvas canvas = gl::canvas_of(o);
+        Picture(kObjects + "Representations/Icons/" + o.name + ".png", w, h, [&](cairo_t* cr) {
+            Surface shape = NewSurface(w, h);
+            {
+                Context c = NewContext(shape.get());
+                cairo_translate(c.get(), pad, pad);
+                cairo_scale(c.get(), k, k);
+                cairo_translate(c.get(), canvas.dx - x0, canvas.dy - y0);
+                DrawSized(c.get(), o.name);
+            }
+            cairo_surface_flush(shape.get());
+            // The shape grown by the rim in every direction, in ink; then its inside cleared to a
+            // light shade.
+            SetColor(cr, kInk);
+            for (int i = 0; i < 24; ++i) {
+                const double a = i * 2 * kPi / 24;
+                cairo_mask_surface(cr, shape.get(), kIconRim * std::cos(a), kIconRim * std::sin(a));
+            }
+            cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+            cairo_set_source_rgba(cr, 0, 0, 0, 0.78);
+            cairo_mask_surface(cr, shape.get(), 0, 0);
+        });
+    }
+}
+
 // ---- The scenes -------------------------------------------------------------------------------
 
 // The scene with an object on every place and the scenery in front, as the level could look, for
@@ -1637,6 +1695,7 @@ int main(int argc, char** argv)
     }
     gRoot = argv[1];
     DrawObjects();
+    DrawIcons();
     DrawScenes();
     DrawLevelThings();
     DrawCampaign();

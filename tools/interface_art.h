@@ -109,7 +109,6 @@ inline void Panel(cairo_t* cr)
     cairo_new_path(cr);
     TasksPlatePath(cr);
     Parchment(cr, 400, 40, 190, Hex(0x5e3e1f), 1.2);
-    Line(cr, kTasksX + 30, 24, kTasksX + kTasksW - 30, 24, kBronze, 1, 0.5);
     for (double x : {kTasksX + 8, kTasksX + kTasksW - 8})
         Rivet(cr, x, 8);
     // The clock plate.

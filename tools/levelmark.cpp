@@ -17,16 +17,20 @@
 // stand among fewer than three times as many other things, a level does not show its
 // foreground pieces where they were cut, or a thing of a level's necessary action (the object to
 // use, the key that unlocks it, the box that lets the key out, the key where it comes out) meets a
-// free place or keeps less than two thirds of itself in view behind the scenery in front.
+// free place or keeps less than two thirds of itself in view behind the scenery in front, or a
+// level that asks for its things by picture shows one of them less than 36 pixels high in its
+// tasks list, or the list cannot hold the picture rows the level shows at once.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,6 +44,7 @@
 #include "game_layout.h"
 #include "scene_check.h"
 #include "logic/game.h"
+#include "logic/config.h"
 #include "logic/level_desc.h"
 #include "logic/necessary_objects.h"
 #include "wren/vector_text.h"
@@ -252,7 +257,8 @@ struct Box {
 Box BoxOf(const sc::Shown& s)
 {
     const double r = std::hypot(std::max(s.picture->jx, s.picture->w - s.picture->jx),
-                                std::max(s.picture->jy, s.picture->h - s.picture->jy)) * s.scale;
+                                std::max(s.picture->jy, s.picture->h - s.picture->jy)) *
+                     s.scale;
     return {s.x - r, s.y - r, s.x + r, s.y + r};
 }
 
@@ -275,8 +281,8 @@ std::string Culprit(const sc::Shown& object, const sc::Covers& covers, const std
                 consider({{m}, {}, {}}, masks[i]->name);
     for (const std::vector<sc::Shown>* list : {&covers.sure, &covers.maybe})
         for (const sc::Shown& s : *list)
-            consider({{}, {s}, {}},
-                     "the place at (" + std::to_string(static_cast<int>(s.x)) + ";" + std::to_string(static_cast<int>(s.y)) + ")");
+            consider({{}, {s}, {}}, "the place at (" + std::to_string(static_cast<int>(s.x)) + ";" +
+                                        std::to_string(static_cast<int>(s.y)) + ")");
     char share[32];
     std::snprintf(share, sizeof share, " %.0f%%", most * 100);
     return "mostly " + name + share;
@@ -412,6 +418,107 @@ bool CheckActionClear(const gl::Level& level, Game& game, const std::vector<cons
     return ok;
 }
 
+// A level that asks for its things by picture shows each task in a row of the tasks list:
+// the picture of the level's kind (the object's own for outlines, else its icon or part), turned
+// as its place turns it, its whole box fitted into the row's height and the list's width (less the
+// outline on both sides, which then grows round it). Every thing that may become a task, at every
+// place that may hold it, must show at least kLeastTaskPicture pixels high there (or, a long thing,
+// as wide as the list), or the player cannot tell it from its neighbours; and the list must hold
+// the rows the level shows at once.
+constexpr int kLeastTaskPicture = 36;
+
+bool CheckTaskPictures(const gl::Level& level, Game& game, const std::vector<const gl::Spot*>& spots,
+                       std::map<char, std::vector<std::string>>& names)
+{
+    const auto& params = game.level_marking().play_params();
+    const auto* images = dynamic_cast<const NecessaryObjectsImages*>(params.necessary_objects().get());
+    if (params.play_mode() != by_image || images == nullptr)
+        return true;
+    ravel::wren::XmlAttributesFile skin;
+    const std::string list = "game/interface/tasks_list"; // under the skin file's root, "menu"
+    if (!skin.load("Data/skin_en.xml") || !skin.has(list + "/@image_height")) {
+        std::fprintf(stderr, "levelmark: %s: no %s/@image_height in Data/skin_en.xml\n", level.name, list.c_str());
+        return false;
+    }
+    const int row = std::atoi(skin.text(list + "/@image_height").c_str());
+    const int interval = std::atoi(skin.text(list + "/@elements_interval").c_str());
+    const auto room = ravel::gloam::parse_vector2(skin.text(list + "/@dimensions"));
+    const bool outline = images->image_type == image_type_contour;
+    const int border = outline ? 2 * ravel::gloam::logic::config::get_int("game/@contour_width", 4) : 0;
+    const std::string folder = images->image_type == image_type_icon   ? kObjects + "Representations/Icons/"
+                               : images->image_type == image_type_part ? kObjects + "Representations/Parts/"
+                                                                       : kObjects;
+    bool ok = true;
+    // An entry stays in the list when it ends above the list's bottom.
+    const int rows = std::max(1, images->output_group);
+    if (rows * (row + interval) - interval >= static_cast<int>(room.y)) {
+        std::fprintf(stderr,
+                     "levelmark: %s: the tasks list holds fewer than the %d picture rows of %d pixels shown at once\n",
+                     level.name, rows, row);
+        ok = false;
+    }
+    // Each thing that may become a task with the turn of each place that may hold it.
+    std::set<std::pair<std::string, double>> tasks;
+    for (const std::string& listed : images->presentations)
+        tasks.insert({listed.substr(0, listed.rfind(".png")), 0.0});
+    for (const gl::Spot* spot : spots) {
+        if (spot->fixed != nullptr)
+            tasks.insert({spot->fixed, spot->angle});
+        else
+            for (const std::string& name : names[spot->size])
+                tasks.insert({name, spot->angle});
+    }
+    double least = 1e9;
+    std::string least_what;
+    for (const auto& [name, angle] : tasks) {
+        const sc::Alpha picture = ReadAlpha(folder + name + ".png", Vector2f());
+        if (picture.w == 0) {
+            std::fprintf(stderr, "levelmark: %s: no picture %s%s.png for the tasks list\n", level.name, folder.c_str(),
+                         name.c_str());
+            ok = false;
+            continue;
+        }
+        // The turned box, and the height the shape itself spans in it.
+        const double c = std::fabs(std::cos(angle)), s = std::fabs(std::sin(angle));
+        const int turned_w = static_cast<int>(c * picture.w + s * picture.h + 1);
+        const int turned_h = static_cast<int>(c * picture.h + s * picture.w + 1);
+        double top = 1e9, bottom = -1e9;
+        for (int v = 0; v < picture.h; ++v)
+            for (int u = 0; u < picture.w; ++u)
+                if (picture.at(u, v) > 64) {
+                    const double dx = u + 0.5 - picture.w / 2.0, dy = v + 0.5 - picture.h / 2.0;
+                    const double y = dx * std::sin(angle) + dy * std::cos(angle);
+                    top = std::min(top, y - 0.5);
+                    bottom = std::max(bottom, y + 0.5);
+                }
+        if (bottom < top)
+            continue;
+        std::int64_t h = std::max(0, row - border);
+        const std::int64_t most_w = std::max(0, static_cast<int>(room.x) - border);
+        const std::int64_t w = h * turned_w / turned_h;
+        // A long thing that the list's width stops short of the row's height shows at the list's
+        // whole width: its length tells it.
+        if (most_w < w)
+            continue;
+        const double shown = (bottom - top) * static_cast<double>(h) / turned_h + border;
+        if (shown < least) {
+            least = shown;
+            least_what = name;
+        }
+        if (shown < kLeastTaskPicture) {
+            std::fprintf(stderr,
+                         "levelmark: %s: %s turned by %.2f shows %.0f pixels high in the tasks list (%d at least): "
+                         "too small to tell\n",
+                         level.name, name.c_str(), angle, shown, kLeastTaskPicture);
+            ok = false;
+        }
+    }
+    std::printf("levelmark: %-8s asks for %zu things (with their turns) by picture in rows of %d pixels; the "
+                "smallest shows %.0f pixels high (%s)\n",
+                level.name, tasks.size(), row, least, least_what.c_str());
+    return ok;
+}
+
 // Reports what the level shows and how much of its task objects is hidden; false (with the reason
 // on the error output) when a free place holds no object of its size, when an object that may come
 // to a free place keeps less than a third of itself in view, when fewer than half the free places
@@ -487,6 +594,7 @@ bool Check(const gl::Level& level, Game& game, const std::vector<Place>& places,
     for (const auto& m : masks)
         mask_cells.push_back({m->crop_x, m->crop_y, m->crop_width, m->crop_height, &m->cells});
     ok = CheckActionClear(level, game, spots, shown, pictures, names, mask_cells) && ok;
+    ok = CheckTaskPictures(level, game, spots, names) && ok;
 
     int free = 0, covered = 0, overlapped = 0;
     double covered_sum = 0, overlapped_sum = 0, worst_seen = 0;

@@ -114,6 +114,20 @@ inline void PuzzleBackground(cairo_t* cr)
     Vignette(cr, 800, 600, 0.55);
 }
 
+// The housings at both ends of the Tumble progress bar's slot: the patch drawn over the bar hides
+// it left of its place, so that the bar seems to grow out of the left one.
+inline void ProgressPatch(cairo_t* cr)
+{
+    RoundedRect(cr, 0, 30, 196, 42, 8);
+    Shade(cr, 0, 30, 196, 72, Hex(0x6a6e7a), Hex(0x2a2c34), 2);
+    RoundedRect(cr, 606, 30, 194, 42, 8);
+    Shade(cr, 606, 30, 800, 72, Hex(0x6a6e7a), Hex(0x2a2c34), 2);
+    for (double x : {30.0, 100.0, 170.0, 630.0, 700.0, 770.0}) {
+        cairo_arc(cr, x, 51, 6, 0, 2 * kPi);
+        FillRadial(cr, x - 2, 49, 1, x, 51, 6, Hex(0xb0b0bc), Hex(0x30303a));
+    }
+}
+
 inline void TumbleBackground(cairo_t* cr)
 {
     // The iron door of the chest's lock, riveted plates around the board.
@@ -134,11 +148,26 @@ inline void TumbleBackground(cairo_t* cr)
             }
         }
     Recess(cr, 190, 110, 420, 420, Hex(0x202630));
-    // The slot of the progress bar.
+    // The slot of the progress bar: the unlit glass rod the bar lights as runes go, marked in
+    // quarters, so that the empty gauge reads as one from the first look.
     RoundedRect(cr, 184, 34, 432, 34, 8);
     SetColor(cr, Hex(0x0c0d10));
     cairo_fill(cr);
+    RoundedRect(cr, 190, 40, 420, 22, 10);
+    FillVertical(cr, 40, 62,
+                 {{0, Mix(kGold, Hex(0x000000), 0.72)},
+                  {0.45, Mix(kAmber, Hex(0x000000), 0.78)},
+                  {1, Mix(kAmberDeep, Hex(0x000000), 0.82)}});
+    cairo_new_path(cr);
+    RoundedRect(cr, 196, 43, 408, 6, 3);
+    SetColor(cr, Hex(0xffffff), 0.12);
+    cairo_fill(cr);
+    for (int quarter = 1; quarter < 4; ++quarter)
+        Line(cr, 190 + 105.0 * quarter, 41, 190 + 105.0 * quarter, 61, kBronze, 2, 0.8);
     Vignette(cr, 800, 600, 0.45);
+    // The housings the bar grows out of, after the vignette: they are the very pixels the patch
+    // lays over the slot once the bar moves, so nothing jumps into view then.
+    ProgressPatch(cr);
 }
 
 inline void GearsBackground(cairo_t* cr)
@@ -190,8 +219,7 @@ inline void ScreenFrame(cairo_t* cr)
     }
 }
 
-// The Tumble progress bar (a glowing amber rod) and the patch that covers the bar's slot left of
-// its place, so that the bar seems to grow out of the housing.
+// The Tumble progress bar: a glowing amber rod.
 inline void ProgressBar(cairo_t* cr)
 {
     RoundedRect(cr, 0, 0, 420, 22, 10);
@@ -200,18 +228,6 @@ inline void ProgressBar(cairo_t* cr)
     RoundedRect(cr, 6, 3, 408, 6, 3);
     SetColor(cr, Hex(0xffffff), 0.45);
     cairo_fill(cr);
-}
-
-inline void ProgressPatch(cairo_t* cr)
-{
-    RoundedRect(cr, 0, 30, 196, 42, 8);
-    Shade(cr, 0, 30, 196, 72, Hex(0x6a6e7a), Hex(0x2a2c34), 2);
-    RoundedRect(cr, 606, 30, 194, 42, 8);
-    Shade(cr, 606, 30, 800, 72, Hex(0x6a6e7a), Hex(0x2a2c34), 2);
-    for (double x : {30.0, 100.0, 170.0, 630.0, 700.0, 770.0}) {
-        cairo_arc(cr, x, 51, 6, 0, 2 * kPi);
-        FillRadial(cr, x - 2, 49, 1, x, 51, 6, Hex(0xb0b0bc), Hex(0x30303a));
-    }
 }
 
 // ---- Pipe pieces -----------------------------------------------------------------------------

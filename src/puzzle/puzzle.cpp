@@ -241,15 +241,17 @@ void Puzzle::build()
         wren::report_bad_mini_game_data("puzzle", s.id,
                                         "the picture \"" + s.image_path + "\" is smaller than its mask");
 
-    // The four strips around the picture.
-    const float sx = static_cast<float>(s.screen_size.x), sy = static_cast<float>(s.screen_size.y);
+    // The four strips around the picture, inside the frame the screen draws over the area's edges:
+    // a piece started under the frame would be cut by it, and taken only by its visible part.
+    const float bx = static_cast<float>(s.screen_border.x), by = static_cast<float>(s.screen_border.y);
+    const float sx = static_cast<float>(s.screen_size.x) - bx, sy = static_cast<float>(s.screen_size.y) - by;
     const float px = static_cast<float>(s.image_position.x), py = static_cast<float>(s.image_position.y);
     const float w = static_cast<float>(background_->GetWidth()), h = static_cast<float>(background_->GetHeight());
     ZoneCompound strips;
-    strips.add(ZonePtr(new ZoneBox(0.0f, 0.0f, sx, py)));
-    strips.add(ZonePtr(new ZoneBox(0.0f, py + h, sx, sy)));
-    strips.add(ZonePtr(new ZoneBox(0.0f, py, px, py + h)));
-    strips.add(ZonePtr(new ZoneBox(px + w, py, sx, py + h)));
+    strips.add(ZonePtr(new ZoneBox(bx, by, sx, std::max(by, py))));
+    strips.add(ZonePtr(new ZoneBox(bx, std::min(sy, py + h), sx, sy)));
+    strips.add(ZonePtr(new ZoneBox(bx, py, std::max(bx, px), py + h)));
+    strips.add(ZonePtr(new ZoneBox(std::min(sx, px + w), py, sx, py + h)));
 
     PieceCutter cutter(*this, *picture, *mask);
     for (auto& piece : cutter.cut(s.shadow_alpha)) {

@@ -2,8 +2,8 @@
 // The jigsaw mini-game. The picture is cut into pieces along the colour regions of a mask of the
 // same size (4-connected regions; pixels are equal when all four channels are, an alpha byte of 0
 // reading as opaque); regions of opaque black lie in place from the start. The pieces are
-// scattered over the four screen strips around the picture's place (a strip chosen with a
-// probability proportional to its area); the player drags each piece near its place, where it
+// scattered over the four screen strips around the picture's place, inside the screen's border
+// (a strip chosen with a probability proportional to its area); the player drags each piece near its place, where it
 // slides in and stays. The game is won when every piece lies in place.
 //
 // Sounds under "data//sound//game//puzzle//": "element_catch" on a catch, "element_release_correct"

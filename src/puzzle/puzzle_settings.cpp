@@ -14,6 +14,7 @@ PuzzleSettings::PuzzleSettings(const wren::XmlAttributesFile& file, const std::s
     background_path = file.text(id + "/@back_fname");
     screen_size = wren::read_int_point(file, id + "/@screen_size");
     image_position = wren::read_int_point(file, id + "/@image_pos");
+    screen_border = wren::read_int_point(file, id + "/@screen_border");
     shadow_shift = wren::read_int_point(file, id + "/piece/shadow/@shift");
     shadow_alpha = wren::get_attribute<unsigned>(file, id + "/piece/shadow/@alpha", 0u);
     attach_distance = wren::get_attribute<unsigned>(file, id + "/piece/attach/@distance", 0u);

@@ -5,6 +5,8 @@
 //                                            opaque black for pieces that start in place) and the
 //                                            background drawn where the picture goes
 //   @screen_size, @image_pos                 the area where pieces start, the picture's corner
+//   @screen_border                           the width and height of the frame the screen draws
+//                                            over the area's edges: pieces start inside it
 //   piece/shadow/@shift, piece/shadow/@alpha the loose piece's shadow offset and opacity factor
 //   piece/attach/@distance                   a release within this many pixels slides in
 //   piece/attach/@initial_speed, @acceleration  the slide, in path fractions per second
@@ -31,6 +33,7 @@ struct PuzzleSettings : wren::MiniGameSettingsBase {
     std::string background_path;
     math::Point2i screen_size;
     math::Point2i image_position;
+    math::Point2i screen_border;
     math::Point2i shadow_shift;
     unsigned shadow_alpha = 0;
     unsigned attach_distance = 0;

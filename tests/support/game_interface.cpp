@@ -242,13 +242,8 @@ std::vector<std::string> check_interface()
     on_panel(tasks + " (its bottom)", tasks_box.x + tasks_box.w / 2, tasks_box.y + tasks_box.h - 1);
     if (skin.number(tasks + "/@image_height", 1) > tasks_box.h)
         problems.push_back(tasks + ": a picture entry is taller than the list");
-    // The outlines of the by-image rooms stand in rows of the text entries' height, so that those
-    // rooms show as many tasks as the others and their first entry keeps off the plate's rule.
-    fonttest::ImageLoadingApp font_app;
-    Wren::ImageFont elements_font(&font_app, resources.path("Font", tasks + "/elements_font"));
-    if (elements_font.mFontData->mLoaded && skin.number(tasks + "/@image_height", 1) > elements_font.GetHeight())
-        problems.push_back(tasks + ": a picture entry is taller than a text entry (" +
-                           std::to_string(elements_font.GetHeight()) + " pixels)");
+    // How large the by-image rooms show their things in a picture entry, and how many rows of it
+    // they show at once, is the level check's (tools/levelmark.cpp).
 
     // The fouls: the ghosts' area (p0 top-left, p1 top-right, p2 bottom-right) lies in the fouls'
     // rectangle and leaves a ghost room to move.
@@ -511,6 +506,35 @@ std::vector<std::string> check_story_screens()
                     covered = plane.alpha(x, y - top) > 32;
             if (covered)
                 problems.push_back("the first plane covers " + what);
+        }
+    }
+    // The cards that open over the map while the pointer may rest on a level, and so while the map
+    // names that level: the scenario picture a level starts with, and the pause a lost focus opens.
+    // A modal card stands in the screen's middle; its paper covers the name wholly or leaves it
+    // wholly in view, never a strip of its letters peeping out under its edge.
+    fonttest::ImageLoadingApp caption_app;
+    Wren::ImageFont caption_font(&caption_app, resources.path("Font", map + "/choosed_level"));
+    if (!caption_font.mFontData->mLoaded) {
+        problems.push_back(map + "/choosed_level: its font does not load");
+    } else {
+        const Box shown{name.x - 60, name.y, 120, caption_font.GetHeight()};
+        const std::string scenario = "menu/scenario-action";
+        const std::string pause = "menu/dialogs/" + skin.text("menu/game-pause/@type");
+        for (const auto& [card, size] : {std::pair{scenario, skin.pair(scenario + "/@dimensions")},
+                                         std::pair{pause, skin.pair(pause + "/@dimensions")}}) {
+            const Picture paper(resources.path("Image", card + "/background"));
+            if (!paper) {
+                problems.push_back(card + ": its background does not decode");
+                continue;
+            }
+            const int left = (800 - size.x) / 2, top = (600 - size.y) / 2;
+            int covered = 0;
+            for (int y = shown.y; y < shown.y + shown.h; ++y)
+                for (int x = shown.x; x < shown.x + shown.w; ++x)
+                    covered += paper.alpha(x - left, y - top) > 128;
+            if (covered != 0 && covered != shown.w * shown.h)
+                problems.push_back(card + " covers " + std::to_string(covered) + " of the " +
+                                   std::to_string(shown.w * shown.h) + " pixels of the chosen level's name");
         }
     }
     const Picture left("data\\Gui\\Buttons\\campaign-bracket-left"),

@@ -1,6 +1,8 @@
 #include "support/game_mini_games.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -298,7 +300,7 @@ std::pair<int, int> CountPieces(const ImageLib::Image& mask)
 void CheckPuzzle(Entry& entry)
 {
     entry.need_all({"/@image_fname", "/@mask_fname", "/@back_fname"}, Entry::text_value);
-    entry.need_all({"/@screen_size", "/@image_pos", "/piece/shadow/@shift"}, Entry::point);
+    entry.need_all({"/@screen_size", "/@image_pos", "/@screen_border", "/piece/shadow/@shift"}, Entry::point);
     entry.need_all({"/piece/shadow/@alpha", "/piece/attach/@distance", "/piece/attach/@initial_speed",
                     "/piece/attach/@acceleration"},
                    Entry::numeric);
@@ -321,6 +323,58 @@ void CheckPuzzle(Entry& entry)
 }
 
 // ---- Tumble ----------------------------------------------------------------------------------
+
+std::unique_ptr<ImageLib::Image> LoadPixels(const std::string& path)
+{
+    const std::string found = find(path);
+    return std::unique_ptr<ImageLib::Image>(found.empty() ? nullptr : ImageLib::LoadImageFile(found, true));
+}
+
+// The progress bar's gauge as the screen shows it before the first run goes: the background alone
+// (the bar and the patch over it are drawn only once the bar moves). Its slot shows the empty
+// gauge where the bar will run, not a bare black band, and the patch's housings are already there,
+// pixel for pixel, so that nothing jumps into view with the first run.
+void CheckTumbleGauge(Entry& entry, const std::string& background_path, std::pair<int, int> at)
+{
+    const auto background = LoadPixels(background_path);
+    const auto bar = LoadPixels("data\\Gui\\MiniGames\\progress");
+    const auto patch = LoadPixels("data\\Gui\\MiniGames\\progress_patch");
+    if (!background || !bar || !patch || patch->width != background->width || patch->height != background->height)
+        return entry.problem("the background, the bar and the patch do not decode at the screen's size");
+    const auto pixel = [](const ImageLib::Image& image, int x, int y) {
+        return image.bits[static_cast<std::size_t>(y) * image.width + x];
+    };
+    const auto channel = [](std::uint32_t argb, int shift) { return static_cast<int>((argb >> shift) & 0xff); };
+    double brightness = 0;
+    int counted = 0;
+    for (int y = at.second; y < at.second + bar->height; ++y)
+        for (int x = at.first; x < at.first + bar->width; ++x)
+            if (x >= 0 && y >= 0 && x < background->width && y < background->height &&
+                (pixel(*bar, x - at.first, y - at.second) >> 24) == 0xff) {
+                const std::uint32_t c = pixel(*background, x, y);
+                brightness += std::max({channel(c, 16), channel(c, 8), channel(c, 0)});
+                ++counted;
+            }
+    if (counted == 0 || brightness / counted < 40)
+        entry.problem("the bar's slot shows a bare dark band at rest (brightness " +
+                      std::to_string(counted ? static_cast<int>(brightness / counted) : 0) + " of 255)");
+    // The housings' opaque pixels (their smoothed rims, laid twice, darken a little; that shows not).
+    int jumps = 0;
+    for (int y = 0; y < patch->height; ++y)
+        for (int x = 0; x < patch->width; ++x) {
+            const std::uint32_t p = pixel(*patch, x, y), b = pixel(*background, x, y);
+            if (channel(p, 24) != 0xff)
+                continue;
+            for (int shift : {16, 8, 0})
+                if (std::abs(channel(p, shift) - channel(b, shift)) > 3) {
+                    ++jumps;
+                    break;
+                }
+        }
+    if (jumps != 0)
+        entry.problem("the progress patch changes " + std::to_string(jumps) +
+                      " pixels of the background: its housings jump into view with the first run");
+}
 
 void CheckTumble(Entry& entry, const std::map<std::string, std::string>& skin,
                  const std::map<std::string, std::string>& common, const std::string& skin_node)
@@ -361,6 +415,9 @@ void CheckTumble(Entry& entry, const std::map<std::string, std::string>& skin,
             entry.problem("no " + skin_node + "/progress/@" + value + " in the skin");
     entry.picture("data\\Gui\\MiniGames\\progress");
     entry.picture("data\\Gui\\MiniGames\\progress_patch");
+    if (skin.count(skin_node + "/@background") && common.count(skin_node + "/progress/@position"))
+        CheckTumbleGauge(entry, skin.at(skin_node + "/@background"),
+                         Pair(common.at(skin_node + "/progress/@position")));
 }
 
 // ---- Gears -----------------------------------------------------------------------------------
