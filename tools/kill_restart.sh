@@ -65,7 +65,8 @@ if [ "${GLOAM_KILL_XVFB:-0}" = 1 ]; then
 else
   export SDL_VIDEODRIVER=dummy
 fi
-lock="$work/run/GloamMutex-$(id -u).lock"
+# The game's single-instance lock, beside its saves.
+lock="$home/Vantorisk/Gloam/GloamMutex.lock"
 
 # The processes left by a killed game (message boxes) are ended by their own ids.
 leftovers=()
