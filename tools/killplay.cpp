@@ -23,6 +23,7 @@
 // Lines on the standard output, each written at once, times in microseconds of the real-time clock:
 //   start completed=C saved_game=S   at the start, before anything is changed: C is 1 when the study
 //                                    level of "Kill test" is done, S when it has a saved game
+//   made at=US                       first: "Kill first" was made and chosen
 //   welcome at=US                    the "Welcome back" dialog is up
 //   level left=L of=T                the level is in play: L of its T tasks are still to be found
 //   found left=L at=US               a find, L tasks left after it
@@ -356,6 +357,8 @@ void killplay_log_in(gloam::core::Session& session, const std::string& mode)
                     break;
                 }
         gloam::gui::add_and_log_in(session, killplay_new_player);
+        if (mode == "first")
+            killplay_say("made at=" + std::to_string(killplay_now_us()));
     }
 }
 
