@@ -20,6 +20,7 @@
 //   first     a new player "Kill first" (one left by an earlier start is removed first, its saved
 //             games with it) plays its first level from the start comics on, as play does;
 //   again     "Kill first" comes back and plays on, as play does.
+// A termination request (SIGTERM, SIGINT) ends it as it ends the game: a confirmed quit, saved.
 // Lines on the standard output, each written at once, times in microseconds of the real-time clock:
 //   start completed=C saved_game=S   at the start, before anything is changed: C is 1 when the study
 //                                    level of "Kill test" is done, S when it has a saved game
@@ -70,6 +71,7 @@
 #include "logic/objs.h"
 #include "logic/tasks_list.h"
 #include "platform/events.h"
+#include "platform/termination.h"
 #include "platform/window.h"
 #include "wren/gui/basic_screen.h"
 
@@ -366,6 +368,9 @@ void killplay_log_in(gloam::core::Session& session, const std::string& mode)
 
 int main(int argc, char** argv)
 {
+    // As bin/gloam: a termination request is a confirmed quit, not a close request that waits for
+    // a player to answer.
+    platform::termination::install_termination_handler();
     // As bin/gloam: started again after a crash, it is that crash's reporting program.
     if (argc == 3 && std::string(argv[1]) == Wren::CrashHandler::reportOption)
         return Wren::CrashHandler::RunReport(argv[2]);

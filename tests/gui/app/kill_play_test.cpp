@@ -1,5 +1,6 @@
 // The game with the kill test's scripted player (tools/killplay, as tools/kill_restart.sh runs it)
-// on the game's data under SDL's dummy drivers: what a kill leaves on the disc.
+// on the game's data under SDL's dummy drivers: what a kill leaves on the disc, and how it ends
+// when the system asks it to.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -84,6 +85,23 @@ TEST_F(KillPlayTest, AKillJustAfterANewPlayerWasMadeLeavesTheSettingsNamingIt)
     const std::string settings = testsupport::read_file(folder.path() / "home" / "Vantorisk" / "Gloam" / "Vantorisk" /
                                                         "config" / "config_user.cfg.xml");
     EXPECT_NE(settings.find("last_logged=\"Kill first\""), std::string::npos) << settings;
+}
+
+// A termination request (a logout, `kill`) ends the player as it ends the game: a quit without a
+// question, and an exit code of 0.
+TEST_F(KillPlayTest, ATerminationRequestEndsIt)
+{
+    start("play");
+    ASSERT_TRUE(wait_for_line("level")) << testsupport::read_file(out);
+    ::kill(pid, SIGTERM);
+    bool gone = false;
+    for (int waited = 0; waited < 60000 && !gone; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gone = testsupport::child_ended(pid, ended);
+    }
+    ASSERT_TRUE(gone) << "the player did not end on the request";
+    pid = -1;
+    EXPECT_TRUE(ended.exited && ended.exit_code == 0) << ended.exit_code << " " << ended.signal;
 }
 
 } // namespace
