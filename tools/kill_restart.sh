@@ -160,7 +160,10 @@ if [ "$play" = 1 ]; then
     report=$("$check" "$saves/profiles.dat" "$saves/results.bin" "$(settings_file)")
     damaged=$((damaged + $(grep -c -e ': damaged$' -e ': restored' <<<"$report")))
     # The players come and go and the last one logged in changes with the mode: those are not kept.
-    kept=$(grep -v -e '^file ' -e '^player ' -e '^setting profiles/@last_logged=' <<<"$report")
+    # Nor is 3D acceleration: the start turns it off where the display does not recommend it (these
+    # displays never do), and a new player's choice saves the settings as the game holds them.
+    kept=$(grep -v -e '^file ' -e '^player ' -e '^setting profiles/@last_logged=' \
+      -e '^setting screen/@acceleration_3d=' <<<"$report")
     if [ -z "$baseline" ]; then
       baseline=$kept
     elif [ "$kept" != "$baseline" ]; then
