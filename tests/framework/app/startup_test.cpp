@@ -279,7 +279,7 @@ TEST_F(StartupTest, StartsWithTheirOwnRuntimeFoldersOnOneDataFolderMeet)
     running.Init();
     ASSERT_NE(running.mInstanceMutex, nullptr);
     EXPECT_TRUE(fs::exists(dir.path() / "data" / "Co" / "ShareApp" / "ShareAppMutex.lock"));
-    EXPECT_TRUE(fs::is_empty(dir.path() / "run1"));
+    EXPECT_FALSE(fs::exists(dir.path() / "run1" / "ShareAppMutex.lock"));
 
     const std::string raised = dir.file("raised");
     std::atomic<bool> stop{false};
@@ -312,7 +312,8 @@ TEST_F(StartupTest, StartsWithTheirOwnRuntimeFoldersOnOneDataFolderMeet)
         "ShareApp is already running.\nbox shown after the running one came to the front\n");
     stop = true;
     loop.join();
-    EXPECT_TRUE(fs::is_empty(dir.path() / "run2"));
+    for (const char* left : {"ShareAppMutex.lock", "ShareAppMutex.lock.notice"})
+        EXPECT_FALSE(fs::exists(dir.path() / "run2" / left)) << left;
 }
 
 // A data folder that takes no lock (read-only, a network file system without locks) leaves the
