@@ -56,6 +56,15 @@ void note_failure(const char* call, const std::string& path, int err)
     failure_text = std::string(call) + " " + path + ": " + std::strerror(err);
 }
 
+// Makes the folders along the path of the file that are missing; a failure shows when the file is
+// opened.
+void make_folders_of(const std::string& file)
+{
+    for (std::size_t at = file.find('/', 1); at != std::string::npos; at = file.find('/', at + 1))
+        if (!fs::is_folder(file.substr(0, at)))
+            fs::make_folder(file.substr(0, at));
+}
+
 std::string safe_name(std::string_view name)
 {
     std::string out;
@@ -148,6 +157,7 @@ Result acquire(const Place& place, Lock*& lock)
 {
     lock = nullptr;
     const std::string& path = place.lock_file;
+    make_folders_of(path);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && (errno == EROFS || errno == EACCES)) {
         // A folder that cannot be written may still hold the lock file an earlier start made: a

@@ -25,7 +25,7 @@ struct Place {
     std::string lock_file;
 };
 
-// The lock of `name` guarding `folder`: "<folder>/<name>.lock". The folder must exist.
+// The lock of `name` guarding `folder`: "<folder>/<name>.lock".
 // Characters other than letters, digits, '-', '_' and '.' in the name become '_' (so for
 // session_place too).
 Place folder_place(std::string_view folder, std::string_view name);
@@ -36,8 +36,9 @@ Place session_place(std::string_view name);
 // The lock belongs to this process alone: its descriptor is closed on exec and in every forked
 // child (a child that outlives a killed holder never keeps the lock).
 //
-// Takes the lock at `place`; a lock file that cannot be made but is there already (a read-only
-// folder) is locked as it is. `lock` receives the held lock on `acquired`, else null.
+// Takes the lock at `place`, making the lock file's folders when they are missing; a lock file
+// that cannot be opened for writing but is there already (a read-only file system) is locked as it
+// is. `lock` receives the held lock on `acquired`, else null.
 Result acquire(const Place& place, Lock*& lock);
 // The same at session_place(name).
 Result acquire(std::string_view name, Lock*& lock);

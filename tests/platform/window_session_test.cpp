@@ -183,22 +183,21 @@ TEST(InstanceLockTest, AFoldersLockIsMetFromAnyRuntimeFolder)
     testsupport::TempDir dir;
     std::filesystem::create_directories(dir.path() / "run1");
     std::filesystem::create_directories(dir.path() / "run2");
+    // The folder is made when it is missing.
+    const lock::Place place = lock::folder_place(dir.file("saves/game"), "M");
     lock::Lock* holder = nullptr;
     {
         testsupport::ScopedEnv env("XDG_RUNTIME_DIR", dir.file("run1"));
-        ASSERT_EQ(lock::acquire(lock::folder_place(dir.file("saves"), "M"), holder), lock::Result::failed)
-            << "the folder is not there";
-        std::filesystem::create_directories(dir.path() / "saves");
-        ASSERT_EQ(lock::acquire(lock::folder_place(dir.file("saves"), "M"), holder), lock::Result::acquired);
+        ASSERT_EQ(lock::acquire(place, holder), lock::Result::acquired);
     }
     testsupport::ScopedEnv env("XDG_RUNTIME_DIR", dir.file("run2"));
     lock::Lock* second = nullptr;
-    EXPECT_EQ(lock::acquire(lock::folder_place(dir.file("saves"), "M"), second), lock::Result::already_running);
+    EXPECT_EQ(lock::acquire(place, second), lock::Result::already_running);
     EXPECT_EQ(second, nullptr);
-    EXPECT_TRUE(lock::notify_running(lock::folder_place(dir.file("saves"), "M")));
+    EXPECT_TRUE(lock::notify_running(place));
     EXPECT_TRUE(lock::take_notice(holder));
     lock::notice_answered(holder);
-    EXPECT_TRUE(lock::wait_for_answer(lock::folder_place(dir.file("saves"), "M"), 1000));
+    EXPECT_TRUE(lock::wait_for_answer(place, 1000));
     lock::release(holder);
 }
 

@@ -318,7 +318,6 @@ void WrenAppBase::TakeSingleInstanceLock()
     lock::Lock* held = nullptr;
     auto result = lock::Result::failed;
     if (!folder.empty()) {
-        CreateFolderPath(RemoveTrailingSlash(folder));
         mInstancePlace = lock::folder_place(folder, name);
         result = lock::acquire(mInstancePlace, held);
         refused = lock::last_failure();
