@@ -160,8 +160,8 @@ Result acquire(const Place& place, Lock*& lock)
     make_folders_of(path);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 && (errno == EROFS || errno == EACCES)) {
-        // A folder that cannot be written may still hold the lock file an earlier start made: a
-        // lock needs no writing.
+        // A read-only file system may still hold the lock file an earlier start made there: a lock
+        // needs no writing.
         const int err = errno;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
