@@ -1,17 +1,34 @@
 #!/usr/bin/env bash
 # Exits 0 when a game holds its single-instance lock, 1 when none does. The lock is the game's own
-# (platform/instance_lock.cpp): an flock on "GloamMutex-<uid>.lock" in $XDG_RUNTIME_DIR when that
-# is an absolute folder, else in $TMPDIR or /tmp. The probe takes the lock for an instant and gives
-# it back at once, and it makes no lock file where there is none (then no game runs).
+# (framework/app/app_startup.cpp, platform/instance_lock.cpp): an flock on "GloamMutex.lock" in the
+# game's folder beside its saves, Vantorisk/Gloam in the user's data folder ($XDG_DATA_HOME when
+# that is absolute, else ~/.local/share). Where that folder takes no lock, the game holds its
+# session's lock instead: "GloamMutex.lock" in $XDG_RUNTIME_DIR when that is an absolute folder,
+# else "GloamMutex-<uid>.lock" in $TMPDIR or /tmp. The probe takes each lock for an instant and
+# gives it back at once, and it makes no lock file where there is none (then no game holds it).
 set -euo pipefail
-folder="${XDG_RUNTIME_DIR:-}"
-if [[ "$folder" != /* || ! -d "$folder" ]]; then
-  folder="${TMPDIR:-/tmp}"
+trim() {
+  local folder="$1"
+  while [[ ${#folder} -gt 1 && "$folder" == */ ]]; do folder="${folder%/}"; done
+  printf '%s' "$folder"
+}
+data="${XDG_DATA_HOME:-}"
+if [[ "$data" != /* ]]; then
+  home="${HOME:-}"
+  [[ -n "$home" ]] || home="$(getent passwd "$(id -u)" | cut -d: -f6)"
+  data="$home/.local/share"
 fi
-while [[ ${#folder} -gt 1 && "$folder" == */ ]]; do folder="${folder%/}"; done
-lock="$folder/GloamMutex-$(id -u).lock"
-[[ -e "$lock" ]] || exit 1
-if flock --nonblock --shared "$lock" true 2>/dev/null; then
-  exit 1
+locks=("$(trim "$data")/Vantorisk/Gloam/GloamMutex.lock")
+runtime="${XDG_RUNTIME_DIR:-}"
+if [[ "$runtime" == /* && -d "$runtime" ]]; then
+  locks+=("$(trim "$runtime")/GloamMutex.lock")
+else
+  locks+=("$(trim "${TMPDIR:-/tmp}")/GloamMutex-$(id -u).lock")
 fi
-exit 0
+for lock in "${locks[@]}"; do
+  [[ -e "$lock" ]] || continue
+  if ! flock --nonblock --shared "$lock" true 2>/dev/null; then
+    exit 0
+  fi
+done
+exit 1

@@ -19,7 +19,8 @@
 # `cmake --build BUILD_FOLDER --target killplay`): each start goes from the main menu into the study
 # level as a player does, finds its objects and is killed, in turn, during play (up to 8 s after
 # the level is in play, while objects are found), on the "Paused" card, on the level-complete card
-# (up to 3 s after either is up) and during a new player's first level (as in play). The next start
+# (up to 3 s after either is up) and during a new player's first level (as in play). After a new
+# player's kill the user's settings must name that player, chosen before the kill. The next start
 # tells what the disc kept (after a new player's kill, that player comes back through "Welcome
 # back"; that start is not killed in turn): after a kill in play, on the "Paused" card or in a first
 # level the finds missing from the level's saved game must all lie within MAX_LOSS_MS (default
@@ -65,7 +66,8 @@ if [ "${GLOAM_KILL_XVFB:-0}" = 1 ]; then
 else
   export SDL_VIDEODRIVER=dummy
 fi
-lock="$work/run/GloamMutex-$(id -u).lock"
+# The game's single-instance lock, beside its saves.
+lock="$home/Vantorisk/Gloam/GloamMutex.lock"
 
 # The processes left by a killed game (message boxes) are ended by their own ids.
 leftovers=()
@@ -135,6 +137,7 @@ if [ "$play" = 1 ]; then
   baseline=""
   modes=(play paused complete first)
   started=0 failed_starts=0 lost_levels=0 late=0 max_lost_ms=0 lost_finds=0 damaged=0 changed=0 unwelcome=0
+  unchosen=0
   declare -A kills_in=([play]=0 [paused]=0 [complete]=0 [first]=0)
   prev_out="" prev_mode="" kill_us=0 counted=0 i=0
   while :; do
@@ -157,7 +160,10 @@ if [ "$play" = 1 ]; then
     report=$("$check" "$saves/profiles.dat" "$saves/results.bin" "$(settings_file)")
     damaged=$((damaged + $(grep -c -e ': damaged$' -e ': restored' <<<"$report")))
     # The players come and go and the last one logged in changes with the mode: those are not kept.
-    kept=$(grep -v -e '^file ' -e '^player ' -e '^setting profiles/@last_logged=' <<<"$report")
+    # Nor is 3D acceleration: the start turns it off where the display does not recommend it (these
+    # displays never do), and a new player's choice saves the settings as the game holds them.
+    kept=$(grep -v -e '^file ' -e '^player ' -e '^setting profiles/@last_logged=' \
+      -e '^setting screen/@acceleration_3d=' <<<"$report")
     if [ -z "$baseline" ]; then
       baseline=$kept
     elif [ "$kept" != "$baseline" ]; then
@@ -217,6 +223,12 @@ if [ "$play" = 1 ]; then
     sleep "$(printf '%d.%03d' $((delay / 1000)) $((delay % 1000)))"
     kill_game
     kill_us=${EPOCHREALTIME/./}
+    if [ "$mode" = first ] &&
+      ! "$check" "$saves/profiles.dat" "$saves/results.bin" "$(settings_file)" |
+      grep -qx 'setting profiles/@last_logged=Kill first'; then
+      echo "kill $counted (first): THE SETTINGS DO NOT NAME THE NEW PLAYER"
+      unchosen=$((unchosen + 1))
+    fi
     counted=$((counted + 1))
     kills_in[$mode]=$((kills_in[$mode] + 1))
     prev_out=$out prev_mode=$mode
@@ -225,10 +237,10 @@ if [ "$play" = 1 ]; then
     "${kills_in[complete]} on the level-complete card, ${kills_in[first]} in a new player's first level);" \
     "$started of $i starts reached the level, $failed_starts did not; $lost_finds finds lost, the oldest" \
     "${max_lost_ms} ms before its kill ($late kills lost more than ${max_loss} ms); $lost_levels finished" \
-    "levels lost; $unwelcome new players not welcomed back after a find;" \
-    "best results or settings changed after $changed kills; $damaged files damaged"
+    "levels lost; $unwelcome new players not welcomed back after a find, $unchosen not named by the" \
+    "settings after their kill; best results or settings changed after $changed kills; $damaged files damaged"
   [ "$failed_starts" -eq 0 ] && [ "$late" -eq 0 ] && [ "$lost_levels" -eq 0 ] && [ "$changed" -eq 0 ] &&
-    [ "$damaged" -eq 0 ] && [ "$unwelcome" -eq 0 ]
+    [ "$damaged" -eq 0 ] && [ "$unwelcome" -eq 0 ] && [ "$unchosen" -eq 0 ]
   exit
 fi
 

@@ -20,9 +20,11 @@
 //   first     a new player "Kill first" (one left by an earlier start is removed first, its saved
 //             games with it) plays its first level from the start comics on, as play does;
 //   again     "Kill first" comes back and plays on, as play does.
+// A termination request (SIGTERM, SIGINT) ends it as it ends the game: a confirmed quit, saved.
 // Lines on the standard output, each written at once, times in microseconds of the real-time clock:
 //   start completed=C saved_game=S   at the start, before anything is changed: C is 1 when the study
 //                                    level of "Kill test" is done, S when it has a saved game
+//   made at=US                       first: "Kill first" was made and chosen
 //   welcome at=US                    the "Welcome back" dialog is up
 //   level left=L of=T                the level is in play: L of its T tasks are still to be found
 //   found left=L at=US               a find, L tasks left after it
@@ -69,6 +71,7 @@
 #include "logic/objs.h"
 #include "logic/tasks_list.h"
 #include "platform/events.h"
+#include "platform/termination.h"
 #include "platform/window.h"
 #include "wren/gui/basic_screen.h"
 
@@ -356,6 +359,8 @@ void killplay_log_in(gloam::core::Session& session, const std::string& mode)
                     break;
                 }
         gloam::gui::add_and_log_in(session, killplay_new_player);
+        if (mode == "first")
+            killplay_say("made at=" + std::to_string(killplay_now_us()));
     }
 }
 
@@ -363,6 +368,9 @@ void killplay_log_in(gloam::core::Session& session, const std::string& mode)
 
 int main(int argc, char** argv)
 {
+    // As bin/gloam: a termination request is a confirmed quit, not a close request that waits for
+    // a player to answer.
+    platform::termination::install_termination_handler();
     // As bin/gloam: started again after a crash, it is that crash's reporting program.
     if (int reported = 0; Wren::CrashHandler::RunReportCommand(argc, argv, reported))
         return reported;

@@ -2,6 +2,7 @@
 
 #include "base/text_conversion.h"
 #include "core/xml_attribute_source.h"
+#include "wren/app_options.h"
 #include "wren/config_file.h"
 #include "wren/skin.h"
 
@@ -46,6 +47,8 @@ void WrenUserConfigAccess::set_string(const std::string& key, const std::string&
 {
     wren::user_config().set<std::string>(key, value);
 }
+
+bool WrenUserConfigAccess::save() { return wren::save_user_settings(); }
 
 logic::config::Source app_config_source()
 {

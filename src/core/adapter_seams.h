@@ -24,6 +24,8 @@ class WrenUserConfigAccess : public UserConfigAccess {
 public:
     std::string get_string(const std::string& key) override;
     void set_string(const std::string& key, const std::string& value) override;
+    // The application's save of the user's settings (wren::save_user_settings).
+    bool save() override;
 };
 
 // The logic's configuration read from the adapter's application store: the attribute's text, or

@@ -33,6 +33,9 @@ public:
     // The attribute's text, or "" when it is missing.
     virtual std::string get_string(const std::string& key) = 0;
     virtual void set_string(const std::string& key, const std::string& value) = 0;
+    // Writes the configuration to its file now (through the saves' durable write); false when it
+    // could not be saved.
+    virtual bool save() = 0;
 };
 
 // The framework's cursor kind of the application (0 arrow, 1 hand, 2 dragging, 11 none).
@@ -48,6 +51,8 @@ class MemoryUserConfig : public UserConfigAccess {
 public:
     std::string get_string(const std::string& key) override;
     void set_string(const std::string& key, const std::string& value) override { values[key] = value; }
+    // Held in memory only: there is nothing to write.
+    bool save() override { return true; }
     std::map<std::string, std::string> values;
 };
 

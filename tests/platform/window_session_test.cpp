@@ -1,7 +1,9 @@
 // The single-instance lock and opening web addresses.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -16,9 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs.h"
 #include "platform/instance_lock.h"
 #include "platform/window.h"
 #include "platform/url.h"
+#include "support/files.h"
+#include "support/read_only_folder.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -138,6 +144,89 @@ TEST(InstanceLockTest, AForkedChildDoesNotHoldTheLock)
     ::kill(child, SIGKILL);
     ::waitpid(child, nullptr, 0);
     lock::set_folder("");
+}
+
+// Where the locks lie: a folder's beside what it guards, a session's in the runtime folder (the
+// temporary folder without one, where every user has a lock of their own); the tests' folder
+// replaces both.
+TEST(InstanceLockTest, AFoldersLockLiesInTheFolderAndASessionsInTheRuntimeFolder)
+{
+    testsupport::TempDir dir;
+    const std::string runtime = dir.file("run");
+    std::filesystem::create_directories(runtime);
+    const std::string uid = std::to_string(::getuid());
+    const std::string temp = std::filesystem::path(platform::fs::temp_folder()).parent_path().string();
+    const struct {
+        const char* runtime; // XDG_RUNTIME_DIR, null when unset
+        std::string session;
+    } cases[] = {
+        {runtime.c_str(), runtime + "/Game_Mutex_...lock"},
+        {"run", temp + "/Game_Mutex_..-" + uid + ".lock"}, // not an absolute folder
+        {nullptr, temp + "/Game_Mutex_..-" + uid + ".lock"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runtime == nullptr ? "(unset)" : c.runtime);
+        testsupport::ScopedEnv env("XDG_RUNTIME_DIR", c.runtime);
+        EXPECT_EQ(lock::session_place("Game Mutex/..").lock_file, c.session);
+        EXPECT_EQ(lock::lock_path("Game Mutex/.."), c.session);
+        EXPECT_EQ(lock::folder_place(dir.str() + "/", "Game Mutex/..").lock_file, dir.str() + "/Game_Mutex_...lock");
+    }
+    lock::set_folder(runtime);
+    EXPECT_EQ(lock::folder_place(dir.str(), "G").lock_file, runtime + "/G.lock");
+    EXPECT_EQ(lock::session_place("G").lock_file, runtime + "/G.lock");
+    lock::set_folder("");
+}
+
+// Whoever uses a folder meets its lock and reaches its holder, whatever their runtime folders.
+TEST(InstanceLockTest, AFoldersLockIsMetFromAnyRuntimeFolder)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "run1");
+    std::filesystem::create_directories(dir.path() / "run2");
+    // The folder is made when it is missing.
+    const lock::Place place = lock::folder_place(dir.file("saves/game"), "M");
+    lock::Lock* holder = nullptr;
+    {
+        testsupport::ScopedEnv env("XDG_RUNTIME_DIR", dir.file("run1"));
+        ASSERT_EQ(lock::acquire(place, holder), lock::Result::acquired);
+    }
+    testsupport::ScopedEnv env("XDG_RUNTIME_DIR", dir.file("run2"));
+    lock::Lock* second = nullptr;
+    EXPECT_EQ(lock::acquire(place, second), lock::Result::already_running);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_TRUE(lock::notify_running(place));
+    EXPECT_TRUE(lock::take_notice(holder));
+    lock::notice_answered(holder);
+    EXPECT_TRUE(lock::wait_for_answer(place, 1000));
+    lock::release(holder);
+}
+
+// A folder that cannot be written (a read-only file system: not even the lock file opens for
+// writing) still takes the lock through a lock file an earlier start left there; without one the
+// lock fails, and the reason names the file and the system's answer.
+TEST(InstanceLockTest, AReadOnlyFolderTakesTheLockThroughALockFileLeftThere)
+{
+    testsupport::TempDir dir;
+    const lock::Place left = lock::folder_place(dir.str(), "Left");
+    testsupport::write_file(left.lock_file, "");
+    std::filesystem::permissions(left.lock_file, std::filesystem::perms::owner_read);
+    const lock::Place missing = lock::folder_place(dir.str(), "Missing");
+    testsupport::ReadOnlyFolder read_only(dir.str());
+    if (!read_only.holds())
+        GTEST_SKIP() << "the folder could not be made read-only";
+
+    lock::Lock* held = nullptr;
+    ASSERT_EQ(lock::acquire(left, held), lock::Result::acquired);
+    lock::Lock* second = nullptr;
+    EXPECT_EQ(lock::acquire(left, second), lock::Result::already_running);
+    EXPECT_FALSE(lock::notify_running(left)) << "no notice can be left: the second start ends at once";
+    lock::release(held);
+
+    EXPECT_EQ(lock::acquire(missing, held), lock::Result::failed);
+    EXPECT_EQ(held, nullptr);
+    const std::string why = lock::last_failure();
+    EXPECT_NE(why.find("open " + missing.lock_file + ": "), std::string::npos) << why;
+    EXPECT_NE(why.find(std::strerror(EACCES)), std::string::npos) << why;
 }
 
 // A display that refuses the first connections (busy, or still starting) is tried again; one

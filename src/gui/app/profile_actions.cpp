@@ -6,6 +6,7 @@
 #include "base/log.h"
 #include "core/profiles.h"
 #include "core/session.h"
+#include "core/session_env.h"
 #include "gui/app/save_failure_notice.h"
 
 namespace ravel::gloam::gui {
@@ -26,6 +27,15 @@ bool told(Action&& action)
     }
 }
 
+// The choice of player is kept in the user's settings at once, as the players' file is: after a
+// kill the next start greets the player chosen last. A log-in that leaves the choice as it was
+// (the start's of the last player) writes nothing.
+void keep_choice(core::Session& session, const std::string& chosen_before)
+{
+    if (session.last_logged_profile_name() != chosen_before)
+        note_save(SavedFile::settings, core::user_config().save());
+}
+
 } // namespace
 
 bool name_is_free(const core::Profiles& profiles, const std::string& name)
@@ -36,7 +46,9 @@ bool name_is_free(const core::Profiles& profiles, const std::string& name)
 void log_in(core::Session& session, unsigned index)
 {
     auto profile = session.profiles().at(index);
+    const std::string chosen_before = session.last_logged_profile_name();
     told([&] { session.login(profile); });
+    keep_choice(session, chosen_before);
 }
 
 bool add_and_log_in(core::Session& session, const std::string& name)
@@ -46,7 +58,9 @@ bool add_and_log_in(core::Session& session, const std::string& name)
     core::Profiles& profiles = session.profiles();
     profiles.add(boost::make_shared<core::Profile>(name));
     auto profile = profiles.find(name);
+    const std::string chosen_before = session.last_logged_profile_name();
     told([&] { session.login(profile); });
+    keep_choice(session, chosen_before);
     return true;
 }
 

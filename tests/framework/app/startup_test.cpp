@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -20,6 +21,9 @@
 #include "platform/text.h"
 #include "platform/window.h"
 #include "support/process_log.h"
+#include "support/read_only_folder.h"
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -51,6 +55,19 @@ public:
         instanceMessages.emplace_back(wParam, lParam);
         return WrenAppBase::HandleInstanceMessage(wParam, lParam);
     }
+};
+
+// The death tests of its scope fork without running the program again: the child goes on from the
+// parent's state (a lock the test holds, a thread that stands for a running instance).
+class ForkedDeathTests {
+public:
+    ForkedDeathTests() { GTEST_FLAG_SET(death_test_style, "fast"); }
+    ~ForkedDeathTests() { GTEST_FLAG_SET(death_test_style, style_); }
+    ForkedDeathTests(const ForkedDeathTests&) = delete;
+    ForkedDeathTests& operator=(const ForkedDeathTests&) = delete;
+
+private:
+    const std::string style_ = GTEST_FLAG_GET(death_test_style);
 };
 
 class StartupTest : public ::testing::Test {
@@ -225,8 +242,7 @@ TEST_F(StartupTest, ASecondStartsBoxComesAfterTheRunningInstanceCameToTheFront)
         }
     });
     // The second start runs in a forked child that shares the lock folder with this process.
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "fast");
+    const ForkedDeathTests forked;
     EXPECT_EXIT(
         {
             platform::message_box::set_responder([&](const platform::message_box::Request&) {
@@ -240,10 +256,101 @@ TEST_F(StartupTest, ASecondStartsBoxComesAfterTheRunningInstanceCameToTheFront)
             std::exit(7); // not reached
         },
         ::testing::ExitedWithCode(0), "box shown after the running one came to the front\n");
-    GTEST_FLAG_SET(death_test_style, style);
     stop = true;
     running.join();
     platform::instance_lock::release(first);
+}
+
+// Starts on one data folder meet, whatever their runtime folders (two log-ins of one account, a
+// home folder shared between machines): the lock lies beside the saves, and so does the notice. The
+// second start tells the running one, shows its box once that one came to the front, and ends.
+TEST_F(StartupTest, StartsWithTheirOwnRuntimeFoldersOnOneDataFolderMeet)
+{
+    namespace fs = std::filesystem;
+    platform::instance_lock::set_folder(""); // the places the program chooses
+    const testsupport::TempDir& dir = folders.dir();
+    for (const char* run : {"run1", "run2"})
+        fs::create_directories(dir.path() / run);
+    testsupport::ScopedEnv data("XDG_DATA_HOME", dir.file("data"));
+    auto runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", dir.file("run1"));
+    HeadlessApp running;
+    running.mCompanyName = "Co";
+    running.mProductName = "ShareApp";
+    running.Init();
+    ASSERT_NE(running.mInstanceMutex, nullptr);
+    EXPECT_TRUE(fs::exists(dir.path() / "data" / "Co" / "ShareApp" / "ShareAppMutex.lock"));
+    EXPECT_FALSE(fs::exists(dir.path() / "run1" / "ShareAppMutex.lock"));
+
+    const std::string raised = dir.file("raised");
+    std::atomic<bool> stop{false};
+    std::thread loop([&] { // the running instance's loop, as in the test above
+        while (!stop) {
+            if (platform::instance_lock::take_notice(running.mInstanceMutex)) {
+                std::fclose(std::fopen(raised.c_str(), "wb"));
+                platform::instance_lock::notice_answered(running.mInstanceMutex);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    runtime.reset();
+    runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", dir.file("run2"));
+    const ForkedDeathTests forked;
+    EXPECT_EXIT(
+        {
+            platform::message_box::set_responder([&](const platform::message_box::Request&) {
+                std::fprintf(stderr, "box shown %s the running one came to the front\n",
+                             fs::exists(raised) ? "after" : "before");
+                return platform::message_box::Answer::ok;
+            });
+            HeadlessApp second;
+            second.mCompanyName = "Co";
+            second.mProductName = "ShareApp";
+            second.Init();
+            std::exit(7); // not reached
+        },
+        ::testing::ExitedWithCode(0),
+        "ShareApp is already running.\nbox shown after the running one came to the front\n");
+    stop = true;
+    loop.join();
+    for (const char* left : {"ShareAppMutex.lock", "ShareAppMutex.lock.notice"})
+        EXPECT_FALSE(fs::exists(dir.path() / "run2" / left)) << left;
+}
+
+// A data folder that takes no lock (read-only, a network file system without locks) leaves the
+// session's lock in the runtime folder, and the log says so: a second start of the session is
+// still kept out.
+TEST_F(StartupTest, ADataFolderThatTakesNoLockLeavesTheSessionsLock)
+{
+    namespace fs = std::filesystem;
+    platform::instance_lock::set_folder(""); // the places the program chooses
+    const testsupport::TempDir& dir = folders.dir();
+    fs::create_directories(dir.path() / "data");
+    fs::create_directories(dir.path() / "run");
+    testsupport::ScopedEnv data("XDG_DATA_HOME", dir.file("data"));
+    testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.file("run"));
+    testsupport::ReadOnlyFolder read_only(dir.file("data"));
+    if (!read_only.holds())
+        GTEST_SKIP() << "the data folder could not be made read-only";
+    testsupport::ProcessLogTail tail;
+    HeadlessApp running;
+    running.mProductName = "LoneApp";
+    running.Init();
+    ASSERT_NE(running.mInstanceMutex, nullptr);
+    EXPECT_NE(tail.text().find("The single-instance lock could not be taken beside the saves (open " +
+                               dir.file("data") + "/LoneApp/LoneAppMutex.lock: "),
+              std::string::npos)
+        << tail.text();
+    EXPECT_NE(tail.text().find("it is taken in " + dir.file("run") + "/LoneAppMutex.lock"), std::string::npos)
+        << tail.text();
+    const ForkedDeathTests forked;
+    EXPECT_EXIT(
+        {
+            HeadlessApp second;
+            second.mProductName = "LoneApp";
+            second.Init();
+            std::exit(7); // not reached
+        },
+        ::testing::ExitedWithCode(0), "LoneApp is already running.");
 }
 
 // Programs that never set their product name do not share one lock; a named product is locked

@@ -10,9 +10,11 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/instance_lock.h"
 #include "support/child_process.h"
+#include "support/file_locks.h"
 #include "support/files.h"
 #include "support/game_data.h"
 #include "support/temp_dir.h"
@@ -92,17 +94,17 @@ TEST(Entry, ASecondStartTouchesNothingOfTheRunningGame)
         _exit(0);
     waitpid(ended, nullptr, 0);
     testsupport::write_file(saves / ("results.bin.tmp-" + std::to_string(ended) + "-1"), "a save cut short");
+    // The running game's lock, where it takes it: beside its saves.
+    platform::instance_lock::Lock* running = nullptr;
+    ASSERT_EQ(
+        platform::instance_lock::acquire(platform::instance_lock::folder_place(user.string(), "GloamMutex"), running),
+        platform::instance_lock::Result::acquired);
     const auto before = entry_tree_of(folder.path() / "home");
     const auto config_before = entry_tree_of(folder.path() / "config");
 
-    fs::create_directories(folder.path() / "run");
-    platform::instance_lock::set_folder((folder.path() / "run").string());
-    platform::instance_lock::Lock* running = nullptr;
-    ASSERT_EQ(platform::instance_lock::acquire("GloamMutex", running), platform::instance_lock::Result::acquired);
     const std::string errors = folder.file("errors.txt");
     const int exit_code = run_game_in(folder, errors);
     platform::instance_lock::release(running);
-    platform::instance_lock::set_folder("");
 
     EXPECT_EQ(exit_code, 0);
     EXPECT_NE(testsupport::read_file(errors).find("Gloam is already running."), std::string::npos)
@@ -111,25 +113,77 @@ TEST(Entry, ASecondStartTouchesNothingOfTheRunningGame)
     EXPECT_EQ(entry_tree_of(folder.path() / "config"), config_before);
 }
 
-// A whole run on the game's data, ended as a logout ends it: the profile report is written beside
-// the log in the player's data folder, never into the data folder, which an installed game cannot
-// write. The temporary files of saves that a kill cut short are gone from the save folder and from
-// beside the settings file.
-TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
+// A data folder of the test's own for the game: the built data linked in, so that what a run writes
+// there stays in the test's folder.
+std::filesystem::path linked_game_folder(const testsupport::TempDir& folder, const std::filesystem::path& data)
 {
     namespace fs = std::filesystem;
-    const fs::path data = testsupport::gamedata::data_folder();
-    if (!fs::exists(data / "play.url"))
-        GTEST_SKIP() << "the game's data is not built (target game_data): " << data;
-    // The data folder of this run: the built data linked in, so that what the run writes stays here.
-    testsupport::TempDir folder;
     const fs::path game_folder = folder.path() / "game";
     fs::create_directories(game_folder);
     for (const auto& entry : fs::directory_iterator(data))
         if (entry.path().filename() != "profile.log")
             fs::create_directory_symlink(entry.path(), game_folder / entry.path().filename());
-    fs::create_directories(folder.path() / "run");
-    const fs::path user = folder.path() / "home" / "Vantorisk" / "Gloam";
+    return game_folder;
+}
+
+// The game's surroundings in the test's folder under SDL's dummy drivers, with the runtime folder
+// `run` there (made here).
+std::vector<std::string> game_env(const testsupport::TempDir& folder, const std::string& run)
+{
+    std::filesystem::create_directories(folder.path() / run);
+    return {"SDL_VIDEODRIVER=dummy",
+            "SDL_AUDIODRIVER=dummy",
+            "ASAN_OPTIONS=detect_leaks=0",
+            "XDG_DATA_HOME=" + folder.str() + "/home",
+            "XDG_CONFIG_HOME=" + folder.str() + "/config",
+            "XDG_RUNTIME_DIR=" + folder.file(run)};
+}
+
+struct RunningGame {
+    bool ended = false; // it ended first
+    bool shown = false; // its main loop shows the first screen
+};
+
+// Waits until the log in the game's folder `user` says that its main loop shows the first screen:
+// at most about two minutes on a loaded machine under the sanitizers.
+RunningGame wait_until_shown(int pid, const std::filesystem::path& user)
+{
+    RunningGame game;
+    testsupport::ChildResult result;
+    for (int waited = 0; waited < 120000 && !game.ended && !game.shown; waited += 50) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        game.ended = testsupport::child_ended(pid, result);
+        game.shown =
+            testsupport::read_file(user / "gloam.log").find("[WrenWrapper.ScreenSystem] Shown: ") != std::string::npos;
+    }
+    return game;
+}
+
+// The game run on its built data, in a folder of the test's own (skipped when the data is not built).
+class EntryOnGameData : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(data / "play.url"))
+            GTEST_SKIP() << "the game's data is not built (target game_data): " << data;
+        game_folder = linked_game_folder(folder, data);
+    }
+
+    const std::filesystem::path data = testsupport::gamedata::data_folder();
+    testsupport::TempDir folder;
+    std::filesystem::path game_folder;
+    // The game's own folder in the user's data folder: its log, its lock and its saves.
+    const std::filesystem::path user = folder.path() / "home" / "Vantorisk" / "Gloam";
+    const std::string game = testsupport::binary_dir() + "/bin/gloam";
+};
+
+// A whole run on the game's data, ended as a logout ends it: the profile report is written beside
+// the log in the player's data folder, never into the data folder, which an installed game cannot
+// write. The temporary files of saves that a kill cut short are gone from the save folder and from
+// beside the settings file.
+TEST_F(EntryOnGameData, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
+{
+    namespace fs = std::filesystem;
     const pid_t killed = fork();
     if (killed == 0)
         _exit(0);
@@ -142,27 +196,14 @@ TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
     const fs::path settings_cut_short =
         folder.path() / "config" / "Vantorisk" / "Gloam" / ("settings.txt.tmp-" + std::to_string(killed) + "-1");
     testsupport::write_file(settings_cut_short, "a save cut short");
-    const int pid = testsupport::start_child(testsupport::binary_dir() + "/bin/gloam", {},
-                                             {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                              "ASAN_OPTIONS=detect_leaks=0", "XDG_DATA_HOME=" + folder.str() + "/home",
-                                              "XDG_CONFIG_HOME=" + folder.str() + "/config",
-                                              "XDG_RUNTIME_DIR=" + folder.str() + "/run"},
-                                             game_folder.string());
+    const int pid = testsupport::start_child(game, {}, game_env(folder, "run"), game_folder.string());
     ASSERT_GT(pid, 0);
-    // Running once its log says that its main loop shows the first screen (at most about two
-    // minutes on a loaded machine under the sanitizers); then the system asks it to end.
-    testsupport::ChildResult result;
-    bool ended = false, running = false;
-    for (int waited = 0; waited < 120000 && !ended && !running; waited += 50) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ended = testsupport::child_ended(pid, result);
-        running =
-            testsupport::read_file(user / "gloam.log").find("[WrenWrapper.ScreenSystem] Shown: ") != std::string::npos;
-    }
-    ASSERT_FALSE(ended) << "the game ended before it ran";
-    EXPECT_TRUE(running) << "the game showed no screen";
+    const RunningGame game = wait_until_shown(pid, user);
+    ASSERT_FALSE(game.ended) << "the game ended before it ran";
+    EXPECT_TRUE(game.shown) << "the game showed no screen";
+    // Then the system asks it to end.
     ::kill(pid, SIGTERM);
-    result = testsupport::wait_child(pid);
+    const testsupport::ChildResult result = testsupport::wait_child(pid);
     EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
     EXPECT_FALSE(fs::exists(game_folder / "profile.log"));
     EXPECT_TRUE(fs::exists(user / "profile.log"));
@@ -178,6 +219,49 @@ TEST(Entry, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
                        (folder.path() / "config" / "Vantorisk" / "Gloam").string()),
               std::string::npos)
         << log;
+}
+
+// Two starts on one data folder, each with a runtime folder of its own (two log-ins of one account,
+// a home folder shared between machines): the second shows its box and ends; the first runs on
+// alone, with the log the second would have rotated away at its first entry.
+TEST_F(EntryOnGameData, TwoStartsWithTheirOwnRuntimeFoldersOnOneDataFolderRunOneGame)
+{
+    namespace fs = std::filesystem;
+    const int first = testsupport::start_child(game, {}, game_env(folder, "run1"), game_folder.string());
+    ASSERT_GT(first, 0);
+    const RunningGame running = wait_until_shown(first, user);
+    ASSERT_FALSE(running.ended) << "the first start ended";
+    ASSERT_TRUE(running.shown) << "the first start showed no screen";
+    // The running game's log, held by a second name: a rotation leaves it behind.
+    fs::create_hard_link(user / "gloam.log", folder.path() / "first.log");
+
+    const std::string errors = folder.file("second.txt");
+    const int second = testsupport::start_child("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", game, errors},
+                                                game_env(folder, "run2"), game_folder.string());
+    ASSERT_GT(second, 0);
+    testsupport::ChildResult ended;
+    bool second_ended = false, log_kept = true;
+    for (int waited = 0; waited < 120000 && !second_ended && log_kept; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        second_ended = testsupport::child_ended(second, ended);
+        log_kept = fs::equivalent(user / "gloam.log", folder.path() / "first.log");
+    }
+    if (!second_ended) {
+        ::kill(second, SIGKILL);
+        testsupport::wait_child(second);
+    }
+    EXPECT_TRUE(log_kept) << "the second start rotated the running game's log";
+    EXPECT_TRUE(second_ended) << "the second start runs a game of its own";
+    EXPECT_TRUE(ended.exited && ended.exit_code == 0) << ended.exit_code << " " << ended.signal;
+    const std::string told = testsupport::read_file(errors);
+    EXPECT_NE(told.find("---- Gloam ----\nGloam is already running."), std::string::npos) << told;
+    EXPECT_FALSE(fs::exists(user / "gloam.prev.log"));
+    EXPECT_EQ(testsupport::flock_holders(platform::instance_lock::folder_place(user.string(), "GloamMutex").lock_file),
+              std::vector<int>{first});
+
+    ::kill(first, SIGTERM);
+    const testsupport::ChildResult result = testsupport::wait_child(first);
+    EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,14 +13,13 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/instance_lock.h"
 #include "support/child_process.h"
+#include "support/file_locks.h"
 #include "support/files.h"
 #include "support/game_data.h"
 #include "support/temp_dir.h"
@@ -49,13 +47,10 @@ bool wait_while_running(int pid, Ready ready)
     return false;
 }
 
-// The game's lock file in the folder.
-std::string game_lock_file(const std::string& folder)
+// The game's lock file: in its own folder of the user's data folder `home`, beside its saves.
+std::string game_lock_file(const std::string& home)
 {
-    lock::set_folder(folder);
-    const std::string path = lock::lock_path("GloamMutex");
-    lock::set_folder("");
-    return path;
+    return lock::folder_place(home + "/Vantorisk/Gloam", "GloamMutex").lock_file;
 }
 
 // Whether process `pid` has a descriptor of the file `path` open.
@@ -83,33 +78,8 @@ std::vector<int> shown_box(int game, const std::string& folder)
     return box;
 }
 
-// The processes the system lists as holding the game's lock file in the folder (from
-// /proc/locks, without touching the lock: a probe taking it could turn a start away). A lock
-// kept alive by an inherited descriptor still lists its first holder.
-std::vector<int> lock_holders(const std::string& folder)
-{
-    const std::string path = game_lock_file(folder);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return {};
-    std::vector<int> holders;
-    std::ifstream locks("/proc/locks");
-    std::string line;
-    while (std::getline(locks, line)) {
-        std::istringstream fields(line);
-        std::string id, kind, advisory, mode, pid, where;
-        if (!(fields >> id >> kind))
-            continue;
-        if (kind == "->") // a waiter, listed under the holder
-            fields >> kind;
-        if (!(fields >> advisory >> mode >> pid >> where))
-            continue;
-        const std::string inode = where.substr(where.rfind(':') + 1);
-        if (kind == "FLOCK" && inode == std::to_string(st.st_ino))
-            holders.push_back(std::atoi(pid.c_str()));
-    }
-    return holders;
-}
+// The processes the system lists as holding the game's lock file.
+std::vector<int> lock_holders(const std::string& home) { return testsupport::flock_holders(game_lock_file(home)); }
 
 // The game started on a virtual display of its own with an empty players' file, so that the start
 // tells the player in a box that it was damaged. Skips the test without Xvfb or the game's data.
@@ -141,6 +111,7 @@ protected:
     std::unique_ptr<testsupport::VirtualDisplay> display;
     testsupport::TempDir folder;
     const std::string run = folder.file("run");
+    const std::string home = folder.file("home");
     std::vector<std::string> env;
 };
 
@@ -151,7 +122,7 @@ TEST_F(BoxAtStartTest, AKillWhileABoxIsShownLeavesTheGameStartable)
     // The box is up once the game has a child process (the box's own) that runs on its own.
     std::vector<int> box;
     const bool shown = wait_while_running(first, [&] {
-        box = shown_box(first, run);
+        box = shown_box(first, home);
         return !box.empty();
     });
     ::kill(first, SIGKILL);
@@ -159,12 +130,12 @@ TEST_F(BoxAtStartTest, AKillWhileABoxIsShownLeavesTheGameStartable)
     ASSERT_TRUE(shown) << "the game showed no box";
 
     // The box lives on without the game; the lock is free all the same.
-    EXPECT_TRUE(lock_holders(run).empty()) << "a process left behind by the killed game keeps the lock";
+    EXPECT_TRUE(lock_holders(home).empty()) << "a process left behind by the killed game keeps the lock";
 
     // The next start takes the lock and runs (no players now: it asks for a name).
     const int second = testsupport::start_child(game, {}, env, data);
     ASSERT_GT(second, 0);
-    EXPECT_TRUE(wait_while_running(second, [&] { return lock_holders(run) == std::vector<int>{second}; }))
+    EXPECT_TRUE(wait_while_running(second, [&] { return lock_holders(home) == std::vector<int>{second}; }))
         << "the second start did not run";
     ::kill(second, SIGKILL);
     testsupport::wait_child(second);
@@ -178,7 +149,7 @@ TEST_F(BoxAtStartTest, ATerminationRequestWhileABoxIsShownClosesItAndTheGameQuit
     ASSERT_GT(pid, 0);
     std::vector<int> box;
     const bool shown = wait_while_running(pid, [&] {
-        box = shown_box(pid, run);
+        box = shown_box(pid, home);
         return !box.empty();
     });
     if (!shown) {
@@ -217,9 +188,8 @@ TEST_F(BoxAtStartTest, ATerminationRequestWhileABoxIsShownClosesItAndTheGameQuit
     for (const int b : box)
         ::kill(b, SIGKILL);
     ASSERT_TRUE(game_ended) << "the game did not end after the request";
-    std::cout << "box closed after "
-              << std::chrono::duration_cast<std::chrono::milliseconds>(box_time).count() << " ms, game ended after "
-              << quit_ms << " ms\n";
+    std::cout << "box closed after " << std::chrono::duration_cast<std::chrono::milliseconds>(box_time).count()
+              << " ms, game ended after " << quit_ms << " ms\n";
     EXPECT_TRUE(ended.exited) << "ended by signal " << ended.signal;
     EXPECT_EQ(ended.exit_code, 0);
     // The quit saved the players' file, which the start had set aside as damaged.

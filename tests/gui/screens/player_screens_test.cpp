@@ -5,12 +5,15 @@
 
 #include <boost/make_shared.hpp>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "base/text_conversion.h"
 #include "core/profiles.h"
 #include "core/session.h"
+#include "core/session_env.h"
 #include "gui/app/save_failure_notice.h"
 #include "gui/screens/confirm_screens.h"
 #include "gui/screens/game_screens_fixture.h"
@@ -242,6 +245,66 @@ TEST_F(PlayerScreensTest, AStoreThatCannotBeSavedIsToldOnceAndThePlayerGoesOn)
     EXPECT_FALSE(lone.is_logged_in());
     EXPECT_EQ(blocked.count(), 0u);
     platform::message_box::set_responder(nullptr);
+}
+
+// The user's settings as the application keeps them on the disc: what the last save wrote.
+class KeptUserConfig : public core::MemoryUserConfig {
+public:
+    bool save() override
+    {
+        ++saves;
+        if (fails)
+            return false;
+        kept = values;
+        return true;
+    }
+    std::map<std::string, std::string> kept;
+    int saves = 0;
+    bool fails = false;
+};
+
+// Choosing a player and making one keep the choice in the user's settings at once, as the players'
+// file is kept: a kill afterwards must not greet the player chosen before. The start's log-in of the
+// last player changes nothing and writes nothing; a save that fails is told once, as the settings'.
+TEST_F(PlayerScreensTest, ChoosingOrMakingAPlayerKeepsTheChoiceAtOnce)
+{
+    add_players({"Anna", "Bert"});
+    KeptUserConfig config;
+    config.values["profiles/@last_logged"] = "Anna";
+    config.kept = config.values;
+    core::set_user_config(&config);
+    gui::reset_save_notices();
+    std::vector<std::string> told;
+    platform::message_box::set_responder([&](const platform::message_box::Request& r) {
+        told.push_back(r.text);
+        return platform::message_box::Answer::ok;
+    });
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        const char* kept;
+        int saves;
+    } steps[] = {
+        {"the start logs the last player in", [&] { add_and_log_in(session(), "Anna"); }, "Anna", 0},
+        {"a player chosen from the list", [&] { log_in(session(), 1); }, "Bert", 1},
+        {"a player made", [&] { add_and_log_in(session(), "Cara"); }, "Cara", 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        EXPECT_EQ(config.kept["profiles/@last_logged"], step.kept);
+        EXPECT_EQ(config.saves, step.saves);
+    }
+    EXPECT_TRUE(told.empty());
+
+    config.fails = true;
+    log_in(session(), 0);
+    log_in(session(), 1); // fails again: the player knows already
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("settings could not be saved"), std::string::npos) << told[0];
+    EXPECT_EQ(session().profile()->name(), "Bert");
+    platform::message_box::set_responder(nullptr);
+    core::set_user_config(&env.config);
 }
 
 } // namespace

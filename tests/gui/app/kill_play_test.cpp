@@ -1,0 +1,107 @@
+// The game with the kill test's scripted player (tools/killplay, as tools/kill_restart.sh runs it)
+// on the game's data under SDL's dummy drivers: what a kill leaves on the disc, and how it ends
+// when the system asks it to.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/child_process.h"
+#include "support/files.h"
+#include "support/game_data.h"
+#include "support/temp_dir.h"
+#include "support/test_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class KillPlayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(fs::path(data) / "play.url"))
+            GTEST_SKIP() << "the game's data is not built (target game_data): " << data;
+        if (!fs::exists(killplay))
+            GTEST_SKIP() << "the scripted player is not built (target killplay): " << killplay;
+        fs::create_directories(folder.path() / "run");
+    }
+    void TearDown() override
+    {
+        if (pid > 0 && !testsupport::child_ended(pid, ended)) {
+            ::kill(pid, SIGKILL);
+            testsupport::wait_child(pid);
+        }
+    }
+
+    // Starts the player in `mode`, its lines into the file `out`.
+    void start(const std::string& mode)
+    {
+        pid = testsupport::start_child("/bin/sh", {"-c", "exec \"$0\" \"$1\" >\"$2\"", killplay, mode, out}, env, data);
+        ASSERT_GT(pid, 0);
+    }
+    // Waits while the player runs (at most about two minutes on a loaded machine under the
+    // sanitizers) until it wrote a line that starts with `word`.
+    bool wait_for_line(const std::string& word)
+    {
+        for (int waited = 0; waited < 120000; waited += 20) {
+            if (("\n" + testsupport::read_file(out)).find("\n" + word + " ") != std::string::npos)
+                return true;
+            if (testsupport::child_ended(pid, ended))
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    const std::string data = testsupport::gamedata::data_folder();
+    const std::string killplay = testsupport::binary_dir() + "/bin/killplay";
+    testsupport::TempDir folder;
+    const std::string out = folder.file("killplay.out");
+    const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy",
+                                          "SDL_AUDIODRIVER=dummy",
+                                          "ASAN_OPTIONS=detect_leaks=0",
+                                          "XDG_DATA_HOME=" + folder.str() + "/home",
+                                          "XDG_CONFIG_HOME=" + folder.str() + "/config",
+                                          "XDG_RUNTIME_DIR=" + folder.str() + "/run"};
+    int pid = -1;
+    testsupport::ChildResult ended;
+};
+
+// Killed just after a new player was made and chosen, the game leaves the user's settings naming
+// that player: the next start greets it and takes it on into its level, not the player before.
+TEST_F(KillPlayTest, AKillJustAfterANewPlayerWasMadeLeavesTheSettingsNamingIt)
+{
+    start("first");
+    ASSERT_TRUE(wait_for_line("made")) << testsupport::read_file(out);
+    ::kill(pid, SIGKILL);
+    testsupport::wait_child(pid);
+    pid = -1;
+    const std::string settings = testsupport::read_file(folder.path() / "home" / "Vantorisk" / "Gloam" / "Vantorisk" /
+                                                        "config" / "config_user.cfg.xml");
+    EXPECT_NE(settings.find("last_logged=\"Kill first\""), std::string::npos) << settings;
+}
+
+// A termination request (a logout, `kill`) ends the player as it ends the game: a quit without a
+// question, and an exit code of 0.
+TEST_F(KillPlayTest, ATerminationRequestEndsIt)
+{
+    start("play");
+    ASSERT_TRUE(wait_for_line("level")) << testsupport::read_file(out);
+    ::kill(pid, SIGTERM);
+    bool gone = false;
+    for (int waited = 0; waited < 60000 && !gone; waited += 20) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gone = testsupport::child_ended(pid, ended);
+    }
+    ASSERT_TRUE(gone) << "the player did not end on the request";
+    pid = -1;
+    EXPECT_TRUE(ended.exited && ended.exit_code == 0) << ended.exit_code << " " << ended.signal;
+}
+
+} // namespace
