@@ -14,6 +14,7 @@
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/graphics.h"
 #include "platform/render_device.h"
+#include "base/settings_file.h"
 #include "platform/settings_store.h"
 
 namespace {
@@ -78,10 +79,10 @@ protected:
             return out;
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
-                out.push_back(display.FromScreen(displaytest::pd::read_pixel(
-                                  static_cast<const std::uint8_t*>(locked.pixels) + y * locked.pitch, x,
-                                  display.mBitCount)) &
-                              0xFFFFFF);
+                out.push_back(
+                    display.FromScreen(displaytest::pd::read_pixel(
+                        static_cast<const std::uint8_t*>(locked.pixels) + y * locked.pitch, x, display.mBitCount)) &
+                    0xFFFFFF);
         displaytest::pd::unlock(display.mDrawSurface.get());
         return out;
     }
@@ -246,9 +247,8 @@ TEST_F(HardwareDisplayTest, APlaybackTakesTheCapabilityTestsOutcomeFromTheRecord
     EXPECT_TRUE(played.mTester->mNewResult);
     EXPECT_TRUE(played.mUse3D);
     platform::settings::Store store(platform::settings::file_for_key("GloamHardwarePlayback"));
-    if (store.load()) {
-        EXPECT_FALSE(store.get("Test3D", "Version").has_value()) << "a playback stores no test record";
-    }
+    ravel::load_settings_store(store);
+    EXPECT_FALSE(store.get("Test3D", "Version").has_value()) << "a playback stores no test record";
 
     // A recorded failure keeps 3-D off in the playback, whatever the device could do.
     Wren::WrenAppBase writer;
@@ -326,8 +326,8 @@ TEST_P(HardwareDesktopFormatTest, TheRenderersPictureReachesTheScreenInTheDeskto
     const struct {
         Color colour;
         std::uint32_t argb;
-    } bands[] = {{Color(255, 0, 0), 0xFFFF0000u},   {Color(0, 255, 0), 0xFF00FF00u},
-                 {Color(0, 0, 255), 0xFF0000FFu},   {Color(200, 100, 50), 0xFFC86432u},
+    } bands[] = {{Color(255, 0, 0), 0xFFFF0000u},     {Color(0, 255, 0), 0xFF00FF00u},
+                 {Color(0, 0, 255), 0xFF0000FFu},     {Color(200, 100, 50), 0xFFC86432u},
                  {Color(255, 255, 255), 0xFFFFFFFFu}, {Color(0, 0, 0), 0xFF000000u}};
     Graphics g(display.GetScreenImage());
     for (int i = 0; i < 6; ++i) {
