@@ -119,6 +119,16 @@ function(gloam_tests)
                          PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endforeach()
 
+  # A library the crash tests preload into their child: a thread of its own overflows its stack. It
+  # is built without the sanitizers' options (it runs none of their code, and a program of another
+  # build may load it).
+  add_library(gloam_preload_overflow MODULE ${tests_root}/data/preload/own_thread_overflow.c)
+  set_target_properties(gloam_preload_overflow PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests
+                        COMPILE_OPTIONS "-O1;-g" LINK_OPTIONS "")
+  if(TARGET framework_debug_tests)
+    add_dependencies(framework_debug_tests gloam_preload_overflow)
+  endif()
+
   # The scan of tools/check_unit_names.py on planted sources: a clash a unit's compile cannot see must
   # be named, and sources with names of their own must pass.
   find_package(Python3 REQUIRED COMPONENTS Interpreter)

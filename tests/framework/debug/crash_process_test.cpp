@@ -1,10 +1,13 @@
 // The crash path under faults that leave a lock held: a block freed twice on a second thread (the
 // allocator may stop inside free() with its lock held), SIGSEGV while the main thread waits inside a
 // request to the X server (on a virtual display whose server is stopped meanwhile), and a stack
-// overflow on a worker thread. Each runs as a child process whose reporting program is a test of
-// this program. Each case: "crash.txt" is whole, the crashed process ends at once (it waits on no
-// lock, no display and no player), its reporting program ends within 10 s of the box being answered
-// (at once without a display), and the instance lock is free afterwards.
+// overflow on a worker thread or on a thread a preloaded library started itself. Each runs as a
+// child process whose reporting program is a test of this program. Each case: "crash.txt" is whole,
+// the crashed process ends at once (it waits on no lock, no display and no player), its reporting
+// program ends within 10 s of the box being answered (at once without a display), and the instance
+// lock is free afterwards. The box is answered as a player's desktop may end it: a termination
+// request to the reporting program or to the box's own process, the reporting program killed, or
+// the reporting program crashing (which leaves no file of its own). Every box process ends with it.
 #include <signal.h>
 #include <unistd.h>
 
@@ -73,6 +76,21 @@ __attribute__((noinline)) void CrashProcDisplayCalls(const std::string& dir)
         platform::clipboard::text();
 }
 
+// The preloaded library's own thread overflows its stack once its file is there; this thread waits.
+__attribute__((noinline)) void CrashProcLetLibraryGo(const std::string& dir)
+{
+    testsupport::write_file(dir + "/go", "");
+    for (;;)
+        platform::thread::sleep_ms(1000);
+}
+
+// The library of tests/data/preload, built beside this program.
+std::string CrashProcPreloadLibrary()
+{
+    return (std::filesystem::path(platform::fs::program_path()).parent_path() / "libgloam_preload_overflow.so")
+        .string();
+}
+
 // The crashed child's reporting program: the real crash window (no responder), closed by a
 // termination request as a logout closes it.
 TEST(CrashProcChild, Report)
@@ -104,8 +122,10 @@ TEST(CrashProcChild, Scenario)
         platform::thread::start(&CrashProcDoubleFree).join();
     else if (what == "overflow")
         platform::thread::start([] { CrashProcRecurse(0); }).join();
-    else if (what == "early")
+    else if (what == "early" || what == "now")
         platform::debug::crash_now();
+    else if (what == "library_overflow")
+        CrashProcLetLibraryGo(dir);
     else
         CrashProcDisplayCalls(dir);
 }
@@ -139,15 +159,23 @@ bool CrashProcSleeps(int pid)
 TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
 {
     using namespace std::chrono_literals;
+    // How the box of the reporting program is answered (with a display).
+    enum class Answer { terminate_reporter, terminate_box, kill_reporter, crash_reporter };
     struct Case {
         const char* what;
         const char* exception;
         const char* site;
-        bool display; // on a virtual X display whose server stops before the crash
+        bool display;     // on a virtual X display
+        bool stop_server; // whose server stops before the crash
+        Answer answer;
     } cases[] = {
-        {"double_free", "Exception: SIGABRT", "CrashProcDoubleFree", false},
-        {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true},
-        {"overflow", "Exception: SIGSEGV", "CrashProcRecurse", false},
+        {"double_free", "Exception: SIGABRT", "CrashProcDoubleFree", false, false, Answer::terminate_reporter},
+        {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true, true, Answer::terminate_reporter},
+        {"overflow", "Exception: SIGSEGV", "CrashProcRecurse", false, false, Answer::terminate_reporter},
+        {"library_overflow", "Exception: SIGSEGV", "gloam_preload_recurse", true, false, Answer::terminate_reporter},
+        {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::terminate_box},
+        {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::kill_reporter},
+        {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::crash_reporter},
     };
     const char* inherited = std::getenv("ASAN_OPTIONS");
     // The sanitizer keeps its hands off the crash signals, as in a normal build, and a double free
@@ -155,7 +183,7 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
     const std::string asan = std::string(inherited ? std::string(inherited) + ":" : "") +
                              "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1:abort_on_error=1";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + " answered " + std::to_string(static_cast<int>(c.answer)));
         std::unique_ptr<testsupport::VirtualDisplay> display;
         if (c.display) {
             if (!testsupport::VirtualDisplay::available()) {
@@ -166,8 +194,15 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
             ASSERT_TRUE(display->started()) << "Xvfb did not start";
         }
         testsupport::TempDir dir;
+        // An earlier report, which only a whole new one may replace.
+        testsupport::write_file(dir.file("crash.txt"), "Exception: an earlier crash\r\n");
         std::vector<std::string> env{"ASAN_OPTIONS=" + asan, "GLOAM_CRASH_PROC_DIR=" + dir.str(),
                                      std::string("GLOAM_CRASH_PROC_CASE=") + c.what};
+        if (std::string(c.what) == "library_overflow") {
+            ASSERT_TRUE(std::filesystem::exists(CrashProcPreloadLibrary())) << CrashProcPreloadLibrary();
+            env.push_back("LD_PRELOAD=" + CrashProcPreloadLibrary());
+            env.push_back("GLOAM_PRELOAD_GO=" + dir.file("go"));
+        }
         if (display) {
             env.push_back("DISPLAY=" + display->name());
             env.push_back("SDL_VIDEODRIVER=x11");
@@ -180,7 +215,7 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         ASSERT_GT(game, 0);
         testsupport::ChildResult ended;
         std::unique_ptr<CrashProcServerStopped> stopped;
-        if (display) {
+        if (c.stop_server) {
             ASSERT_TRUE(testsupport::wait_for([&] { return std::filesystem::exists(dir.file("ready")); }, 60s));
             stopped = std::make_unique<CrashProcServerStopped>(display->pid());
             // The request under way waits for the stopped server.
@@ -220,14 +255,23 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
             EXPECT_TRUE(
                 testsupport::wait_for([&] { return !(boxes = testsupport::children_of(reporter)).empty(); }, 60s))
                 << "no crash window";
-            ::kill(reporter, SIGTERM);
+            switch (c.answer) {
+            case Answer::terminate_reporter: ::kill(reporter, SIGTERM); break;
+            case Answer::terminate_box:
+                for (const int box : boxes)
+                    ::kill(box, SIGTERM);
+                break;
+            case Answer::kill_reporter: ::kill(reporter, SIGKILL); break;
+            case Answer::crash_reporter: ::kill(reporter, SIGSEGV); break;
+            }
         }
         const auto answered = std::chrono::steady_clock::now();
         if (reporter > 0) {
             EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(reporter); }, 10s))
                 << "the reporting program did not end";
             for (const int box : boxes)
-                EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(box); }, 1s));
+                EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(box); }, 10s))
+                    << "the box's process " << box << " did not end";
         }
         std::cout << c.what << ": the reporting program ended "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered)
@@ -236,8 +280,13 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         // The named report replaced the first one; nothing is left aside.
         const std::string named = testsupport::read_file(dir.file("crash.txt"));
         EXPECT_NE(named.find(c.site), std::string::npos) << named;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        // The reporting program leaves no file of its own, even when it crashed.
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << entry.path();
+            EXPECT_NE(name, "crash.record");
+            EXPECT_NE(name, "crash.state");
+        }
 
         platform::instance_lock::set_folder(dir.str());
         platform::instance_lock::Lock* lock = nullptr;
@@ -246,6 +295,9 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         platform::instance_lock::set_folder("");
         if (reporter > 0 && !testsupport::process_ended(reporter))
             ::kill(reporter, SIGKILL);
+        for (const int box : boxes)
+            if (!testsupport::process_ended(box))
+                ::kill(box, SIGKILL);
     }
 }
 
