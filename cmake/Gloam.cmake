@@ -142,6 +142,10 @@ function(gloam_tests)
            COMMAND Python3::Interpreter ${check} --scan ${planted}/attribute_first.cpp ${planted}/attribute_second.cpp)
   set_tests_properties(UnitNames.HelpersWithAttributesInFrontAreFound PROPERTIES
                        PASS_REGULAR_EXPRESSION "`probe::planted_twice` is defined by 2 sources")
+  add_test(NAME UnitNames.AFunctionDefinedByItsQualifiedNameIsFound
+           COMMAND Python3::Interpreter ${check} --scan ${planted}/qualified_internal.cpp ${planted}/qualified_external.cpp)
+  set_tests_properties(UnitNames.AFunctionDefinedByItsQualifiedNameIsFound PROPERTIES
+                       PASS_REGULAR_EXPRESSION "`probe::planted_offset` of [^ ]*qualified_internal.cpp has the name of a function that [^ ]*qualified_external.cpp declares")
   add_test(NAME UnitNames.NamesOfTheirOwnPass
            COMMAND Python3::Interpreter ${check} --scan ${planted}/distinct_names.cpp ${planted}/helper_external.cpp)
 endfunction()

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -35,20 +36,24 @@ std::string& folder_override()
     return s;
 }
 
-std::string folder()
+std::string override_folder()
 {
-    {
-        std::lock_guard<std::mutex> hold(folder_mutex());
-        if (!folder_override().empty())
-            return folder_override();
-    }
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && fs::is_folder(runtime))
-        return runtime;
-    std::string temp = fs::temp_folder();
-    while (temp.size() > 1 && temp.back() == '/')
-        temp.pop_back();
-    return temp;
+    std::lock_guard<std::mutex> hold(folder_mutex());
+    return folder_override();
+}
+
+std::string without_trailing_slashes(std::string folder)
+{
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+thread_local std::string failure_text;
+
+void note_failure(const char* call, const std::string& path, int err)
+{
+    failure_text = std::string(call) + " " + path + ": " + std::strerror(err);
 }
 
 std::string safe_name(std::string_view name)
@@ -64,7 +69,7 @@ std::string safe_name(std::string_view name)
     return out;
 }
 
-std::string notice_path(std::string_view name) { return lock_path(name) + ".notice"; }
+std::string notice_path(const Place& place) { return place.lock_file + ".notice"; }
 // A notice the holder has taken and is acting on.
 std::string notice_taken_path(const std::string& notice) { return notice + ".taken"; }
 
@@ -116,31 +121,64 @@ void set_folder(std::string_view f)
     folder_override() = std::string(f);
 }
 
-std::string lock_path(std::string_view name)
+Place folder_place(std::string_view folder, std::string_view name)
 {
-    // Per user: the temporary folder is shared between users.
-    return folder() + "/" + safe_name(name) + "-" + std::to_string(static_cast<long>(::getuid())) + ".lock";
+    const std::string chosen = override_folder();
+    const std::string where = without_trailing_slashes(chosen.empty() ? std::string(folder) : chosen);
+    return Place{where + "/" + safe_name(name) + ".lock"};
 }
 
-Result acquire(std::string_view name, Lock*& lock)
+Place session_place(std::string_view name)
+{
+    if (!override_folder().empty())
+        return folder_place("", name);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && runtime[0] == '/' && fs::is_folder(runtime))
+        return folder_place(runtime, name);
+    // The temporary folder is shared between users: each has a lock of their own there.
+    return Place{without_trailing_slashes(fs::temp_folder()) + "/" + safe_name(name) + "-" +
+                 std::to_string(static_cast<long>(::getuid())) + ".lock"};
+}
+
+std::string lock_path(std::string_view name) { return session_place(name).lock_file; }
+
+std::string last_failure() { return failure_text; }
+
+Result acquire(const Place& place, Lock*& lock)
 {
     lock = nullptr;
-    const std::string path = lock_path(name);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    const std::string& path = place.lock_file;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0 && (errno == EROFS || errno == EACCES)) {
+        // A folder that cannot be written may still hold the lock file an earlier start made: a
+        // lock needs no writing.
+        const int err = errno;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            errno = err;
+    }
+    if (fd < 0) {
+        note_failure("open", path, errno);
         return Result::failed;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
-        return err == EWOULDBLOCK ? Result::already_running : Result::failed;
+        if (err == EWOULDBLOCK)
+            return Result::already_running;
+        // A file system without locks (a network one whose lock service is missing).
+        note_failure("flock", path, err);
+        return Result::failed;
     }
-    lock = new Lock{fd, notice_path(name)};
+    lock = new Lock{fd, notice_path(place)};
     remember(lock);
     // A notice left for an earlier holder is not for this one.
     ::unlink(lock->notice_path.c_str());
     ::unlink(notice_taken_path(lock->notice_path).c_str());
     return Result::acquired;
 }
+
+Result acquire(std::string_view name, Lock*& lock) { return acquire(session_place(name), lock); }
 
 void release(Lock* lock)
 {
@@ -156,9 +194,9 @@ void release(Lock* lock)
     delete lock;
 }
 
-bool notify_running(std::string_view name)
+bool notify_running(const Place& place)
 {
-    const std::string path = notice_path(name);
+    const std::string path = notice_path(place);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
@@ -166,9 +204,11 @@ bool notify_running(std::string_view name)
     return true;
 }
 
-bool wait_for_answer(std::string_view name, int timeout_ms)
+bool notify_running(std::string_view name) { return notify_running(session_place(name)); }
+
+bool wait_for_answer(const Place& place, int timeout_ms)
 {
-    const std::string notice = notice_path(name);
+    const std::string notice = notice_path(place);
     const std::string taken = notice_taken_path(notice);
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
     bool grace = false;
@@ -188,6 +228,8 @@ bool wait_for_answer(std::string_view name, int timeout_ms)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
+
+bool wait_for_answer(std::string_view name, int timeout_ms) { return wait_for_answer(session_place(name), timeout_ms); }
 
 bool take_notice(Lock* lock)
 {

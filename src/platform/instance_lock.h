@@ -1,5 +1,10 @@
 // One running instance per product: a lock file that the running instance
 // holds, and a way for a second instance to tell the first one about itself.
+//
+// A lock has a place: the lock file, and beside it the files of the notices. The place of a
+// folder's lock lies in that folder, so that every process that uses the folder meets it,
+// whatever session or machine it runs in; the place of a session's lock lies in the user's
+// runtime folder, which only that session's processes share.
 #pragma once
 
 #include <string>
@@ -15,18 +20,36 @@ enum class Result {
 
 struct Lock;
 
+// Where a lock lies: its lock file; the notices lie beside it.
+struct Place {
+    std::string lock_file;
+};
+
+// The lock of `name` guarding `folder`: "<folder>/<name>.lock". The folder must exist.
+// Characters other than letters, digits, '-', '_' and '.' in the name become '_' (so for
+// session_place too).
+Place folder_place(std::string_view folder, std::string_view name);
+// The lock of `name` for the user's session: in the user's runtime folder, else in the
+// temporary folder, which is shared between users ("<name>-<user id>.lock" there).
+Place session_place(std::string_view name);
+
 // The lock belongs to this process alone: its descriptor is closed on exec and in every forked
 // child (a child that outlives a killed holder never keeps the lock).
 //
-// Takes the lock of `name` (a lock file in the user's runtime folder, else the
-// temporary folder; characters other than letters, digits, '-', '_' and '.'
-// in the name become '_'). `lock` receives the held lock on `acquired`, else null.
+// Takes the lock at `place`; a lock file that cannot be made but is there already (a read-only
+// folder) is locked as it is. `lock` receives the held lock on `acquired`, else null.
+Result acquire(const Place& place, Lock*& lock);
+// The same at session_place(name).
 Result acquire(std::string_view name, Lock*& lock);
+// What the system answered the last acquire of this thread that failed: the call and its error
+// (for the log).
+std::string last_failure();
 // Gives the lock up (the process's end does the same). Null is ignored.
 void release(Lock* lock);
 
 // Called by a second instance: leaves a notice for the instance that holds
-// the lock of `name`. False when the notice could not be left.
+// the lock at `place` (of `name`: at session_place(name)). False when the notice could not be left.
+bool notify_running(const Place& place);
 bool notify_running(std::string_view name);
 // Called by a second instance after notify_running: waits, at most about
 // `timeout_ms`, until the holder has answered the notice (brought its window to
@@ -34,6 +57,7 @@ bool notify_running(std::string_view name);
 // front of the holder's. True when it was answered. A notice the holder has not
 // taken by then is withdrawn (the holder never acts on it, and so never raises
 // its window over the second instance's); one it has taken gets another second.
+bool wait_for_answer(const Place& place, int timeout_ms);
 bool wait_for_answer(std::string_view name, int timeout_ms);
 // Called by the holder: true (once) when a notice arrived since the last call.
 // The notice is then taken: the second instance waits until notice_answered.
@@ -47,9 +71,10 @@ void notice_answered(Lock* lock);
 // of other processes that share the descriptors are theirs to close.
 void close_held_descriptors();
 
-// Where the lock file of `name` lies (tests and messages).
+// The lock file of session_place(name) (tests and messages).
 std::string lock_path(std::string_view name);
-// Replaces the folder of the lock files (tests); "" restores the default.
+// Puts every lock, a folder's and a session's, into `folder` (tests: a lock of their own, whatever
+// the process's folders are); the file is then "<folder>/<name>.lock". "" restores the places.
 void set_folder(std::string_view folder);
 
 } // namespace platform::instance_lock

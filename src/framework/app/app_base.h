@@ -391,6 +391,8 @@ public:
     bool mUseFMod = false;
     bool mCommandLineParsed = false;
     MutexHandle mInstanceMutex = nullptr;
+    // Where the single-instance lock was looked for (the running instance's notices go there).
+    platform::instance_lock::Place mInstancePlace;
     bool mInstanceLockAsked = false;
     bool mSingleInstance = true;
     std::uint32_t mNotifyMessage = 0;

@@ -24,6 +24,7 @@
 #include "framework/app/app_data.h"
 #include "framework/app/paths.h"
 #include "framework/text/helpers.h"
+#include "base/log.h"
 #include "platform/events.h"
 #include "platform/fs.h"
 #include "platform/instance_lock.h"
@@ -81,6 +82,18 @@ std::string InstanceName(const WrenAppBase& app)
     std::string program = platform::fs::program_path();
     program.erase(0, program.find_last_of('/') + 1);
     return app.mProductName + "-" + program + "Mutex";
+}
+
+// The application's own folder in the user's data folder (company, product), ending in "/"; its
+// saves are kept under it. Empty without a user data folder.
+std::string ProductDataFolder(const WrenAppBase& app)
+{
+    std::string folder = RemoveTrailingSlash(platform::fs::user_data_folder());
+    if (folder.empty())
+        return folder;
+    if (!app.mCompanyName.empty())
+        folder += "/" + app.mCompanyName;
+    return folder + "/" + app.mProductName + "/";
 }
 
 std::string Utf8(const std::wstring& text) { return platform::text::wide_to_utf8(text); }
@@ -175,11 +188,8 @@ void WrenAppBase::Init()
 
     // The data folder: the user's data folder + company + product.
     if (IsWindowsVistaOrLater()) {
-        std::string folder = RemoveTrailingSlash(platform::fs::user_data_folder());
+        const std::string folder = ProductDataFolder(*this);
         if (!folder.empty()) {
-            if (!mCompanyName.empty())
-                folder += "/" + mCompanyName;
-            folder += "/" + mProductName + "/";
             SetAppDataFolder(folder);
             if (!IsAbsoluteDemoPath(mDemo.path))
                 mDemo.path = GetAppDataFolder() + mDemo.path;
@@ -296,12 +306,38 @@ void WrenAppBase::TakeSingleInstanceLock()
     // The message a second instance's notice arrives as.
     mNotifyMessage = ev::register_message("Notify" + mProductName);
 
-    // A failure to make the lock is not reported.
-    platform::instance_lock::Lock* lock = nullptr;
-    const auto result = platform::instance_lock::acquire(InstanceName(*this), lock);
-    if (result == platform::instance_lock::Result::acquired)
-        mInstanceMutex = lock;
-    else if (result == platform::instance_lock::Result::already_running)
+    // The lock guards the saves: it lies in the application's own folder beside them, where every
+    // start on these saves meets it, whatever its runtime folder (two log-ins of one account, a
+    // home folder shared between machines). A folder that takes no lock (read-only, a network file
+    // system without locks) leaves the session's lock in the runtime folder, which still keeps a
+    // second start of this session out.
+    namespace lock = platform::instance_lock;
+    const std::string name = InstanceName(*this);
+    const std::string folder = ProductDataFolder(*this);
+    std::string refused = "there is no user data folder";
+    lock::Lock* held = nullptr;
+    auto result = lock::Result::failed;
+    if (!folder.empty()) {
+        CreateFolderPath(RemoveTrailingSlash(folder));
+        mInstancePlace = lock::folder_place(folder, name);
+        result = lock::acquire(mInstancePlace, held);
+        refused = lock::last_failure();
+    }
+    if (result == lock::Result::failed) {
+        mInstancePlace = lock::session_place(name);
+        result = lock::acquire(mInstancePlace, held);
+        // Told only now that this start is the only one: the log is the running instance's else.
+        if (result == lock::Result::acquired)
+            ravel::log_error.entry() << "The single-instance lock could not be taken beside the saves (" << refused
+                                     << "); it is taken in " << mInstancePlace.lock_file
+                                     << ", which keeps out a second start of this session only\n";
+        else if (result == lock::Result::failed)
+            ravel::log_error.entry() << "No single-instance lock could be taken (" << refused << "; "
+                                     << lock::last_failure() << "): the program runs without one\n";
+    }
+    if (result == lock::Result::acquired)
+        mInstanceMutex = held;
+    else if (result == lock::Result::already_running)
         HandleSecondInstance();
 }
 
@@ -371,8 +407,8 @@ bool WrenAppBase::HandleSecondInstance()
         // Without a window manager the window raised last covers the others: the box waits
         // until the running instance has come to the front, and a busy one that has not
         // answered by then no longer comes, so that it never covers the box.
-        if (mNotifyMessage != 0 && platform::instance_lock::notify_running(InstanceName(*this)))
-            platform::instance_lock::wait_for_answer(InstanceName(*this), kSecondInstanceWaitMs);
+        if (mNotifyMessage != 0 && platform::instance_lock::notify_running(mInstancePlace))
+            platform::instance_lock::wait_for_answer(mInstancePlace, kSecondInstanceWaitMs);
         const std::string text = mProductName + " is already running.";
         std::fprintf(stderr, "%s\n", text.c_str());
         std::fflush(stderr);
