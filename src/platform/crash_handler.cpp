@@ -24,6 +24,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/crash_stack_scan.h"
 #include "platform/debug.h"
 #include "platform/fs.h"
 #include "platform/instance_lock.h"
@@ -548,6 +549,7 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     }
     if (first >= n)
         first = 0;
+    n = complete_stack_by_scan(g_crash_frames, first, n, kCrashMaxFrames, g_registers.valid ? g_registers.rsp : 0);
     CrashInfo info;
     info.signal = sig;
     info.description = description;

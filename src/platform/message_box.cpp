@@ -87,6 +87,9 @@ void box_tell_forked_child()
         ::_exit(1);
     ::signal(SIGTERM, SIG_DFL);
     ::signal(SIGINT, SIG_DFL);
+    // A request that came before the line above set only this copy's flag.
+    if (termination::termination_requested())
+        ::raise(SIGTERM);
     const pid_t me = ::getpid();
     [[maybe_unused]] const ssize_t written = ::write(t_box_fork_note, &me, sizeof me);
     ::close(t_box_fork_note);

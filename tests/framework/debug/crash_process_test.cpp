@@ -1,7 +1,8 @@
 // The crash path under faults that leave a lock held: a block freed twice on a second thread (the
 // allocator may stop inside free() with its lock held), SIGSEGV while the main thread waits inside a
 // request to the X server (on a virtual display whose server is stopped meanwhile), and a stack
-// overflow on a worker thread or on a thread a preloaded library started itself. Each runs as a
+// overflow on a worker thread or on a thread a preloaded library started itself, and a fault in code
+// of no module (the unwinder stops there). Each runs as a
 // child process whose reporting program is a test of this program. Each case: "crash.txt" is whole,
 // the crashed process ends at once (it waits on no lock, no display and no player), its reporting
 // program ends within 10 s of the box being answered (at once without a display), and the instance
@@ -9,10 +10,13 @@
 // request to the reporting program or to the box's own process, the reporting program killed, or
 // the reporting program crashing (which leaves no file of its own). Every box process ends with it.
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -76,6 +80,20 @@ __attribute__((noinline)) void CrashProcDisplayCalls(const std::string& dir)
         platform::clipboard::text();
 }
 
+// Code of no module, without unwinding tables (as a graphics driver compiles its shaders at run
+// time), that writes through a null pointer: the unwinder stops at it.
+__attribute__((noinline)) void CrashProcForeignCode()
+{
+    // movb $0, 0x0; ret
+    static const unsigned char code[] = {0xC6, 0x04, 0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC3};
+    void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    std::memcpy(page, code, sizeof code);
+    void (*volatile run)() = reinterpret_cast<void (*)()>(page);
+    run();
+    testsupport::write_file(std::string(std::getenv("GLOAM_CRASH_PROC_DIR")) + "/not crashed", "");
+}
+
 // The preloaded library's own thread overflows its stack once its file is there; this thread waits.
 __attribute__((noinline)) void CrashProcLetLibraryGo(const std::string& dir)
 {
@@ -124,6 +142,8 @@ TEST(CrashProcChild, Scenario)
         platform::thread::start([] { CrashProcRecurse(0); }).join();
     else if (what == "early" || what == "now")
         platform::debug::crash_now();
+    else if (what == "foreign_code")
+        CrashProcForeignCode();
     else if (what == "library_overflow")
         CrashProcLetLibraryGo(dir);
     else
@@ -148,10 +168,15 @@ private:
     int pid_;
 };
 
-// Whether the process's main thread sleeps (waits inside a call).
+// Whether the process's main thread sleeps (waits inside a call); false once it ended.
 bool CrashProcSleeps(int pid)
 {
-    const std::string stat = testsupport::read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    try {
+        stat = testsupport::read_file("/proc/" + std::to_string(pid) + "/stat");
+    } catch (const std::exception&) {
+        return false; // the process ended while it was read
+    }
     const std::size_t close = stat.rfind(')');
     return close != std::string::npos && stat.compare(close + 2, 1, "S") == 0;
 }
@@ -173,6 +198,7 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true, true, Answer::terminate_reporter},
         {"overflow", "Exception: SIGSEGV", "CrashProcRecurse", false, false, Answer::terminate_reporter},
         {"library_overflow", "Exception: SIGSEGV", "gloam_preload_recurse", true, false, Answer::terminate_reporter},
+        {"foreign_code", "Exception: SIGSEGV", "CrashProcForeignCode", false, false, Answer::terminate_reporter},
         {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::terminate_box},
         {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::kill_reporter},
         {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::crash_reporter},
@@ -252,14 +278,24 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         const int reporter = pidText.empty() ? -1 : std::stoi(pidText);
         std::vector<int> boxes;
         if (display && reporter > 0) {
-            EXPECT_TRUE(
-                testsupport::wait_for([&] { return !(boxes = testsupport::children_of(reporter)).empty(); }, 60s))
-                << "no crash window";
+            // The box's process waits for the display's events. (A first, short-lived child may try a
+            // dialog program that is not installed.)
+            const auto shown = [&] {
+                boxes = testsupport::children_of(reporter);
+                return std::any_of(boxes.begin(), boxes.end(), [](int box) { return CrashProcSleeps(box); });
+            };
+            EXPECT_TRUE(testsupport::wait_for(shown, 60s)) << "no crash window";
             switch (c.answer) {
             case Answer::terminate_reporter: ::kill(reporter, SIGTERM); break;
             case Answer::terminate_box:
-                for (const int box : boxes)
-                    ::kill(box, SIGTERM);
+                // Each box process the reporting program has, until it ends.
+                testsupport::wait_for(
+                    [&] {
+                        for (const int box : testsupport::children_of(reporter))
+                            ::kill(box, SIGTERM);
+                        return testsupport::process_ended(reporter);
+                    },
+                    10s);
                 break;
             case Answer::kill_reporter: ::kill(reporter, SIGKILL); break;
             case Answer::crash_reporter: ::kill(reporter, SIGSEGV); break;
