@@ -1,10 +1,8 @@
 #include "platform/crash_stack_scan.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstddef>
+
+#include "platform/memory_map.h"
 
 namespace platform::debug {
 
@@ -20,30 +18,15 @@ constexpr int kScanMaxCode = 1024;
 ScanRange g_scan_code[kScanMaxCode];
 int g_scan_code_count = 0;
 ScanRange g_scan_stack;
-char g_scan_line[512];
-char g_scan_chunk[4096];
-
-std::uintptr_t scan_hex(const char*& p)
-{
-    std::uintptr_t value = 0;
-    for (;; ++p) {
-        const char c = *p;
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0)
-            return value;
-        value = value * 16 + static_cast<std::uintptr_t>(digit);
-    }
-}
-
 // One line of /proc/self/maps: "start-end perms offset dev inode path" (the path may be cut: only
 // its first character counts).
 void scan_map_line(const char* line, std::uintptr_t sp)
 {
     const char* p = line;
-    const std::uintptr_t start = scan_hex(p);
+    const std::uintptr_t start = memory_map_hex(p);
     if (*p++ != '-')
         return;
-    const std::uintptr_t end = scan_hex(p);
+    const std::uintptr_t end = memory_map_hex(p);
     if (*p++ != ' ')
         return;
     const bool executable = p[0] != '\0' && p[1] != '\0' && p[2] == 'x';
@@ -64,28 +47,8 @@ bool scan_read_maps(std::uintptr_t sp)
 {
     g_scan_code_count = 0;
     g_scan_stack = {};
-    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    std::size_t used = 0;
-    for (;;) {
-        const ssize_t n = ::read(fd, g_scan_chunk, sizeof g_scan_chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        for (ssize_t i = 0; i < n; ++i) {
-            const char c = g_scan_chunk[i];
-            if (c == '\n') {
-                g_scan_line[used] = '\0';
-                scan_map_line(g_scan_line, sp);
-                used = 0;
-            } else if (used + 1 < sizeof g_scan_line) {
-                g_scan_line[used++] = c;
-            }
-        }
-    }
-    ::close(fd);
+    read_memory_map([](char* line, void* context) { scan_map_line(line, *static_cast<std::uintptr_t*>(context)); },
+                    &sp);
     return g_scan_stack.end > sp;
 }
 
