@@ -74,11 +74,23 @@ int scan_indirect_call_length(unsigned char modrm)
     return (mod == 1 ? 3 : 6) + sib;
 }
 
+// A byte of code and a word of a stack, read whatever the address sanitizer says of them: a stack
+// holds its redzones, and the scan reads every word.
+__attribute__((no_sanitize("address"))) unsigned char scan_code_byte(std::uintptr_t at)
+{
+    return *reinterpret_cast<const unsigned char*>(at);
+}
+
+__attribute__((no_sanitize("address"))) std::uintptr_t scan_stack_word(std::uintptr_t at)
+{
+    return *reinterpret_cast<const std::uintptr_t*>(at);
+}
+
 // Whether the instruction just before `address` in `code` is a call: a direct one (E8 rel32) or an
 // indirect one (FF /2, with or without a REX prefix).
 bool scan_after_call(std::uintptr_t address, const ScanRange& code)
 {
-    const auto byte = [](std::uintptr_t at) { return *reinterpret_cast<const unsigned char*>(at); };
+    const auto byte = &scan_code_byte;
     if (address - code.start >= 5 && byte(address - 5) == 0xE8)
         return true;
     for (int length = 2; length <= 8; ++length) {
@@ -110,7 +122,7 @@ int complete_stack_by_scan(void** frames, int first, int count, int capacity, st
     const std::uintptr_t end = g_scan_stack.end & ~static_cast<std::uintptr_t>(7);
     for (std::uintptr_t slot = (sp + 7) & ~static_cast<std::uintptr_t>(7); slot + 8 <= end && count < capacity;
          slot += 8) {
-        const std::uintptr_t value = *reinterpret_cast<const std::uintptr_t*>(slot);
+        const std::uintptr_t value = scan_stack_word(slot);
         const ScanRange* code = scan_code_at(value);
         if (code != nullptr && scan_after_call(value, *code))
             frames[count++] = reinterpret_cast<void*>(value);
