@@ -119,6 +119,16 @@ function(gloam_tests)
                          PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
   endforeach()
 
+  # A library the crash tests preload into their child: a thread of its own overflows its stack. It
+  # is built without the sanitizers' options (it runs none of their code, and a program of another
+  # build may load it).
+  add_library(gloam_preload_overflow MODULE ${tests_root}/data/preload/own_thread_overflow.c)
+  set_target_properties(gloam_preload_overflow PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests
+                        COMPILE_OPTIONS "-O1;-g" LINK_OPTIONS "")
+  if(TARGET framework_debug_tests)
+    add_dependencies(framework_debug_tests gloam_preload_overflow)
+  endif()
+
   # The scan of tools/check_unit_names.py on planted sources: a clash a unit's compile cannot see must
   # be named, and sources with names of their own must pass.
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -132,6 +142,10 @@ function(gloam_tests)
            COMMAND Python3::Interpreter ${check} --scan ${planted}/attribute_first.cpp ${planted}/attribute_second.cpp)
   set_tests_properties(UnitNames.HelpersWithAttributesInFrontAreFound PROPERTIES
                        PASS_REGULAR_EXPRESSION "`probe::planted_twice` is defined by 2 sources")
+  add_test(NAME UnitNames.AFunctionDefinedByItsQualifiedNameIsFound
+           COMMAND Python3::Interpreter ${check} --scan ${planted}/qualified_internal.cpp ${planted}/qualified_external.cpp)
+  set_tests_properties(UnitNames.AFunctionDefinedByItsQualifiedNameIsFound PROPERTIES
+                       PASS_REGULAR_EXPRESSION "`probe::planted_offset` of [^ ]*qualified_internal.cpp has the name of a function that [^ ]*qualified_external.cpp declares")
   add_test(NAME UnitNames.NamesOfTheirOwnPass
            COMMAND Python3::Interpreter ${check} --scan ${planted}/distinct_names.cpp ${planted}/helper_external.cpp)
 

@@ -196,8 +196,8 @@ def declared_name(head):
                     return h[k + 1], "type"
             break
     # A function or a variable: the last plain identifier before the declarator ends.
-    angle, name, prev, before_name = 0, None, None, None
-    for t in h:
+    angle, name, prev, before_name, name_at = 0, None, None, None, -1
+    for k, t in enumerate(h):
         if t == "<" and prev is not None and re.match(r"[A-Za-z_]\w*$", prev):
             angle += 1
         elif t == ">" and angle:
@@ -207,14 +207,37 @@ def declared_name(head):
         elif angle == 0 and t in ("(", "[", "=", "{", ":", ";", ","):
             if t == "(" and name == "decltype":
                 return None
-            if name is None or before_name == "::" or name in KEYWORDS:
+            if name is None or name in KEYWORDS:
                 return None
+            if before_name == "::":
+                # `x::name(`: a function defined outside its namespace (or a class member).
+                qualifier = qualifier_of(h, name_at)
+                if t != "(" or qualifier is None:
+                    return None
+                return name, "qualified function", qualifier
             # `name (` is a function unless it is a variable's direct initialisation; either way a name.
             return name, ("function" if t == "(" else "variable")
         elif angle == 0 and re.match(r"[A-Za-z_]\w*$", t):
-            name, before_name = t, prev
+            name, before_name, name_at = t, prev, k
         prev = t
     return None
+
+
+def qualifier_of(head, at):
+    """The qualifier of the name at head[at]: "a::b" for `a::b::name`, "::a" for `::a::name`; None
+    when a part of it is not a plain name (a template's arguments: a class's member)."""
+    parts = []
+    i = at - 1
+    while i >= 0 and head[i] == "::":
+        before = head[i - 1] if i > 0 else None
+        if before is not None and re.match(r"[A-Za-z_]\w*$", before) and before not in KEYWORDS:
+            parts.append(before)
+            i -= 2
+            continue
+        if before in (">", ")", "]"):
+            return None
+        return "::" + "::".join(reversed(parts))  # from the global namespace
+    return "::".join(reversed(parts))
 
 
 def scan(path):
@@ -230,7 +253,12 @@ def scan(path):
         nonlocal head
         if head:
             found = declared_name(head)
-            if found:
+            if found and found[1] == "qualified function":
+                # Kept in the namespace it names, resolved by scan_sources.
+                name, _, qualifier = found
+                ns = "::".join(s for s in stack if s)
+                names.append((ns, name, "qualified function " + qualifier, False, body))
+            elif found:
                 name, kind = found
                 anon = "" in stack
                 plain = without_attributes(head)
@@ -317,6 +345,8 @@ def scan_sources(target, sources):
     """The problems of one target's sources (see scan_targets)."""
     problems = []
     internal_in, declared_in = {}, {}
+    qualified = []  # (namespace the definition stands in, qualifier, name, source)
+    namespaces = set()
     for src in sources:
         rel = os.path.relpath(src, ROOT)
         names, directives = scan(src)
@@ -325,8 +355,24 @@ def scan_sources(target, sources):
                 problems.append("%s: a file-scope `using namespace %s` reaches every source after it in "
                                 "a unit of %s; qualify the names, or put it in a function" % (rel, d, target))
         for ns, name, kind, internal, _ in names:
+            parts = ns.split("::") if ns else []
+            namespaces.update("::".join(parts[:n]) for n in range(1, len(parts) + 1))
             if kind == "function":
                 (internal_in if internal else declared_in).setdefault((ns, name), set()).add(rel)
+            elif kind.startswith("qualified function "):
+                qualified.append((ns, kind[len("qualified function "):], name, rel))
+    # `int x::helper(double)` defines a function of namespace x, looked up from where it stands; a
+    # qualifier that names no namespace of the target is a class, whose members clash with nothing.
+    for ns, qualifier, name, rel in qualified:
+        if qualifier.startswith("::"):
+            candidates = [qualifier[2:]]
+        else:
+            parts = ns.split("::") if ns else []
+            candidates = ["::".join(parts[:n] + [qualifier]) for n in range(len(parts), -1, -1)]
+        for target_ns in candidates:
+            if target_ns in namespaces or target_ns == "":
+                declared_in.setdefault((target_ns, name), set()).add(rel)
+                break
     for (ns, name), files in sorted(internal_in.items()):
         qualified = (ns + "::" if ns else "") + name
         others = declared_in.get((ns, name), set()) - files

@@ -53,7 +53,8 @@ bool DynamicObjData::contain_keys(const ObjsDataManager&, const KeysHolder& keys
         auto entry = ravel::log_info.entry();
         entry << "DynamicObjData::contain_keys" << '\n';
         entry << name << '\n' << group << '\n';
-        entry << static_cast<char>(item ? 1 : 0) << '\n' << static_cast<char>(randomable ? 1 : 0) << '\n';
+        // The flags as the digits 0 and 1: the log is text.
+        entry << (item ? '1' : '0') << '\n' << (randomable ? '1' : '0') << '\n';
     }
     keys.dump();
     return false;

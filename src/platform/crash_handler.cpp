@@ -24,6 +24,7 @@
 #include "platform/audio.h"
 #include "platform/crash_modules.h"
 #include "platform/crash_settings.h"
+#include "platform/crash_stack_scan.h"
 #include "platform/debug.h"
 #include "platform/instance_lock.h"
 #include "platform/instrumentation.h"
@@ -421,7 +422,7 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     find_crash_modules(info.pc, info.pc_module, nullptr, 0, g_crash_modules);
     bool recorded = crash_write_reports(info);
 
-    const int n = crash_unwind(g_crash_frames, crash_max_frames);
+    int n = crash_unwind(g_crash_frames, crash_max_frames);
     // Start at the faulting frame, or (without one) at the caller of the handler that called us:
     // the handler's own frames and the signal trampoline are left out.
     int first = 0;
@@ -434,6 +435,7 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     }
     if (first >= n)
         first = 0;
+    n = complete_stack_by_scan(g_crash_frames, first, n, crash_max_frames, g_registers.valid ? g_registers.rsp : 0);
     info.frames = g_crash_frames + first;
     info.frame_count = n - first;
     if (!g_registers.valid && info.frame_count > 0)

@@ -1,12 +1,11 @@
 #include "platform/crash_modules.h"
 
 #include <elf.h>
-#include <fcntl.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstddef>
 #include <cstring>
+
+#include "platform/memory_map.h"
 
 namespace platform::debug {
 
@@ -23,20 +22,6 @@ CrashMapModule g_crash_module_table[kCrashMaxModules];
 int g_crash_module_count = 0;
 char g_crash_module_paths[kCrashModulePathBytes];
 std::size_t g_crash_module_paths_used = 0;
-char g_crash_maps_line[4096 + 256];
-char g_crash_maps_chunk[4096];
-
-std::uintptr_t crash_maps_hex(const char*& p)
-{
-    std::uintptr_t value = 0;
-    for (;; ++p) {
-        const char c = *p;
-        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-        if (digit < 0)
-            return value;
-        value = value * 16 + static_cast<std::uintptr_t>(digit);
-    }
-}
 
 const char* crash_maps_skip(const char* p)
 {
@@ -67,13 +52,13 @@ void crash_maps_line(char* line, std::uintptr_t pc, int& pc_module, const std::u
                      int count)
 {
     const char* p = line;
-    const std::uintptr_t start = crash_maps_hex(p);
+    const std::uintptr_t start = memory_map_hex(p);
     if (*p++ != '-')
         return;
-    const std::uintptr_t end = crash_maps_hex(p);
+    const std::uintptr_t end = memory_map_hex(p);
     p = crash_maps_skip(p); // to the permissions
     p = crash_maps_skip(p); // to the offset
-    const std::uintptr_t offset = crash_maps_hex(p);
+    const std::uintptr_t offset = memory_map_hex(p);
     p = crash_maps_skip(p); // to the device
     p = crash_maps_skip(p); // to the inode
     p = crash_maps_skip(p); // to the path
@@ -111,28 +96,19 @@ void find_crash_modules(std::uintptr_t pc, CrashModuleAddress& pc_out, void* con
     int pc_module = -1;
     g_crash_module_count = 0;
     g_crash_module_paths_used = 0;
-    const int fd = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        std::size_t used = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, g_crash_maps_chunk, sizeof g_crash_maps_chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            for (ssize_t i = 0; i < n; ++i) {
-                const char c = g_crash_maps_chunk[i];
-                if (c == '\n') {
-                    g_crash_maps_line[used] = '\0';
-                    crash_maps_line(g_crash_maps_line, pc, pc_module, lookups, frame_modules, count);
-                    used = 0;
-                } else if (used + 1 < sizeof g_crash_maps_line) {
-                    g_crash_maps_line[used++] = c;
-                }
-            }
-        }
-        ::close(fd);
-    }
+    struct Lookup {
+        std::uintptr_t pc;
+        int& pc_module;
+        const std::uintptr_t* lookups;
+        int* frame_modules;
+        int count;
+    } lookup{pc, pc_module, lookups, frame_modules, count};
+    read_memory_map(
+        [](char* line, void* context) {
+            const Lookup& l = *static_cast<const Lookup*>(context);
+            crash_maps_line(line, l.pc, l.pc_module, l.lookups, l.frame_modules, l.count);
+        },
+        &lookup);
     const auto relative_to = [](int index, std::uintptr_t address) {
         CrashModuleAddress at;
         if (index < 0)

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -62,18 +63,33 @@ Answer show_on_stderr(const Request& request)
 // While the system's dialog is shown, a termination request closes it. The dialog runs in a process
 // of its own (on X11 the toolkit forks one to draw the box, on Wayland it runs a dialog program),
 // which the waiting call only waits for; the watch ends that process once the request came.
-// SIGKILL: a forked box inherits the termination handler, which would only set its own flag.
+// SIGKILL: the request may have reached only this process.
 //
 // The box's process is the one forked by the thread that shows the box while it shows it: a
 // fork handler tells its id through a pipe. Processes other threads start meanwhile (a crash
 // report, a web page opener) are not the box's and are left alone.
+//
+// The box's process must not outlive the thread that waits for it (a process that is killed or
+// crashes leaves no box behind): it is ended by the system when that thread ends. And it ends on a
+// termination request of its own (a logout sends one to every process): it inherits the
+// termination handler, which would only set its own copy's flag.
 thread_local int t_box_fork_note = -1; // the pipe's writing end while this thread shows a box
+thread_local pid_t t_box_forker = -1;  // the process that shows the box
 
 void box_tell_forked_child()
 {
     // In the new child, on the copy of the thread that forked: only calls safe there.
     if (t_box_fork_note < 0)
         return;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // The showing process may have ended before the line above.
+    if (::getppid() != t_box_forker)
+        ::_exit(1);
+    ::signal(SIGTERM, SIG_DFL);
+    ::signal(SIGINT, SIG_DFL);
+    // A request that came before the line above set only this copy's flag.
+    if (termination::termination_requested())
+        ::raise(SIGTERM);
     const pid_t me = ::getpid();
     [[maybe_unused]] const ssize_t written = ::write(t_box_fork_note, &me, sizeof me);
     ::close(t_box_fork_note);
@@ -90,6 +106,7 @@ public:
         if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0) {
             notes_ = fds[0];
             t_box_fork_note = fds[1];
+            t_box_forker = ::getpid();
         }
         thread_ = platform::thread::start([this] { watch(); });
     }

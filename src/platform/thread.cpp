@@ -2,8 +2,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <signal.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -87,49 +85,7 @@ bool only(int cpu, cpu_set_t& set)
     return true;
 }
 
-// The calling thread's alternate signal stack: mapped when given, unmapped when the thread ends.
-// A crash handler runs on it with the whole report's work; pages are used only when touched.
-constexpr std::size_t kSignalStackBytes = 256 * 1024;
-
-class SignalStackHolder {
-public:
-    SignalStackHolder()
-    {
-        stack_t current{};
-        if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) &&
-            current.ss_size >= kSignalStackBytes)
-            return;
-        void* memory = ::mmap(nullptr, kSignalStackBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            return;
-        stack_t ss{};
-        ss.ss_sp = memory;
-        ss.ss_size = kSignalStackBytes;
-        if (sigaltstack(&ss, nullptr) != 0) {
-            ::munmap(memory, kSignalStackBytes);
-            return;
-        }
-        memory_ = memory;
-    }
-    ~SignalStackHolder()
-    {
-        if (memory_ == nullptr)
-            return;
-        stack_t off{};
-        off.ss_flags = SS_DISABLE;
-        sigaltstack(&off, nullptr);
-        ::munmap(memory_, kSignalStackBytes);
-    }
-    SignalStackHolder(const SignalStackHolder&) = delete;
-    SignalStackHolder& operator=(const SignalStackHolder&) = delete;
-
-private:
-    void* memory_ = nullptr;
-};
-
 } // namespace
-
-void give_signal_stack() { thread_local const SignalStackHolder held; }
 
 std::vector<int> allowed_processors()
 {

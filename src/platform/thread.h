@@ -8,7 +8,8 @@
 
 namespace platform::thread {
 
-// Every thread started here has an alternate stack for signal handlers (see give_signal_stack()).
+// Every thread of the process has an alternate stack for signal handlers, those started here and
+// those a library (SDL's audio, any other) starts itself alike (see give_signal_stack()).
 
 // Processors are counted among those the calling thread may run on: for a process held to some
 // processors (taskset, a container), the first processor is the first of those, never one it was

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
+#include "base/log.h"
 #include "logic/obj_data.h"
 #include "logic_test_support.h"
+#include "support/process_log.h"
 
 using namespace ravel::gloam::logic;
 using namespace logic_test;
@@ -116,6 +119,26 @@ TEST(ObjData, KeysPerKind)
     EXPECT_TRUE(c.obj_data("clock")->contain_keys(c, keys_of({"time"}))); // any state
     EXPECT_TRUE(c.obj_data("lamp")->contain_keys(c, keys_of({"light"}))); // a part
     EXPECT_FALSE(c.obj_data("door")->contain_keys(c, KeysHolder()));      // never
+}
+
+// A dynamic description's diagnostic is text: its flags are the digits 0 and 1, never the bytes,
+// so that the log holds no NUL and no control character.
+TEST(ObjData, TheDiagnosticOfADynamicDescriptionIsText)
+{
+    const ObjsDataManager c = sample_catalogue();
+    const testsupport::ProcessLogTail tail;
+    EXPECT_FALSE(c.obj_data("door")->contain_keys(c, keys_of({"brass"})));
+    ravel::LogFileBuf::flush_all();
+    const std::string text = tail.text();
+    EXPECT_NE(text.find("DynamicObjData::contain_keys\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("door\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("Hall\n"), std::string::npos) << text;
+    for (const char ch : text)
+        EXPECT_TRUE(ch == '\n' || static_cast<unsigned char>(ch) >= 0x20) << static_cast<int>(ch);
+    // Neither an item nor randomable (the lines after the first are indented).
+    std::string lines = text;
+    lines.erase(std::remove(lines.begin(), lines.end(), ' '), lines.end());
+    EXPECT_NE(lines.find("door\nHall\n0\n0\n"), std::string::npos) << text;
 }
 
 TEST(ObjData, PresentationNames)

@@ -19,6 +19,7 @@
 #include "framework/text/helpers.h"
 #include "platform/clipboard.h"
 #include "platform/crash_handler.h"
+#include "platform/crash_handler_off.h"
 #include "platform/fs.h"
 #include "platform/instrumentation.h"
 #include "platform/message_box.h"
@@ -31,7 +32,7 @@ namespace Wren {
 bool CrashHandler::showWindow = true;
 bool CrashHandler::allowSubmit = true;
 std::string CrashHandler::submitHost;
-std::string CrashHandler::crashIntroText = "An unexpected error has occured!";
+std::string CrashHandler::crashIntroText = "An unexpected error has occurred!";
 std::string CrashHandler::connectFailureText = "Failed to connect to server.";
 std::string CrashHandler::userText;
 std::string CrashHandler::errorTitle;
@@ -429,10 +430,12 @@ void CrashHandler::ShowNoReportWindow(int signal)
 
 int CrashHandler::RunReport(const std::string& recordPath, int signal)
 {
-    // A crash of this program ends it with its own first report only: no second reporting program,
-    // and the crashed one's "crash.txt" stays.
+    // A crash of this program reports nothing more: no second reporting program, no record or state
+    // of its own beside the crashed one's, whose "crash.txt" stays. The system ends it, and its box
+    // with it.
     platform::debug::set_report_arguments({});
     platform::debug::set_first_report(nullptr, nullptr);
+    platform::debug::remove_crash_handler();
     // A logout closes the crash window as it closes the game's boxes.
     platform::termination::install_termination_handler();
     platform::debug::CrashRecord record;

@@ -1,21 +1,27 @@
 // The crash path under faults that leave a lock held: a block freed twice on a second thread (the
 // allocator may stop inside free() with its lock held), SIGSEGV while the main thread waits inside a
 // request to the X server (on a virtual display whose server is stopped meanwhile), and a stack
-// overflow on a worker thread; and under faults that damage what the report needs: a worker's saved
-// frame pointer overwritten before it faults (the unwinder faults too), the report folder on a full
-// disk, the descriptor table full. Besides, a SIGSEGV another process sends, and a crash while a
-// thread of the game keeps saving. Each runs as a child process whose reporting program is a test
-// of this program. Each case: "crash.txt" is whole (an earlier one is never replaced by an empty
-// one), a box comes, the crashed process ends at once (it waits on no lock, no display and no
-// player), its reporting program ends within 10 s of the box being answered (at once without a
-// display), and the instance lock is free afterwards, but not before the crashed game's threads are
-// gone.
+// overflow on a worker thread or on a thread a preloaded library started itself, and a fault in code
+// of no module (the unwinder stops there); and under faults that damage what the report needs: a
+// worker's saved frame pointer overwritten before it faults (the unwinder faults too), the report
+// folder on a full disk, the descriptor table full. Besides, a SIGSEGV another process sends, and a
+// crash while a thread of the game keeps saving. Each runs as a child process whose reporting
+// program is a test of this program. Each case: "crash.txt" is whole (an earlier one is never
+// replaced by an empty one), a box comes, the crashed process ends at once (it waits on no lock, no
+// display and no player), its reporting program ends within 10 s of the box being answered (at once
+// without a display), and the instance lock is free afterwards, but not before the crashed game's
+// threads are gone. The box is answered as a player's desktop may end it: a termination request to
+// the reporting program or to the box's own process, the reporting program killed, or the reporting
+// program crashing (which leaves no file of its own). Every box process ends with it.
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -136,6 +142,35 @@ __attribute__((noinline)) void CrashProcDisplayCalls(const std::string& dir)
         platform::clipboard::text();
 }
 
+// Code of no module, without unwinding tables (as a graphics driver compiles its shaders at run
+// time), that writes through a null pointer: the unwinder stops at it.
+__attribute__((noinline)) void CrashProcForeignCode()
+{
+    // movb $0, 0x0; ret
+    static const unsigned char code[] = {0xC6, 0x04, 0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC3};
+    void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(page, MAP_FAILED);
+    std::memcpy(page, code, sizeof code);
+    void (*volatile run)() = reinterpret_cast<void (*)()>(page);
+    run();
+    testsupport::write_file(std::string(std::getenv("GLOAM_CRASH_PROC_DIR")) + "/not crashed", "");
+}
+
+// The preloaded library's own thread overflows its stack once its file is there; this thread waits.
+__attribute__((noinline)) void CrashProcLetLibraryGo(const std::string& dir)
+{
+    testsupport::write_file(dir + "/go", "");
+    for (;;)
+        platform::thread::sleep_ms(1000);
+}
+
+// The library of tests/data/preload, built beside this program.
+std::string CrashProcPreloadLibrary()
+{
+    return (std::filesystem::path(platform::fs::program_path()).parent_path() / "libgloam_preload_overflow.so")
+        .string();
+}
+
 // The crashed child's reporting program: the real crash window (no responder), closed by a
 // termination request as a logout closes it.
 TEST(CrashProcChild, Report)
@@ -189,8 +224,12 @@ TEST(CrashProcChild, Scenario)
         platform::thread::start(&CrashProcDoubleFree).join();
     else if (what == "overflow")
         platform::thread::start([] { CrashProcRecurse(0); }).join();
-    else if (what == "early")
+    else if (what == "early" || what == "now")
         platform::debug::crash_now();
+    else if (what == "foreign_code")
+        CrashProcForeignCode();
+    else if (what == "library_overflow")
+        CrashProcLetLibraryGo(dir);
     else
         CrashProcDisplayCalls(dir);
 }
@@ -213,10 +252,15 @@ private:
     int pid_;
 };
 
-// Whether the process's main thread sleeps (waits inside a call).
+// Whether the process's main thread sleeps (waits inside a call); false once it ended.
 bool CrashProcSleeps(int pid)
 {
-    const std::string stat = testsupport::read_file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    try {
+        stat = testsupport::read_file("/proc/" + std::to_string(pid) + "/stat");
+    } catch (const std::exception&) {
+        return false; // the process ended while it was read
+    }
     const std::size_t close = stat.rfind(')');
     return close != std::string::npos && stat.compare(close + 2, 1, "S") == 0;
 }
@@ -242,24 +286,35 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
 {
     using namespace std::chrono_literals;
     constexpr const char* kEarlier = "Exception: an earlier report\r\n";
+    // How the box of the reporting program is answered (with a display).
+    enum class Answer { terminate_reporter, terminate_box, kill_reporter, crash_reporter };
+    constexpr Answer kTerm = Answer::terminate_reporter;
     struct Case {
         const char* what;
         const char* exception; // what "crash.txt" starts with
-        const char* site;      // what the named report holds; null: the first report stays
-        bool display;          // on a virtual X display whose server stops before the crash
-        const char* box;       // what the box (without a display) says besides its title
-        bool full_disk;        // the report folder is on a full disk that holds an earlier report
-        bool sent;             // the test sends the SIGSEGV
-        bool saver;            // a thread of the game saves until the crashed game is gone
+        const char* site;      // what the named report holds; null: the earlier report stays
+        bool display;          // on a virtual X display
+        bool stop_server;      // whose server stops before the crash
+        Answer answer;
+        const char* box; // what the box (without a display) says besides its title
+        bool full_disk;  // the report folder is on a full disk that holds an earlier report
+        bool sent;       // the test sends the SIGSEGV
+        bool saver;      // a thread of the game saves until the crashed game is gone
     } cases[] = {
-        {"double_free", "Exception: SIGABRT", "CrashProcDoubleFree", false, "", false, false, false},
-        {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true, "", false, true, false},
-        {"overflow", "Exception: SIGSEGV", "CrashProcRecurse", false, "", false, false, false},
-        {"damaged_frame", "Exception: SIGSEGV", "CrashProcDamagedFrame", false, "", false, false, false},
-        {"full_disk", kEarlier, nullptr, false, "No crash report could be kept", true, false, false},
-        {"descriptors", "Exception: SIGSEGV", "CrashProcNullWrite", false, "", false, false, false},
-        {"sent", "Exception: SIGSEGV", "CrashProcChild_Scenario_Test", false, "", false, true, false},
-        {"saver", "Exception: SIGSEGV", "CrashProcNullWrite", false, "", false, false, true},
+        {"double_free", "Exception: SIGABRT", "CrashProcDoubleFree", false, false, kTerm, "", false, false, false},
+        {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true, true, kTerm, "", false, true, false},
+        {"overflow", "Exception: SIGSEGV", "CrashProcRecurse", false, false, kTerm, "", false, false, false},
+        {"library_overflow", "Exception: SIGSEGV", "gloam_preload_recurse", true, false, kTerm, "", false, false,
+         false},
+        {"foreign_code", "Exception: SIGSEGV", "CrashProcForeignCode", false, false, kTerm, "", false, false, false},
+        {"damaged_frame", "Exception: SIGSEGV", "CrashProcDamagedFrame", false, false, kTerm, "", false, false, false},
+        {"full_disk", kEarlier, nullptr, false, false, kTerm, "No crash report could be kept", true, false, false},
+        {"descriptors", "Exception: SIGSEGV", "CrashProcNullWrite", false, false, kTerm, "", false, false, false},
+        {"sent", "Exception: SIGSEGV", "CrashProcChild_Scenario_Test", false, false, kTerm, "", false, true, false},
+        {"saver", "Exception: SIGSEGV", "CrashProcNullWrite", false, false, kTerm, "", false, false, true},
+        {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::terminate_box, "", false, false, false},
+        {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::kill_reporter, "", false, false, false},
+        {"now", "Exception: SIGSEGV", "crash_now", true, false, Answer::crash_reporter, "", false, false, false},
     };
     const char* inherited = std::getenv("ASAN_OPTIONS");
     // The sanitizer keeps its hands off the crash signals, as in a normal build, and a double free
@@ -267,7 +322,7 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
     const std::string asan = std::string(inherited ? std::string(inherited) + ":" : "") +
                              "detect_leaks=0:handle_segv=0:handle_abort=0:allow_user_segv_handler=1:abort_on_error=1";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE(std::string(c.what) + " answered " + std::to_string(static_cast<int>(c.answer)));
         std::unique_ptr<testsupport::VirtualDisplay> display;
         if (c.display) {
             if (!testsupport::VirtualDisplay::available()) {
@@ -289,8 +344,16 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         }
         testsupport::TempDir dir;
         const std::string data = disk ? disk->str() : dir.str();
+        // An earlier report, which only a whole new one may replace.
+        if (!disk)
+            testsupport::write_file(dir.file("crash.txt"), kEarlier);
         std::vector<std::string> env{"ASAN_OPTIONS=" + asan, "GLOAM_CRASH_PROC_DIR=" + dir.str(),
                                      "GLOAM_CRASH_PROC_DATA=" + data, std::string("GLOAM_CRASH_PROC_CASE=") + c.what};
+        if (std::string(c.what) == "library_overflow") {
+            ASSERT_TRUE(std::filesystem::exists(CrashProcPreloadLibrary())) << CrashProcPreloadLibrary();
+            env.push_back("LD_PRELOAD=" + CrashProcPreloadLibrary());
+            env.push_back("GLOAM_PRELOAD_GO=" + dir.file("go"));
+        }
         if (display) {
             env.push_back("DISPLAY=" + display->name());
             env.push_back("SDL_VIDEODRIVER=x11");
@@ -305,7 +368,7 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         std::unique_ptr<CrashProcServerStopped> stopped;
         if (c.sent) {
             ASSERT_TRUE(testsupport::wait_for([&] { return std::filesystem::exists(dir.file("ready")); }, 60s));
-            if (display) {
+            if (display && c.stop_server) {
                 stopped = std::make_unique<CrashProcServerStopped>(display->pid());
                 // The request under way waits for the stopped server.
                 EXPECT_TRUE(testsupport::wait_for([&] { return CrashProcSleeps(game); }, 10s));
@@ -358,17 +421,36 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         const int reporter = pidText.empty() ? -1 : std::stoi(pidText);
         std::vector<int> boxes;
         if (display && reporter > 0) {
-            EXPECT_TRUE(
-                testsupport::wait_for([&] { return !(boxes = testsupport::children_of(reporter)).empty(); }, 60s))
-                << "no crash window";
-            ::kill(reporter, SIGTERM);
+            // The box's process waits for the display's events. (A first, short-lived child may try a
+            // dialog program that is not installed.)
+            const auto shown = [&] {
+                boxes = testsupport::children_of(reporter);
+                return std::any_of(boxes.begin(), boxes.end(), [](int box) { return CrashProcSleeps(box); });
+            };
+            EXPECT_TRUE(testsupport::wait_for(shown, 60s)) << "no crash window";
+            switch (c.answer) {
+            case Answer::terminate_reporter: ::kill(reporter, SIGTERM); break;
+            case Answer::terminate_box:
+                // Each box process the reporting program has, until it ends.
+                testsupport::wait_for(
+                    [&] {
+                        for (const int box : testsupport::children_of(reporter))
+                            ::kill(box, SIGTERM);
+                        return testsupport::process_ended(reporter);
+                    },
+                    10s);
+                break;
+            case Answer::kill_reporter: ::kill(reporter, SIGKILL); break;
+            case Answer::crash_reporter: ::kill(reporter, SIGSEGV); break;
+            }
         }
         const auto answered = std::chrono::steady_clock::now();
         if (reporter > 0) {
             EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(reporter); }, 10s))
                 << "the reporting program did not end";
             for (const int box : boxes)
-                EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(box); }, 1s));
+                EXPECT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(box); }, 10s))
+                    << "the box's process " << box << " did not end";
         }
         std::cout << c.what << ": the reporting program ended "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - answered)
@@ -380,7 +462,8 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
             EXPECT_NE(box.find(c.box), std::string::npos) << box;
         }
         // The named report replaced the first one (or, without room for it, the earlier report is
-        // still whole); nothing is left aside.
+        // still whole); nothing is left aside, and the reporting program leaves no file of its own,
+        // even when it crashed.
         const std::string named = testsupport::read_file(data + "/crash.txt");
         if (c.site != nullptr)
             EXPECT_NE(named.find(c.site), std::string::npos) << named;
@@ -388,8 +471,12 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
             EXPECT_EQ(named, kEarlier);
         if (c.sent)
             EXPECT_NE(named.find(sender), std::string::npos) << named;
-        for (const auto& entry : std::filesystem::directory_iterator(data))
-            EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+        for (const auto& entry : std::filesystem::directory_iterator(data)) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(name.find(".tmp-"), std::string::npos) << entry.path();
+            EXPECT_NE(name, "crash.record");
+            EXPECT_NE(name, "crash.state");
+        }
 
         platform::instance_lock::Lock* lock = nullptr;
         EXPECT_EQ(platform::instance_lock::acquire(kCrashProcLock, lock), platform::instance_lock::Result::acquired);
@@ -397,6 +484,9 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         platform::instance_lock::set_folder("");
         if (reporter > 0 && !testsupport::process_ended(reporter))
             ::kill(reporter, SIGKILL);
+        for (const int box : boxes)
+            if (!testsupport::process_ended(box))
+                ::kill(box, SIGKILL);
     }
 }
 

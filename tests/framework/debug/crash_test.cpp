@@ -195,7 +195,7 @@ TEST(CrashHandler, ACrashWritesTheLogsStackThenTheReportAndTheDemoAndDiesByItsSi
 
     // The crash window offers "Close Now" alone: no submit host is set.
     const std::string window = testsupport::read_file(dir.file("box.txt"));
-    EXPECT_EQ(window.rfind("Fatal Error!\nAn unexpected error has occured!\n\nException: SIGSEGV", 0), 0u) << window;
+    EXPECT_EQ(window.rfind("Fatal Error!\nAn unexpected error has occurred!\n\nException: SIGSEGV", 0), 0u) << window;
 
     // The demo ends with a filler at the crash's update count.
     EXPECT_EQ(RecordedLength(dir.file("crash.dmo")), 3);
