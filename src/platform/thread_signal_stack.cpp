@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/thread.h"
 
@@ -72,13 +73,22 @@ struct StackedStart {
     ThreadStart start;
     void* argument;
 };
+struct FreeStackedStart {
+    void operator()(StackedStart* run) const { std::free(run); }
+};
 
+// The stack is held by this frame, not by a thread-local object: a thread-local with a destructor
+// registers that destructor with an allocation of the C library's, and every thread of the process
+// (those of SDL and of any library) would carry one. A thread that ends by pthread_exit or a
+// cancellation unwinds through this frame, so the stack is given back then too.
+// The record of the start lives as long as the thread: a leak checker takes a new thread's argument
+// as the thread's own, and what the caller handed over with it (a std::thread's state) stays
+// reachable through the record while the thread runs, as it would through the argument itself.
 void* run_with_signal_stack(void* arg)
 {
-    const StackedStart run = *static_cast<StackedStart*>(arg);
-    std::free(arg);
-    give_signal_stack();
-    return run.start(run.argument);
+    const std::unique_ptr<StackedStart, FreeStackedStart> run(static_cast<StackedStart*>(arg));
+    const SignalStackHolder held;
+    return run->start(run->argument);
 }
 
 } // namespace
