@@ -1,3 +1,6 @@
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -62,6 +65,19 @@ public:
 class ForkedDeathTests {
 public:
     ForkedDeathTests() { GTEST_FLAG_SET(death_test_style, "fast"); }
+    // Called first in the child: it ends without the leak checker's pass at exit. The parent's other
+    // threads (a running instance's loop, SDL's audio thread) may have held the allocator's locks at
+    // the fork, and that pass takes every one of them: it would wait for ever. The child's exit
+    // status and output are kept.
+    static void end_without_leak_check()
+    {
+        ::on_exit(
+            [](int status, void*) {
+                std::fflush(nullptr);
+                ::_exit(status);
+            },
+            nullptr);
+    }
     ~ForkedDeathTests() { GTEST_FLAG_SET(death_test_style, style_); }
     ForkedDeathTests(const ForkedDeathTests&) = delete;
     ForkedDeathTests& operator=(const ForkedDeathTests&) = delete;
@@ -245,6 +261,7 @@ TEST_F(StartupTest, ASecondStartsBoxComesAfterTheRunningInstanceCameToTheFront)
     const ForkedDeathTests forked;
     EXPECT_EXIT(
         {
+            ForkedDeathTests::end_without_leak_check();
             platform::message_box::set_responder([&](const platform::message_box::Request&) {
                 std::fprintf(stderr, "box shown %s the running one came to the front\n",
                              std::filesystem::exists(raised) ? "after" : "before");
@@ -297,6 +314,7 @@ TEST_F(StartupTest, StartsWithTheirOwnRuntimeFoldersOnOneDataFolderMeet)
     const ForkedDeathTests forked;
     EXPECT_EXIT(
         {
+            ForkedDeathTests::end_without_leak_check();
             platform::message_box::set_responder([&](const platform::message_box::Request&) {
                 std::fprintf(stderr, "box shown %s the running one came to the front\n",
                              fs::exists(raised) ? "after" : "before");
@@ -345,6 +363,7 @@ TEST_F(StartupTest, ADataFolderThatTakesNoLockLeavesTheSessionsLock)
     const ForkedDeathTests forked;
     EXPECT_EXIT(
         {
+            ForkedDeathTests::end_without_leak_check();
             HeadlessApp second;
             second.mProductName = "LoneApp";
             second.Init();
