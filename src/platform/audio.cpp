@@ -32,6 +32,7 @@ std::uint64_t step_for(std::uint32_t hz) { return (static_cast<std::uint64_t>(hz
 } // namespace
 
 struct Voice {
+    std::uint64_t serial = 0; // what its handle holds
     std::shared_ptr<const PcmBuffer> pcm;
     std::unique_ptr<Stream> stream;
     int channels = 1;
@@ -190,10 +191,15 @@ struct Mixer::Impl {
     std::vector<std::int16_t> captured;
     SDL_AudioDeviceID device = 0;
 
-    Voice* find(VoiceHandle v)
+    std::uint64_t voices_added = 0;
+
+    // The voice a handle's serial names; null for the empty handle and a removed voice.
+    Voice* find(std::uint64_t serial)
     {
+        if (serial == 0)
+            return nullptr;
         for (auto& p : voices)
-            if (p.get() == v)
+            if (p->serial == serial)
                 return p.get();
         return nullptr;
     }
@@ -300,8 +306,9 @@ VoiceHandle Mixer::insert(std::unique_ptr<Voice> voice)
     std::lock_guard<std::recursive_mutex> hold(mLock);
     if (static_cast<int>(mImpl->voices.size()) >= kVoiceLimit)
         return nullptr;
+    voice->serial = ++mImpl->voices_added;
     mImpl->voices.push_back(std::move(voice));
-    return mImpl->voices.back().get();
+    return VoiceHandle(mImpl->voices.back()->serial);
 }
 
 void Mixer::remove_voice(VoiceHandle voice)
@@ -310,7 +317,8 @@ void Mixer::remove_voice(VoiceHandle voice)
     {
         std::lock_guard<std::recursive_mutex> hold(mLock);
         auto& voices = mImpl->voices;
-        auto it = std::find_if(voices.begin(), voices.end(), [voice](const auto& p) { return p.get() == voice; });
+        auto it =
+            std::find_if(voices.begin(), voices.end(), [voice](const auto& p) { return p->serial == voice.serial_; });
         if (it == voices.end())
             return;
         gone = std::move(*it);
@@ -327,7 +335,7 @@ int Mixer::voice_count() const
 void Mixer::play(VoiceHandle voice, bool looping)
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (Voice* v = mImpl->find(voice)) {
+    if (Voice* v = mImpl->find(voice.serial_)) {
         v->playing = true;
         v->looping = looping;
     }
@@ -336,28 +344,28 @@ void Mixer::play(VoiceHandle voice, bool looping)
 void Mixer::stop(VoiceHandle voice)
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (Voice* v = mImpl->find(voice))
+    if (Voice* v = mImpl->find(voice.serial_))
         v->playing = false;
 }
 
 void Mixer::set_loop_start(VoiceHandle voice, std::int64_t frame)
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (Voice* v = mImpl->find(voice); v != nullptr && v->pcm)
+    if (Voice* v = mImpl->find(voice.serial_); v != nullptr && v->pcm)
         v->loop_start = std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(v->length - 1, 0));
 }
 
 void Mixer::set_position(VoiceHandle voice, std::int64_t frame)
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (Voice* v = mImpl->find(voice))
+    if (Voice* v = mImpl->find(voice.serial_))
         v->seek(frame);
 }
 
 std::int64_t Mixer::position(VoiceHandle voice) const
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (Voice* v = mImpl->find(voice))
+    if (Voice* v = mImpl->find(voice.serial_))
         return static_cast<std::int64_t>(v->pos >> 32);
     return 0;
 }
@@ -365,7 +373,7 @@ std::int64_t Mixer::position(VoiceHandle voice) const
 bool Mixer::is_playing(VoiceHandle voice) const
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    Voice* v = mImpl->find(voice);
+    Voice* v = mImpl->find(voice.serial_);
     return v != nullptr && v->playing;
 }
 
@@ -384,7 +392,7 @@ void Mixer::set_volume(VoiceHandle voice, int hundredths_db)
 void Mixer::set_linear_gain(VoiceHandle voice, double gain)
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (Voice* v = mImpl->find(voice))
+    if (Voice* v = mImpl->find(voice.serial_))
         v->gain = std::isfinite(gain) ? std::clamp(gain, 0.0, 1.0) : 0.0;
 }
 
@@ -392,7 +400,7 @@ void Mixer::set_pan(VoiceHandle voice, int pan)
 {
     pan = std::clamp(pan, -10000, 10000);
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (Voice* v = mImpl->find(voice)) {
+    if (Voice* v = mImpl->find(voice.serial_)) {
         v->pan_left = pan > 0 ? gain_of(-pan) : 1.0;
         v->pan_right = pan < 0 ? gain_of(pan) : 1.0;
     }
@@ -402,7 +410,7 @@ void Mixer::set_frequency(VoiceHandle voice, std::uint32_t hz)
 {
     hz = std::clamp<std::uint32_t>(hz, 1, 1000000);
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    if (Voice* v = mImpl->find(voice)) {
+    if (Voice* v = mImpl->find(voice.serial_)) {
         v->hz = hz;
         v->step = step_for(hz);
     }
@@ -411,7 +419,7 @@ void Mixer::set_frequency(VoiceHandle voice, std::uint32_t hz)
 std::uint32_t Mixer::frequency(VoiceHandle voice) const
 {
     std::lock_guard<std::recursive_mutex> hold(mLock);
-    Voice* v = mImpl->find(voice);
+    Voice* v = mImpl->find(voice.serial_);
     return v != nullptr ? v->hz : 0;
 }
 

@@ -28,6 +28,7 @@
 // device was given.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -77,8 +78,23 @@ public:
 };
 
 struct Voice;
-// A voice of one mixer; valid from add_* until remove_voice.
-using VoiceHandle = Voice*;
+class Mixer;
+// A voice of one mixer; valid from add_* until remove_voice. A handle names one voice only: a
+// removed voice's handle never names a voice added after it (operations on it are ignored), even
+// where the new voice takes the removed one's place. The empty handle (null) names none.
+class VoiceHandle {
+public:
+    constexpr VoiceHandle() = default;
+    constexpr VoiceHandle(std::nullptr_t) {}
+    explicit operator bool() const { return serial_ != 0; }
+    friend bool operator==(VoiceHandle, VoiceHandle) = default;
+    friend bool operator==(VoiceHandle handle, std::nullptr_t) { return handle.serial_ == 0; }
+
+private:
+    friend class Mixer;
+    explicit constexpr VoiceHandle(std::uint64_t serial) : serial_(serial) {}
+    std::uint64_t serial_ = 0; // the mixer's count of voices added, at this one's addition
+};
 
 class Mixer {
 public:

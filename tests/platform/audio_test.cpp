@@ -241,10 +241,14 @@ TEST(AudioMixerTest, RefusesBadFormatsAndVoicesPastTheLimit)
     EXPECT_EQ(std::count(voices.begin(), voices.end(), nullptr), 0);
     EXPECT_EQ(mixer->add_voice(pcm), nullptr);
     mixer->remove_voice(voices[5]);
-    EXPECT_NE(mixer->add_voice(pcm), nullptr) << "a removed voice frees its place";
-    // Operations on a removed voice are ignored.
+    const VoiceHandle replacement = mixer->add_voice(pcm);
+    EXPECT_NE(replacement, nullptr) << "a removed voice frees its place";
+    // Operations on a removed voice are ignored, and they never reach the voice that took its
+    // place (which the allocator may have put at the removed one's address).
+    EXPECT_NE(replacement, voices[5]);
     mixer->play(voices[5], true);
     EXPECT_FALSE(mixer->is_playing(voices[5]));
+    EXPECT_FALSE(mixer->is_playing(replacement));
 }
 
 // Counts up from 0, one frame per value, for `length` frames.
