@@ -31,7 +31,6 @@ void* pinned_main(void* arg)
     const int go = run->go;
     pthread_mutex_unlock(&run->mutex);
     if (go > 0) {
-        give_signal_stack();
         // The highest priority the process may take; refused without privileges, which is fine.
         sched_param param{};
         param.sched_priority = sched_get_priority_max(SCHED_FIFO);
@@ -112,7 +111,6 @@ bool allow_processors(const std::vector<int>& processors)
 std::thread start(std::function<void()> fn)
 {
     return std::thread([creators = t_before_pin, fn = std::move(fn)] {
-        give_signal_stack();
         take_processors(creators);
         fn();
     });
@@ -154,7 +152,6 @@ void* timed_main(void* arg)
     auto* holder = static_cast<std::shared_ptr<TimedRun>*>(arg);
     std::shared_ptr<TimedRun> run = std::move(*holder);
     delete holder;
-    give_signal_stack();
     take_processors(run->creators);
     run->fn();
     run->done.store(true, std::memory_order_release);

@@ -46,7 +46,8 @@ bool allow_processors(const std::vector<int>& processors);
 
 // Gives the calling thread an alternate stack for signal handlers, kept until the thread ends, so
 // that a crash by a stack overflow on it still reaches the crash handler. A stack the thread has
-// already (a sanitizer's) is kept.
+// already (a sanitizer's, or the one every thread made through pthread_create gets) is kept: the
+// thread that needs this call is the one no pthread_create made, the program's main thread.
 void give_signal_stack();
 
 void sleep_ms(std::uint32_t ms);
