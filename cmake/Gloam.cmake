@@ -150,17 +150,62 @@ function(gloam_tests)
            COMMAND Python3::Interpreter ${check} --scan ${planted}/distinct_names.cpp ${planted}/helper_external.cpp)
 
   # The framework's 256-bit code (the AVX2 blend rows) clears the upper halves of the vector
-  # registers on every way out, checked in this build's own machine code; the planted listing shows
-  # that the check finds a tail jump, a branch and a call that leave them dirty.
+  # registers on every way out, checked in this build's own machine code; the planted listings show
+  # that the check finds a tail jump, a branch and a call that leave them dirty, that it tells apart
+  # functions of one name (in different objects or sections), sees an unlinked tail jump, and reads
+  # llvm-objdump's listing (which a clang build's CMAKE_OBJDUMP is) as well as GNU objdump's.
   set(upper_check ${PROJECT_SOURCE_DIR}/tools/check_upper_state.py)
   add_test(NAME UpperState.PlantedDirtyExitsAreFound
            COMMAND Python3::Interpreter ${upper_check} --listing ${tests_root}/data/upper_state/dirty_exits.txt)
   set_tests_properties(UpperState.PlantedDirtyExitsAreFound PROPERTIES
                        PASS_REGULAR_EXPRESSION "TailJumpAfterWideLoop[^\n]* at 1c: jmp[^\n]*\n[^\n]*OneBranchSkipsTheClear[^\n]* at 30: ret\n[^\n]*CallWithDirtyUppers[^\n]* at 64: call[^\n]*\n4 functions with wide registers checked, 3 dirty exits")
+  add_test(NAME UpperState.RepeatedNamesUnlinkedJumpsAndLlvmListingsAreRead
+           COMMAND Python3::Interpreter ${upper_check} --listing ${tests_root}/data/upper_state/repeated_names.txt
+                   ${tests_root}/data/upper_state/llvm_listing.txt)
+  set_tests_properties(UpperState.RepeatedNamesUnlinkedJumpsAndLlvmListingsAreRead PROPERTIES
+                       PASS_REGULAR_EXPRESSION "\\(first\\.o \\.text\\): planted::Row[^\n]* at 4: ret\n[^\n]*\\(second\\.o \\.text\\.tail\\): planted::TailJump[^\n]* at 8: jmp[^\n]*\n[^\n]*\\(planted\\.o \\.text\\): planted::BranchSkipsTheClear[^\n]* at 10: retq\n4 functions with wide registers checked, 3 dirty exits")
   if(CMAKE_OBJDUMP AND CMAKE_SYSTEM_PROCESSOR MATCHES "x86_64|AMD64|i.86")
     add_test(NAME UpperState.FrameworkWideCodeClearsTheUpperHalvesOnEveryExit
              COMMAND Python3::Interpreter ${upper_check} --expect-wide --objdump ${CMAKE_OBJDUMP}
                      $<TARGET_FILE:gloam_framework>)
+    # The compiler adds the clears a source leaves out when it optimises (clang always, GCC from
+    # -O2), so the library above shows only what the compiler made of the source. The framework's
+    # sources with 256-bit code are compiled again without those additions (-mno-vzeroupper), at this
+    # build's optimisation and unoptimised, and without the sanitizers, whose calls are no part of
+    # the source; a planted source that leaves out one clear shows that such an object is read.
+    get_target_property(framework_sources gloam_framework SOURCES)
+    set(wide_sources "")
+    foreach(src ${framework_sources})
+      file(STRINGS ${src} wide_lines REGEX "__m256|target\\(\"avx")
+      if(wide_lines)
+        list(APPEND wide_sources ${src})
+      endif()
+    endforeach()
+    set(planted ${tests_root}/data/upper_state/missing_clear.cpp)
+    get_directory_property(options COMPILE_OPTIONS)
+    list(FILTER options EXCLUDE REGEX "sanitize")
+    foreach(level optimised unoptimised)
+      set(level_options ${options} -mno-vzeroupper)
+      if(level STREQUAL "unoptimised")
+        list(APPEND level_options -O0)
+      endif()
+      add_library(gloam_upper_state_${level} OBJECT ${wide_sources})
+      add_library(gloam_upper_state_planted_${level} OBJECT ${planted})
+      foreach(target gloam_upper_state_${level} gloam_upper_state_planted_${level})
+        target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+        set_target_properties(${target} PROPERTIES COMPILE_OPTIONS "${level_options}")
+      endforeach()
+      add_test(NAME UpperState.FrameworkWideSourcesClearTheUpperHalvesThemselves.${level}
+               COMMAND Python3::Interpreter ${upper_check} --expect-wide --objdump ${CMAKE_OBJDUMP}
+                       $<TARGET_OBJECTS:gloam_upper_state_${level}>
+               COMMAND_EXPAND_LISTS)
+      add_test(NAME UpperState.PlantedMissingClearIsFound.${level}
+               COMMAND Python3::Interpreter ${upper_check} --expect-wide --objdump ${CMAKE_OBJDUMP}
+                       $<TARGET_OBJECTS:gloam_upper_state_planted_${level}>
+               COMMAND_EXPAND_LISTS)
+      set_tests_properties(UpperState.PlantedMissingClearIsFound.${level} PROPERTIES
+                           PASS_REGULAR_EXPRESSION "upper_planted::RowWithoutClear[^\n]* leaves 256-bit code with dirty upper halves at [0-9a-f]+: retq?\n2 functions with wide registers checked, 1 dirty exits")
+    endforeach()
   endif()
 endfunction()
 

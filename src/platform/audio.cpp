@@ -29,6 +29,10 @@ constexpr double kFixedOne = 4294967296.0;
 
 std::uint64_t step_for(std::uint32_t hz) { return (static_cast<std::uint64_t>(hz) << 32) / kOutputRate; }
 
+// Voices added by every mixer of the process: a handle's serial is unique across mixers, so a handle
+// of one mixer never names a voice of another.
+std::atomic<std::uint64_t> g_audio_voices_added{0};
+
 } // namespace
 
 struct Voice {
@@ -191,8 +195,6 @@ struct Mixer::Impl {
     std::vector<std::int16_t> captured;
     SDL_AudioDeviceID device = 0;
 
-    std::uint64_t voices_added = 0;
-
     // The voice a handle's serial names; null for the empty handle and a removed voice.
     Voice* find(std::uint64_t serial)
     {
@@ -306,7 +308,7 @@ VoiceHandle Mixer::insert(std::unique_ptr<Voice> voice)
     std::lock_guard<std::recursive_mutex> hold(mLock);
     if (static_cast<int>(mImpl->voices.size()) >= kVoiceLimit)
         return nullptr;
-    voice->serial = ++mImpl->voices_added;
+    voice->serial = g_audio_voices_added.fetch_add(1, std::memory_order_relaxed) + 1;
     mImpl->voices.push_back(std::move(voice));
     return VoiceHandle(mImpl->voices.back()->serial);
 }

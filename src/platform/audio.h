@@ -81,7 +81,8 @@ struct Voice;
 class Mixer;
 // A voice of one mixer; valid from add_* until remove_voice. A handle names one voice only: a
 // removed voice's handle never names a voice added after it (operations on it are ignored), even
-// where the new voice takes the removed one's place. The empty handle (null) names none.
+// where the new voice takes the removed one's place, and a handle given to another mixer names none
+// of its voices. The empty handle (null) names none.
 class VoiceHandle {
 public:
     constexpr VoiceHandle() = default;
@@ -93,7 +94,7 @@ public:
 private:
     friend class Mixer;
     explicit constexpr VoiceHandle(std::uint64_t serial) : serial_(serial) {}
-    std::uint64_t serial_ = 0; // the mixer's count of voices added, at this one's addition
+    std::uint64_t serial_ = 0; // the process's count of voices added, at this one's addition
 };
 
 class Mixer {

@@ -251,6 +251,32 @@ TEST(AudioMixerTest, RefusesBadFormatsAndVoicesPastTheLimit)
     EXPECT_FALSE(mixer->is_playing(replacement));
 }
 
+// Each mixer has voices of its own: a handle of one, given to another, names none of its voices,
+// so a stop, play or removal meant for one mixer's sound never reaches another's.
+TEST(AudioMixerTest, AHandleOfOneMixerNamesNoVoiceOfAnother)
+{
+    auto first = Mixer::create_offline();
+    auto second = Mixer::create_offline();
+    auto pcm = Pcm16(1, kOutputRate, {1000, 2000, 3000});
+    const VoiceHandle mine = first->add_voice(pcm);
+    const VoiceHandle theirs = second->add_voice(pcm);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_NE(mine, theirs);
+    second->play(mine, true);
+    second->set_position(mine, 2);
+    second->set_frequency(mine, 1000);
+    EXPECT_FALSE(second->is_playing(mine));
+    EXPECT_EQ(second->frequency(mine), 0u);
+    EXPECT_FALSE(second->is_playing(theirs));
+    EXPECT_EQ(second->position(theirs), 0);
+    EXPECT_EQ(second->frequency(theirs), static_cast<std::uint32_t>(kOutputRate));
+    EXPECT_EQ(Mix(*second, 3), std::vector<std::int16_t>(6, 0)) << "nothing plays in the second mixer";
+    second->remove_voice(mine);
+    EXPECT_EQ(second->voice_count(), 1);
+    EXPECT_EQ(first->voice_count(), 1);
+}
+
 // Counts up from 0, one frame per value, for `length` frames.
 class RampStream : public Stream {
 public:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/graphics/graphics.h"
 #include "framework/graphics/memory_image.h"
 
 namespace ravel::gloam::gui {
@@ -344,20 +343,9 @@ void draw_textured_triangle(Wren::MemoryImage& dest, Wren::MemoryImage& texture,
     const PixelView from = pixel_view(texture);
     for (const TexTriangle& t : triangles)
         rasterize_triangle(to, from, t[0], t[1], t[2]);
-}
-
-void draw_textured_triangle(Wren::Graphics& g, Wren::MemoryImage& texture, const TexVertex& a, const TexVertex& b,
-                            const TexVertex& c)
-{
-    auto* dest = dynamic_cast<Wren::MemoryImage*>(g.GetTarget());
-    if (dest == nullptr)
-        return;
-    const auto shifted = [&g](TexVertex v) {
-        v.x += g.mTranslateX;
-        v.y += g.mTranslateY;
-        return v;
-    };
-    draw_textured_triangle(*dest, texture, shifted(a), shifted(b), shifted(c));
+    // What is made from the pixels (the kept additive contributions, the textures) must be made anew.
+    if (!triangles.empty())
+        dest.MarkBitsChanged();
 }
 
 std::array<float, 4> average_color(const PixelView& texture, const std::array<PointF, 4>& quad)

@@ -13,7 +13,7 @@
 //   result; every channel is limited to 255 and rounded (with a tiny upward bias so that
 //   coverages adding to one give full alpha despite rounding). Pixels outside are never touched.
 // - The average under a pixel is taken over the part of its texel quad that lies on the texture.
-// - Pure functions over the given buffers: several threads may draw at once into different
+// - Functions over the given pictures only: several threads may draw at once into different
 //   pictures (nothing here touches the display or a shared cache).
 #pragma once
 
@@ -24,7 +24,6 @@
 #include "base/math.h"
 
 namespace Wren {
-class Graphics;
 class MemoryImage;
 } // namespace Wren
 
@@ -66,11 +65,9 @@ std::vector<TexTriangle> clip_triangles(const std::vector<TexTriangle>& triangle
 void rasterize_triangle(const PixelView& dest, const PixelView& texture, const TexVertex& a, const TexVertex& b,
                         const TexVertex& c);
 
-// Clips to the texture and fills. The Graphics form draws into the context's target, which must be
-// a memory picture (nothing happens otherwise), shifted by its translation.
+// Clips to the texture and fills, then marks the destination's pixels changed, so that nothing made
+// from its old pixels (its kept additive contributions, its textures) is drawn again.
 void draw_textured_triangle(Wren::MemoryImage& dest, Wren::MemoryImage& texture, const TexVertex& a, const TexVertex& b,
-                            const TexVertex& c);
-void draw_textured_triangle(Wren::Graphics& g, Wren::MemoryImage& texture, const TexVertex& a, const TexVertex& b,
                             const TexVertex& c);
 
 // The area-weighted average of the texels under a quad given in texel coordinates: red, green and

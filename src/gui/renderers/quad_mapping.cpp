@@ -154,7 +154,6 @@ boost::shared_ptr<Wren::MemoryImage> map_onto_quad(const logic::QuadTransform& t
             draw_textured_triangle(*image, picture, c0, c1, c3);
             draw_textured_triangle(*image, picture, c2, c1, c3);
         }
-    image->MarkBitsChanged();
     return image;
 }
 

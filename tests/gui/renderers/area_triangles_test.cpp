@@ -1,6 +1,6 @@
 // Area-sampled textured triangles: coverage adds up across shared edges, reduction averages the
-// texels, transparent texels and partial coverage do not darken, clipping to the texture, and
-// drawing from several threads at once.
+// texels, transparent texels and partial coverage do not darken, clipping to the texture, drawing
+// from several threads at once, and what is kept from a picture's old pixels going with them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -141,16 +141,27 @@ TEST(AreaTrianglesTest, threads_drawing_into_their_own_pictures_get_the_single_t
         EXPECT_TRUE(std::equal(r->GetBits(), r->GetBits() + 48 * 48, expected->GetBits()));
 }
 
-TEST(AreaTrianglesTest, the_graphics_form_draws_into_its_memory_target_with_its_translation)
+// A picture drawn additively again and again keeps what its pixels add; triangles drawn into it
+// afterwards must show in its next additive draw as in a picture that never kept anything.
+TEST(AreaTrianglesTest, a_picture_drawn_additively_after_triangles_shows_them)
 {
-    auto dest = pixels::filled(3, 3, 0);
-    auto white = pixels::filled(1, 1, 0xffffffffu);
-    Wren::Graphics g(dest.get());
-    g.Translate(1, 2);
-    draw_textured_triangle(g, *white, {0, 0, 0, 0}, {1, 0, 1, 0}, {0, 1, 0, 1});
-    draw_textured_triangle(g, *white, {1, 1, 1, 1}, {1, 0, 1, 0}, {0, 1, 0, 1});
-    EXPECT_EQ(pixels::at(*dest, 1, 2), 0xffffffffu);
-    EXPECT_EQ(pixels::at(*dest, 0, 0), 0u);
+    const auto picture = [] { return pixels::filled(4, 4, 0x80204060u); };
+    const auto drawn_additively = [](Wren::MemoryImage& src) {
+        auto screen = pixels::filled(4, 4, 0xff101010u);
+        Wren::Graphics g(screen.get());
+        g.SetDrawMode(Wren::DRAWMODE_ADDITIVE);
+        g.DrawImage(&src, 0, 0);
+        return std::vector<std::uint32_t>(screen->GetBits(), screen->GetBits() + 16);
+    };
+    auto orange = pixels::filled(1, 1, 0xffff8000u);
+    auto kept = picture();
+    drawn_additively(*kept);
+    drawn_additively(*kept);
+    ASSERT_NE(kept->mAddContributions, nullptr) << "the second additive draw keeps the contributions";
+    draw_quad(*kept, *orange, 0.5f, 0.5f, 3.5f, 3.5f);
+    auto fresh = picture();
+    draw_quad(*fresh, *orange, 0.5f, 0.5f, 3.5f, 3.5f);
+    EXPECT_EQ(drawn_additively(*kept), drawn_additively(*fresh));
 }
 
 } // namespace
