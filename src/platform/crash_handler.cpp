@@ -349,16 +349,20 @@ void crash_start_reporting_program(int ending_signal)
 // ---- The unwinding, last and guarded ---------------------------------------------------------------
 
 // A stack that the crash damaged (a saved frame pointer overwritten by a buffer overrun) can make
-// the unwinder itself fault. The crash signals are let through while it runs on the crashing
-// thread, and such a fault jumps back here: the frames found before it are kept.
+// the unwinder itself fault, and the stack scan may meet memory that went away under it. The crash
+// signals are let through while either runs on the crashing thread, and such a fault jumps back
+// here: the frames found before it are kept.
 sigjmp_buf g_unwind_return;
 std::atomic<bool> g_unwinding{false};
 
-__attribute__((noinline)) int crash_unwind(void** frames, int capacity)
+// Runs `walk` (which stores each frame it finds in `frames` before it looks for the next, and
+// returns the new count) under that guard. `frames[from .. capacity)` must be null before; after a
+// fault, the frames up to the first null one are kept and `fault_note` is told.
+template <typename Walk>
+__attribute__((noinline)) int crash_guarded_walk(void** frames, int from, int capacity, const char* fault_note,
+                                                 Walk walk)
 {
-    for (int i = 0; i < capacity; ++i)
-        frames[i] = nullptr;
-    volatile int found = 0;
+    volatile int found = from;
     if (sigsetjmp(g_unwind_return, 1) == 0) {
         sigset_t faults;
         sigemptyset(&faults);
@@ -368,19 +372,36 @@ __attribute__((noinline)) int crash_unwind(void** frames, int capacity)
         sigset_t before;
         g_unwinding.store(true);
         pthread_sigmask(SIG_UNBLOCK, &faults, &before);
-        found = ::backtrace(frames, capacity);
+        found = walk();
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     } else {
-        // Back from a fault inside the unwinder (the mask as it was before): each frame it found
-        // was stored before it looked for the next.
-        int kept = 0;
+        // Back from a fault inside the walk, with the mask as it was before.
+        int kept = from;
         while (kept < capacity && frames[kept] != nullptr)
             ++kept;
         found = kept;
-        crash_note("crash report: the stack is damaged; the frames found before it are reported\n");
+        crash_note(fault_note);
     }
     g_unwinding.store(false);
     return found;
+}
+
+int crash_unwind(void** frames, int capacity)
+{
+    for (int i = 0; i < capacity; ++i)
+        frames[i] = nullptr;
+    return crash_guarded_walk(frames, 0, capacity,
+                              "crash report: the stack is damaged; the frames found before it are reported\n",
+                              [frames, capacity] { return ::backtrace(frames, capacity); });
+}
+
+// The callers of code of no module, read from the stack (platform/crash_stack_scan.h), guarded.
+int crash_scan_stack(void** frames, int first, int count, std::uintptr_t sp)
+{
+    return crash_guarded_walk(frames, count, crash_max_frames,
+                              "crash report: the stack could not be read to its end; the frames found before are "
+                              "reported\n",
+                              [=] { return complete_stack_by_scan(frames, first, count, crash_max_frames, sp); });
 }
 
 // Writes the first report and the record of `info`; true when the record is on disk.
@@ -435,7 +456,7 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     }
     if (first >= n)
         first = 0;
-    n = complete_stack_by_scan(g_crash_frames, first, n, crash_max_frames, g_registers.valid ? g_registers.rsp : 0);
+    n = crash_scan_stack(g_crash_frames, first, n, g_registers.valid ? g_registers.rsp : 0);
     info.frames = g_crash_frames + first;
     info.frame_count = n - first;
     if (!g_registers.valid && info.frame_count > 0)

@@ -142,16 +142,38 @@ __attribute__((noinline)) void CrashProcDisplayCalls(const std::string& dir)
         platform::clipboard::text();
 }
 
-// Code of no module, without unwinding tables (as a graphics driver compiles its shaders at run
-// time), that writes through a null pointer: the unwinder stops at it.
+// `code` copied into memory of no module, without unwinding tables (as a graphics driver compiles
+// its shaders at run time): the unwinder stops at it. Null when no such memory could be had.
+template <std::size_t N>
+void (*CrashProcForeignPage(const unsigned char (&code)[N]))()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return nullptr;
+    std::memcpy(page, code, N);
+    return reinterpret_cast<void (*)()>(page);
+}
+
+// Code of no module that writes through a null pointer.
 __attribute__((noinline)) void CrashProcForeignCode()
 {
     // movb $0, 0x0; ret
     static const unsigned char code[] = {0xC6, 0x04, 0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC3};
-    void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(page, MAP_FAILED);
-    std::memcpy(page, code, sizeof code);
-    void (*volatile run)() = reinterpret_cast<void (*)()>(page);
+    void (*volatile run)() = CrashProcForeignPage(code);
+    ASSERT_NE(run, nullptr);
+    run();
+    testsupport::write_file(std::string(std::getenv("GLOAM_CRASH_PROC_DIR")) + "/not crashed", "");
+}
+
+// Code of no module that calls itself without end, a page of stack a call: on a thread, the
+// overflow leaves the stack pointer in the thread's guard page.
+__attribute__((noinline)) void CrashProcForeignOverflow()
+{
+    // start: subq $0x1000, %rsp; movb $0, (%rsp); call start; ret
+    static const unsigned char code[] = {0x48, 0x81, 0xEC, 0x00, 0x10, 0x00, 0x00, 0xC6, 0x04,
+                                         0x24, 0x00, 0xE8, 0xF0, 0xFF, 0xFF, 0xFF, 0xC3};
+    void (*volatile run)() = CrashProcForeignPage(code);
+    ASSERT_NE(run, nullptr);
     run();
     testsupport::write_file(std::string(std::getenv("GLOAM_CRASH_PROC_DIR")) + "/not crashed", "");
 }
@@ -228,6 +250,8 @@ TEST(CrashProcChild, Scenario)
         platform::debug::crash_now();
     else if (what == "foreign_code")
         CrashProcForeignCode();
+    else if (what == "foreign_overflow")
+        platform::thread::start(&CrashProcForeignOverflow).join();
     else if (what == "library_overflow")
         CrashProcLetLibraryGo(dir);
     else
@@ -307,6 +331,8 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         {"library_overflow", "Exception: SIGSEGV", "gloam_preload_recurse", true, false, kTerm, "", false, false,
          false},
         {"foreign_code", "Exception: SIGSEGV", "CrashProcForeignCode", false, false, kTerm, "", false, false, false},
+        {"foreign_overflow", "Exception: SIGSEGV", "CrashProcForeignOverflow", false, false, kTerm, "", false, false,
+         false},
         {"damaged_frame", "Exception: SIGSEGV", "CrashProcDamagedFrame", false, false, kTerm, "", false, false, false},
         {"full_disk", kEarlier, nullptr, false, false, kTerm, "No crash report could be kept", true, false, false},
         {"descriptors", "Exception: SIGSEGV", "CrashProcNullWrite", false, false, kTerm, "", false, false, false},
