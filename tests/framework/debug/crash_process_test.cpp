@@ -35,6 +35,7 @@
 #include "framework/debug/crash_handler.h"
 #include "platform/clipboard.h"
 #include "platform/crash_handler.h"
+#include "platform/crash_leftovers.h"
 #include "platform/fs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -204,6 +205,10 @@ TEST(CrashProcChild, Report)
     const std::string dir = dirText;
     platform::termination::install_termination_handler();
     testsupport::write_file(dir + "/reporter.pid", std::to_string(::getpid()));
+    // A reporting program that is killed before it gets to the record.
+    if (std::getenv("GLOAM_CRASH_PROC_REPORTER_STALLS") != nullptr)
+        for (;;)
+            platform::thread::sleep_ms(1000);
     // Without a display the box is kept in a file for the test.
     if (std::string(std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "") == "dummy")
         platform::message_box::set_responder([dir](const platform::message_box::Request& r) {
@@ -543,6 +548,14 @@ TEST(CrashProcess, AFramesLongNameIsCutAtTheWindowsWidth)
     EXPECT_NE(texts[0].find(std::string(60, 'x')), std::string::npos) << texts[0];
 }
 
+// The sanitizer's options of a crashing child: it keeps its hands off the crash signals.
+std::string CrashProcChildAsan()
+{
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(inherited ? std::string(inherited) + ":" : "") +
+           "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1";
+}
+
 // A crash before the application's data folder is known reports in the user's data folder, not in
 // the folder the program was started in (an installation's, which a player cannot write).
 TEST(CrashProcess, ACrashBeforeTheDataFolderIsKnownReportsInTheUsersDataFolder)
@@ -551,13 +564,10 @@ TEST(CrashProcess, ACrashBeforeTheDataFolderIsKnownReportsInTheUsersDataFolder)
     const std::string started = dir.file("installed");
     const std::string data = dir.file("data");
     std::filesystem::create_directories(started);
-    const char* inherited = std::getenv("ASAN_OPTIONS");
     const int game =
         testsupport::start_child(platform::fs::program_path(), {"--gtest_filter=CrashProcChild.Scenario"},
-                                 {"ASAN_OPTIONS=" + std::string(inherited ? std::string(inherited) + ":" : "") +
-                                      "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1",
-                                  "GLOAM_CRASH_PROC_DIR=" + dir.str(), "GLOAM_CRASH_PROC_CASE=early",
-                                  "XDG_DATA_HOME=" + data, "SDL_VIDEODRIVER=dummy"},
+                                 {CrashProcChildAsan(), "GLOAM_CRASH_PROC_DIR=" + dir.str(),
+                                  "GLOAM_CRASH_PROC_CASE=early", "XDG_DATA_HOME=" + data, "SDL_VIDEODRIVER=dummy"},
                                  started);
     ASSERT_GT(game, 0);
     testsupport::wait_child(game);
@@ -570,6 +580,89 @@ TEST(CrashProcess, ACrashBeforeTheDataFolderIsKnownReportsInTheUsersDataFolder)
                                           std::chrono::seconds(30)));
     EXPECT_EQ(testsupport::read_file(data + "/crash.txt").rfind("Exception: SIGSEGV", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(started + "/crash.txt"));
+}
+
+} // namespace
+
+namespace {
+
+// A reporting program killed before it read the record leaves the crash's record and state. A start
+// leaves them while it runs (it may still read them), removes them once it is gone, and removes
+// what it cannot read as well (a cut record, a writer's aside file), never the report itself or a
+// file that only begins like the crash's files.
+TEST(CrashProcess, TheFilesOfACrashWhoseReporterIsGoneAreRemovedByTheNextStart)
+{
+    using namespace std::chrono_literals;
+    testsupport::TempDir dir;
+    const int game = testsupport::start_child(platform::fs::program_path(), {"--gtest_filter=CrashProcChild.Scenario"},
+                                              {CrashProcChildAsan(), "GLOAM_CRASH_PROC_DIR=" + dir.str(),
+                                               "GLOAM_CRASH_PROC_CASE=now", "GLOAM_CRASH_PROC_REPORTER_STALLS=1",
+                                               "SDL_VIDEODRIVER=dummy"});
+    ASSERT_GT(game, 0);
+    testsupport::wait_child(game);
+    std::string pidText;
+    ASSERT_TRUE(testsupport::wait_for(
+        [&] { return !(pidText = testsupport::read_file(dir.file("reporter.pid"))).empty(); }, 30s));
+    const int reporter = std::stoi(pidText);
+    const auto left = [&dir](const char* name) { return std::filesystem::exists(dir.file(name)); };
+    EXPECT_TRUE(left("crash.record"));
+    EXPECT_TRUE(left("crash.state"));
+
+    EXPECT_FALSE(platform::debug::remove_ended_crash_files(dir.str())) << "the reporting program still runs";
+    EXPECT_TRUE(left("crash.record"));
+    EXPECT_TRUE(left("crash.state"));
+
+    ::kill(reporter, SIGKILL);
+    ASSERT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(reporter); }, 30s));
+    EXPECT_TRUE(platform::debug::remove_ended_crash_files(dir.str()));
+    EXPECT_FALSE(left("crash.record"));
+    EXPECT_FALSE(left("crash.state"));
+    EXPECT_TRUE(left("crash.txt"));
+
+    testsupport::write_file(dir.file("crash.record"), "crash record 1\nsignal 1");
+    testsupport::write_file(dir.file("crash.state"), "\xff\xfe");
+    testsupport::write_file(dir.file("crash.record.tmp-4242"), "crash record 1\n");
+    testsupport::write_file(dir.file("crash.recording"), "kept");
+    EXPECT_TRUE(platform::debug::remove_ended_crash_files(dir.str()));
+    for (const char* gone : {"crash.record", "crash.state", "crash.record.tmp-4242"})
+        EXPECT_FALSE(left(gone)) << gone;
+    EXPECT_TRUE(left("crash.recording"));
+    EXPECT_TRUE(left("crash.txt"));
+}
+
+// The reporting program takes the state that names the record's crash, and no other: a state left
+// by an earlier crash (its reporting program killed early) never goes into another crash's report.
+TEST(CrashProcess, AReportCarriesOnlyTheStateOfItsOwnCrash)
+{
+    struct Case {
+        const char* state_crash; // the state's "crash" entry; null: none
+        bool taken;
+    } cases[] = {
+        {"4242 31", true},
+        {"4242 30", false}, // another crash of a process with that id
+        {"4243 31", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state_crash ? c.state_crash : "no crash entry");
+        testsupport::TempDir dir;
+        // The serial is written in hexadecimal: 0x1f is 31.
+        testsupport::write_file(dir.file("crash.record"),
+                                "crash record 1\nsignal 11\ncrash 4242 1F\ndescription SIGSEGV\nend\n");
+        const std::string intro = "A state's own introduction";
+        std::string state = "crashIntroText " + std::to_string(intro.size()) + "\n" + intro + "\n";
+        if (c.state_crash != nullptr)
+            state += "crash " + std::to_string(std::strlen(c.state_crash)) + "\n" + c.state_crash + "\n";
+        testsupport::write_file(dir.file("crash.state"), state);
+        const testsupport::ChildResult reporter = testsupport::run_child(
+            platform::fs::program_path(), {"--gtest_filter=CrashProcChild.Report", "11", dir.file("crash.record")},
+            {"GLOAM_CRASH_PROC_DIR=" + dir.str(), "SDL_VIDEODRIVER=dummy"}, 120);
+        EXPECT_TRUE(reporter.exited && reporter.exit_code == 0);
+        const std::string box = testsupport::read_file(dir.file("box.txt"));
+        EXPECT_EQ(box.rfind("Fatal Error!\n", 0), 0u) << box;
+        EXPECT_EQ(box.find(intro) != std::string::npos, c.taken) << box;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("crash.state")));
+    }
 }
 
 } // namespace
