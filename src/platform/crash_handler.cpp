@@ -596,8 +596,9 @@ CrashCallback install_crash_handler(CrashCallback callback)
         void* warm[4];
         ::backtrace(warm, 4);
         crash_settings::prepare();
-        // An alternate stack, so that a stack overflow can still be reported (threads started by
-        // platform/thread.h get theirs).
+        // An alternate stack for the main thread, so that a stack overflow on it can still be
+        // reported (every thread made through pthread_create gets its own as it starts; threads
+        // the C library starts inside itself, as timer_create's SIGEV_THREAD ones, get none).
         thread::give_signal_stack();
         crash_keep_reserve();
         for (int sig : crash_signals) {
