@@ -22,6 +22,7 @@
 #include <string>
 
 #include "platform/audio.h"
+#include "platform/crash_leftovers.h"
 #include "platform/crash_modules.h"
 #include "platform/crash_settings.h"
 #include "platform/crash_stack_scan.h"
@@ -221,6 +222,18 @@ bool crash_write_record(const CrashInfo& info)
     return crash_write_file(crash_record_name, out.data(), out.size());
 }
 
+// The crash's hold on its files (platform/crash_leftovers.h), taken before the first of them is
+// written and handed to the reporting program; -1 without one.
+int g_crash_hold = -1;
+
+void crash_take_hold()
+{
+    char folder_buffer[crash_settings::path_bytes];
+    SafeText folder(folder_buffer, sizeof folder_buffer);
+    if (g_crash_hold < 0 && crash_report_folder_path(folder))
+        g_crash_hold = hold_crash_files(folder.data());
+}
+
 // Removes a record an earlier crash may have left: the reporting program must not take it for
 // this crash's.
 void crash_remove_record()
@@ -312,25 +325,32 @@ void crash_start_reporting_program(int ending_signal)
     int started[2];
     if (::pipe2(started, O_CLOEXEC) != 0)
         return;
+    // The pipe's end lands above the hold's place, so that moving the hold there closes neither.
+    constexpr int kStartedAt = crash_hold_descriptor + 1;
     const pid_t child = ::_Fork();
     if (child == 0) {
         ::close(started[0]);
         // Nothing of this process goes along: no blocked signal, no descriptor (the display's
-        // connection, a lock) but the standard streams and the pipe, which the start closes.
+        // connection, a lock) but the standard streams, the crash's hold on its files (at its
+        // agreed place, kept over the start) and the pipe, which the start closes.
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (const int sig : crash_signals)
             ::signal(sig, SIG_DFL);
-        const auto keep = static_cast<unsigned>(started[1]);
-        const bool closed = (keep <= 3 || ::syscall(SYS_close_range, 3u, keep - 1, 0u) == 0) &&
-                            ::syscall(SYS_close_range, keep + 1, ~0u, 0u) == 0;
-        for (int fd = 3; !closed && fd < 4096; ++fd)
-            if (fd != started[1])
-                ::close(fd);
+        const int above = kStartedAt + 1;
+        const int hold = g_crash_hold >= 0 ? ::fcntl(g_crash_hold, F_DUPFD, above) : -1;
+        const int pipe_end = ::fcntl(started[1], F_DUPFD_CLOEXEC, above);
+        if (pipe_end < 0 || ::dup3(pipe_end, kStartedAt, O_CLOEXEC) < 0)
+            ::_exit(127);
+        if (hold < 0 || ::dup2(hold, crash_hold_descriptor) < 0)
+            ::close(crash_hold_descriptor);
+        const bool closed = ::syscall(SYS_close_range, static_cast<unsigned>(above), ~0u, 0u) == 0;
+        for (int fd = above; !closed && fd < 4096; ++fd)
+            ::close(fd);
         ::execve("/proc/self/exe", const_cast<char* const*>(argv), environ);
         const char failed = 1;
-        crash_write_all(started[1], &failed, 1);
+        crash_write_all(kStartedAt, &failed, 1);
         ::_exit(127);
     }
     ::close(started[1]);
@@ -349,16 +369,20 @@ void crash_start_reporting_program(int ending_signal)
 // ---- The unwinding, last and guarded ---------------------------------------------------------------
 
 // A stack that the crash damaged (a saved frame pointer overwritten by a buffer overrun) can make
-// the unwinder itself fault. The crash signals are let through while it runs on the crashing
-// thread, and such a fault jumps back here: the frames found before it are kept.
+// the unwinder itself fault, and the stack scan may meet memory that went away under it. The crash
+// signals are let through while either runs on the crashing thread, and such a fault jumps back
+// here: the frames found before it are kept.
 sigjmp_buf g_unwind_return;
 std::atomic<bool> g_unwinding{false};
 
-__attribute__((noinline)) int crash_unwind(void** frames, int capacity)
+// Runs `walk` (which stores each frame it finds in `frames` before it looks for the next, and
+// returns the new count) under that guard. `frames[from .. capacity)` must be null before; after a
+// fault, the frames up to the first null one are kept and `fault_note` is told.
+template <typename Walk>
+__attribute__((noinline)) int crash_guarded_walk(void** frames, int from, int capacity, const char* fault_note,
+                                                 Walk walk)
 {
-    for (int i = 0; i < capacity; ++i)
-        frames[i] = nullptr;
-    volatile int found = 0;
+    volatile int found = from;
     if (sigsetjmp(g_unwind_return, 1) == 0) {
         sigset_t faults;
         sigemptyset(&faults);
@@ -368,19 +392,36 @@ __attribute__((noinline)) int crash_unwind(void** frames, int capacity)
         sigset_t before;
         g_unwinding.store(true);
         pthread_sigmask(SIG_UNBLOCK, &faults, &before);
-        found = ::backtrace(frames, capacity);
+        found = walk();
         pthread_sigmask(SIG_SETMASK, &before, nullptr);
     } else {
-        // Back from a fault inside the unwinder (the mask as it was before): each frame it found
-        // was stored before it looked for the next.
-        int kept = 0;
+        // Back from a fault inside the walk, with the mask as it was before.
+        int kept = from;
         while (kept < capacity && frames[kept] != nullptr)
             ++kept;
         found = kept;
-        crash_note("crash report: the stack is damaged; the frames found before it are reported\n");
+        crash_note(fault_note);
     }
     g_unwinding.store(false);
     return found;
+}
+
+int crash_unwind(void** frames, int capacity)
+{
+    for (int i = 0; i < capacity; ++i)
+        frames[i] = nullptr;
+    return crash_guarded_walk(frames, 0, capacity,
+                              "crash report: the stack is damaged; the frames found before it are reported\n",
+                              [frames, capacity] { return ::backtrace(frames, capacity); });
+}
+
+// The callers of code of no module, read from the stack (platform/crash_stack_scan.h), guarded.
+int crash_scan_stack(void** frames, int first, int count, std::uintptr_t sp)
+{
+    return crash_guarded_walk(frames, count, crash_max_frames,
+                              "crash report: the stack could not be read to its end; the frames found before are "
+                              "reported\n",
+                              [=] { return complete_stack_by_scan(frames, first, count, crash_max_frames, sp); });
 }
 
 // Writes the first report and the record of `info`; true when the record is on disk.
@@ -402,6 +443,7 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
                                       std::uintptr_t fault_address, long sender, int ending_signal)
 {
     crash_free_reserve();
+    crash_take_hold();
     CrashInfo info;
     info.signal = sig;
     info.description = description;
@@ -409,6 +451,10 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     info.sender = sender;
     info.sent_by_itself = sender != 0 && sender == static_cast<long>(::getpid());
     info.thread_id = static_cast<long>(::syscall(SYS_gettid));
+    info.process_id = static_cast<long>(::getpid());
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    info.serial = static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL + static_cast<std::uint64_t>(now.tv_nsec);
     info.registers = &g_registers;
     const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
     info.pc = g_registers.valid ? static_cast<std::uintptr_t>(g_registers.rip) : caller;
@@ -435,7 +481,7 @@ __attribute__((noinline)) void report(int sig, const char* description, std::uin
     }
     if (first >= n)
         first = 0;
-    n = complete_stack_by_scan(g_crash_frames, first, n, crash_max_frames, g_registers.valid ? g_registers.rsp : 0);
+    n = crash_scan_stack(g_crash_frames, first, n, g_registers.valid ? g_registers.rsp : 0);
     info.frames = g_crash_frames + first;
     info.frame_count = n - first;
     if (!g_registers.valid && info.frame_count > 0)
@@ -550,8 +596,9 @@ CrashCallback install_crash_handler(CrashCallback callback)
         void* warm[4];
         ::backtrace(warm, 4);
         crash_settings::prepare();
-        // An alternate stack, so that a stack overflow can still be reported (threads started by
-        // platform/thread.h get theirs).
+        // An alternate stack for the main thread, so that a stack overflow on it can still be
+        // reported (every thread made through pthread_create gets its own as it starts; threads
+        // the C library starts inside itself, as timer_create's SIGEV_THREAD ones, get none).
         thread::give_signal_stack();
         crash_keep_reserve();
         for (int sig : crash_signals) {

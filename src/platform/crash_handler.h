@@ -5,10 +5,13 @@
 // display connection's, in the middle of a request to the X server). The crashing process
 // therefore does only what is safe in a signal handler, each wait with a bound:
 //  1. the first report: "crash.txt" (written by the installed first-report writer) and the crash
-//     record beside it, both in the report folder, first with what needs no unwinding (the
-//     signal, the address or the sender, the registers, the faulting instruction's module), then
-//     again with the frames, unwound under a guard that keeps the frames found before a fault of
-//     the unwinder (a damaged stack). Each file is written aside and renamed only when whole: a
+//     record beside it, both in the report folder, after the crash took its hold on its files
+//     (platform/crash_leftovers.h: its copy and its reporting program keep it, so that no start
+//     removes the record and state while they may still be read); first with what needs no
+//     unwinding (the signal, the address or the sender, the registers, the faulting instruction's
+//     module), then again with the frames, unwound (and for code of no module, read from the
+//     stack) under a guard that keeps the frames found before a fault of the unwinder (a damaged
+//     stack). The record names the crash (CrashInfo::process_id and serial). Each file is written aside and renamed only when whole: a
 //     full disk leaves the earlier one. A few descriptors kept in reserve since the installation
 //     are freed first, so a full descriptor table does not keep the report out;
 //  2. the state callback runs in a copy of the crashing process (made without fork handlers, on
@@ -26,8 +29,9 @@
 //     single-instance lock (platform/instance_lock.h) free: the crashed process's other threads
 //     may run until its end, and no new start may share the save folder with them.
 //
-// The signal path's sources (crash_handler.cpp, crash_modules.cpp, safe_text.cpp and the readers
-// of crash_settings.cpp) hold only what is safe in a signal handler, apart from the setters and
+// The signal path's sources (crash_handler.cpp, crash_modules.cpp, crash_stack_scan.cpp,
+// memory_map.cpp, safe_text.cpp, the readers of crash_settings.cpp and hold_crash_files of
+// crash_leftovers.cpp) hold only what is safe in a signal handler, apart from the setters and
 // the terminate handler's text, which run in ordinary code. The crash record's format, with its
 // reader for the reporting program, is platform/crash_record.h.
 #pragma once

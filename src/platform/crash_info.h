@@ -31,8 +31,13 @@ struct CrashInfo {
     // The process that sent the signal (kill, or this process's own raise or abort); 0 for a
     // signal the fault raised, which names an address instead.
     long sender = 0;
-    bool sent_by_itself = false;             // `sender` is the crashed process
-    long thread_id = 0;                      // the crashing thread's system id
+    bool sent_by_itself = false; // `sender` is the crashed process
+    long thread_id = 0;          // the crashing thread's system id
+    // Which crash this is: the crashed process's id and the time of the crash (the system clock's
+    // nanoseconds), which tells apart two crashes whose processes had one id. The crash's record
+    // and the application's state carry both, so that neither is taken for another crash's.
+    long process_id = 0;
+    std::uint64_t serial = 0;
     const CpuRegisters* registers = nullptr; // never null in the callbacks
     // The frames' modules (frame_count of them); the faulting instruction's is `pc_module`.
     const CrashModuleAddress* modules = nullptr;

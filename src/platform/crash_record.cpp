@@ -44,6 +44,7 @@ void write_crash_record(const CrashInfo& info, SafeText& out)
     if (info.sender != 0)
         out.add("sender ").decimal(info.sender).add(info.sent_by_itself ? " itself\n" : "\n");
     out.add("thread ").decimal(info.thread_id).add("\n");
+    out.add("crash ").decimal(info.process_id).add(" ").hex(info.serial).add("\n");
     const CpuRegisters& r = *info.registers;
     out.add("registers ").decimal(r.valid ? 1 : 0);
     for (const std::uint64_t value : {r.rax, r.rbx, r.rcx, r.rdx, r.rsi, r.rdi, r.rbp, r.rsp, r.r8, r.r9, r.r10, r.r11,
@@ -88,6 +89,9 @@ bool read_crash_record(const std::string& path, CrashRecord& record)
                 record.sent_by_itself = itself == "itself";
             } else if (key == "thread") {
                 in >> record.thread_id;
+            } else if (key == "crash") {
+                in >> record.process_id;
+                record.serial = static_cast<std::uint64_t>(crash_record_hex(in));
             } else if (key == "registers") {
                 CpuRegisters& r = record.registers;
                 int valid = 0;

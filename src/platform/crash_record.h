@@ -32,6 +32,8 @@ struct CrashRecord {
     long sender = 0;             // as CrashInfo::sender
     bool sent_by_itself = false; // as CrashInfo::sent_by_itself
     long thread_id = 0;
+    long process_id = 0;      // as CrashInfo::process_id; 0 in a record without it
+    std::uint64_t serial = 0; // as CrashInfo::serial
     CpuRegisters registers;
     CrashRecordFrame pc;
     std::vector<CrashRecordFrame> frames;

@@ -1,6 +1,8 @@
 #include "platform/crash_stack_scan.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <initializer_list>
 
 #include "platform/memory_map.h"
 
@@ -8,16 +10,26 @@ namespace platform::debug {
 
 namespace {
 
-// The code mapped from files, and the mapping that holds the stack pointer: read from the memory
-// map with plain system calls into fixed tables (the loader's own lists need its lock).
+// The code mapped from files, and the stack: the mapping that holds the stack pointer, and when
+// that one cannot be read, the one that follows it without a gap (an overflow leaves the pointer in
+// a thread's guard page, just below the stack it used up). Read from the memory map with plain system calls into fixed tables (the
+// loader's own lists need its lock).
 struct ScanRange {
     std::uintptr_t start = 0;
     std::uintptr_t end = 0;
+    bool readable = false;
 };
 constexpr int kScanMaxCode = 1024;
 ScanRange g_scan_code[kScanMaxCode];
 int g_scan_code_count = 0;
-ScanRange g_scan_stack;
+std::uintptr_t g_scan_code_low = 0;
+std::uintptr_t g_scan_code_high = 0;
+constexpr int kScanMaxStack = 2;
+ScanRange g_scan_stack[kScanMaxStack];
+int g_scan_stack_count = 0;
+// At most this many words are read: a whole default stack of 8 MiB, and no more however large the
+// mapping.
+constexpr std::uintptr_t kScanMaxWords = std::uintptr_t{1} << 20;
 // One line of /proc/self/maps: "start-end perms offset dev inode path" (the path may be cut: only
 // its first character counts).
 void scan_map_line(const char* line, std::uintptr_t sp)
@@ -29,9 +41,13 @@ void scan_map_line(const char* line, std::uintptr_t sp)
     const std::uintptr_t end = memory_map_hex(p);
     if (*p++ != ' ')
         return;
-    const bool executable = p[0] != '\0' && p[1] != '\0' && p[2] == 'x';
-    if (sp >= start && sp < end)
-        g_scan_stack = {start, end};
+    const bool readable = p[0] == 'r';
+    const bool executable = readable && p[1] != '\0' && p[2] == 'x';
+    const bool holds_sp = sp >= start && sp < end;
+    const bool follows = g_scan_stack_count > 0 && !g_scan_stack[g_scan_stack_count - 1].readable &&
+                         g_scan_stack[g_scan_stack_count - 1].end == start;
+    if ((holds_sp || follows) && g_scan_stack_count < kScanMaxStack)
+        g_scan_stack[g_scan_stack_count++] = {start, end, readable};
     // To the path, past the permissions, offset, device and inode.
     for (int field = 0; field < 4 && *p != '\0'; ++field) {
         while (*p != '\0' && *p != ' ')
@@ -39,22 +55,28 @@ void scan_map_line(const char* line, std::uintptr_t sp)
         while (*p == ' ')
             ++p;
     }
-    if (executable && *p == '/' && g_scan_code_count < kScanMaxCode)
-        g_scan_code[g_scan_code_count++] = {start, end};
+    if (executable && *p == '/' && g_scan_code_count < kScanMaxCode) {
+        g_scan_code[g_scan_code_count++] = {start, end, readable};
+        g_scan_code_low = g_scan_code_count == 1 || start < g_scan_code_low ? start : g_scan_code_low;
+        g_scan_code_high = end > g_scan_code_high ? end : g_scan_code_high;
+    }
 }
 
 bool scan_read_maps(std::uintptr_t sp)
 {
     g_scan_code_count = 0;
-    g_scan_stack = {};
+    g_scan_code_low = g_scan_code_high = 0;
+    g_scan_stack_count = 0;
     read_memory_map([](char* line, void* context) { scan_map_line(line, *static_cast<std::uintptr_t*>(context)); },
                     &sp);
-    return g_scan_stack.end > sp;
+    return g_scan_stack_count > 0;
 }
 
 // The code range of a module's file that holds `address`; null when none does.
 const ScanRange* scan_code_at(std::uintptr_t address)
 {
+    if (address < g_scan_code_low || address >= g_scan_code_high)
+        return nullptr;
     for (int i = 0; i < g_scan_code_count; ++i)
         if (address >= g_scan_code[i].start && address < g_scan_code[i].end)
             return &g_scan_code[i];
@@ -119,13 +141,21 @@ int complete_stack_by_scan(void** frames, int first, int count, int capacity, st
         return count;
     if (scan_code_at(reinterpret_cast<std::uintptr_t>(frames[first])) != nullptr)
         return count; // the unwinder knew the code, and the stack ends there
-    const std::uintptr_t end = g_scan_stack.end & ~static_cast<std::uintptr_t>(7);
-    for (std::uintptr_t slot = (sp + 7) & ~static_cast<std::uintptr_t>(7); slot + 8 <= end && count < capacity;
-         slot += 8) {
-        const std::uintptr_t value = scan_stack_word(slot);
-        const ScanRange* code = scan_code_at(value);
-        if (code != nullptr && scan_after_call(value, *code))
-            frames[count++] = reinterpret_cast<void*>(value);
+    // Only readable mappings are read (a guard page is stepped over), and at most the bound's words.
+    std::uintptr_t budget = kScanMaxWords;
+    for (int i = 0; i < g_scan_stack_count && budget > 0; ++i) {
+        const ScanRange& part = g_scan_stack[i];
+        if (!part.readable)
+            continue;
+        const std::uintptr_t from = part.start > sp ? part.start : sp;
+        const std::uintptr_t end = part.end & ~static_cast<std::uintptr_t>(7);
+        for (std::uintptr_t slot = (from + 7) & ~static_cast<std::uintptr_t>(7);
+             slot + 8 <= end && count < capacity && budget > 0; slot += 8, --budget) {
+            const std::uintptr_t value = scan_stack_word(slot);
+            const ScanRange* code = scan_code_at(value);
+            if (code != nullptr && scan_after_call(value, *code))
+                frames[count++] = reinterpret_cast<void*>(value);
+        }
     }
     return count;
 }

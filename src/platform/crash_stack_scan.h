@@ -11,6 +11,11 @@
 //   stack memory from `sp` to the end of its mapping is read word by word: every word that points
 //   into the code of a module's file just after a call instruction is taken as a return address
 //   and appended, in stack order, up to `capacity` frames in all. The new count is returned.
+// - Only mappings the map calls readable are read: when `sp` lies in one that is not (a thread's
+//   guard page, where an overflow leaves it), the reading starts at the mapping right above it. At
+//   most 2^20 words (8 MiB) are read.
+// - Each frame is stored as it is found, so that a caller that guards the reading against a fault
+//   (memory unmapped meanwhile) keeps those found before it.
 // - Otherwise nothing changes and `count` is returned.
 #pragma once
 

@@ -8,8 +8,12 @@
 
 namespace platform::thread {
 
-// Every thread of the process has an alternate stack for signal handlers, those started here and
-// those a library (SDL's audio, any other) starts itself alike (see give_signal_stack()).
+// These threads have an alternate stack for signal handlers: the main thread (given its own by
+// give_signal_stack() when the crash handler is installed) and every thread made through a call of
+// pthread_create, those started here and those a library (SDL's audio, any other) starts alike (the
+// program's own pthread_create gives it, see thread_signal_stack.cpp). Threads the C library starts
+// inside itself do not call it and have none: those of timer_create with SIGEV_THREAD and its other
+// helpers (a stack overflow on one of them ends the process unreported).
 
 // Processors are counted among those the calling thread may run on: for a process held to some
 // processors (taskset, a container), the first processor is the first of those, never one it was

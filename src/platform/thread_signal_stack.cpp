@@ -1,12 +1,15 @@
-// Alternate signal stacks for every thread of the process.
+// Alternate signal stacks for the main thread and every thread made through pthread_create.
 //
 // A stack overflow is reported only when the crash handler can run on a stack of its own: the
-// thread's own stack is used up. Our threads take one as they start (platform/thread.h), but the
-// process runs threads it did not start itself: SDL's audio thread runs our mixer and decoders, and
-// any library (a sound server's client, a graphics driver, one loaded by the system into every
-// program) may start threads of its own. The program therefore defines pthread_create itself,
-// exported, so that every library's call comes here: the new thread gets its alternate stack before
-// its start routine runs, and gives it back when it ends. The thread itself is made by the next
+// thread's own stack is used up. The process runs threads it did not start itself: SDL's audio
+// thread runs our mixer and decoders, and any library (a sound server's client, a graphics driver,
+// one loaded by the system into every program) may start threads of its own. The program therefore
+// defines pthread_create itself, exported, so that every call of it, ours (platform/thread.h,
+// std::thread) and every library's, comes here: the new thread gets its alternate stack before its
+// start routine runs, and gives it back when it ends. The main thread, which no pthread_create
+// made, asks for its own (give_signal_stack, when the crash handler is installed). Threads the C
+// library starts inside itself (timer_create's SIGEV_THREAD notifications, its other helpers) are
+// made by its own internal call, which never comes here: they have no alternate stack. The thread itself is made by the next
 // pthread_create, the C library's, or the address sanitizer's when the program is built with it
 // (its runtime, linked into the program, keeps its own as a weak name, which this one replaces; its
 // thread bookkeeping then still runs first on the new thread).

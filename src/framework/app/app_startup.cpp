@@ -23,6 +23,7 @@
 #include "framework/widgets/widget_manager.h"
 #include "framework/app/app_data.h"
 #include "framework/app/paths.h"
+#include "framework/debug/crash_handler.h"
 #include "framework/text/helpers.h"
 #include "base/log.h"
 #include "platform/events.h"
@@ -195,6 +196,10 @@ void WrenAppBase::Init()
                 mDemo.path = GetAppDataFolder() + mDemo.path;
         }
     }
+
+    // What crashes long over left for reporting programs that are gone (killed before they
+    // finished) goes, so that no later report finds it.
+    CrashHandler::RemoveEndedCrashFiles();
 
     // A screen saver may run beside the game: it takes no single-instance lock.
     if (!mCommandLineParsed)

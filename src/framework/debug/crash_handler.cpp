@@ -20,6 +20,7 @@
 #include "platform/clipboard.h"
 #include "platform/crash_handler.h"
 #include "platform/crash_handler_off.h"
+#include "platform/crash_leftovers.h"
 #include "platform/fs.h"
 #include "platform/instrumentation.h"
 #include "platform/message_box.h"
@@ -123,8 +124,14 @@ void WriteFirstReport(const CrashInfo& crash, platform::debug::SafeText& out)
 
 // What the copy of the crashed process hands to the reporting program ("crash.state" beside the
 // record): the crash window's settings and what only the crashed application knew. Each entry is
-// "name length" on a line, then that many bytes and a line end.
-constexpr const char* kCrashStateName = "crash.state";
+// "name length" on a line, then that many bytes and a line end. Its "crash" entry names the crash
+// as its record does: a state of another crash is never taken for this one's.
+const char* const kCrashStateName = platform::debug::crash_state_name;
+
+std::string CrashIdentity(long processId, std::uint64_t serial)
+{
+    return std::to_string(processId) + " " + std::to_string(serial);
+}
 
 struct CrashState {
     std::map<std::string, std::string> values;
@@ -300,6 +307,11 @@ void CrashHandler::Install()
     (void)installed;
 }
 
+bool CrashHandler::RemoveEndedCrashFiles()
+{
+    return platform::debug::remove_ended_crash_files(platform::debug::report_folder());
+}
+
 void CrashHandler::StartReportingProgram(const std::vector<std::string>& arguments)
 {
     platform::debug::set_report_arguments(arguments);
@@ -375,6 +387,7 @@ void CrashHandler::SaveCrashState(const CrashInfo& crash)
 {
     // The crash window's settings first: they are there even when the application's steps hang.
     CrashState state;
+    state.values["crash"] = CrashIdentity(crash.process_id, crash.serial);
     state.values["showWindow"] = showWindow ? "1" : "0";
     state.values["allowSubmit"] = allowSubmit ? "1" : "0";
     state.values["submitHost"] = submitHost;
@@ -452,9 +465,13 @@ int CrashHandler::RunReport(const std::string& recordPath, int signal)
     SetAppDataFolder(folder);
     platform::debug::set_report_folder(folder);
 
+    // The state of this crash only: one an earlier crash left (its reporting program killed before
+    // it removed it) names another crash, and a record without a name has no state of its own.
     CrashState state;
     std::string stateBytes;
-    if (!ravel::read_whole_file((folder + kCrashStateName).c_str(), stateBytes) || !DecodeCrashState(stateBytes, state))
+    if (!ravel::read_whole_file((folder + kCrashStateName).c_str(), stateBytes) ||
+        !DecodeCrashState(stateBytes, state) || record.process_id == 0 ||
+        state.values["crash"] != CrashIdentity(record.process_id, record.serial))
         state = CrashState{};
     const auto value = [&state](const char* name, const std::string& fallback) {
         const auto it = state.values.find(name);
@@ -481,6 +498,8 @@ int CrashHandler::RunReport(const std::string& recordPath, int signal)
     WriteCrashFile(text);
     platform::fs::remove_file(recordPath);
     platform::fs::remove_file(folder + kCrashStateName);
+    // The crash's files are used up: a start may clean the folder while the window is open.
+    platform::debug::release_crash_files(folder);
     platform::clipboard::set_text_starting_video(text);
     errorTitle = title;
     errorText = text;

@@ -51,6 +51,10 @@ public:
     // it must hand that path to RunReport. Until this is called, no reporting program is started:
     // the report stays in "crash.txt" and the log.
     static void StartReportingProgram(const std::vector<std::string>& arguments = {reportOption});
+    // For a start: removes the record and state of every crash in the report folder that has ended
+    // and whose reporting program is gone (platform/crash_leftovers.h), readable or not, and leaves
+    // a crash still being reported alone. False when such a crash kept its files.
+    static bool RemoveEndedCrashFiles();
     // The reporting program's whole work for the crash record at `recordPath` (in the report's
     // folder): the named report, the clipboard, the crash window and the sending. Without a record
     // (a full disk kept the crashed process from writing it) the player is still told, by

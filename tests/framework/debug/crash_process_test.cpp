@@ -35,6 +35,7 @@
 #include "framework/debug/crash_handler.h"
 #include "platform/clipboard.h"
 #include "platform/crash_handler.h"
+#include "platform/crash_leftovers.h"
 #include "platform/fs.h"
 #include "platform/instance_lock.h"
 #include "platform/message_box.h"
@@ -142,16 +143,38 @@ __attribute__((noinline)) void CrashProcDisplayCalls(const std::string& dir)
         platform::clipboard::text();
 }
 
-// Code of no module, without unwinding tables (as a graphics driver compiles its shaders at run
-// time), that writes through a null pointer: the unwinder stops at it.
+// `code` copied into memory of no module, without unwinding tables (as a graphics driver compiles
+// its shaders at run time): the unwinder stops at it. Null when no such memory could be had.
+template <std::size_t N>
+void (*CrashProcForeignPage(const unsigned char (&code)[N]))()
+{
+    void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        return nullptr;
+    std::memcpy(page, code, N);
+    return reinterpret_cast<void (*)()>(page);
+}
+
+// Code of no module that writes through a null pointer.
 __attribute__((noinline)) void CrashProcForeignCode()
 {
     // movb $0, 0x0; ret
     static const unsigned char code[] = {0xC6, 0x04, 0x25, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC3};
-    void* page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(page, MAP_FAILED);
-    std::memcpy(page, code, sizeof code);
-    void (*volatile run)() = reinterpret_cast<void (*)()>(page);
+    void (*volatile run)() = CrashProcForeignPage(code);
+    ASSERT_NE(run, nullptr);
+    run();
+    testsupport::write_file(std::string(std::getenv("GLOAM_CRASH_PROC_DIR")) + "/not crashed", "");
+}
+
+// Code of no module that calls itself without end, a page of stack a call: on a thread, the
+// overflow leaves the stack pointer in the thread's guard page.
+__attribute__((noinline)) void CrashProcForeignOverflow()
+{
+    // start: subq $0x1000, %rsp; movb $0, (%rsp); call start; ret
+    static const unsigned char code[] = {0x48, 0x81, 0xEC, 0x00, 0x10, 0x00, 0x00, 0xC6, 0x04,
+                                         0x24, 0x00, 0xE8, 0xF0, 0xFF, 0xFF, 0xFF, 0xC3};
+    void (*volatile run)() = CrashProcForeignPage(code);
+    ASSERT_NE(run, nullptr);
     run();
     testsupport::write_file(std::string(std::getenv("GLOAM_CRASH_PROC_DIR")) + "/not crashed", "");
 }
@@ -182,6 +205,10 @@ TEST(CrashProcChild, Report)
     const std::string dir = dirText;
     platform::termination::install_termination_handler();
     testsupport::write_file(dir + "/reporter.pid", std::to_string(::getpid()));
+    // A reporting program that is killed before it gets to the record.
+    if (std::getenv("GLOAM_CRASH_PROC_REPORTER_STALLS") != nullptr)
+        for (;;)
+            platform::thread::sleep_ms(1000);
     // Without a display the box is kept in a file for the test.
     if (std::string(std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "") == "dummy")
         platform::message_box::set_responder([dir](const platform::message_box::Request& r) {
@@ -228,6 +255,8 @@ TEST(CrashProcChild, Scenario)
         platform::debug::crash_now();
     else if (what == "foreign_code")
         CrashProcForeignCode();
+    else if (what == "foreign_overflow")
+        platform::thread::start(&CrashProcForeignOverflow).join();
     else if (what == "library_overflow")
         CrashProcLetLibraryGo(dir);
     else
@@ -307,6 +336,8 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         {"library_overflow", "Exception: SIGSEGV", "gloam_preload_recurse", true, false, kTerm, "", false, false,
          false},
         {"foreign_code", "Exception: SIGSEGV", "CrashProcForeignCode", false, false, kTerm, "", false, false, false},
+        {"foreign_overflow", "Exception: SIGSEGV", "CrashProcForeignOverflow", false, false, kTerm, "", false, false,
+         false},
         {"damaged_frame", "Exception: SIGSEGV", "CrashProcDamagedFrame", false, false, kTerm, "", false, false, false},
         {"full_disk", kEarlier, nullptr, false, false, kTerm, "No crash report could be kept", true, false, false},
         {"descriptors", "Exception: SIGSEGV", "CrashProcNullWrite", false, false, kTerm, "", false, false, false},
@@ -517,6 +548,14 @@ TEST(CrashProcess, AFramesLongNameIsCutAtTheWindowsWidth)
     EXPECT_NE(texts[0].find(std::string(60, 'x')), std::string::npos) << texts[0];
 }
 
+// The sanitizer's options of a crashing child: it keeps its hands off the crash signals.
+std::string CrashProcChildAsan()
+{
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    return "ASAN_OPTIONS=" + std::string(inherited ? std::string(inherited) + ":" : "") +
+           "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1";
+}
+
 // A crash before the application's data folder is known reports in the user's data folder, not in
 // the folder the program was started in (an installation's, which a player cannot write).
 TEST(CrashProcess, ACrashBeforeTheDataFolderIsKnownReportsInTheUsersDataFolder)
@@ -525,13 +564,10 @@ TEST(CrashProcess, ACrashBeforeTheDataFolderIsKnownReportsInTheUsersDataFolder)
     const std::string started = dir.file("installed");
     const std::string data = dir.file("data");
     std::filesystem::create_directories(started);
-    const char* inherited = std::getenv("ASAN_OPTIONS");
     const int game =
         testsupport::start_child(platform::fs::program_path(), {"--gtest_filter=CrashProcChild.Scenario"},
-                                 {"ASAN_OPTIONS=" + std::string(inherited ? std::string(inherited) + ":" : "") +
-                                      "detect_leaks=0:handle_segv=0:allow_user_segv_handler=1",
-                                  "GLOAM_CRASH_PROC_DIR=" + dir.str(), "GLOAM_CRASH_PROC_CASE=early",
-                                  "XDG_DATA_HOME=" + data, "SDL_VIDEODRIVER=dummy"},
+                                 {CrashProcChildAsan(), "GLOAM_CRASH_PROC_DIR=" + dir.str(),
+                                  "GLOAM_CRASH_PROC_CASE=early", "XDG_DATA_HOME=" + data, "SDL_VIDEODRIVER=dummy"},
                                  started);
     ASSERT_GT(game, 0);
     testsupport::wait_child(game);
@@ -544,6 +580,89 @@ TEST(CrashProcess, ACrashBeforeTheDataFolderIsKnownReportsInTheUsersDataFolder)
                                           std::chrono::seconds(30)));
     EXPECT_EQ(testsupport::read_file(data + "/crash.txt").rfind("Exception: SIGSEGV", 0), 0u);
     EXPECT_FALSE(std::filesystem::exists(started + "/crash.txt"));
+}
+
+} // namespace
+
+namespace {
+
+// A reporting program killed before it read the record leaves the crash's record and state. A start
+// leaves them while it runs (it may still read them), removes them once it is gone, and removes
+// what it cannot read as well (a cut record, a writer's aside file), never the report itself or a
+// file that only begins like the crash's files.
+TEST(CrashProcess, TheFilesOfACrashWhoseReporterIsGoneAreRemovedByTheNextStart)
+{
+    using namespace std::chrono_literals;
+    testsupport::TempDir dir;
+    const int game = testsupport::start_child(platform::fs::program_path(), {"--gtest_filter=CrashProcChild.Scenario"},
+                                              {CrashProcChildAsan(), "GLOAM_CRASH_PROC_DIR=" + dir.str(),
+                                               "GLOAM_CRASH_PROC_CASE=now", "GLOAM_CRASH_PROC_REPORTER_STALLS=1",
+                                               "SDL_VIDEODRIVER=dummy"});
+    ASSERT_GT(game, 0);
+    testsupport::wait_child(game);
+    std::string pidText;
+    ASSERT_TRUE(testsupport::wait_for(
+        [&] { return !(pidText = testsupport::read_file(dir.file("reporter.pid"))).empty(); }, 30s));
+    const int reporter = std::stoi(pidText);
+    const auto left = [&dir](const char* name) { return std::filesystem::exists(dir.file(name)); };
+    EXPECT_TRUE(left("crash.record"));
+    EXPECT_TRUE(left("crash.state"));
+
+    EXPECT_FALSE(platform::debug::remove_ended_crash_files(dir.str())) << "the reporting program still runs";
+    EXPECT_TRUE(left("crash.record"));
+    EXPECT_TRUE(left("crash.state"));
+
+    ::kill(reporter, SIGKILL);
+    ASSERT_TRUE(testsupport::wait_for([&] { return testsupport::process_ended(reporter); }, 30s));
+    EXPECT_TRUE(platform::debug::remove_ended_crash_files(dir.str()));
+    EXPECT_FALSE(left("crash.record"));
+    EXPECT_FALSE(left("crash.state"));
+    EXPECT_TRUE(left("crash.txt"));
+
+    testsupport::write_file(dir.file("crash.record"), "crash record 1\nsignal 1");
+    testsupport::write_file(dir.file("crash.state"), "\xff\xfe");
+    testsupport::write_file(dir.file("crash.record.tmp-4242"), "crash record 1\n");
+    testsupport::write_file(dir.file("crash.recording"), "kept");
+    EXPECT_TRUE(platform::debug::remove_ended_crash_files(dir.str()));
+    for (const char* gone : {"crash.record", "crash.state", "crash.record.tmp-4242"})
+        EXPECT_FALSE(left(gone)) << gone;
+    EXPECT_TRUE(left("crash.recording"));
+    EXPECT_TRUE(left("crash.txt"));
+}
+
+// The reporting program takes the state that names the record's crash, and no other: a state left
+// by an earlier crash (its reporting program killed early) never goes into another crash's report.
+TEST(CrashProcess, AReportCarriesOnlyTheStateOfItsOwnCrash)
+{
+    struct Case {
+        const char* state_crash; // the state's "crash" entry; null: none
+        bool taken;
+    } cases[] = {
+        {"4242 31", true},
+        {"4242 30", false}, // another crash of a process with that id
+        {"4243 31", false},
+        {nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state_crash ? c.state_crash : "no crash entry");
+        testsupport::TempDir dir;
+        // The serial is written in hexadecimal: 0x1f is 31.
+        testsupport::write_file(dir.file("crash.record"),
+                                "crash record 1\nsignal 11\ncrash 4242 1F\ndescription SIGSEGV\nend\n");
+        const std::string intro = "A state's own introduction";
+        std::string state = "crashIntroText " + std::to_string(intro.size()) + "\n" + intro + "\n";
+        if (c.state_crash != nullptr)
+            state += "crash " + std::to_string(std::strlen(c.state_crash)) + "\n" + c.state_crash + "\n";
+        testsupport::write_file(dir.file("crash.state"), state);
+        const testsupport::ChildResult reporter = testsupport::run_child(
+            platform::fs::program_path(), {"--gtest_filter=CrashProcChild.Report", "11", dir.file("crash.record")},
+            {"GLOAM_CRASH_PROC_DIR=" + dir.str(), "SDL_VIDEODRIVER=dummy"}, 120);
+        EXPECT_TRUE(reporter.exited && reporter.exit_code == 0);
+        const std::string box = testsupport::read_file(dir.file("box.txt"));
+        EXPECT_EQ(box.rfind("Fatal Error!\n", 0), 0u) << box;
+        EXPECT_EQ(box.find(intro) != std::string::npos, c.taken) << box;
+        EXPECT_FALSE(std::filesystem::exists(dir.file("crash.state")));
+    }
 }
 
 } // namespace
