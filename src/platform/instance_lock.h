@@ -1,10 +1,14 @@
 // One running instance per product: a lock file that the running instance
 // holds, and a way for a second instance to tell the first one about itself.
 //
-// A lock has a place: the lock file, and beside it the files of the notices. The place of a
-// folder's lock lies in that folder, so that every process that uses the folder meets it,
-// whatever session or machine it runs in; the place of a session's lock lies in the user's
-// runtime folder, which only that session's processes share.
+// A lock has a place: the lock file, and beside it the files of the notices. A folder's lock lies
+// in that folder, where processes of other sessions and machines that use the folder can meet it;
+// a session's lock lies in the user's runtime folder, which only that session's processes share.
+// They are two different locks: a process that holds one never meets a process that holds the
+// other. So a program that guards a folder takes the session's lock always, first (two of its
+// starts in one session always meet there, even when the folder took no lock for one of them),
+// and the folder's lock as well whenever the folder takes it; a start that finds either held is
+// the second one. Where the folder takes no lock, only starts of the same session are kept out.
 #pragma once
 
 #include <string>

@@ -52,6 +52,7 @@ WrenAppBase::WrenAppBase()
 
     // No single-instance lock until start-up takes one.
     mInstanceMutex = nullptr;
+    mSavesMutex = nullptr;
     mNotifyMessage = 0;
     mSingleInstance = true;
 
@@ -209,9 +210,9 @@ WrenAppBase::~WrenAppBase()
 
     WriteDemoFile();
     // The single-instance lock; the window system started by start-up.
-    if (mInstanceMutex != nullptr) {
-        platform::instance_lock::release(mInstanceMutex);
-        mInstanceMutex = nullptr;
+    for (MutexHandle* held : {&mSavesMutex, &mInstanceMutex}) {
+        platform::instance_lock::release(*held);
+        *held = nullptr;
     }
     if (mVideoStarted) {
         platform::window::video_quit();

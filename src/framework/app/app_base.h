@@ -396,9 +396,16 @@ public:
     bool mNoSound = false;
     bool mUseFMod = false;
     bool mCommandLineParsed = false;
+    // The single-instance locks this start holds: its session's, which every start takes (two starts
+    // of one session always meet there), and the one beside the saves, null where that folder takes
+    // no lock (or where the two are one file). A second start's notice comes through either.
     MutexHandle mInstanceMutex = nullptr;
+    MutexHandle mSavesMutex = nullptr;
     // Where the single-instance lock was looked for (the running instance's notices go there).
     platform::instance_lock::Place mInstancePlace;
+    // No lock could be taken beside the saves: a game started on them elsewhere (another log-in,
+    // another machine) is not kept out. The application tells the player so.
+    bool mSavesUnguarded = false;
     bool mInstanceLockAsked = false;
     bool mSingleInstance = true;
     std::uint32_t mNotifyMessage = 0;

@@ -121,14 +121,18 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
         // registered message (a few times a second at most). The second
         // instance shows its box once the window has acted on it, so the box
         // opens in front of this window.
-        if (mInstanceMutex != nullptr && mMainWindow != nullptr && mNotifyMessage != 0 && !mShutdown) {
+        // It comes beside either lock: the session's from a start of this session, the saves' from
+        // one of another.
+        if ((mInstanceMutex != nullptr || mSavesMutex != nullptr) && mMainWindow != nullptr && mNotifyMessage != 0 &&
+            !mShutdown) {
             const std::uint32_t now = LoopTime();
             if (now - gLastNoticeCheck >= 250) {
                 gLastNoticeCheck = now;
-                if (platform::instance_lock::take_notice(mInstanceMutex)) {
-                    SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
-                    platform::instance_lock::notice_answered(mInstanceMutex);
-                }
+                for (MutexHandle held : {mInstanceMutex, mSavesMutex})
+                    if (platform::instance_lock::take_notice(held)) {
+                        SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
+                        platform::instance_lock::notice_answered(held);
+                    }
             }
         }
         // A playback dialog asked for by a key opens here, outside the window procedure.

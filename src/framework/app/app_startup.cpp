@@ -311,38 +311,63 @@ void WrenAppBase::TakeSingleInstanceLock()
     // The message a second instance's notice arrives as.
     mNotifyMessage = ev::register_message("Notify" + mProductName);
 
-    // The lock guards the saves: it lies in the application's own folder beside them, where every
-    // start on these saves meets it, whatever its runtime folder (two log-ins of one account, a
-    // home folder shared between machines). A folder that takes no lock (read-only, a network file
-    // system without locks) leaves the session's lock in the runtime folder, which still keeps a
-    // second start of this session out.
+    // Two locks, taken in this order by every start: the session's in the runtime folder, then the
+    // one in the application's own folder beside the saves. A folder's lock and a session's are
+    // different locks that never meet, so a start that could take only the session's (a read-only
+    // folder, a network file system without locks) would not keep out a start of its session that
+    // took only the folder's: the session's lock, taken by all, is where starts of one session
+    // meet; the folder's is where starts on these saves meet whatever their session (two log-ins
+    // of one account, a home folder shared between machines). The fixed order lets no two starts
+    // turn each other away.
     namespace lock = platform::instance_lock;
     const std::string name = InstanceName(*this);
+    const lock::Place session = lock::session_place(name);
+    lock::Lock* session_lock = nullptr;
+    const lock::Result in_session = lock::acquire(session, session_lock);
+    const std::string session_refused = lock::last_failure();
+    if (in_session == lock::Result::already_running) {
+        mInstancePlace = session;
+        HandleSecondInstance();
+        return;
+    }
+
     const std::string folder = ProductDataFolder(*this);
     std::string refused = "there is no user data folder";
-    lock::Lock* held = nullptr;
-    auto result = lock::Result::failed;
+    lock::Lock* saves_lock = nullptr;
+    lock::Result at_saves = lock::Result::failed;
     if (!folder.empty()) {
-        mInstancePlace = lock::folder_place(folder, name);
-        result = lock::acquire(mInstancePlace, held);
-        refused = lock::last_failure();
+        const lock::Place saves = lock::folder_place(folder, name);
+        if (saves.lock_file == session.lock_file) {
+            // One file for both (the locks put in one folder): the lock taken above is the saves' too.
+            at_saves = in_session;
+            refused = session_refused;
+        } else {
+            at_saves = lock::acquire(saves, saves_lock);
+            refused = lock::last_failure();
+        }
+        if (at_saves == lock::Result::already_running) {
+            // A start of another session runs on these saves: this one leaves and holds nothing.
+            lock::release(session_lock);
+            mInstancePlace = saves;
+            HandleSecondInstance();
+            return;
+        }
     }
-    if (result == lock::Result::failed) {
-        mInstancePlace = lock::session_place(name);
-        result = lock::acquire(mInstancePlace, held);
-        // Told only once this start knows it is the only one: the log is the running instance's otherwise.
-        if (result == lock::Result::acquired)
-            ravel::log_error.entry() << "The single-instance lock could not be taken beside the saves (" << refused
-                                     << "); it is taken in " << mInstancePlace.lock_file
-                                     << ", which keeps out a second start of this session only\n";
-        else if (result == lock::Result::failed)
-            ravel::log_error.entry() << "No single-instance lock could be taken (" << refused << "; "
-                                     << lock::last_failure() << "): the program runs without one\n";
-    }
-    if (result == lock::Result::acquired)
-        mInstanceMutex = held;
-    else if (result == lock::Result::already_running)
-        HandleSecondInstance();
+    mInstanceMutex = session_lock;
+    mSavesMutex = saves_lock;
+    mSavesUnguarded = at_saves == lock::Result::failed;
+
+    // Told only now that this start knows it is the only one: the log is the running instance's otherwise.
+    if (mSavesUnguarded && in_session == lock::Result::acquired)
+        ravel::log_error.entry() << "The single-instance lock could not be taken beside the saves (" << refused
+                                 << "); it is taken in " << session.lock_file
+                                 << ", which keeps out a second start of this session only\n";
+    else if (mSavesUnguarded)
+        ravel::log_error.entry() << "No single-instance lock could be taken (" << refused << "; " << session_refused
+                                 << "): the program runs without one\n";
+    else if (in_session == lock::Result::failed)
+        ravel::log_error.entry() << "The session's single-instance lock could not be taken (" << session_refused
+                                 << "): the lock beside the saves keeps a second start out\n";
 }
 
 void WrenAppBase::ParseCommandLine()

@@ -194,7 +194,7 @@ void GameApp::Init()
     ravel::wren::skin()->load_resources("Init");
     ravel::wren::set_common_skin_file(data_path("common_skin.xml"));
     ravel::wren::create_common_skin(mResourceManager.get());
-    tell_damaged_files();
+    tell_about_saves();
     // Asked to end while the player read what the start told (a logout, `kill`): the object catalogue
     // and the music would only hold back the saved quit that the main loop makes at its first turn,
     // by many seconds on a slow machine. The rest of the start is quick and stays.
@@ -238,7 +238,7 @@ ravel::wren::ScreenSystem* GameApp::create_screen_system()
     return m_->root.get();
 }
 
-void GameApp::tell_damaged_files()
+void GameApp::tell_about_saves()
 {
     // Told once, when the screens and the string table exist (the start is settled).
     if (m_->damage_told || !m_->root || !m_->stats)
@@ -256,6 +256,15 @@ void GameApp::tell_damaged_files()
                                                "disk may be full or the save folder read-only)."),
         text("menu/saved-files/@nothing_whole",
              "No whole save of it was left: the game goes on with what could still be read.")};
+    // Only the log said so before: the player, who may never read it, would play on while another
+    // game replaces these saves.
+    if (mSavesUnguarded)
+        platform::message_box::show(
+            {text("menu/saved-files/@unguarded",
+                  "The save folder could not be locked: your saves are not guarded against a copy of the game "
+                  "started elsewhere (another log-in or another computer).\n"
+                  "Please run only one game on them at a time."),
+             mProductName});
     struct SavedFile {
         const ravel::GuardedLoad& load;
         const char* kind; // the keys' prefix in the string table

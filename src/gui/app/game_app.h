@@ -76,10 +76,12 @@ public:
 
     void load_stats();
     void save_stats();
-    // Tells the player, once, about every saved file found damaged or missing at start-up (the
-    // players, the best results, the statistics, the settings) and whether its previous save was
-    // restored; the texts come from the string table ("menu/saved-files").
-    void tell_damaged_files();
+    // Tells the player, once at start-up, what the start found of the saves: that they are not
+    // guarded against a game started on them elsewhere (no lock could be taken beside them), and
+    // every saved file found damaged or missing (the players, the best results, the statistics, the
+    // settings) with whether its previous save was restored; the texts come from the string table
+    // ("menu/saved-files").
+    void tell_about_saves();
     std::string stats_path() const;
     void load_properties();
 

@@ -278,60 +278,91 @@ TEST_F(StartupTest, ASecondStartsBoxComesAfterTheRunningInstanceCameToTheFront)
     platform::instance_lock::release(first);
 }
 
-// Starts on one data folder meet, whatever their runtime folders (two log-ins of one account, a
-// home folder shared between machines): the lock lies beside the saves, and so does the notice. The
-// second start tells the running one, shows its box once that one came to the front, and ends.
-TEST_F(StartupTest, StartsWithTheirOwnRuntimeFoldersOnOneDataFolderMeet)
+// Two starts on one data folder meet, whatever locks each could take. Each start takes its
+// session's lock, and the lock beside the saves where that folder takes one: starts with runtime
+// folders of their own (two log-ins of one account, a home folder shared between machines) meet
+// beside the saves, and starts of one session meet at the session's lock even when one of them
+// could take no lock beside the saves (a folder stands in the lock file's place: as a network file
+// system without locks refuses it). The second start tells the running one, shows its box once that
+// one came to the front, and ends; no notice is left behind.
+TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
 {
     namespace fs = std::filesystem;
     platform::instance_lock::set_folder(""); // the places the program chooses
-    const testsupport::TempDir& dir = folders.dir();
-    for (const char* run : {"run1", "run2"})
-        fs::create_directories(dir.path() / run);
-    testsupport::ScopedEnv data("XDG_DATA_HOME", dir.file("data"));
-    auto runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", dir.file("run1"));
-    HeadlessApp running;
-    running.mCompanyName = "Co";
-    running.mProductName = "ShareApp";
-    running.Init();
-    ASSERT_NE(running.mInstanceMutex, nullptr);
-    EXPECT_TRUE(fs::exists(dir.path() / "data" / "Co" / "ShareApp" / "ShareAppMutex.lock"));
-    EXPECT_FALSE(fs::exists(dir.path() / "run1" / "ShareAppMutex.lock"));
-
-    const std::string raised = dir.file("raised");
-    std::atomic<bool> stop{false};
-    std::thread loop([&] { // the running instance's loop, as in the test above
-        while (!stop) {
-            if (platform::instance_lock::take_notice(running.mInstanceMutex)) {
-                std::fclose(std::fopen(raised.c_str(), "wb"));
-                platform::instance_lock::notice_answered(running.mInstanceMutex);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const struct {
+        const char* what;
+        const char* first_run; // the runtime folders
+        const char* second_run;
+        bool first_refused;  // a folder in the lock file's place at the first start, gone by the second
+        bool second_refused; // the first's lock file replaced by a folder before the second start
+    } cases[] = {
+        {"runtime folders of their own", "run1", "run2", false, false},
+        {"the first takes no lock beside the saves, the second does", "run", "run", true, false},
+        {"the first takes the lock beside the saves, the second cannot", "run", "run", false, true},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path root = folders.dir().path() / std::to_string(++row);
+        for (const char* run : {c.first_run, c.second_run})
+            fs::create_directories(root / run);
+        const fs::path saves_lock = root / "data" / "Co" / "ShareApp" / "ShareAppMutex.lock";
+        if (c.first_refused)
+            fs::create_directories(saves_lock);
+        testsupport::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+        auto runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", (root / c.first_run).string());
+        HeadlessApp running;
+        running.mCompanyName = "Co";
+        running.mProductName = "ShareApp";
+        running.Init();
+        ASSERT_NE(running.mInstanceMutex, nullptr);
+        EXPECT_EQ(running.mSavesMutex == nullptr, c.first_refused);
+        EXPECT_EQ(running.mSavesUnguarded, c.first_refused);
+        if (c.first_refused)
+            fs::remove(saves_lock);
+        if (c.second_refused) {
+            fs::remove(saves_lock);
+            fs::create_directories(saves_lock);
         }
-    });
-    runtime.reset();
-    runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", dir.file("run2"));
-    const ForkedDeathTests forked;
-    EXPECT_EXIT(
-        {
-            ForkedDeathTests::end_without_leak_check();
-            platform::message_box::set_responder([&](const platform::message_box::Request&) {
-                std::fprintf(stderr, "box shown %s the running one came to the front\n",
-                             fs::exists(raised) ? "after" : "before");
-                return platform::message_box::Answer::ok;
-            });
-            HeadlessApp second;
-            second.mCompanyName = "Co";
-            second.mProductName = "ShareApp";
-            second.Init();
-            std::exit(7); // not reached
-        },
-        ::testing::ExitedWithCode(0),
-        "ShareApp is already running.\nbox shown after the running one came to the front\n");
-    stop = true;
-    loop.join();
-    for (const char* left : {"ShareAppMutex.lock", "ShareAppMutex.lock.notice"})
-        EXPECT_FALSE(fs::exists(dir.path() / "run2" / left)) << left;
+
+        const fs::path raised = root / "raised";
+        std::atomic<bool> stop{false};
+        std::thread loop([&] { // the running instance's loop, as in the test above, for either lock
+            while (!stop) {
+                for (platform::instance_lock::Lock* held : {running.mInstanceMutex, running.mSavesMutex})
+                    if (platform::instance_lock::take_notice(held)) {
+                        std::fclose(std::fopen(raised.c_str(), "wb"));
+                        platform::instance_lock::notice_answered(held);
+                    }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        runtime.reset();
+        runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", (root / c.second_run).string());
+        const ForkedDeathTests forked;
+        EXPECT_EXIT(
+            {
+                ForkedDeathTests::end_without_leak_check();
+                platform::message_box::set_responder([&](const platform::message_box::Request&) {
+                    std::fprintf(stderr, "box shown %s the running one came to the front\n",
+                                 fs::exists(raised) ? "after" : "before");
+                    return platform::message_box::Answer::ok;
+                });
+                HeadlessApp second;
+                second.mCompanyName = "Co";
+                second.mProductName = "ShareApp";
+                second.Init();
+                std::exit(7); // not reached
+            },
+            ::testing::ExitedWithCode(0),
+            "ShareApp is already running.\nbox shown after the running one came to the front\n");
+        stop = true;
+        loop.join();
+        for (const fs::path& lock :
+             {root / c.first_run / "ShareAppMutex.lock", root / c.second_run / "ShareAppMutex.lock", saves_lock})
+            for (const char* left : {".notice", ".notice.taken"})
+                EXPECT_FALSE(fs::exists(lock.string() + left)) << lock << left;
+    }
 }
 
 // A data folder that takes no lock (read-only, a network file system without locks) leaves the
@@ -354,6 +385,7 @@ TEST_F(StartupTest, ADataFolderThatTakesNoLockLeavesTheSessionsLock)
     running.mProductName = "LoneApp";
     running.Init();
     ASSERT_NE(running.mInstanceMutex, nullptr);
+    EXPECT_TRUE(running.mSavesUnguarded);
     EXPECT_NE(tail.text().find("The single-instance lock could not be taken beside the saves (open " +
                                dir.file("data") + "/LoneApp/LoneAppMutex.lock: "),
               std::string::npos)

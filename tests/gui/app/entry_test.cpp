@@ -221,47 +221,87 @@ TEST_F(EntryOnGameData, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
         << log;
 }
 
-// Two starts on one data folder, each with a runtime folder of its own (two log-ins of one account,
-// a home folder shared between machines): the second shows its box and ends; the first runs on
-// alone, with the log the second would have rotated away at its first entry.
-TEST_F(EntryOnGameData, TwoStartsWithTheirOwnRuntimeFoldersOnOneDataFolderRunOneGame)
+// Two starts on one data folder run one game, whatever locks each could take: starts with runtime
+// folders of their own (two log-ins of one account, a home folder shared between machines) meet
+// beside the saves, and starts of one session meet at the session's lock even when one of them
+// could take no lock beside the saves (a folder stood in the lock file's place). The second shows
+// its box and ends; the first runs on alone, with the log the second would have rotated away at its
+// first entry. A first start that took no lock beside the saves has told the player so.
+TEST_F(EntryOnGameData, TwoStartsOnOneDataFolderRunOneGame)
 {
     namespace fs = std::filesystem;
-    const int first = testsupport::start_child(game, {}, game_env(folder, "run1"), game_folder.string());
-    ASSERT_GT(first, 0);
-    const RunningGame running = wait_until_shown(first, user);
-    ASSERT_FALSE(running.ended) << "the first start ended";
-    ASSERT_TRUE(running.shown) << "the first start showed no screen";
-    // The running game's log, held by a second name: a rotation leaves it behind.
-    fs::create_hard_link(user / "gloam.log", folder.path() / "first.log");
+    const struct {
+        const char* what;
+        const char* first_run; // the runtime folders
+        const char* second_run;
+        bool first_refused;  // a folder in the lock file's place at the first start, gone by the second
+        bool second_refused; // the first's lock file replaced by a folder before the second start
+    } cases[] = {
+        {"runtime folders of their own", "run1", "run2", false, false},
+        {"the first takes no lock beside the saves, the second does", "run", "run", true, false},
+        {"the first takes the lock beside the saves, the second cannot", "run", "run", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir home; // the user's folders of this row
+        const fs::path row_user = home.path() / "home" / "Vantorisk" / "Gloam";
+        const std::string saves_lock = platform::instance_lock::folder_place(row_user.string(), "GloamMutex").lock_file;
+        if (c.first_refused)
+            fs::create_directories(saves_lock);
+        const std::string first_told = home.file("first.txt");
+        const int first = testsupport::start_child("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", game, first_told},
+                                                   game_env(home, c.first_run), game_folder.string());
+        ASSERT_GT(first, 0);
+        const RunningGame running = wait_until_shown(first, row_user);
+        ASSERT_FALSE(running.ended) << "the first start ended";
+        ASSERT_TRUE(running.shown) << "the first start showed no screen";
+        EXPECT_EQ(testsupport::read_file(first_told)
+                          .find("---- Gloam ----\nThe save folder could not be locked: your "
+                                "saves are not guarded against a copy of the game started "
+                                "elsewhere") != std::string::npos,
+                  c.first_refused)
+            << testsupport::read_file(first_told);
+        if (c.first_refused)
+            fs::remove(saves_lock);
+        if (c.second_refused) {
+            fs::remove(saves_lock);
+            fs::create_directories(saves_lock);
+        }
+        // The running game's log, held by a second name: a rotation leaves it behind.
+        fs::create_hard_link(row_user / "gloam.log", home.path() / "first.log");
 
-    const std::string errors = folder.file("second.txt");
-    const int second = testsupport::start_child("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", game, errors},
-                                                game_env(folder, "run2"), game_folder.string());
-    ASSERT_GT(second, 0);
-    testsupport::ChildResult ended;
-    bool second_ended = false, log_kept = true;
-    for (int waited = 0; waited < 120000 && !second_ended && log_kept; waited += 20) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        second_ended = testsupport::child_ended(second, ended);
-        log_kept = fs::equivalent(user / "gloam.log", folder.path() / "first.log");
-    }
-    if (!second_ended) {
-        ::kill(second, SIGKILL);
-        testsupport::wait_child(second);
-    }
-    EXPECT_TRUE(log_kept) << "the second start rotated the running game's log";
-    EXPECT_TRUE(second_ended) << "the second start runs a game of its own";
-    EXPECT_TRUE(ended.exited && ended.exit_code == 0) << ended.exit_code << " " << ended.signal;
-    const std::string told = testsupport::read_file(errors);
-    EXPECT_NE(told.find("---- Gloam ----\nGloam is already running."), std::string::npos) << told;
-    EXPECT_FALSE(fs::exists(user / "gloam.prev.log"));
-    EXPECT_EQ(testsupport::flock_holders(platform::instance_lock::folder_place(user.string(), "GloamMutex").lock_file),
-              std::vector<int>{first});
+        const std::string errors = home.file("second.txt");
+        const int second = testsupport::start_child("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", game, errors},
+                                                    game_env(home, c.second_run), game_folder.string());
+        ASSERT_GT(second, 0);
+        testsupport::ChildResult ended;
+        bool second_ended = false, log_kept = true;
+        for (int waited = 0; waited < 120000 && !second_ended && log_kept; waited += 20) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            second_ended = testsupport::child_ended(second, ended);
+            log_kept = fs::equivalent(row_user / "gloam.log", home.path() / "first.log");
+        }
+        if (!second_ended) {
+            ::kill(second, SIGKILL);
+            testsupport::wait_child(second);
+        }
+        EXPECT_TRUE(log_kept) << "the second start rotated the running game's log";
+        EXPECT_TRUE(second_ended) << "the second start runs a game of its own";
+        EXPECT_TRUE(ended.exited && ended.exit_code == 0) << ended.exit_code << " " << ended.signal;
+        const std::string told = testsupport::read_file(errors);
+        EXPECT_NE(told.find("---- Gloam ----\nGloam is already running."), std::string::npos) << told;
+        EXPECT_FALSE(fs::exists(row_user / "gloam.prev.log"));
+        // The first holds its session's lock, and the one beside the saves where it could take it.
+        EXPECT_EQ(testsupport::flock_holders(
+                      platform::instance_lock::folder_place(home.file(c.first_run), "GloamMutex").lock_file),
+                  std::vector<int>{first});
+        if (!c.first_refused && !c.second_refused)
+            EXPECT_EQ(testsupport::flock_holders(saves_lock), std::vector<int>{first});
 
-    ::kill(first, SIGTERM);
-    const testsupport::ChildResult result = testsupport::wait_child(first);
-    EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
+        ::kill(first, SIGTERM);
+        const testsupport::ChildResult result = testsupport::wait_child(first);
+        EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
+    }
 }
 
 } // namespace

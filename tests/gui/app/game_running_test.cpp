@@ -1,5 +1,5 @@
 // The probe ./run.sh asks before it rebuilds the data (tools/game_running.sh): it finds the game's
-// own single-instance lock where the game takes it (beside its saves, else in the runtime folder of
+// own single-instance locks where the game takes them (beside its saves, and in the runtime folder of
 // its session), and tells a held lock from a free one.
 #include <gtest/gtest.h>
 
