@@ -29,38 +29,68 @@ ContentSum content_sum_of(std::string_view bytes)
     return {platform::checksum::crc32(bytes), static_cast<std::uint64_t>(bytes.size())};
 }
 
-std::string content_sum_line(const ContentSum& sum)
+// The line without its check, as lines were written before they carried one.
+std::string content_sum_bare_line(const ContentSum& sum)
 {
     char line[48];
-    std::snprintf(line, sizeof line, "crc32 %08x %llu\n", static_cast<unsigned>(sum.crc),
+    std::snprintf(line, sizeof line, "crc32 %08x %llu", static_cast<unsigned>(sum.crc),
                   static_cast<unsigned long long>(sum.size));
     return line;
 }
 
-// The sums a checksum file accepts: its lines of the form a save writes. Empty when it holds none,
-// or when it cannot be read as a checksum file at all (a folder, more bytes than any checksum file).
-std::vector<ContentSum> accepted_content_sums(const std::string& sum_file)
+// The line a save writes: the bare line and the CRC-32 of its own text, so that a line changed on
+// the disc shows it and is not taken for one that names other bytes.
+std::string content_sum_line(const ContentSum& sum)
 {
-    std::vector<ContentSum> sums;
+    const std::string bare = content_sum_bare_line(sum);
+    char check[16];
+    std::snprintf(check, sizeof check, " %08x\n", static_cast<unsigned>(platform::checksum::crc32(bare)));
+    return bare + check;
+}
+
+// The lines of a checksum file: the sums of its whole lines, and whether any other line is there.
+struct ChecksumFileLines {
+    std::vector<ContentSum> whole;
+    bool damaged = false; // a line that is not whole: it may have named any bytes
+};
+
+// The sum a line names when it is whole: as a save writes it now, or as saves wrote it before
+// lines carried their check (read as they always were).
+std::optional<ContentSum> whole_line_sum(const std::string& line)
+{
+    unsigned crc = 0;
+    unsigned long long size = 0;
+    int used = 0;
+    if (std::sscanf(line.c_str(), "crc32 %8x %llu%n", &crc, &size, &used) != 2)
+        return std::nullopt;
+    const ContentSum sum{static_cast<std::uint32_t>(crc), static_cast<std::uint64_t>(size)};
+    // The whole line, as written: anything more or less is not a checksum.
+    if (content_sum_line(sum) == line + "\n" || content_sum_bare_line(sum) == line)
+        return sum;
+    return std::nullopt;
+}
+
+// Empty when the checksum file cannot be read as one at all (a folder, more bytes than any
+// checksum file).
+ChecksumFileLines checksum_file_lines(const std::string& sum_file)
+{
+    ChecksumFileLines lines;
     std::string text;
     if (platform::fs::is_folder(sum_file) || !read_whole_file(sum_file.c_str(), text, 1u << 16))
-        return sums;
+        return lines;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = text.substr(at, end - at);
+        const std::optional<ContentSum> sum = whole_line_sum(text.substr(at, end - at));
         at = end + 1;
-        unsigned crc = 0;
-        unsigned long long size = 0;
-        int used = 0;
-        // The whole line, as written: anything more or less is not a checksum.
-        if (std::sscanf(line.c_str(), "crc32 %8x %llu%n", &crc, &size, &used) == 2 &&
-            static_cast<std::size_t>(used) == line.size() && content_sum_line({crc, size}) == line + "\n")
-            sums.push_back({static_cast<std::uint32_t>(crc), static_cast<std::uint64_t>(size)});
+        if (sum)
+            lines.whole.push_back(*sum);
+        else
+            lines.damaged = true;
     }
-    return sums;
+    return lines;
 }
 
 bool content_sum_accepted(const std::vector<ContentSum>& accepted, const ContentSum& sum)
@@ -68,15 +98,18 @@ bool content_sum_accepted(const std::vector<ContentSum>& accepted, const Content
     return std::find(accepted.begin(), accepted.end(), sum) != accepted.end();
 }
 
-// How the checksum file judges bytes of the sum `sum`.
+// How the checksum file judges bytes of the sum `sum`. Bytes no whole line names are damaged only
+// when every line is whole: a damaged line may have been the one that named them.
 ChecksumCheck judge_content_sum(const std::string& sum_file, const ContentSum& sum)
 {
     if (!platform::fs::exists(sum_file))
         return ChecksumCheck::none;
-    const std::vector<ContentSum> accepted = accepted_content_sums(sum_file);
-    if (accepted.empty())
+    const ChecksumFileLines lines = checksum_file_lines(sum_file);
+    if (lines.whole.empty())
         return ChecksumCheck::unfounded;
-    return content_sum_accepted(accepted, sum) ? ChecksumCheck::matches : ChecksumCheck::differs;
+    if (content_sum_accepted(lines.whole, sum))
+        return ChecksumCheck::matches;
+    return lines.damaged ? ChecksumCheck::unfounded : ChecksumCheck::differs;
 }
 
 // The sum of what `path` holds now, when that is a good file: one its checksum accepts, or one
@@ -126,14 +159,14 @@ ChecksumCheck check_file_checksum(const std::string& path)
         return ChecksumCheck::none;
     std::string bytes;
     if (platform::fs::is_folder(path) || !read_whole_file(path.c_str(), bytes))
-        return accepted_content_sums(sum_file).empty() ? ChecksumCheck::unfounded : ChecksumCheck::differs;
+        return checksum_file_lines(sum_file).whole.empty() ? ChecksumCheck::unfounded : ChecksumCheck::differs;
     return check_bytes_checksum(path, bytes);
 }
 
 std::string set_aside_unfounded_checksum(const std::string& path)
 {
     const std::string sum_file = checksum_path(path);
-    if (!platform::fs::exists(sum_file) || !accepted_content_sums(sum_file).empty())
+    if (!platform::fs::exists(sum_file) || !checksum_file_lines(sum_file).whole.empty())
         return std::string();
     std::string aside = set_aside_damaged_file(sum_file);
     if (!aside.empty())

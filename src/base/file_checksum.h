@@ -3,19 +3,24 @@
 // stay as they are; a file without a checksum (written before checksums were kept) is read as
 // before.
 //
-// The checksum file holds one line per accepted content, "crc32 <8 hex digits> <size>", the newest
-// first. A save writes the checksum of the new content first, with the checksum of the content the
-// file holds now when that one checks (or has no checksum), and only then the file: a kill between
-// the two leaves the old file and a checksum file that accepts it, a kill after them the new file
-// and a checksum file that accepts it. So no kill makes a good file look damaged, and the file's
-// bytes never stand unchecked.
+// The checksum file holds one line per accepted content, the newest first:
+// "crc32 <8 hex digits> <size> <8 hex digits>", the CRC-32 and size of the content, then the CRC-32
+// of the line's text before that last space, so that a line changed on the disc shows it. Lines
+// written before they carried that check, "crc32 <8 hex digits> <size>", are still read as whole.
+// A save writes the checksum of the new content first, with the checksum of the content the file
+// holds now when that one checks (or has no checksum), and only then the file: a kill between the
+// two leaves the old file and a checksum file that accepts it, a kill after them the new file and
+// a checksum file that accepts it. So no kill makes a good file look damaged, and the file's bytes
+// never stand unchecked.
 //
-// The protection never costs what it protects: only a checksum file with a line of that form is
-// evidence, and only such a line naming other bytes marks a file damaged. Whatever else lies in the
-// checksum's place (foreign bytes, nothing, far more bytes than any checksum file, a folder, a file
-// that cannot be read) says nothing about the file: the file is judged as one without a checksum,
-// and the next checksum written sets that thing aside ("<file>.sum.damaged"...) first, so that it
-// never blocks a save.
+// The protection never costs what it protects: only a whole line is evidence, and a file is marked
+// damaged only when its checksum file has whole lines, every line of it is whole, and none names
+// the file's bytes. A line that is not whole may have been the one that named them: beside it the
+// file is judged as one without a checksum (and its next save writes the lines anew). Whatever else
+// lies in the checksum's place (foreign bytes, nothing, far more bytes than any checksum file, a
+// folder, a file that cannot be read) says nothing about the file either, and when it holds no
+// whole line the next checksum written sets that thing aside ("<file>.sum.damaged"...) first, so
+// that it never blocks a save.
 #pragma once
 
 #include <string>
@@ -28,7 +33,8 @@ std::string checksum_path(const std::string& path);
 
 enum class ChecksumCheck {
     none,      // nothing in the checksum's place: the file is not checked
-    unfounded, // something there that holds no checksum line: the file is not checked either
+    unfounded, // something there that is no evidence: no whole checksum line, or whole lines that
+               // do not name the bytes beside one that is not whole: the file is not checked either
     matches,   // the file's bytes are among those its checksum file accepts
     differs,   // they are not (or the file cannot be read beside a checksum)
 };
@@ -39,7 +45,7 @@ ChecksumCheck check_file_checksum(const std::string& path);
 // The same for bytes read from the file.
 ChecksumCheck check_bytes_checksum(const std::string& path, std::string_view bytes);
 
-// For a file used without evidence because its checksum's place holds no checksum: that thing is
+// For a file used without evidence because its checksum's place holds no whole line: that thing is
 // set aside now ("<file>.sum.damaged"...), and the file's next save writes the checksum anew. The
 // name it was kept under; empty when there was nothing to set aside or it could not be moved
 // (logged; the next save tries again).

@@ -1,5 +1,6 @@
 #include "base/folders.h"
 
+#include "platform/durable_write.h"
 #include "platform/fs.h"
 #include "platform/text.h"
 
@@ -67,7 +68,7 @@ bool create_folders(const char* path)
     return true;
 }
 
-bool remove_folder_tree(const char* path) { return path && fs::remove_tree(path); }
+bool remove_folder_tree(const char* path) { return path && fs::remove_tree_durably(path); }
 
 PathBuf special_folder(int folder_id)
 {

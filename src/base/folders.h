@@ -24,7 +24,8 @@ bool file_exists(const char* path);
 // Creates every missing folder of the folder part of the path (the last
 // component is a file name; a path ending in a separator creates all).
 bool create_folders(const char* path);
-// Deletes a folder with all its content.
+// Deletes a folder with all its content, each removal pushed to the disc with its folder, so that
+// after a power cut no removed file comes back (platform::fs::remove_tree_durably).
 bool remove_folder_tree(const char* path);
 
 // Folder ids for special_folder (the Windows CSIDL values where there is one).

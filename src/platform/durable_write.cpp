@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/error_text.h"
 #include "platform/fs.h"
@@ -249,6 +250,74 @@ bool remove_durably(std::string_view target)
     if (::unlink(path.c_str()) != 0 && errno != ENOENT)
         return fail_with(errno);
     // Like a rename, a removal reaches the disc only with its folder.
+    return sync_folder(durable_folder_of(path));
+}
+
+namespace {
+
+// Empties and removes one folder (a resolved path): every entry is removed, the folder is pushed to
+// the disc so that those removals last, and then it is removed itself; its own removal lasts with
+// the folder that held it, which the caller pushes. Goes on past a failure, so that what can go is
+// gone; the first failure's cause stays in the last error.
+bool remove_emptied_folder_durably(const std::string& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return fail_with(errno);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(listing);
+    int error = 0;
+    auto failed = [&error](int code) {
+        if (error == 0)
+            error = code;
+    };
+    for (const std::string& name : names) {
+        const std::string full = folder + "/" + name;
+        struct stat info;
+        if (::lstat(full.c_str(), &info) != 0) {
+            if (errno != ENOENT)
+                failed(errno);
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            if (!remove_emptied_folder_durably(full))
+                failed(last_error());
+            continue;
+        }
+        step();
+        if (::unlink(full.c_str()) != 0 && errno != ENOENT)
+            failed(errno);
+    }
+    if (!names.empty() && !sync_folder(folder))
+        failed(last_error());
+    if (error != 0)
+        return fail_with(error);
+    step();
+    return ::rmdir(folder.c_str()) == 0 || fail_with(errno);
+}
+
+} // namespace
+
+bool remove_tree_durably(std::string_view target)
+{
+    std::string path = resolve(target);
+    while (!path.empty() && path.back() == '/')
+        path.pop_back();
+    if (path.empty())
+        return fail_with(ENOENT);
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return fail_with(errno);
+    // A link in the folder's place is refused: its target is not ours to empty.
+    if (!S_ISDIR(info.st_mode))
+        return fail_with(ENOTDIR);
+    if (!remove_emptied_folder_durably(path))
+        return false;
     return sync_folder(durable_folder_of(path));
 }
 

@@ -28,6 +28,14 @@ bool write_durably(std::string_view path, std::string_view data);
 // the file is gone but may come back after a power cut.
 bool remove_durably(std::string_view path);
 
+// Removes the folder at `path` with all its content, the way fs::remove_tree does (a symbolic link
+// inside is removed itself, one in place of the folder is refused), and pushes each folder to the
+// disc once its entries are removed, and the folder that held `path` once it is gone: after a power
+// cut nothing removed comes back (a removed saved game beside a newer file that no longer expects
+// it). False when anything could not be removed (what could, is gone and pushed to the disc), with
+// the cause in the thread's last error.
+bool remove_tree_durably(std::string_view path);
+
 // The temporary files of durable writes that a killed process left in `folder` (not its
 // subfolders): "<target>.tmp-<process id>-<counter>" of a process that no longer runs (never this
 // process's own, whose writes may be under way on another thread) are removed. The number removed.
@@ -45,7 +53,7 @@ struct Plan {
     bool fail_file_sync = false;
     // The process is killed when this step begins (steps: opening the temporary file, each write,
     // the file's flush, its close, the rename, the folder's flush; for a removal: the removal, the
-    // folder's flush); -1: never.
+    // folder's flush; for a folder tree: each removal and each folder's flush); -1: never.
     std::int64_t kill_at_step = -1;
     // When the killing step is a write, this many of its bytes are written first.
     std::size_t kill_after_bytes = 0;

@@ -310,8 +310,9 @@ TEST(CheckedFile, ARemovalIsPushedToTheDiscWithItsFolder)
     EXPECT_EQ(copy_test_describe(path), "(absent)");
 }
 
-// Only a checksum line as a save writes it is evidence about the file's bytes; whatever else lies in
-// the checksum's place says nothing (and a save sets it aside rather than being blocked by it).
+// Only a whole checksum line is evidence about the file's bytes, and one that is not whole may have
+// named them; whatever else lies in the checksum's place says nothing (and a save sets it aside
+// rather than being blocked by it).
 TEST(CheckedFile, OnlyAWellFormedChecksumIsEvidence)
 {
     for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
@@ -321,12 +322,12 @@ TEST(CheckedFile, OnlyAWellFormedChecksumIsEvidence)
         ASSERT_TRUE(ravel::save_checked_file(path, "whole:one"));
         const std::string kept = testsupport::put_checksum_in_state(path, state.state);
         const ravel::ChecksumCheck expected =
-            state.state == testsupport::ChecksumState::whole     ? ravel::ChecksumCheck::matches
+            testsupport::checksum_state_is_evidence(state.state) ? ravel::ChecksumCheck::matches
             : state.state == testsupport::ChecksumState::missing ? ravel::ChecksumCheck::none
                                                                  : ravel::ChecksumCheck::unfounded;
         EXPECT_EQ(ravel::check_file_checksum(path), expected);
         EXPECT_EQ(ravel::check_bytes_checksum(path, "whole:one"), expected);
-        EXPECT_EQ(ravel::checksum_is_evidence(expected), state.state == testsupport::ChecksumState::whole);
+        EXPECT_EQ(ravel::checksum_is_evidence(expected), testsupport::checksum_state_is_evidence(state.state));
         ASSERT_TRUE(ravel::save_checked_file(path, "whole:two"));
         EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::matches);
         EXPECT_EQ(testsupport::describe_place(ravel::checksum_path(path) + ".damaged"),

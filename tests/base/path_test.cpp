@@ -1,6 +1,11 @@
 // Paths, folders, the opener with fallbacks, replacing writes and the directory search.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +16,7 @@
 
 #include "base/file.h"
 #include "base/save_file.h"
+#include "platform/durable_write.h"
 #include "platform/fs.h"
 #include "support/files.h"
 #include "support/scoped_env.h"
@@ -208,6 +214,46 @@ TEST(PathFolders, RemoveFolderTreeDeletesEverythingButWhatLinksPointTo)
 
     EXPECT_FALSE(ravel::remove_folder_tree(""));
     EXPECT_FALSE(ravel::remove_folder_tree((dir.str() + "/missing").c_str()));
+}
+
+// The saved games of a group go with their folder when a new game starts: each removal reaches the
+// disc with its folder, as a single removal does, so that after a power cut an old group's "level0"
+// never comes back beside a players' file that names the new game.
+TEST(PathFolders, RemovingAFolderTreeIsPushedToTheDiscFolderByFolder)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+    const std::string tree = (d / "autosave" / "player").string();
+    auto make_tree = [&] {
+        write_file(stdfs::path(tree) / "level0", "game");
+        write_file(stdfs::path(tree) / "level0.sum", "sum");
+        write_file(stdfs::path(tree) / "sub" / "level1", "game");
+    };
+    make_tree();
+    platform::fs::faults::arm({});
+    EXPECT_TRUE(ravel::remove_folder_tree(tree.c_str()));
+    const std::int64_t steps = platform::fs::faults::steps_taken();
+    platform::fs::faults::disarm();
+    EXPECT_FALSE(stdfs::exists(tree));
+    EXPECT_TRUE(stdfs::is_directory(d / "autosave"));
+    // Three files and two folders removed; "sub", the tree's folder and the folder that held it
+    // flushed.
+    EXPECT_EQ(steps, 3 + 2 + 3);
+
+    // A kill at the last flush, of the folder that held the tree, comes after the tree is gone.
+    make_tree();
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        platform::fs::faults::arm({.kill_at_step = steps - 1});
+        ravel::remove_folder_tree(tree.c_str());
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_FALSE(stdfs::exists(tree));
 }
 
 TEST(PathFiles, DeleteExistAndRelocate)

@@ -1,16 +1,31 @@
 #pragma once
 // The states a saved file's checksum ("<file>.sum") can be found in while the file itself is whole,
-// one table for the tests of every saved file: the checksum the save wrote, foreign bytes, an empty
-// file, one grown far beyond any checksum file, a folder, and none at all. Only the first is
-// evidence about the file; each other one must leave the file in use and never block its next save.
+// one table for the tests of every saved file: the checksum the save wrote, two lines (the file's
+// and an older content's) with a hex digit changed in one or both, two lines as saves wrote them
+// before lines carried their own check, foreign bytes, an empty file, one grown far beyond any
+// checksum file, a folder, and none at all. Only a state with a whole line naming the file is
+// evidence about it; each other one must leave the file in use and never block its next save.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "platform/checksum.h"
 #include "support/files.h"
 
 namespace testsupport {
 
-enum class ChecksumState { whole, foreign, empty, oversized, folder, missing };
+enum class ChecksumState {
+    whole,
+    newest_damaged,
+    older_damaged,
+    both_damaged,
+    unchecked_lines,
+    foreign,
+    empty,
+    oversized,
+    folder,
+    missing
+};
 
 struct ChecksumStateCase {
     const char* name;
@@ -19,6 +34,10 @@ struct ChecksumStateCase {
 
 inline constexpr ChecksumStateCase checksum_states[] = {
     {"the checksum the save wrote", ChecksumState::whole},
+    {"a hex digit changed in the newest line", ChecksumState::newest_damaged},
+    {"a hex digit changed in the older line", ChecksumState::older_damaged},
+    {"a hex digit changed in both lines", ChecksumState::both_damaged},
+    {"lines without their own check, as written before", ChecksumState::unchecked_lines},
     {"40 foreign bytes", ChecksumState::foreign},
     {"an empty checksum file", ChecksumState::empty},
     {"a checksum file grown to 1 MB", ChecksumState::oversized},
@@ -38,6 +57,28 @@ inline std::string foreign_checksum_bytes()
     return bytes;
 }
 
+// The checksum line of `bytes`: "crc32 <crc> <size>", then (`checked`) the CRC-32 of that text.
+inline std::string checksum_line_of(const std::string& bytes, bool checked)
+{
+    char line[64];
+    std::snprintf(line, sizeof line, "crc32 %08x %zu", static_cast<unsigned>(platform::checksum::crc32(bytes)),
+                  bytes.size());
+    std::string text = line;
+    if (checked) {
+        std::snprintf(line, sizeof line, " %08x", static_cast<unsigned>(platform::checksum::crc32(text)));
+        text += line;
+    }
+    return text + "\n";
+}
+
+// The line with one hex digit of its CRC changed.
+inline std::string checksum_line_with_changed_digit(std::string line)
+{
+    char& digit = line[std::string("crc32 ").size()];
+    digit = digit == '0' ? '1' : '0';
+    return line;
+}
+
 // Puts the checksum of `path`, as its save wrote it, into `state`. What the place held before it
 // was changed, for a test that checks it was kept: the bytes ("(folder)" for a folder), or empty
 // for the whole and the missing states, which leave nothing to keep.
@@ -48,6 +89,21 @@ inline std::string put_checksum_in_state(const std::string& path, ChecksumState 
     std::filesystem::remove_all(sum);
     switch (state) {
     case ChecksumState::whole: write_file(sum, written); return std::string();
+    case ChecksumState::newest_damaged:
+    case ChecksumState::older_damaged:
+    case ChecksumState::both_damaged:
+    case ChecksumState::unchecked_lines: {
+        const std::string bytes = read_file(path);
+        const bool checked = state != ChecksumState::unchecked_lines;
+        std::string newest = checksum_line_of(bytes, checked);
+        std::string older = checksum_line_of(bytes + " before", checked);
+        if (state == ChecksumState::newest_damaged || state == ChecksumState::both_damaged)
+            newest = checksum_line_with_changed_digit(newest);
+        if (state == ChecksumState::older_damaged || state == ChecksumState::both_damaged)
+            older = checksum_line_with_changed_digit(older);
+        write_file(sum, newest + older);
+        return newest + older;
+    }
     case ChecksumState::foreign: write_file(sum, foreign_checksum_bytes()); return foreign_checksum_bytes();
     case ChecksumState::empty: write_file(sum, std::string()); return std::string();
     case ChecksumState::oversized: {
@@ -61,11 +117,20 @@ inline std::string put_checksum_in_state(const std::string& path, ChecksumState 
     return std::string();
 }
 
+// Whether the state is evidence about the file: a whole line names its bytes.
+inline bool checksum_state_is_evidence(ChecksumState state)
+{
+    return state == ChecksumState::whole || state == ChecksumState::older_damaged ||
+           state == ChecksumState::unchecked_lines;
+}
+
 // Whether something lies aside in the place of the checksum after the state was met: every state
-// but the whole one and the missing one leaves a thing that was no checksum.
+// that holds no whole line leaves a thing that was no checksum. A damaged line beside a whole one
+// is no reason: the next save writes both lines anew.
 inline bool checksum_state_sets_aside(ChecksumState state)
 {
-    return state != ChecksumState::whole && state != ChecksumState::missing;
+    return state != ChecksumState::missing && state != ChecksumState::newest_damaged &&
+           !checksum_state_is_evidence(state);
 }
 
 // What lies at a place, in a few words: "(absent)", "(folder)" or the bytes.
