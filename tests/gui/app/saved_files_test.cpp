@@ -256,43 +256,11 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
 
 // Whatever lies in the place of a whole file's checksum, the file is used as it is, byte for byte:
 // nothing is told, only what lay in the checksum's place is kept aside, and the quit's save works
-// and writes a checksum that checks.
-TEST(SavedFiles, AChecksumThatHoldsNoChecksumNeverCostsAWholeFile)
-{
-    testsupport::SessionFolder env;
-    for (const SavedFileKind& kind : saved_file_kinds(env)) {
-        const std::string path = env.dir.file(kind.file);
-        const std::string copy = ravel::last_good_copy_path(path);
-        std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-        kind.make_good(path);
-        const std::string good = testsupport::read_file(path);
-        const std::string good_content = kind.start(path).content;
-        for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
-            SCOPED_TRACE(std::string(kind.name) + ": " + state.name);
-            std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-            kind.make_good(path);
-            ASSERT_EQ(testsupport::read_file(path), good);
-            const std::string kept = testsupport::put_checksum_in_state(path, state.state);
-            const SavedFileStart started = kind.start(path);
-            EXPECT_EQ(started.load.outcome, ravel::GuardedLoad::Outcome::loaded);
-            EXPECT_EQ(started.content, good_content);
-            EXPECT_EQ(saved_files_notice(started.load), "");
-            EXPECT_EQ(testsupport::read_file(path), good);
-            EXPECT_EQ(testsupport::read_file(copy), good);
-            EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
-            EXPECT_EQ(testsupport::describe_place(path + ".sum.damaged"),
-                      testsupport::checksum_state_sets_aside(state.state) ? kept : "(absent)");
-            EXPECT_TRUE(started.saved);
-            EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::matches);
-        }
-    }
-}
-
-// One byte of a file changed on the disc where it still reads (a letter of a name): whatever lies
-// in the place of its checksum, even nothing, the file gives way to its last good copy, the player
-// is told as of a damaged file, and the changed bytes lie aside. The good bytes stay on the disc
+// and writes a checksum that checks. A file with one byte changed on the disc where it still reads
+// (a letter of a name) gives way to its last good copy whatever lies there, even nothing: the player
+// is told as of a damaged file, the changed bytes lie aside, and the good bytes stay on the disc
 // through the quit's save.
-TEST(SavedFiles, AFileChangedOnTheDiscGivesWayToItsCopyWhateverLiesInItsChecksumsPlace)
+TEST(SavedFiles, AChecksumThatHoldsNoChecksumNeverCostsAWholeFileNorSavesAChangedOne)
 {
     testsupport::SessionFolder env;
     for (const SavedFileKind& kind : saved_file_kinds(env)) {
@@ -304,19 +272,28 @@ TEST(SavedFiles, AFileChangedOnTheDiscGivesWayToItsCopyWhateverLiesInItsChecksum
         const std::string good_content = kind.start(path).content;
         const std::string edited = saved_files_edited_form(kind, good);
         for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
-            SCOPED_TRACE(std::string(kind.name) + ": an edited file and " + state.name);
-            std::filesystem::remove_all(std::filesystem::path(path).parent_path());
-            kind.make_good(path);
-            testsupport::put_checksum_in_state(path, state.state);
-            testsupport::write_file(path, edited);
-            const SavedFileStart started = kind.start(path);
-            EXPECT_EQ(started.load.outcome, ravel::GuardedLoad::Outcome::restored);
-            EXPECT_EQ(started.content, good_content);
-            EXPECT_NE(saved_files_notice(started.load).find("restored"), std::string::npos);
-            EXPECT_EQ(testsupport::read_file(path), good);
-            EXPECT_EQ(testsupport::read_file(copy), good);
-            EXPECT_EQ(testsupport::read_file(path + ".damaged"), edited);
-            EXPECT_TRUE(started.saved);
+            for (const bool changed : {false, true}) {
+                SCOPED_TRACE(std::string(kind.name) + ": " + (changed ? "an edited file and " : "") + state.name);
+                std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+                kind.make_good(path);
+                ASSERT_EQ(testsupport::read_file(path), good);
+                const std::string kept = testsupport::put_checksum_in_state(path, state.state);
+                if (changed)
+                    testsupport::write_file(path, edited);
+                const SavedFileStart started = kind.start(path);
+                EXPECT_EQ(started.load.outcome,
+                          changed ? ravel::GuardedLoad::Outcome::restored : ravel::GuardedLoad::Outcome::loaded);
+                EXPECT_EQ(started.content, good_content);
+                const std::string notice = saved_files_notice(started.load);
+                EXPECT_EQ(notice.find("restored") != std::string::npos, changed) << notice;
+                EXPECT_EQ(testsupport::read_file(path), good);
+                EXPECT_EQ(testsupport::read_file(copy), good);
+                EXPECT_EQ(testsupport::describe_place(path + ".damaged"), changed ? edited : "(absent)");
+                EXPECT_EQ(testsupport::describe_place(path + ".sum.damaged"),
+                          testsupport::checksum_state_sets_aside(state.state) ? kept : "(absent)");
+                EXPECT_TRUE(started.saved);
+                EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::matches);
+            }
         }
     }
 }
