@@ -184,6 +184,11 @@ bool save_checked_file(const std::string& path, std::string_view data)
     return write_checksum_lines(path, sums) && save_file(path, data);
 }
 
+bool save_checked_file_over_damage(const std::string& path, std::string_view data)
+{
+    return write_checksum_lines(path, content_sum_line(content_sum_of(data))) && save_file(path, data);
+}
+
 bool remove_checked_file(const std::string& path)
 {
     if (!platform::fs::remove_durably(path) && platform::fs::exists(path))

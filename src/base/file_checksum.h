@@ -55,6 +55,10 @@ std::string set_aside_unfounded_checksum(const std::string& path);
 // base/save_file.h), in the order above. False on failure (the cause in platform::last_error()); the
 // file then holds its old content, which its checksum still accepts.
 bool save_checked_file(const std::string& path, std::string_view data);
+// The same in the place of a file found damaged, whose bytes are already kept elsewhere: its
+// checksum accepts the new content only, so that a kill before the file is replaced leaves bytes
+// that no longer check, never damaged ones taken for whole.
+bool save_checked_file_over_damage(const std::string& path, std::string_view data);
 
 // Removes the file, then its checksum, each removal pushed to the disc with its folder, so that a
 // power cut never brings a removed file back. False when the file is still there.

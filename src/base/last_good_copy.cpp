@@ -50,10 +50,11 @@ bool read_good_copy(const std::string& copy, const std::function<bool(const std:
            read_whole_file(copy.c_str(), good);
 }
 
-// The last good copy takes the place of the file (already out of the way, or never there).
+// The last good copy takes the place of the file (damaged, with its bytes kept elsewhere, or never
+// there): the damaged bytes are no content the checksum may still accept.
 void put_copy_back(GuardedLoad& result, const std::string& path, const std::string& good)
 {
-    if (save_checked_file(path, good))
+    if (save_checked_file_over_damage(path, good))
         return;
     log_error.entry() << "Could not put the last good copy of " << path << " back\n";
     result.put_back_failed = true;
@@ -69,10 +70,24 @@ void set_aside_as_damaged(GuardedLoad& result, const std::string& place)
         result.in_place_path = place;
 }
 
+// Whether `path`, read whole without evidence either way, lies beside a copy whose checksum checks
+// and that holds other bytes. No save leaves the two so (a file's checksum is written before the
+// file and removed after it): the file was changed from outside, and a save built on it must not
+// replace the only bytes known good.
+bool unchecked_beside_checked_copy(const std::string& path)
+{
+    const std::string copy = last_good_copy_path(path);
+    std::string bytes;
+    std::string copy_bytes;
+    return platform::fs::exists(copy) && !platform::fs::is_folder(copy) && read_whole_file(path.c_str(), bytes) &&
+           read_whole_file(copy.c_str(), copy_bytes) && copy_bytes != bytes &&
+           check_bytes_checksum(copy, copy_bytes) == ChecksumCheck::matches;
+}
+
 // A file that read whole without evidence either way is used. What lay in its checksum's place goes
-// aside (the next save writes the checksum anew). A copy with other bytes is judged too: one that
-// checks is kept from being replaced by these, and a damaged one's bytes are kept before a save
-// replaces them (the reader reads the file again after reading such a copy).
+// aside (the next save writes the checksum anew). A copy with other bytes and no evidence for it is
+// judged by reading it: a damaged one's bytes are kept before a save replaces them (the reader reads
+// the file again after reading such a copy).
 void use_unchecked_file(GuardedLoad& result, const std::string& path,
                         const std::function<bool(const std::string& file)>& read)
 {
@@ -91,13 +106,8 @@ void use_unchecked_file(GuardedLoad& result, const std::string& path,
         copy_check = read(copy) ? ChecksumCheck::none : ChecksumCheck::differs;
         read(path);
     }
-    if (copy_check == ChecksumCheck::matches) {
-        log_info.entry() << "The file " << path << " has no checksum and differs from its last good copy: it is "
-                         << "used, and the copy stays until other content is saved\n";
-        result.taken_on_trust = std::move(bytes);
-    } else if (copy_check == ChecksumCheck::differs) {
+    if (copy_check == ChecksumCheck::differs)
         result.damaged_copy_path = set_aside_damaged_file(copy);
-    }
 }
 
 } // namespace
@@ -118,28 +128,6 @@ bool save_object_file_keeping_copy(const std::string& path, const std::function<
 {
     std::string bytes;
     return object_file_bytes(write, exception_mask, bytes) && save_file_keeping_copy(path, bytes);
-}
-
-bool save_file_keeping_copy(const std::string& path, std::string_view data, GuardedLoad& loaded)
-{
-    if (loaded.taken_on_trust) {
-        if (data == *loaded.taken_on_trust) {
-            // Nothing this run made: the copy stays, and the file already holds these bytes.
-            std::string now;
-            if (read_whole_file(path.c_str(), now) && now == data)
-                return true;
-            return save_checked_file(path, data);
-        }
-        loaded.taken_on_trust.reset();
-    }
-    return save_file_keeping_copy(path, data);
-}
-
-bool save_object_file_keeping_copy(const std::string& path, const std::function<void(io::OStream&)>& write,
-                                   int exception_mask, GuardedLoad& loaded)
-{
-    std::string bytes;
-    return object_file_bytes(write, exception_mask, bytes) && save_file_keeping_copy(path, bytes, loaded);
 }
 
 GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(const std::string& file)>& read)
@@ -164,7 +152,14 @@ GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(
     }
     switch (judge_file(path, read)) {
     case FileJudgement::checked: result.outcome = GuardedLoad::Outcome::loaded; return result;
-    case FileJudgement::unchecked: use_unchecked_file(result, path, read); return result;
+    case FileJudgement::unchecked:
+        if (!unchecked_beside_checked_copy(path)) {
+            use_unchecked_file(result, path, read);
+            return result;
+        }
+        log_error.entry() << "The file " << path << " has no checksum and differs from its last good copy, "
+                          << "which checks: it is taken for damaged\n";
+        break;
     case FileJudgement::damaged: break;
     }
     const bool copy_there = platform::fs::exists(copy);

@@ -9,9 +9,12 @@
 // but whose bytes are not those saved counts as damaged, and a copy whose bytes are not those saved
 // is no good copy (it never takes the file's place, and no state read from it is taken for whole).
 // A file without evidence either way (no checksum, or something in the checksum's place that holds
-// none) is used when it reads; but a copy whose checksum checks is replaced only by content that
-// checked or that this run made, never by the unchecked bytes themselves. When neither the file
-// nor its copy is whole, the damaged bytes of both are kept aside before what still reads is used.
+// none) is used when it reads, as files saved before checksums were kept are. The one exception is
+// such a file beside a copy whose checksum checks and that holds other bytes: no save leaves the two
+// so (a file's checksum is written before the file and removed after it), so the file was changed
+// from outside. It counts as damaged: its bytes are kept aside and the copy takes its place, so that
+// no save built on the unchecked bytes ever replaces the checked copy. When neither the file nor its
+// copy is whole, the damaged bytes of both are kept aside before what still reads is used.
 //
 // Every write goes through the durable save (base/save_file.h): the file first, then its copy,
 // so a kill between the two leaves the new file and the previous copy, both whole. Restoring
@@ -20,7 +23,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,15 +43,6 @@ class OStream;
 // The same for an object-stream file (see save_object_file in base/save_file.h).
 bool save_object_file_keeping_copy(const std::string& path, const std::function<void(io::OStream&)>& write,
                                    int exception_mask);
-
-struct GuardedLoad;
-
-// The same for the file `loaded` came from: while the bytes saved are those the load took on trust
-// (see GuardedLoad::taken_on_trust), the copy stays, and the file, which already holds them, is
-// left as it is.
-bool save_file_keeping_copy(const std::string& path, std::string_view data, GuardedLoad& loaded);
-bool save_object_file_keeping_copy(const std::string& path, const std::function<void(io::OStream&)>& write,
-                                   int exception_mask, GuardedLoad& loaded);
 
 struct GuardedLoad {
     enum class Outcome {
@@ -72,9 +65,6 @@ struct GuardedLoad {
     // file's place (a full disc, a read-only folder, a damaged file that would not move): the
     // previous save is what the reader holds, not yet what the file holds.
     bool put_back_failed = false;
-    // The bytes of a file read without evidence either way while its copy checks and holds other
-    // bytes: they are used, but a save of these same bytes does not replace the copy.
-    std::optional<std::string> taken_on_trust;
     // A damaged file (the file or its copy) that could not be set aside: no later save may
     // overwrite it (see set_aside_before_save). Empty when there is none.
     std::string in_place_path;
@@ -92,7 +82,8 @@ struct GuardedLoad {
 
 // Reads `path` through `read` (which replaces the reader's state with the file's content and
 // answers true when the file read whole). A damaged file (or anything in the file's place that
-// does not read, such as a folder) is kept aside and its last good copy is read instead; when that
+// does not read, such as a folder, or a file without a checksum beside a copy that checks and holds
+// other bytes) is kept aside and its last good copy is read instead; when that
 // fails as well, the damaged copy is set aside too and the damaged file is read again, so the
 // reader keeps what the file itself gave (what read before the damage). A missing file is replaced
 // by its last good copy when that reads whole; a damaged copy with no file is set aside, keeping

@@ -24,7 +24,7 @@ GuardedLoad load_settings_store(platform::settings::Store& store)
 bool save_settings_store(const platform::settings::Store& store, GuardedLoad& loaded)
 {
     return !store.path().empty() && set_aside_before_save(loaded) &&
-           save_file_keeping_copy(store.path(), store.to_text(), loaded);
+           save_file_keeping_copy(store.path(), store.to_text());
 }
 
 } // namespace ravel

@@ -119,7 +119,7 @@ void Profiles::save()
             for (const auto& profile : profiles_)
                 ravel::io::write_shared_ptr(os, profile);
         },
-        13, loaded_);
+        13);
     if (!ok)
         ravel::throw_runtime_error(ravel::ThrowSite{".\\Core\\Profiles", 0, "ravel::gloam::core::Profiles::save"},
                                    ("Could not save: " + file_name_).c_str());

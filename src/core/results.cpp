@@ -163,7 +163,7 @@ bool ResultsManager::save()
                     }
                 }
             },
-            13, loaded_);
+            13);
         if (!last_save_ok_)
             ravel::log_error.entry() << "Could not save: " << path_ << '\n';
     } catch (const std::exception& e) {

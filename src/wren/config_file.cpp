@@ -218,9 +218,7 @@ bool ConfigFile::save(const std::string& path)
     if (path == loaded_path_ && !set_aside_before_save(loaded_))
         return false;
     const std::string bytes = text();
-    const bool saved = !keep_copy_            ? save_file(path, bytes)
-                       : path == loaded_path_ ? save_file_keeping_copy(path, bytes, loaded_)
-                                              : save_file_keeping_copy(path, bytes);
+    const bool saved = keep_copy_ ? save_file_keeping_copy(path, bytes) : save_file(path, bytes);
     if (saved)
         return true;
     log_error.entry() << "Could not save the configuration file " << path << '\n';

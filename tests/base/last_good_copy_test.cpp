@@ -134,7 +134,9 @@ TEST(LastGoodCopy, AMissingOrDamagedFileComesBackFromItsCopyAndNoCopyIsLeftToBeO
 // Bytes changed on the disc that still read (a flipped letter in a name): the checksum kept beside
 // the file and beside its copy tells them from the bytes saved. Such a file gives way to its copy,
 // and such a copy is never taken for a good one, neither in the place of a cut file nor of a missing
-// one. Files of an older install, without checksums, are read as before.
+// one. A file whose checksum is gone beside a copy that checks gives way to the copy too (no save
+// leaves them so), its bytes kept aside. Files of an older install, without checksums, are read as
+// before.
 TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
 {
     using Outcome = ravel::GuardedLoad::Outcome;
@@ -145,17 +147,18 @@ TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
         std::string state;
         std::string file_after;
         std::string copy_after;
+        std::string kept = "(absent)"; // what lies at "f.damaged" afterwards
     };
     auto put = [](const std::string& path, const char* bytes) { testsupport::write_file(path, bytes); };
     const Case cases[] = {
         {"a changed file with a good copy", [&](const std::string& f) { put(f, "whole:tWo"); }, Outcome::restored,
-         "two", "whole:two", "whole:two"},
+         "two", "whole:two", "whole:two", "whole:tWo"},
         {"a cut file with a changed copy",
          [&](const std::string& f) {
              put(f, "part:tw");
              put(f + ".bak", "whole:twO");
          },
-         Outcome::damaged, "tw", "(absent)", "(absent)"},
+         Outcome::damaged, "tw", "(absent)", "(absent)", "part:tw"},
         {"a missing file with a changed copy",
          [&](const std::string& f) {
              std::filesystem::remove(f);
@@ -167,7 +170,7 @@ TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
              put(f, "whole:tWo");
              std::filesystem::remove(f + ".bak");
          },
-         Outcome::damaged, "tWo", "(absent)", "(absent)"},
+         Outcome::damaged, "tWo", "(absent)", "(absent)", "whole:tWo"},
         {"a checksum that holds no checksum",
          [&](const std::string& f) { put(ravel::checksum_path(f), "crc32 12345678\n"); }, Outcome::loaded, "two",
          "whole:two", "whole:two"},
@@ -175,6 +178,19 @@ TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
          [&](const std::string& f) {
              put(f, "whole:tWo");
              put(ravel::checksum_path(f), "crc32 12345678\n");
+         },
+         Outcome::restored, "two", "whole:two", "whole:two", "whole:tWo"},
+        {"a changed file without its checksum, with a good copy",
+         [&](const std::string& f) {
+             put(f, "whole:tWo");
+             std::filesystem::remove(ravel::checksum_path(f));
+         },
+         Outcome::restored, "two", "whole:two", "whole:two", "whole:tWo"},
+        {"a file without its checksum, with a copy whose checksum holds none",
+         [&](const std::string& f) {
+             put(f, "whole:tWo");
+             std::filesystem::remove(ravel::checksum_path(f));
+             put(ravel::checksum_path(f + ".bak"), "crc32 12345678\n");
          },
          Outcome::loaded, "tWo", "whole:tWo", "whole:two"},
         {"a changed file of an older install, without checksums",
@@ -194,6 +210,7 @@ TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
         ASSERT_TRUE(ravel::save_file_keeping_copy(path, "whole:two"));
         c.change(path);
         copy_test_load(path, c.outcome, c.state, c.file_after, c.copy_after);
+        EXPECT_EQ(copy_test_describe(path + ".damaged"), c.kept);
         // A file put back from its copy checks again.
         if (c.file_after != "(absent)")
             EXPECT_NE(ravel::check_file_checksum(path), ravel::ChecksumCheck::differs);
@@ -245,6 +262,50 @@ TEST(LastGoodCopy, AKillAtAnyStepOfASaveLeavesTheOldOrTheNewFileAndItsChecksumAg
     }
     EXPECT_GT(kept_old, 0);
     EXPECT_GT(generation, 2);
+}
+
+// A file whose checksum is gone beside a copy that checks gives way to the copy. A kill at any step
+// of writing the copy in its place leaves the changed bytes taken for damaged again at the next load,
+// never for whole: the good content is what every load reads, and the copy stays.
+TEST(LastGoodCopy, AKillWhileACopyReplacesAFileWithoutItsChecksumNeverLetsThatFileCheck)
+{
+    testsupport::TempDir dir{testsupport::TempDir::memory_base()};
+    const std::string path = dir.file("f");
+    auto change_file = [&] {
+        std::filesystem::remove(path + ".damaged");
+        testsupport::write_file(path, "whole:tWo");
+        std::filesystem::remove(ravel::checksum_path(path));
+    };
+    auto load = [&] {
+        CopyTestReader reader;
+        ravel::load_keeping_copy(path, std::ref(reader));
+        return reader.state;
+    };
+    ASSERT_TRUE(ravel::save_file_keeping_copy(path, "whole:two"));
+    change_file();
+    platform::fs::faults::arm({});
+    ASSERT_EQ(load(), "two");
+    const std::int64_t steps = platform::fs::faults::steps_taken();
+    platform::fs::faults::disarm();
+    ASSERT_GT(steps, 6);
+    for (std::int64_t step = 0; step < steps; ++step) {
+        SCOPED_TRACE("kill at step " + std::to_string(step));
+        change_file();
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::fs::faults::arm({.kill_at_step = step});
+            load();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(load(), "two");
+        EXPECT_EQ(copy_test_describe(path + ".bak"), "whole:two");
+        platform::fs::remove_interrupted_writes(dir.str());
+    }
 }
 
 // A damaged file that the load could not move is moved before the next save; while it cannot be,

@@ -22,10 +22,19 @@ std::string saved_file_notice(const ravel::GuardedLoad& load, const SavedFileTex
         return damaged_file_notice(texts.missing, std::string(), restored);
     if (!load.found_damage())
         return std::string();
+    const std::string& ending = load.restored() ? restored : endings.nothing_whole;
+    // The damaged file stays in its place: the copy's bytes kept aside, if any, are in the log.
+    if (load.damaged_in_place())
+        return damaged_file_notice(texts.damaged_in_place, std::string(), ending);
     std::string kept = load.damaged_path;
     if (!load.damaged_copy_path.empty())
         kept += (kept.empty() ? "" : "\n") + load.damaged_copy_path;
-    return damaged_file_notice(texts.damaged, kept, load.restored() ? restored : endings.nothing_whole);
+    return damaged_file_notice(texts.damaged, kept, ending);
+}
+
+SavedFileTexts saved_file_texts(const SavedFileWords& words, const SavedFileTextSource& source)
+{
+    return {source(words.damaged), source(words.damaged_in_place), source(words.missing)};
 }
 
 } // namespace ravel::gloam

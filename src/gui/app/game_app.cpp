@@ -267,21 +267,18 @@ void GameApp::tell_about_saves()
              mProductName});
     struct SavedFile {
         const ravel::GuardedLoad& load;
-        const char* kind; // the keys' prefix in the string table
-        const char* name;
+        const SavedFileWords& words;
     };
     const SavedFile files[] = {
-        {m_->profiles.last_load(), "players", "The players' file"},
-        {m_->root->session_controller()->session().results().last_load(), "results", "The best results file"},
-        {m_->stats->last_load(), "stats", "The statistics file"},
-        {ravel::wren::user_config().last_load(), "settings", "The settings file"},
-        {SettingsFileLoad(), "settings", "The settings file"},
+        {m_->profiles.last_load(), players_file_words},
+        {m_->root->session_controller()->session().results().last_load(), results_file_words},
+        {m_->stats->last_load(), stats_file_words},
+        {ravel::wren::user_config().last_load(), game_settings_file_words},
+        {SettingsFileLoad(), program_settings_file_words},
     };
     for (const SavedFile& file : files) {
-        const std::string key = std::string("menu/saved-files/@") + file.kind;
-        const SavedFileTexts texts{
-            text(key + "_damaged", std::string(file.name) + " was damaged and has been set aside"),
-            text(key + "_missing", std::string(file.name) + " was missing")};
+        const SavedFileTexts texts =
+            saved_file_texts(file.words, [&text](const SavedFileText& t) { return text(t.key, t.english); });
         const std::string notice = saved_file_notice(file.load, texts, endings);
         if (!notice.empty())
             platform::message_box::show({notice, mProductName});

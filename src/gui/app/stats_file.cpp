@@ -89,7 +89,7 @@ bool StatsFile::save(const core::Session& session)
                 os.write_u8(version);
                 session.write_stats(os);
             },
-            ravel::io::Stream::default_exceptions, loaded_);
+            ravel::io::Stream::default_exceptions);
         if (!saved)
             ravel::log_error.entry() << "Could not save: " << path_ << '\n';
         return saved;
