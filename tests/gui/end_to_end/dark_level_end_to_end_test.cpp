@@ -175,7 +175,8 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
     // A click on a level object: first the view is scrolled to it, and once a frame has been drawn
     // there (the object's shape and the hit index follow the drawn view), its solid point is
     // clicked and the pointer goes back to rest.
-    bool aimed = false;
+    // The object the view was last scrolled to; another object is aimed at afresh.
+    logic::MaterialObj* aimed = nullptr;
     int aimed_frame = 0;
     // True when the click was queued.
     const auto click_object = [&](logic::MaterialObj* m, const char* sound) {
@@ -183,9 +184,9 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
             player.wait(1);
             return false;
         }
-        if (!aimed) {
+        if (aimed != m) {
             scripted::centre_view_on(level(), *m);
-            aimed = true;
+            aimed = m;
             aimed_frame = game->frames + 2;
             player.wait(1);
             return false;
@@ -194,7 +195,7 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
             player.wait(1);
             return false;
         }
-        aimed = false;
+        aimed = nullptr;
         const auto p = scripted::click_point(level(), m, panel());
         if (!p) {
             ADD_FAILURE() << m->name << " has no point to click";
@@ -402,11 +403,10 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
          "candle_lit"},
         {"the remaining tasks are found",
          [&] {
-             const auto& tasks = level().tasks_list();
-             if (tasks->shown().empty())
-                 tasks->request_refill();
-             tasks->shown_tasks();
-             if (click_object(scripted::next_task_object(level()), "take_obj"))
+             // The player clicks what the task panel lists; the panel refills the shown set itself
+             // once its found entries have gone.
+             const bool listed = scripted::panel_lists_shown_tasks(*screen);
+             if (click_object(listed ? scripted::next_task_object(level()) : nullptr, "take_obj"))
                  ++task_clicks;
          },
          [&] {

@@ -297,6 +297,26 @@ inline logic::MaterialObj* next_task_object(logic::Game& game)
     return nullptr;
 }
 
+// Every task of the level's shown set has its entry on the screen's task panel, so that a task
+// object of the shown set is one the player sees listed. A task just taken into the set gets its
+// entry at the panel's next draw, or is handed back to the list when the panel has no room for it
+// yet (found entries still fading out): a click on its object in between is a bad click.
+inline bool panel_lists_shown_tasks(gui::GameScreen& screen)
+{
+    gui::Interface& panel = screen.desktop().interface();
+    const auto& tasks = screen.desktop().game().tasks_list();
+    if (!tasks)
+        return false;
+    for (const int task : tasks->shown()) {
+        bool listed = false;
+        for (int n = 0; n < panel.tasks_count() && !listed; ++n)
+            listed = panel.task_id(n) == task;
+        if (!listed)
+            return false;
+    }
+    return true;
+}
+
 // The points of the 800 x 600 screen that the in-level interface keeps for itself (its panel):
 // a click there never reaches the scene.
 using CoveredFn = std::function<bool(int, int)>;
