@@ -28,9 +28,14 @@ const SaveNoticeText save_notice_texts[] = {
                                 "The level goes on; its last saved state is kept."},
 };
 
-const SaveNoticeText damaged_level_save_text = {"menu/saved-files/@level_damaged",
-                                                "The saved game of this level was damaged and has been set aside.\n"
-                                                "The level starts again."};
+// By whether the damaged save could be moved aside: a notice never says it was when it was not.
+const SaveNoticeText damaged_level_save_texts[] = {
+    {"menu/saved-files/@level_damaged_in_place",
+     "The saved game of this level was damaged and could not be set aside.\n"
+     "The level starts again."},
+    {"menu/saved-files/@level_damaged", "The saved game of this level was damaged and has been set aside.\n"
+                                        "The level starts again."},
+};
 
 bool save_notice_told[std::size(save_notice_texts)] = {};
 
@@ -58,7 +63,10 @@ void note_save(SavedFile file, bool saved)
     show_save_notice(save_notice_texts[index]);
 }
 
-void tell_damaged_level_save() { show_save_notice(damaged_level_save_text); }
+void tell_damaged_level_save(bool set_aside)
+{
+    show_save_notice(damaged_level_save_texts[set_aside ? 1 : 0]);
+}
 
 void reset_save_notices()
 {

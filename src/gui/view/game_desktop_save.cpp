@@ -78,9 +78,8 @@ void GameDesktop::Impl_::save_after_finds()
 void GameDesktop::Impl_::tell_damaged_save(const std::string& path)
 {
     // Kept aside, so the next start of the level does not meet it again and its bytes stay.
-    if (ravel::file_exists(path.c_str()))
-        ravel::set_aside_damaged_file(path);
-    tell_damaged_level_save();
+    const bool set_aside = !ravel::file_exists(path.c_str()) || !ravel::set_aside_damaged_file(path).empty();
+    tell_damaged_level_save(set_aside);
 }
 
 bool GameDesktop::Impl_::saved_game_bytes(std::string& bytes)

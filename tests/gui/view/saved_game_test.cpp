@@ -515,6 +515,29 @@ TEST_F(SavedGameTest, ADamagedSaveIsSetAsideToldAndTheLevelStartsAnew)
     EXPECT_EQ(testsupport::read_file(save_path() + ".damaged1"), "garbage, not a saved game");
 }
 
+// A damaged save in a folder that cannot be written stays where it is, and the notice says so
+// rather than that it was set aside.
+TEST_F(SavedGameTest, ADamagedSaveThatCannotBeMovedIsToldAsLeftInPlace)
+{
+    testsupport::BoxRecorder boxes;
+    std::filesystem::create_directories(autosave_folder());
+    testsupport::write_file(save_path(), "garbage, not a saved game");
+    {
+        testsupport::ReadOnlyFolder locked(autosave_folder());
+        if (!locked.holds())
+            GTEST_SKIP() << "the folder cannot be made read-only here";
+        gui::GameDesktop& d = make_desktop(campaign_level());
+        d.prepare_game();
+        EXPECT_TRUE(d.game().is_running());
+    }
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find("could not be set aside"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[0].find("has been set aside"), std::string::npos) << boxes.texts[0];
+    EXPECT_EQ(testsupport::read_file(save_path()), "garbage, not a saved game");
+    EXPECT_FALSE(std::filesystem::exists(save_path() + ".damaged"));
+    desktop.reset();
+}
+
 TEST_F(SavedGameTest, ASaveNamingAnotherLevelFileRestoresTheCampaignsLevel)
 {
     {
