@@ -554,8 +554,16 @@ GLOAM_AVX2 GLOAM_ROW_BODY void AddWhiteRunAvx2(std::uint32_t* d, const std::uint
         return AddSse2<AddKind::White>(d, s, n, 255, 255, 255);
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
     int i = 0;
-    for (; i + 8 <= n; i += 8)
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb));
+        const __m256i b = _mm256_adds_epu8(Load8(d + i + 8), _mm256_and_si256(Load8(s + i + 8), rgb));
+        Store8(d + i, a);
+        Store8(d + i + 8, b);
+    }
+    if (i + 8 <= n) {
         Store8(d + i, _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb)));
+        i += 8;
+    }
     if (i < n) {
         const __m256i tail = _mm256_and_si256(
             rgb, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kAddRunTailLanes + (n - i))));
