@@ -3,7 +3,8 @@
 // The pictures are like the game's: an 800 x 600 layer that is not premultiplied, in patches about
 // 2/5 transparent, 2/5 opaque and 1/5 translucent (MakeLayer), and a 64 x 64 sprite, an opaque disc
 // with a soft edge (MakeDisc). Pairs measured in one run: the layer over an opaque destination (the
-// screen's case), over a destination with alpha, and added; the sprite drawn at 100 places. Each is
+// screen's case), over a destination with alpha, and added; the sprite drawn at 100 places, over and
+// added. Each is
 // drawn the way the game draws, through Wren::Graphics::DrawImage (the clip, the blit's dispatch,
 // its run walk and row kernels); the layer pairs also straight through MemoryImage::Blit. pixman
 // works on premultiplied pixels, so its sources are premultiplied copies of ours.
@@ -88,7 +89,9 @@ std::vector<Place> SpritePlaces()
     return places;
 }
 
-enum class Case { OverOpaque, OverAlpha, Additive, Sprite };
+enum class Case { OverOpaque, OverAlpha, Additive, Sprite, SpriteAdditive };
+
+bool IsSprite(Case c) { return c == Case::Sprite || c == Case::SpriteAdditive; }
 
 struct Fixture {
     std::unique_ptr<Wren::MemoryImage> src;
@@ -101,7 +104,7 @@ struct Fixture {
 
     explicit Fixture(Case c, bool formerPicture = false) : destAlpha(c == Case::OverAlpha)
     {
-        const int size = c == Case::Sprite ? 64 : 0;
+        const int size = IsSprite(c) ? 64 : 0;
         const int w = size ? size : kScreenW, h = size ? size : kScreenH;
         const auto pixels = formerPicture ? MakeSource(w, h) : size ? MakeDisc(size) : MakeLayer(w, h);
         src = std::make_unique<Wren::MemoryImage>();
@@ -128,11 +131,13 @@ struct Fixture {
     Fixture& operator=(const Fixture&) = delete;
 };
 
-int ModeOf(Case c) { return c == Case::Additive ? Wren::DRAWMODE_ADDITIVE : Wren::DRAWMODE_NORMAL; }
+bool IsAdditive(Case c) { return c == Case::Additive || c == Case::SpriteAdditive; }
+
+int ModeOf(Case c) { return IsAdditive(c) ? Wren::DRAWMODE_ADDITIVE : Wren::DRAWMODE_NORMAL; }
 
 std::vector<Place> PlacesOf(Case c, const Fixture& f, bool formerPicture = false)
 {
-    if (c == Case::Sprite && !formerPicture)
+    if (IsSprite(c) && !formerPicture)
         return SpritePlaces();
     return {{(kScreenW - f.src->mWidth) / 2, (kScreenH - f.src->mHeight) / 2}};
 }
@@ -168,7 +173,7 @@ void PixmanBlit(benchmark::State& state, Case c, bool formerPicture)
 {
     Fixture f(c, formerPicture);
     const std::vector<Place> places = PlacesOf(c, f, formerPicture);
-    const pixman_op_t op = c == Case::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    const pixman_op_t op = IsAdditive(c) ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     const int w = f.src->mWidth, h = f.src->mHeight;
     for (auto _ : state) {
         for (const Place& p : places)
@@ -230,20 +235,22 @@ int main(int argc, char** argv)
     const Named cases[] = {{"LayerOverOpaque", Case::OverOpaque},
                            {"LayerOverAlpha", Case::OverAlpha},
                            {"LayerAdditive", Case::Additive},
-                           {"Sprite64At100Places", Case::Sprite}};
+                           {"Sprite64At100Places", Case::Sprite},
+                           {"Sprite64At100PlacesAdded", Case::SpriteAdditive}};
     std::vector<benchratio::Pair> pairs;
     for (const Named& n : cases) {
         const std::string name = n.name;
         benchmark::RegisterBenchmark(("WrenDraw/" + name).c_str(), WrenDraw, n.c);
-        if (n.c != Case::Sprite)
+        if (!IsSprite(n.c))
             benchmark::RegisterBenchmark(("WrenBlit/" + name).c_str(), WrenBlit, n.c, false);
         benchmark::RegisterBenchmark(("Pixman/" + name).c_str(), PixmanBlit, n.c, false);
         pairs.push_back({name + " (DrawImage)", "WrenDraw/" + name, "Pixman/" + name});
-        if (n.c != Case::Sprite)
+        if (!IsSprite(n.c))
             pairs.push_back({name + " (Blit)", "WrenBlit/" + name, "Pixman/" + name});
     }
     // The former picture (sprite_pixels.h), kept so that figures compare with the earlier ones.
-    const char* formerNames[] = {"FormerOverOpaque", "FormerOverAlpha", "FormerAdditive", "FormerSprite64"};
+    const char* formerNames[] = {"FormerOverOpaque", "FormerOverAlpha", "FormerAdditive", "FormerSprite64",
+                                 "FormerSprite64Added"};
     for (const Named& n : cases) {
         const std::string name = formerNames[&n - cases];
         benchmark::RegisterBenchmark(("WrenBlit/" + name).c_str(), WrenBlit, n.c, true);

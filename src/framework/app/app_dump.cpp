@@ -17,6 +17,7 @@
 #include "framework/app/image_dump.h"
 #include "framework/app/loop_clock.h"
 #include "framework/app/paths.h"
+#include "framework/graphics/add_contribution.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/imagelib/image_lib.h"
@@ -42,8 +43,8 @@ ImageMemoryUse MeasureImageMemory(const MemoryImage& image)
         use.mTexture = image.mTextureData->mTexMemSize;
     if (image.mNativeAlphaData != nullptr)
         use.mNativeAlpha = image.mPalette != nullptr ? 1024 : 4 * n;
-    if (image.mAddContributions != nullptr)
-        use.mNativeAlpha += 4 * n; // the other premultiplied copy, for additive drawing
+    if (image.mAddContributions != nullptr) // the other premultiplied copy, for additive drawing
+        use.mNativeAlpha += static_cast<std::int64_t>(image.mAddContributions->Bytes());
     if (image.mRLAlphaData != nullptr)
         use.mRLAlpha = n;
     if (image.mRLAdditiveData != nullptr)

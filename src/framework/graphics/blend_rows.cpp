@@ -107,6 +107,40 @@ GLOAM_ROW_BODY void OverPremultipliedScalar(std::uint32_t* d, const std::uint32_
         d[i] = s[i] + MulPairs(d[i], 256 - (s[i] >> 24));
 }
 
+// The runs of one row cut to the columns [x, right), in order: Next gives each one's first column
+// and length. The search starts at the first run that ends past x, found by halving, so that a
+// narrow window into a wide row of many runs does not walk the runs before it.
+class RunCutter {
+public:
+    GLOAM_ROW_BODY RunCutter(const Run* runs, std::uint32_t first, std::uint32_t last, int x, int right)
+        : mRuns(runs), mAt(first), mLast(last), mX(x), mRight(right)
+    {
+        std::uint32_t hi = last;
+        while (mAt < hi) {
+            const std::uint32_t mid = mAt + (hi - mAt) / 2;
+            if (runs[mid].end <= x)
+                mAt = mid + 1;
+            else
+                hi = mid;
+        }
+    }
+
+    GLOAM_ROW_BODY bool Next(int& begin, int& n)
+    {
+        if (mAt >= mLast || mRuns[mAt].begin >= mRight)
+            return false;
+        const Run& run = mRuns[mAt++];
+        begin = run.begin > mX ? run.begin : mX;
+        n = (run.end < mRight ? run.end : mRight) - begin;
+        return true;
+    }
+
+private:
+    const Run* mRuns;
+    std::uint32_t mAt, mLast;
+    int mX, mRight;
+};
+
 template <AddKind Kind>
 GLOAM_ROW_BODY void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
                               std::uint32_t mb)
@@ -507,6 +541,49 @@ GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::ui
     _mm256_zeroupper();
 }
 
+// Lanes from 8 - r on set: loaded from kAddRunTailLanes + r, the last r lanes of a group.
+alignas(32) constexpr std::int32_t kAddRunTailLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// AddKind::White on one run. A run of eight words or more ends with one group on its last eight
+// words, the words an earlier group already added masked to 0 (adding 0 leaves the sum of that
+// group as it is): no narrower steps at the end, where a sprite's short rows would spend most of
+// their time.
+GLOAM_AVX2 GLOAM_ROW_BODY void AddWhiteRunAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    if (n < 8)
+        return AddSse2<AddKind::White>(d, s, n, 255, 255, 255);
+    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i a = _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb));
+        const __m256i b = _mm256_adds_epu8(Load8(d + i + 8), _mm256_and_si256(Load8(s + i + 8), rgb));
+        Store8(d + i, a);
+        Store8(d + i + 8, b);
+    }
+    if (i + 8 <= n) {
+        Store8(d + i, _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb)));
+        i += 8;
+    }
+    if (i < n) {
+        const __m256i tail = _mm256_and_si256(
+            rgb, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kAddRunTailLanes + (n - i))));
+        Store8(d + n - 8, _mm256_adds_epu8(Load8(d + n - 8), _mm256_and_si256(Load8(s + n - 8), tail)));
+    }
+}
+
+// All the rows' runs in one call, the upper halves cleared once at the end.
+GLOAM_AVX2 void AddWhiteRunsAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s,
+                                 std::ptrdiff_t sPitch, const Run* runs, const std::uint32_t* firstRun, int x, int w,
+                                 int h)
+{
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {
+        RunCutter cut(runs, firstRun[row], firstRun[row + 1], x, x + w);
+        for (int begin = 0, n = 0; cut.Next(begin, n);)
+            AddWhiteRunAvx2(d + (begin - x), s + begin, n);
+    }
+    _mm256_zeroupper();
+}
+
 #undef GLOAM_AVX2
 
 #endif // GLOAM_BLEND_X86
@@ -617,6 +694,21 @@ void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uin
     case AddKind::WhiteAlpha: return AddAt<AddKind::WhiteAlpha>(d, s, n, mr, mg, mb, level);
     case AddKind::Coloured: return AddAt<AddKind::Coloured>(d, s, n, mr, mg, mb, level);
     case AddKind::ColouredAlpha: return AddAt<AddKind::ColouredAlpha>(d, s, n, mr, mg, mb, level);
+    }
+}
+
+void AddWhiteRuns(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
+                  const Run* runs, const std::uint32_t* firstRun, int x, int w, int h, Level level)
+{
+    level = Usable(level);
+#if GLOAM_BLEND_X86
+    if (level == Level::Avx2)
+        return AddWhiteRunsAvx2(d, dPitch, s, sPitch, runs, firstRun, x, w, h);
+#endif
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {
+        RunCutter cut(runs, firstRun[row], firstRun[row + 1], x, x + w);
+        for (int begin = 0, n = 0; cut.Next(begin, n);)
+            AddAt<AddKind::White>(d + (begin - x), s + begin, n, 255, 255, 255, level);
     }
 }
 

@@ -58,6 +58,19 @@ enum class AddKind {
 void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uint32_t mr, std::uint32_t mg,
          std::uint32_t mb, Level level = BestLevel());
 
+// Pixels [begin, end) of a row.
+struct Run {
+    std::int32_t begin;
+    std::int32_t end;
+};
+
+// AddKind::White on h rows, reading and writing only within the runs listed for each row: row r's
+// runs are runs[firstRun[r]] up to runs[firstRun[r + 1]], in order, apart, in source columns. They
+// are cut to the columns [x, x + w); s is the first row's column 0 and d the destination of its
+// column x. The source words outside the runs must be 0 (they would add nothing).
+void AddWhiteRuns(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
+                  const Run* runs, const std::uint32_t* firstRun, int x, int w, int h, Level level = BestLevel());
+
 // What an additive blit in white adds for each pixel of a source with alpha (the WhiteAlpha
 // contribution: colour channels times alpha / 256, alpha byte 0). Added with AddKind::White, these
 // words give the same bytes as the source added with AddKind::WhiteAlpha.

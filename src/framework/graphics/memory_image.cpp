@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "framework/graphics/blend_rows.h"
+#include "framework/graphics/add_contribution.h"
 #include "framework/graphics/d3d/texture_data.h"
 #include "framework/graphics/image_app_link.h"
 #include "framework/graphics/native_display.h"
@@ -115,7 +115,7 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         mRLAdditiveData = CopyOf(src.mRLAdditiveData.get(), count);
     }
     if (src.mAddContributions && mBits) {
-        mAddContributions = CopyOf(src.mAddContributions.get(), count);
+        mAddContributions = std::make_unique<AddContribution>(*src.mAddContributions);
     }
     if (ImageAppLink* link = GetImageAppLink())
         link->RegisterMemoryImage(mApp, this);
@@ -148,15 +148,13 @@ void MemoryImage::FreeDerivedTables()
     mAdditiveBlitsSinceChange = 0;
 }
 
-const std::uint32_t* MemoryImage::GetAddContributions()
+const AddContribution* MemoryImage::GetAddContributions()
 {
     if (mAddContributions)
         return mAddContributions.get();
     if (!mBits || mPalette || ++mAdditiveBlitsSinceChange < 2)
         return nullptr;
-    const std::size_t count = PixelCount(*this);
-    mAddContributions = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-    BlendRows::AddContributions(mAddContributions.get(), mBits.get(), count);
+    mAddContributions = std::make_unique<AddContribution>(mBits.get(), mWidth, mHeight);
     return mAddContributions.get();
 }
 

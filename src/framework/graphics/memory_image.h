@@ -12,6 +12,7 @@ namespace Wren {
 
 class NativeDisplay;
 class TextureData; // the image's hardware textures (framework/graphics/d3d/texture_data.h)
+class AddContribution; // what each pixel adds in a white additive blit (framework/graphics/add_contribution.h)
 
 // Texture options from an image's resource attributes.
 enum TextureFlag : std::uint32_t {
@@ -48,10 +49,10 @@ public:
     std::unique_ptr<std::uint32_t[]> mNativeAlphaData; // mWidth x mHeight words, or 256 with a palette
     std::unique_ptr<std::uint8_t[]> mRLAlphaData;
     std::unique_ptr<std::uint8_t[]> mRLAdditiveData;
-    // What each pixel adds in a white additive blit (BlendRows::AddContributions), made from the
-    // bits on the second such blit of the unchanged pixels and dropped with them; a copy the size of
-    // the bits, kept only for pictures drawn additively again and again.
-    std::unique_ptr<std::uint32_t[]> mAddContributions;
+    // What each pixel adds in a white additive blit, and where it adds nothing, made from the bits on
+    // the second such blit of the unchanged pixels and dropped with them; a copy the size of the
+    // bits, kept only for pictures drawn additively again and again.
+    std::unique_ptr<AddContribution> mAddContributions;
     std::int32_t mAdditiveBlitsSinceChange = 0;
     bool mTransparencyStale = false;
     WrenAppBase* mApp = nullptr;
@@ -90,7 +91,7 @@ public:
     virtual std::uint8_t* GetColorRunLengths(const NativeDisplay* display);
     // The additive contributions of the bits, or null on the first additive blit since they changed
     // (a picture drawn additively once is not worth the copy) and for a palettised picture.
-    const std::uint32_t* GetAddContributions();
+    const AddContribution* GetAddContributions();
     virtual void PurgeBits();
     virtual void FreeSoftwareBuffers();
     virtual void FreeTextureData();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/saturating.h"
+#include "framework/graphics/add_contribution.h"
 #include "framework/graphics/blend_rows.h"
 #include "framework/graphics/argb_channels.h"
 #include "framework/graphics/memory_image.h"
@@ -464,14 +465,6 @@ void BlitAdditiveRows(std::uint32_t* d, int destPitch, SourceRows& source, std::
     }
 }
 
-// A white additive blit from the source's kept contributions: a saturating add of the words, with
-// the same bytes as the source's pixels weighted by their alpha.
-void AddContributionRows(std::uint32_t* d, int destPitch, const std::uint32_t* kept, int srcPitch, int w, int h)
-{
-    for (int row = 0; row < h; ++row, d += destPitch, kept += srcPitch)
-        BlendRows::Add(d, kept, w, BlendRows::AddKind::White, 255, 255, 255);
-}
-
 } // namespace
 
 void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect, const Color& color)
@@ -506,10 +499,12 @@ void MemoryImage::BlitAdditive(MemoryImage* src, int x, int y, const Rect& srcRe
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
         // Not from itself: the kept copy would not see the rows this blit has already changed.
-        const std::uint32_t* kept =
+        // The kept words give the same bytes as the pixels weighted by their alpha, and their runs
+        // spare the pixels that add nothing.
+        const AddContribution* kept =
             srcAlpha && color == Color::White && src != this ? src->GetAddContributions() : nullptr;
         if (kept)
-            AddContributionRows(d, mWidth, kept + start, src->mWidth, s.mWidth, s.mHeight);
+            kept->AddTo(d, mWidth, s.mX, s.mY, s.mWidth, s.mHeight);
         else
             BlitAdditiveRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, srcAlpha, color);
     } else {

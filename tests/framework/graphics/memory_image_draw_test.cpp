@@ -290,6 +290,52 @@ TEST(MemoryImageBlit, AdditiveBlitsFromTheKeptContributionsGiveTheSameBytes)
     EXPECT_EQ(other->mAddContributions, nullptr);
 }
 
+// Any change to the pixels drops the kept contribution with its runs: a part that was transparent
+// (so skipped) and now adds is drawn, a part cleared adds nothing. The reference is a picture with
+// the changed pixels drawn once, from its pixels.
+TEST(MemoryImageBlit, AdditiveBlitsAfterAChangeDrawTheNewPixels)
+{
+    constexpr int w = 40, h = 4;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < px.size(); ++i)
+        px[i] = i % w < 20 ? 0u : static_cast<std::uint32_t>(64 + i % 192) << 24 | 0x804020u;
+    struct Change {
+        const char* name;
+        void (*apply)(MemoryImage&);
+    };
+    const Change changes[] = {
+        {"filled", [](MemoryImage& m) { m.FillRect(Rect(2, 1, 30, 2), Color(200, 90, 40, 255), 0); }},
+        {"cleared", [](MemoryImage& m) { m.ClearRect(Rect(25, 0, 10, h)); }},
+        {"written and marked",
+         [](MemoryImage& m) {
+             std::uint32_t* bits = m.GetBits();
+             std::fill(bits + 3 * w, bits + 4 * w, Argb(128, 250, 250, 250));
+             m.MarkBitsChanged();
+         }},
+    };
+    const std::uint32_t under = Argb(255, 10, 20, 30);
+    for (const Change& c : changes) {
+        auto src = MakeImage(w, h);
+        src->SetBits(px.data(), w, h);
+        for (int blit = 0; blit < 2; ++blit) {
+            auto dest = MakeImage(w, h, under);
+            dest->Blit(src.get(), 0, 0, Rect(0, 0, w, h), Color::White, 1);
+        }
+        ASSERT_NE(src->mAddContributions, nullptr) << c.name;
+        c.apply(*src);
+        auto reference = MakeImage(w, h);
+        reference->SetBits(gfxtest::Pixels(*src).data(), w, h);
+        auto want = MakeImage(w, h, under);
+        want->Blit(reference.get(), 0, 0, Rect(0, 0, w, h), Color::White, 1);
+        for (int blit = 1; blit <= 3; ++blit) {
+            auto dest = MakeImage(w, h, under);
+            dest->Blit(src.get(), 0, 0, Rect(0, 0, w, h), Color::White, 1);
+            EXPECT_EQ(gfxtest::Pixels(*dest), gfxtest::Pixels(*want)) << c.name << ", blit " << blit;
+        }
+        EXPECT_NE(src->mAddContributions, nullptr) << c.name;
+    }
+}
+
 TEST(MemoryImageBlit, Additive)
 {
     struct Case {
