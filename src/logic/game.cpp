@@ -26,10 +26,30 @@ void expect(bool condition, const char* text)
         ravel::log_error.entry() << "EXPECT: " << text << '\n';
 }
 
+// The seams of a game that has no view: before its creator is taken, after it was stopped, and in
+// place of a function the creator leaves empty. Nothing hears of it, the pointer is over no level,
+// objects have no shape and no description is read.
+void game_unheard_obj(const boost::weak_ptr<Obj>&) {}
+void game_unheard_action(const boost::shared_ptr<GameAction>&) {}
+Vector2f game_pointer_nowhere() { return Vector2f(-1.0e6f, -1.0e6f); }
+boost::shared_ptr<Shape> game_no_shape(MaterialObj*) { return {}; }
+std::string game_no_presentation(const std::string&, const std::string&, const std::string&) { return {}; }
+std::string game_no_description(const std::string&, const std::string&) { return {}; }
+
+template <class Function, class Fallback>
+Function game_seam_or(Function given, Fallback fallback)
+{
+    return given ? given : Function(fallback);
+}
+
 } // namespace
 
 Game::Game()
-    : m_lives(configured_lives()), m_carried(this), m_pairs_search(this), m_differences_search(this),
+    : m_lives(configured_lives()), m_on_object_added(game_unheard_obj), m_object_refresh(game_unheard_obj),
+      m_on_object_removed(game_unheard_obj), m_action_function(game_unheard_action),
+      m_mouse_position(game_pointer_nowhere), m_obj_shape_function(game_no_shape),
+      m_reread_dyn_presentation(game_no_presentation), m_read_dynamic_obj(game_no_description),
+      m_read_static_obj(game_no_description), m_carried(this), m_pairs_search(this), m_differences_search(this),
       m_random(next_game_seed())
 {}
 
@@ -40,15 +60,15 @@ float Game::objs_box_search_size() { return config::get_float("game/@objs_box_se
 void Game::create(GameCreator& creator, ravel::io::IStream* saved)
 {
     const DescriptionCacheScope scope; // one parse of the level description for the whole build
-    m_on_object_added = creator.object_added_function();
-    m_object_refresh = creator.object_refresh_function();
-    m_on_object_removed = creator.object_removed_function();
-    m_action_function = creator.game_action_function();
-    m_mouse_position = creator.mouse_position_function();
-    m_obj_shape_function = creator.obj_shape_function();
-    m_read_dynamic_obj = creator.read_dynamic_obj_function();
-    m_reread_dyn_presentation = creator.reread_dyn_presentation_function();
-    m_read_static_obj = creator.read_static_obj_function();
+    m_on_object_added = game_seam_or(creator.object_added_function(), game_unheard_obj);
+    m_object_refresh = game_seam_or(creator.object_refresh_function(), game_unheard_obj);
+    m_on_object_removed = game_seam_or(creator.object_removed_function(), game_unheard_obj);
+    m_action_function = game_seam_or(creator.game_action_function(), game_unheard_action);
+    m_mouse_position = game_seam_or(creator.mouse_position_function(), game_pointer_nowhere);
+    m_obj_shape_function = game_seam_or(creator.obj_shape_function(), game_no_shape);
+    m_read_dynamic_obj = game_seam_or(creator.read_dynamic_obj_function(), game_no_description);
+    m_reread_dyn_presentation = game_seam_or(creator.reread_dyn_presentation_function(), game_no_presentation);
+    m_read_static_obj = game_seam_or(creator.read_static_obj_function(), game_no_description);
     m_objs_data = creator.objs_data_manager();
     m_level_file_name = creator.level_file_name();
     m_level_marking.load(*this, m_level_file_name, true);
@@ -75,9 +95,9 @@ void Game::reset_state()
     m_lives = configured_lives();
     m_play_time = 0.0f;
     m_mission.reset();
-    m_on_object_added.clear();
-    m_on_object_removed.clear();
-    m_action_function.clear();
+    m_on_object_added = game_unheard_obj;
+    m_on_object_removed = game_unheard_obj;
+    m_action_function = game_unheard_action;
     m_running = false;
     m_life_lost = false;
     m_error.reset();
@@ -213,8 +233,7 @@ void Game::purge_taken()
         if (m_taken.count(it->get())) {
             const boost::shared_ptr<Obj> obj = *it;
             obj->detach();
-            if (m_on_object_removed)
-                m_on_object_removed(boost::weak_ptr<Obj>(obj));
+            m_on_object_removed(boost::weak_ptr<Obj>(obj));
             it = m_objects.erase(it);
         } else {
             ++it;
@@ -264,6 +283,11 @@ void Game::clear_separate_window(const DynamicObj* obj)
 
 void Game::on_click()
 {
+    // A click that reaches a game not running finds no level: one held while the level's screen
+    // was pushed comes before the level is made, one after a stop comes after it. The player
+    // never saw what it would hit, so it is neither a find nor a miss.
+    if (!m_running)
+        return;
     const Vector2f p = m_mouse_position();
     bool handled = false;
     switch (play_mode()) {

@@ -41,7 +41,8 @@ public:
     void create(GameCreator& creator, ravel::io::IStream* saved = nullptr);
     void reset_state();
     void update(float dt);
-    // Resolves a click at the creator's mouse position.
+    // Resolves a click at the creator's mouse position; a game not running (not yet created, or
+    // reset) takes none.
     void on_click();
 
     void pause() { ++m_pause_count; }
@@ -80,18 +81,16 @@ public:
     void clear_separate_window(const DynamicObj* obj);
     const boost::weak_ptr<DynamicObj>& dyn_obj_in_separate_window() const { return m_dyn_obj_in_separate_window; }
 
-    // Forwarders to the creator's functions.
+    // Forwarders to the creator's functions. Before `create`, and for the view's callbacks after
+    // `reset_state`, they reach no view: nothing is told, the pointer is over no level, objects
+    // have no shape.
     void raise_action(const boost::shared_ptr<GameAction>& action) { m_action_function(action); }
     void raise_action(int kind, const boost::shared_ptr<GameActionData>& data = {})
     {
         raise_game_action(m_action_function, kind, data);
     }
     // Asks the view to rebuild the object's drawing (nothing without a view).
-    void refresh_object(const boost::weak_ptr<Obj>& obj) const
-    {
-        if (m_object_refresh)
-            m_object_refresh(obj);
-    }
+    void refresh_object(const boost::weak_ptr<Obj>& obj) const { m_object_refresh(obj); }
     Vector2f mouse_position() const { return m_mouse_position(); }
     boost::shared_ptr<Shape> obj_shape(MaterialObj* obj) const { return m_obj_shape_function(obj); }
     std::string reread_dyn_presentation(const std::string& obj_name, const std::string& file,

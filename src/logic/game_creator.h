@@ -41,6 +41,7 @@ using RereadDynPresentationFunction =
 // (description file name, element path) -> description name, or "".
 using ReadObjFunction = boost::function<std::string(const std::string&, const std::string&)>;
 
+// A function it leaves empty is taken as one that does nothing (or answers nothing).
 class GameCreator {
 public:
     virtual ~GameCreator() = default;
@@ -48,7 +49,6 @@ public:
     virtual boost::shared_ptr<Mission> create_mission() = 0;
     virtual ObjectAddedFunction object_added_function() = 0;
     virtual ObjectRefreshFunction object_refresh_function() = 0;
-    // May be empty.
     virtual ObjectRemovedFunction object_removed_function() = 0;
     virtual GameActionFunction game_action_function() = 0;
     virtual MousePositionFunction mouse_position_function() = 0;

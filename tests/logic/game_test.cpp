@@ -419,6 +419,34 @@ TEST_F(GameTest, ResetStatePreparesANewStart)
     EXPECT_FALSE(game().mission());
 }
 
+// A click handed on while the game does not run finds no level to play: one that comes before the
+// level is made (held while the level's screen was pushed) or after the game was stopped. It is
+// lost: no throw, nothing picked up or taken, no miss on the error meter.
+TEST(GameClick, AClickWhileTheGameDoesNotRunIsLost)
+{
+    struct Row {
+        const char* when;
+        bool played; // made, with an item under the pointer, then stopped
+    };
+    for (const Row& row : {Row{"before the level is made", false}, Row{"after the game was stopped", true}}) {
+        SCOPED_TRACE(row.when);
+        Level level;
+        add_static(level.creator.catalogue, "coin", PresentationSpec{"title/coin"}, /*item=*/true);
+        if (row.played) {
+            level.create();
+            level.add_static_obj("coin", at(100, 100));
+            level.frame();
+            level.game.reset_state();
+        }
+        level.creator.mouse = Vector2f(105, 105);
+        EXPECT_NO_THROW(level.game.on_click());
+        EXPECT_TRUE(level.game.taken().empty());
+        EXPECT_TRUE(level.game.carried().entries().empty());
+        EXPECT_EQ(level.game.error(), 0.0f);
+        EXPECT_TRUE(level.creator.actions.empty());
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Save and restore
 

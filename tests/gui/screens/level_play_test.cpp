@@ -130,6 +130,20 @@ TEST_F(LevelPlayTest, EscapeTwiceOpensOneBreakMenuAndLosingTheFocusUnderItOpensN
     EXPECT_TRUE(screen.desktop().is_paused());
 }
 
+// A click that comes while the level's screen waits to be pushed (the map's level button clicked
+// twice on a slow machine) is held, and handed on as the screen comes, before its first step has
+// made the level: it finds no level and is lost, neither a crash nor a miss in the level.
+TEST_F(LevelPlayTest, AClickHeldWhileTheLevelScreenIsPushedIsLostBeforeTheLevelIsMade)
+{
+    gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
+    click_at(400, 300);
+    ASSERT_EQ(screens->held_messages(), 3u) << "the click waits for the push";
+    ASSERT_NO_THROW(wait_loaded(screen));
+    EXPECT_EQ(screens->held_messages(), 0u);
+    EXPECT_EQ(screen.desktop().game().error(), 0.0f);
+    EXPECT_TRUE(screen.desktop().game().taken().empty());
+}
+
 TEST_F(LevelPlayTest, ALostLifeOpensItsDialogOverTheRunningLevelAndItsContinueTakesItOff)
 {
     gui::GameScreen& screen = open_level(gui::LevelInfo(LevelID(0, 0, 2), study));
