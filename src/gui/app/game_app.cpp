@@ -106,6 +106,8 @@ struct GameApp::Members {
     std::unique_ptr<StatsFile> stats;
     StatsFile::Outcome stats_outcome = StatsFile::Outcome::missing;
     bool damage_told = false;
+    // Init is done and the object catalogue and the music wait for the first frame.
+    bool start_pending = false;
 };
 
 GameApp::GameApp() : m_(new Members)
@@ -195,27 +197,43 @@ void GameApp::Init()
     ravel::wren::set_common_skin_file(data_path("common_skin.xml"));
     ravel::wren::create_common_skin(mResourceManager.get());
     tell_damaged_files();
-    // Asked to end while the player read what the start told (a logout, `kill`): the object catalogue
-    // and the music would only hold back the saved quit that the main loop makes at its first turn,
-    // by many seconds on a slow machine. The rest of the start is quick and stays.
-    const bool ending = platform::termination::termination_requested();
 
     core::Session& session = m_->root->session_controller()->session();
     session.objs_data_reader().set_picture_source(core::skin());
-    if (!ending)
-        session.objs_data_reader().read_all(true);
-
     m_->root->set_cursor_kind(0);
     SetCustomCursorsEnabled(false);
     ravel::wren::set_sound_volume_percent(sound_volume_setting.value());
     ravel::wren::set_music_volume_percent(music_volume_setting.value());
     m_->music.set_fade_in_speed(fadein_speed.value());
     m_->music.set_fade_out_speed(fadeout_speed.value());
-    if (!ending)
-        play_music(music_playlist.value(), false);
     Wren::InitTriangleSpanTable();
     // The settings were written as the application started; a failure is told with the game's words.
     gui::note_save(gui::SavedFile::settings, user_config_saved());
+    // The object catalogue and the music come after the first picture (DrawIfDirty): together they
+    // took longer than everything else between the window and the first logo.
+    m_->start_pending = true;
+}
+
+bool GameApp::DrawIfDirty()
+{
+    const bool presented = ravel::wren::App::DrawIfDirty();
+    // The first frame of the started root is the first logo's (or the loading screen's): it was
+    // drawn, or could not be shown (a minimised window), so the rest of the start runs now.
+    if (m_->start_pending && m_->root && m_->root->is_started())
+        finish_start();
+    return presented;
+}
+
+void GameApp::finish_start()
+{
+    m_->start_pending = false;
+    // Asked to end while the player read what the start told (a logout, `kill`): the object catalogue
+    // and the music would only hold back the saved quit that the main loop makes at its next turn,
+    // by many seconds on a slow machine.
+    if (platform::termination::termination_requested())
+        return;
+    m_->root->session_controller()->session().objs_data_reader().read_all(true);
+    play_music(music_playlist.value(), false);
 }
 
 void GameApp::load_properties()
