@@ -557,8 +557,10 @@ int main(int argc, char** argv)
         return 1;
     }
     first_start(place, settings, exec);
+    if (gamerun::asked_to_end())
+        return 1;
     Wren::ForgetAppDataPath();
     ravel::wren::PathManager::reset_for_tests();
     second_start(place, settings);
-    return 0;
+    return gamerun::asked_to_end() ? 1 : 0;
 }
