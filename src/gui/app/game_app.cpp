@@ -125,6 +125,9 @@ GameApp::GameApp() : m_(new Members)
     mRegistryKey = std::string(company) + "\\" + product;
     mSmoothUpdates = true;
     mAutoDetect3D = true;
+    // The first logo is shown before the capability test opens a 3-D device, which takes longer
+    // than the rest of the start on a machine that draws OpenGL on the processor.
+    mTest3DAfterFirstPicture = true;
     set_config_name("config");
     // The property files are loaded once the data folder is known (Init).
     set_properties_path("");
@@ -174,15 +177,7 @@ void GameApp::Init()
     seed_game_random(mRandomSeed);
     logic::seed_games(mRandomSeed);
     ravel::wren::mini_game_random().seed(mRandomSeed);
-    if (!ravel::wren::is_3d_recommended())
-        acceleration_3d_setting.set(false);
-    bool full_screen = true, accelerated = false;
-    try {
-        full_screen = ravel::wren::user_config().get<bool>("screen/@full_screen", true);
-        accelerated = ravel::wren::user_config().get<bool>("screen/@acceleration_3d", false);
-    } catch (const std::exception&) {
-    }
-    ravel::wren::switch_screen_mode(!full_screen, accelerated);
+    apply_screen_choice();
     set_data_folder(data_path_setting.value());
     load_properties();
 
@@ -213,6 +208,24 @@ void GameApp::Init()
     // took longer than everything else between the window and the first logo.
     m_->start_pending = true;
 }
+
+void GameApp::apply_screen_choice()
+{
+    // The capability test waits for the first picture, which is drawn in 2-D: its outcome and
+    // the player's choice of 3-D apply once it has run (Deferred3DTestDone).
+    const bool test_waits = mDisplay && mDisplay->mDefer3DTest;
+    if (!test_waits && !ravel::wren::is_3d_recommended())
+        acceleration_3d_setting.set(false);
+    bool full_screen = true, accelerated = false;
+    try {
+        full_screen = ravel::wren::user_config().get<bool>("screen/@full_screen", true);
+        accelerated = ravel::wren::user_config().get<bool>("screen/@acceleration_3d", false);
+    } catch (const std::exception&) {
+    }
+    ravel::wren::switch_screen_mode(!full_screen, accelerated && !test_waits);
+}
+
+void GameApp::Deferred3DTestDone(bool) { apply_screen_choice(); }
 
 bool GameApp::DrawIfDirty()
 {

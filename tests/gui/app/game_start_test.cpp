@@ -11,6 +11,8 @@
 
 #include "base/text_conversion.h"
 #include "core/objs_data_reader.h"
+#include "framework/graphics/d3d/d3d_tester.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "gui/app/game_app.h"
 #include "gui/screens/level_loading_screen.h"
 #include "gui/screens/logo_loading_screens.h"
@@ -196,8 +198,8 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
     }
 }
 
-// The first frame waits for the first logo's picture alone: the object catalogue and the other
-// logos' pictures are read after it, while the first logo fades in.
+// The first frame waits for the first logo's picture alone: the 3-D capability test, the object
+// catalogue and the other logos' pictures come after it, while the first logo fades in.
 TEST_F(GameStartTest, TheFirstLogoFrameComesBeforeTheCatalogueAndTheOtherLogos)
 {
     auto game = start();
@@ -208,7 +210,7 @@ TEST_F(GameStartTest, TheFirstLogoFrameComesBeforeTheCatalogueAndTheOtherLogos)
     const auto logo = [](WatchedGame& g) {
         return dynamic_cast<ravel::wren::LogoFaderScreen*>(g.game_root()->top_screen());
     };
-    bool armed = false, first_frame_seen = false;
+    bool armed = false, first_frame_seen = false, tested_at_first_frame = true, tested_after = false;
     std::size_t objects_at_first_frame = 0, logos_at_first_frame = 0, objects_after = 0, logos_after = 0;
     game->after_update = [&](WatchedGame& g) {
         if (logo(g) == nullptr)
@@ -219,9 +221,11 @@ TEST_F(GameStartTest, TheFirstLogoFrameComesBeforeTheCatalogueAndTheOtherLogos)
                 first_frame_seen = logo(drawn) != nullptr;
                 objects_at_first_frame = objects(drawn);
                 logos_at_first_frame = logo(drawn)->logos_left();
+                tested_at_first_frame = drawn.mDisplay->mTester != nullptr;
             };
         } else if (first_frame_seen && logo(g)->logos_left() == 3 && objects(g) > 0) {
             objects_after = objects(g);
+            tested_after = g.mDisplay->mTester != nullptr;
             logos_after = logo(g)->logos_left();
             g.quit();
         }
@@ -232,6 +236,8 @@ TEST_F(GameStartTest, TheFirstLogoFrameComesBeforeTheCatalogueAndTheOtherLogos)
     EXPECT_EQ(logos_at_first_frame, 1u);
     EXPECT_GT(objects_after, 0u) << "the catalogue was not read after the first frame";
     EXPECT_EQ(logos_after, 3u);
+    EXPECT_FALSE(tested_at_first_frame) << "the 3-D capability test ran before the first frame";
+    EXPECT_TRUE(tested_after) << "the 3-D capability test did not run after the first frame";
     game.reset();
     gui::delete_logo_screen();
 }
