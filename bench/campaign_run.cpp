@@ -333,5 +333,5 @@ int main(int argc, char** argv)
         return 1;
     }
     play(place, settings);
-    return 0;
+    return gamerun::asked_to_end() ? 1 : 0;
 }

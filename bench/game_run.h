@@ -28,6 +28,7 @@
 #include "platform/events.h"
 #include "platform/instance_lock.h"
 #include "platform/settings_store.h"
+#include "platform/termination.h"
 #include "support/test_paths.h"
 #include "wren/app_impl.h"
 #include "wren/path_manager.h"
@@ -185,9 +186,13 @@ public:
 
 // The game set up in the place; with hardware drawing asked for, the capability test accepts a
 // renderer that draws on the processor too, so that the hardware path runs wherever a renderer does.
+// A SIGTERM or SIGINT (`timeout`, Ctrl+C) ends a measured game as it ends the program: a quit
+// without a question (platform/termination.h). Without the program's handler SDL turned it into a
+// close request, whose question nobody here answers, and the run waited for ever.
 template <class Game>
 std::unique_ptr<Game> start_game(const Place& place, const Settings& settings)
 {
+    platform::termination::install_termination_handler();
     auto game = std::make_unique<Game>();
     game->impl().program_folder = place.data.string() + "/";
     game->impl().program_folder_known = true;
@@ -195,6 +200,16 @@ std::unique_ptr<Game> start_game(const Place& place, const Settings& settings)
     game->init_start = Clock::now();
     game->Init();
     return game;
+}
+
+// True when the run was asked to end while a game ran: the program stops instead of starting the
+// next one (which would quit at once), and says so.
+inline bool asked_to_end()
+{
+    if (!platform::termination::termination_requested())
+        return false;
+    std::printf("asked to end: the run stops here\n");
+    return true;
 }
 
 // The top screen when it is a T, no request is pending and no push effect runs; else null.

@@ -277,6 +277,8 @@ int run_visits(const gamerun::Place& place, const gamerun::Settings& settings, i
             g.quit();
     };
     game->RunMainLoop();
+    if (gamerun::asked_to_end())
+        return 1;
     return step == done ? 0 : 1;
 }
 

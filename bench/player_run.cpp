@@ -1,10 +1,12 @@
 // The game as a player meets it: the whole program on its generated data (the game_data target),
 // headless under SDL's dummy drivers, with the real clock and its own main loop, drawing in software
 // at 800 x 600 in a window. One run starts the game twice in one private user folder and prints:
-// - the first picture: wall time from the start of the application's set-up (Init, where a
+// - the first picture: wall time to the first presented frame of the first logo from the
+//   program's exec (first start only; the program's own copying of the data, which a player's
+//   start does not have, left out), from the start of the application's set-up (Init, where a
 //   full-screen window opens) and from the window's showing (a window opens hidden and shows when
-//   the loop starts) to the first presented frame of the first logo, on the first start (a user
-//   folder holding only the screen settings) and on the second;
+//   the loop starts), on the first start (a user folder holding only the screen settings) and on
+//   the second;
 // - the idle main menu: CPU seconds of the whole process per second of wall time, nothing touched,
 //   with the frames presented per second;
 // - modal dialogs: CPU milliseconds of the main loop's thread per presented frame with a dialog open, against
@@ -24,6 +26,7 @@
 // The figures are this run's own; the first start's settle time shows what a cold cache adds.
 #include <malloc.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,7 +35,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include <boost/make_shared.hpp>
@@ -88,6 +93,36 @@ using gamerun::seconds_since;
 using gamerun::settled;
 
 double cpu_seconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Seconds since this process was started by exec: its start in clock ticks after boot (the 22nd
+// field of /proc/self/stat) against the boot clock; -1 when it cannot be read.
+double seconds_since_exec()
+{
+    std::ifstream stat("/proc/self/stat");
+    const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The name, the second field, is in parentheses and may hold blanks: the count starts after it.
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    for (int index = 3; index < 22; ++index)
+        fields >> field;
+    unsigned long long start_ticks = 0;
+    timespec now{};
+    if (!(fields >> start_ticks) || clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        return -1;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9 -
+           static_cast<double>(start_ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// When main began, how long after exec, and how long the program's own preparation (the copy of
+// the data) took.
+struct ExecFigures {
+    double exec_to_main = -1;
+    Clock::time_point main_start = Clock::now();
+    double preparation = 0;
+};
 
 // The CPU time of the calling thread (the main loop's: drawing, updates, presenting).
 double thread_cpu_seconds()
@@ -246,7 +281,7 @@ constexpr double kStretch = 4.0;
 
 // The first start: the logos are skipped by a key, a new player is named, and the game closes at
 // the main menu.
-void first_start(const Place& place, const gamerun::Settings& settings)
+void first_start(const Place& place, const gamerun::Settings& settings, const ExecFigures& exec)
 {
     auto game = gamerun::start_game<MeasuredGame>(place, settings);
     bool keyed = false, named = false;
@@ -269,6 +304,16 @@ void first_start(const Place& place, const gamerun::Settings& settings)
             g.quit();
     };
     run(*game);
+    // Exec to main, then main to the set-up's start (the application object made) without the
+    // data's copy, then the set-up to the first logo.
+    const double from_exec =
+        exec.exec_to_main +
+        std::chrono::duration<double>(game->init_start - exec.main_start).count() - exec.preparation +
+        game->first_logo_from_init;
+    if (exec.exec_to_main >= 0 && game->first_logo_from_init >= 0)
+        std::printf("first picture, first start: %.2f s after exec (%.2f s of it before main; the program's copy "
+                    "of the data, %.2f s, left out)\n",
+                    from_exec, exec.exec_to_main, exec.preparation);
     std::printf("first picture, first start: %.2f s after set-up began, %.2f s after the window showed\n",
                 game->first_logo_from_init, game->first_logo_from_show);
 }
@@ -502,15 +547,20 @@ void second_start(const Place& place, const gamerun::Settings& settings)
 
 int main(int argc, char** argv)
 {
+    ExecFigures exec;
+    exec.exec_to_main = seconds_since_exec();
     const gamerun::Settings settings = gamerun::settings_from(argc, argv);
     Place place(settings);
+    exec.preparation = seconds_since(exec.main_start);
     if (!place.error.empty()) {
         std::fprintf(stderr, "%s\n", place.error.c_str());
         return 1;
     }
-    first_start(place, settings);
+    first_start(place, settings, exec);
+    if (gamerun::asked_to_end())
+        return 1;
     Wren::ForgetAppDataPath();
     ravel::wren::PathManager::reset_for_tests();
     second_start(place, settings);
-    return 0;
+    return gamerun::asked_to_end() ? 1 : 0;
 }

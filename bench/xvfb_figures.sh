@@ -73,3 +73,8 @@ for drawing in --default --hardware --software; do
 done
 run "$build/bench/bench_menu_returns" --default --full-screen
 run "$build/bench/bench_menu_returns" --hardware --full-screen
+# The first picture of three first starts of the program itself, from exec, by screen grabs.
+if [ -x "$build/bin/gloam" ]; then
+  echo "== first picture from exec (load average $(cut -d' ' -f1-3 /proc/loadavg), core $core)"
+  python3 "$root/bench/first_picture.py" --build "$build" --core "$core" --display "$(( ${2:-18} + 1 ))"
+fi

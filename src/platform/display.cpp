@@ -255,7 +255,7 @@ Uint32 sdl_format(const PixelFormat& f)
 
 } // namespace
 
-Presenter* open_presenter(window::Handle handle, int width, int height, const PixelFormat& format)
+Presenter* open_presenter(window::Handle handle, int width, int height, const PixelFormat& format, PresenterKind kind)
 {
     if (!window::detail::alive(handle)) {
         error_text() = "no window";
@@ -274,7 +274,7 @@ Presenter* open_presenter(window::Handle handle, int width, int height, const Pi
     // A window that had its surface taken for drawing cannot get a renderer
     // unless the surface is given up first.
     SDL_Renderer* renderer = SDL_GetRenderer(sdl);
-    if (renderer == nullptr)
+    if (renderer == nullptr && kind == PresenterKind::device)
         renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_PRESENTVSYNC);
     if (renderer == nullptr)
         renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);

@@ -126,10 +126,17 @@ using SurfacePtr = std::unique_ptr<Surface, SurfaceDeleter>;
 
 struct Presenter; // opaque
 
-// For a real window of the video services: a renderer with vsync (software
-// when nothing else is available) and a streaming texture of width x height
-// in `format`. Null on failure (see last_error()).
-Presenter* open_presenter(window::Handle window, int width, int height, const PixelFormat& format);
+// Which renderer presents. `device`: the window's device (OpenGL where there
+// is one) with vsync, which the 3-D drawing shares; `processor`: SDL's
+// software renderer on the window's own surface, which loads no OpenGL and
+// has no vsync (the loop paces itself).
+enum class PresenterKind { device, processor };
+
+// For a real window of the video services: a renderer of the kind asked for
+// (software when nothing else is available) and a streaming texture of width x
+// height in `format`. Null on failure (see last_error()).
+Presenter* open_presenter(window::Handle window, int width, int height, const PixelFormat& format,
+                          PresenterKind kind = PresenterKind::device);
 void close_presenter(Presenter* presenter);
 struct PresenterDeleter {
     void operator()(Presenter* presenter) const { close_presenter(presenter); }

@@ -301,6 +301,12 @@ void WrenAppBase::LostFocus() {}
 bool WrenAppBase::PreviewKeyDown(int, bool, bool) { return false; }
 void WrenAppBase::CloseRequestReceived() {}
 void WrenAppBase::D3DTestPerformed() {}
+
+void WrenAppBase::Deferred3DTestDone(bool use3D)
+{
+    if (use3D)
+        Set3DAccelerated(true, true);
+}
 std::string WrenAppBase::GetCrashReportNote() { return std::string(); }
 bool WrenAppBase::ReservedFlagQuery() { return false; }
 void WrenAppBase::PreInit() {}

@@ -193,6 +193,13 @@ public:
     virtual bool PreviewKeyDown(int keyCode, bool controlDown, bool altDown);
     virtual void CloseRequestReceived();
     virtual void D3DTestPerformed();
+    // A capability test left until after the first picture has run (see
+    // mTest3DAfterFirstPicture); `use3D` is its outcome with the stored wish.
+    // The display is still in 2-D: this default turns 3-D on when use3D is set.
+    virtual void Deferred3DTestDone(bool use3D);
+    // Sets the display up again in its present mode, with the images and a full redraw; a
+    // failure ends the run with the fatal error box.
+    void ResetDisplay();
     virtual std::string GetCrashReportNote();
     virtual bool ReservedFlagQuery();
     // Drawing and the loop
@@ -520,6 +527,11 @@ public:
     bool mChanged3D = false;
     bool mAutoDetect3D = false;
     bool mTest3DWanted = false;
+    // The first display's capability test waits for the first presented frame (not during a
+    // demo, whose stream holds the test's outcome at the start): that frame is drawn in 2-D,
+    // without opening a 3-D device, and the display switches to 3-D afterwards when the test
+    // and the stored choice say so.
+    bool mTest3DAfterFirstPicture = false;
     std::int32_t mMinVideoMemory3D = 6;
     std::int32_t mRecVideoMemory3D = 14;
     // Lets the capability test pass a renderer that draws on the processor (see

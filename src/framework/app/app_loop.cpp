@@ -432,6 +432,19 @@ bool WrenAppBase::DrawIfDirty()
     }
     mDrawDue = false;
     mCursorImageChanged = false;
+    // The first picture is on the screen: the capability test that waited for it runs now.
+    if (mDisplay != nullptr && mDisplay->mDefer3DTest && mDisplay->mInitialised && mDisplay->RunDeferred3DTest()) {
+        const bool use3D = mDisplay->mUse3D;
+        mDisplay->mUse3D = false;
+        Deferred3DTestDone(use3D);
+        // Still in 2-D: the display is set up again for the device's presenter.
+        if (mDisplay != nullptr && mDisplay->mProcessorPresenter)
+            ResetDisplay();
+        // A new device may show nothing until its first present: the picture is drawn again at
+        // once rather than after the next update.
+        mNextDrawTime = LoopTime();
+        DrawIfDirty();
+    }
     return true;
 }
 

@@ -519,6 +519,8 @@ void WrenAppBase::CreateMainWindow()
                 mTest3DWanted = true;
             mDisplay->mUse3D = is3D;
         }
+        mDisplay->mDefer3DTest = mTest3DAfterFirstPicture && (mTest3DWanted || mAutoDetect3D) && !mDemo.playing &&
+                                 !mDemo.recording;
     }
     const std::int32_t code = InitDisplay();
     // The outcome: a colour depth the window cannot have goes full screen, a
@@ -649,12 +651,22 @@ void WrenAppBase::Set3DAccelerated(bool on, bool reinitialise)
     mDisplay->mUse3D = on;
     if (!reinitialise)
         return;
-    const std::int32_t code = InitDisplay();
+    if (!on) {
+        ResetDisplay();
+        return;
+    }
     // 3-D that cannot be had ends in 2-D.
-    if (on && code != RESULT_OK) {
+    if (InitDisplay() != RESULT_OK) {
         Set3DAccelerated(false, true);
         return;
     }
+    RebuildAllImages();
+    mInputTarget->FlagTreeDirty();
+}
+
+void WrenAppBase::ResetDisplay()
+{
+    const std::int32_t code = InitDisplay();
     if (code != RESULT_OK) {
         ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
                         WidenString(std::string(GetDisplayResultName(code)) + " " + mDisplay->mLastError));

@@ -106,6 +106,8 @@ struct GameApp::Members {
     std::unique_ptr<StatsFile> stats;
     StatsFile::Outcome stats_outcome = StatsFile::Outcome::missing;
     bool damage_told = false;
+    // Init is done and the object catalogue and the music wait for the first frame.
+    bool start_pending = false;
 };
 
 GameApp::GameApp() : m_(new Members)
@@ -123,6 +125,9 @@ GameApp::GameApp() : m_(new Members)
     mRegistryKey = std::string(company) + "\\" + product;
     mSmoothUpdates = true;
     mAutoDetect3D = true;
+    // The first logo is shown before the capability test opens a 3-D device, which takes longer
+    // than the rest of the start on a machine that draws OpenGL on the processor.
+    mTest3DAfterFirstPicture = true;
     set_config_name("config");
     // The property files are loaded once the data folder is known (Init).
     set_properties_path("");
@@ -172,15 +177,7 @@ void GameApp::Init()
     seed_game_random(mRandomSeed);
     logic::seed_games(mRandomSeed);
     ravel::wren::mini_game_random().seed(mRandomSeed);
-    if (!ravel::wren::is_3d_recommended())
-        acceleration_3d_setting.set(false);
-    bool full_screen = true, accelerated = false;
-    try {
-        full_screen = ravel::wren::user_config().get<bool>("screen/@full_screen", true);
-        accelerated = ravel::wren::user_config().get<bool>("screen/@acceleration_3d", false);
-    } catch (const std::exception&) {
-    }
-    ravel::wren::switch_screen_mode(!full_screen, accelerated);
+    apply_screen_choice();
     set_data_folder(data_path_setting.value());
     load_properties();
 
@@ -195,27 +192,61 @@ void GameApp::Init()
     ravel::wren::set_common_skin_file(data_path("common_skin.xml"));
     ravel::wren::create_common_skin(mResourceManager.get());
     tell_about_saves();
-    // Asked to end while the player read what the start told (a logout, `kill`): the object catalogue
-    // and the music would only hold back the saved quit that the main loop makes at its first turn,
-    // by many seconds on a slow machine. The rest of the start is quick and stays.
-    const bool ending = platform::termination::termination_requested();
 
     core::Session& session = m_->root->session_controller()->session();
     session.objs_data_reader().set_picture_source(core::skin());
-    if (!ending)
-        session.objs_data_reader().read_all(true);
-
     m_->root->set_cursor_kind(0);
     SetCustomCursorsEnabled(false);
     ravel::wren::set_sound_volume_percent(sound_volume_setting.value());
     ravel::wren::set_music_volume_percent(music_volume_setting.value());
     m_->music.set_fade_in_speed(fadein_speed.value());
     m_->music.set_fade_out_speed(fadeout_speed.value());
-    if (!ending)
-        play_music(music_playlist.value(), false);
     Wren::InitTriangleSpanTable();
     // The settings were written as the application started; a failure is told with the game's words.
     gui::note_save(gui::SavedFile::settings, user_config_saved());
+    // The object catalogue and the music come after the first picture (DrawIfDirty): together they
+    // took longer than everything else between the window and the first logo.
+    m_->start_pending = true;
+}
+
+void GameApp::apply_screen_choice()
+{
+    // The capability test waits for the first picture, which is drawn in 2-D: its outcome and
+    // the player's choice of 3-D apply once it has run (Deferred3DTestDone).
+    const bool test_waits = mDisplay && mDisplay->mDefer3DTest;
+    if (!test_waits && !ravel::wren::is_3d_recommended())
+        acceleration_3d_setting.set(false);
+    bool full_screen = true, accelerated = false;
+    try {
+        full_screen = ravel::wren::user_config().get<bool>("screen/@full_screen", true);
+        accelerated = ravel::wren::user_config().get<bool>("screen/@acceleration_3d", false);
+    } catch (const std::exception&) {
+    }
+    ravel::wren::switch_screen_mode(!full_screen, accelerated && !test_waits);
+}
+
+void GameApp::Deferred3DTestDone(bool) { apply_screen_choice(); }
+
+bool GameApp::DrawIfDirty()
+{
+    const bool presented = ravel::wren::App::DrawIfDirty();
+    // The first frame of the started root is the first logo's (or the loading screen's): it was
+    // drawn, or could not be shown (a minimised window), so the rest of the start runs now.
+    if (m_->start_pending && m_->root && m_->root->is_started())
+        finish_start();
+    return presented;
+}
+
+void GameApp::finish_start()
+{
+    m_->start_pending = false;
+    // Asked to end while the player read what the start told (a logout, `kill`): the object catalogue
+    // and the music would only hold back the saved quit that the main loop makes at its next turn,
+    // by many seconds on a slow machine.
+    if (platform::termination::termination_requested())
+        return;
+    m_->root->session_controller()->session().objs_data_reader().read_all(true);
+    play_music(music_playlist.value(), false);
 }
 
 void GameApp::load_properties()

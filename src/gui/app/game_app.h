@@ -7,9 +7,14 @@
 // - The constructor places the save folder ("\Vantorisk\Gloam\" + publisher + "\") and loads
 //   "saves\profiles.dat" from it; a damaged profiles file is set aside and the player is told once.
 // - Init: the adapter's start-up (configuration, window, root screen system), the screen mode from
-//   the user settings, the data folder ("data/@path"), the property files, the skins (group
-//   "Init"), the object catalogue, the cursors, volumes and music, and the rasteriser's selector
-//   table. A missing "campaign.xml" or skin file ends it with an exception.
+//   the user settings (in 2-D until the 3-D capability test, which waits for the first presented
+//   frame, has run; then 3-D when it passed and the settings ask for it), the data folder ("data/@path"), the property files, the skins (group
+//   "Init"), the cursors and volumes, and the rasteriser's selector table. A missing
+//   "campaign.xml" or skin file ends it with an exception.
+// - The rest of the start (the object catalogue and the music) waits for the first frame drawn
+//   with the root started, the first logo's, so that the player sees a picture early; it runs
+//   right after that frame, once, and is left out when the system asked the program to end.
+//   Its errors leave the loop as the start's did.
 // - The core's seams (skin, user configuration, logic configuration, level description opener,
 //   framework cursor) are installed before the root screen system makes the session.
 // - The window's close button: closes at once over the start-up loading screen, does nothing over
@@ -53,6 +58,8 @@ public:
     void GotFocus() override;
     void LostFocus() override;
     void Redraw(const Wren::Rect* rect) override;
+    bool DrawIfDirty() override;
+    void Deferred3DTestDone(bool use3D) override;
     bool RunUntilUpdate() override;
 
     bool is_finished() override;
@@ -93,6 +100,12 @@ public:
     core::Profiles& profiles();
 
 private:
+    // The start's work that waits for the first frame.
+    void finish_start();
+    // The window mode and 3-D from the user settings and the capability test's outcome; 2-D
+    // while the test waits for the first picture.
+    void apply_screen_choice();
+
     struct Members;
     std::unique_ptr<Members> m_;
 };

@@ -1,5 +1,6 @@
 #include "gui/screens/logo_loading_screens.h"
 
+#include <deque>
 #include <exception>
 #include <utility>
 
@@ -31,18 +32,21 @@ public:
     {
         set_time_step(static_cast<float>(system->step_ms()) * 0.001f);
         set_on_finished([this] { finished_ = true; });
-        if (ravel::wren::Skin* skin = ravel::wren::skin())
-            for (const char* path : {"data//logo//splash2", "data//logo//splash1", "data//logo//developer"})
-                if (ravel::wren::SkinImagePtr picture = skin->image_by_path(path, true))
-                    add_image(picture);
         if (skip_logo.value())
             finished_ = true;
+        // Only the first picture is read before the first frame: the others are read while it
+        // fades in, which takes far longer than reading them.
+        while (!finished_ && !pending_.empty() && logos_left() == 0)
+            add_next_picture();
         system->set_cursor_shown(false);
     }
 
 protected:
     void on_calculate() override
     {
+        // Several steps may come before the first frame: the next pictures wait for it.
+        if (!finished_ && !pending_.empty() && drawn_)
+            add_next_picture();
         ravel::wren::LogoFaderScreen::on_calculate();
         if (finished_ && is_top() && !popped_) {
             popped_ = true;
@@ -52,10 +56,28 @@ protected:
         }
     }
 
+    void on_screen_control_draw(Wren::Graphics& graphics) override
+    {
+        ravel::wren::LogoFaderScreen::on_screen_control_draw(graphics);
+        drawn_ = true;
+    }
+
 private:
+    // Reads the next picture still to come; a missing one is left out.
+    void add_next_picture()
+    {
+        const char* path = pending_.front();
+        pending_.pop_front();
+        if (ravel::wren::Skin* skin = ravel::wren::skin())
+            if (ravel::wren::SkinImagePtr picture = skin->image_by_path(path, true))
+                add_image(picture);
+    }
+
     std::function<void()> on_finished_;
+    std::deque<const char*> pending_{"data//logo//splash2", "data//logo//splash1", "data//logo//developer"};
     bool finished_ = false;
     bool popped_ = false;
+    bool drawn_ = false;
 };
 
 std::unique_ptr<LogoScreen>& logo_screen()

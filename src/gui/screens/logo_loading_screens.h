@@ -3,7 +3,9 @@
 // Contract:
 // - The logo screen fades "data//logo//splash2", "data//logo//splash1" and "data//logo//developer"
 //   in turn (a missing picture is left out) on the adapter's logo fader with the application's
-//   step, while the system cursor is hidden; a click or a key cancels it. When it has ended (at
+//   step, while the system cursor is hidden; a click or a key cancels it. The first picture found
+//   is read when the screen is made, the others one a step once its first frame is drawn, so
+//   that frame waits for one picture only. When it has ended (at
 //   once with "debug/@skip_logo") and it is the top screen, it queues its own pop and calls its
 //   finished callback. It stays allocated until delete_logo_screen.
 // - The loading screen loads the resource group "Common" a few resources a frame: at least one,

@@ -214,6 +214,49 @@ TEST_F(HardwareDisplayTest, OnASoftwareRasteriserTheCapabilityTestKeeps3DOff)
     EXPECT_FALSE(app->Is3DAccelerated());
 }
 
+// The test left for the first picture: the display starts in 2-D without it, presenting through
+// the processor's renderer, and the first present runs it; its pass turns 3-D on, its refusal keeps
+// 2-D, and either way the device's presenter takes over.
+TEST_F(HardwareDisplayTest, ACapabilityTestLeftForTheFirstPictureRunsAfterItsPresent)
+{
+    struct Case {
+        const char* name;
+        bool acceptSoftwareRasteriser;
+        bool use3D;
+    };
+    for (const Case c : {Case{"passed", true, true}, Case{"refused", false, false}}) {
+        SCOPED_TRACE(c.name);
+        displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
+        app->mRegistryKey = std::string("GloamDeferredTest") + c.name;
+        app->mAccept3DOnSoftwareRasteriser = c.acceptSoftwareRasteriser;
+        app->mAutoDetect3D = true;
+        DDInterface& display = Make(kWidth, kHeight, true);
+        display.mDefer3DTest = true;
+        ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
+        EXPECT_EQ(display.mTester, nullptr);
+        EXPECT_FALSE(display.mUse3D);
+        EXPECT_TRUE(display.mProcessorPresenter);
+
+        app->mNextDrawTime = 0;
+        app->mLastDrawTime = 0;
+        EXPECT_TRUE(app->DrawIfDirty());
+        ASSERT_NE(app->mDisplay->mTester, nullptr);
+        EXPECT_FALSE(app->mDisplay->mDefer3DTest);
+        EXPECT_EQ(app->mDisplay->mTester->mFailureReason.empty(), c.use3D) << app->mDisplay->mTester->mFailureReason;
+        EXPECT_EQ(app->Is3DAccelerated(), c.use3D);
+        EXPECT_TRUE(app->mDisplay->mInitialised);
+        EXPECT_FALSE(app->mDisplay->mProcessorPresenter);
+        // The next frame is presented by the display as the test left it.
+        DrawScene(*app->mDisplay);
+        EXPECT_TRUE(app->mDisplay->Redraw(nullptr)) << app->mDisplay->mLastError;
+        // The widgets drew into this display's screen image, which goes with it.
+        app->mWidgetManager->SetScreenImage(nullptr);
+        app->mDisplay.reset();
+        platform::window::destroy(window);
+        window = nullptr;
+    }
+}
+
 TEST_F(HardwareDisplayTest, APlaybackTakesTheCapabilityTestsOutcomeFromTheRecording)
 {
     displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "base/text_conversion.h"
+#include "core/objs_data_reader.h"
+#include "framework/graphics/d3d/d3d_tester.h"
+#include "framework/graphics/display/dd_interface.h"
 #include "gui/app/game_app.h"
 #include "gui/screens/level_loading_screen.h"
 #include "gui/screens/logo_loading_screens.h"
@@ -193,6 +196,50 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
         game.reset();
         gui::delete_logo_screen();
     }
+}
+
+// The first frame waits for the first logo's picture alone: the 3-D capability test, the object
+// catalogue and the other logos' pictures come after it, while the first logo fades in.
+TEST_F(GameStartTest, TheFirstLogoFrameComesBeforeTheCatalogueAndTheOtherLogos)
+{
+    auto game = start();
+    game->skip_logos_by_key = false;
+    const auto objects = [](WatchedGame& g) {
+        return g.game_root()->session_controller()->session().objs_data_reader().data()->objs.size();
+    };
+    const auto logo = [](WatchedGame& g) {
+        return dynamic_cast<ravel::wren::LogoFaderScreen*>(g.game_root()->top_screen());
+    };
+    bool armed = false, first_frame_seen = false, tested_at_first_frame = true, tested_after = false;
+    std::size_t objects_at_first_frame = 0, logos_at_first_frame = 0, objects_after = 0, logos_after = 0;
+    game->after_update = [&](WatchedGame& g) {
+        if (logo(g) == nullptr)
+            return;
+        if (!armed) {
+            armed = true;
+            g.after_next_draw = [&](WatchedGame& drawn) {
+                first_frame_seen = logo(drawn) != nullptr;
+                objects_at_first_frame = objects(drawn);
+                logos_at_first_frame = logo(drawn)->logos_left();
+                tested_at_first_frame = drawn.mDisplay->mTester != nullptr;
+            };
+        } else if (first_frame_seen && logo(g)->logos_left() == 3 && objects(g) > 0) {
+            objects_after = objects(g);
+            tested_after = g.mDisplay->mTester != nullptr;
+            logos_after = logo(g)->logos_left();
+            g.quit();
+        }
+    };
+    game->RunMainLoop();
+    ASSERT_TRUE(first_frame_seen) << "the first frame after the logo screen came showed another screen";
+    EXPECT_EQ(objects_at_first_frame, 0u);
+    EXPECT_EQ(logos_at_first_frame, 1u);
+    EXPECT_GT(objects_after, 0u) << "the catalogue was not read after the first frame";
+    EXPECT_EQ(logos_after, 3u);
+    EXPECT_FALSE(tested_at_first_frame) << "the 3-D capability test ran before the first frame";
+    EXPECT_TRUE(tested_after) << "the 3-D capability test did not run after the first frame";
+    game.reset();
+    gui::delete_logo_screen();
 }
 
 TEST_F(GameStartTest, WithoutAutomaticClosingAClickOnContinueOpensTheMenu)

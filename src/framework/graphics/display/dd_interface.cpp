@@ -124,9 +124,13 @@ std::int32_t DDInterface::Init(WindowHandle window, bool windowed)
     mCursorDrawn = false;
     Trace(L"Application requests %4lu x %4lu [%2d:%2d]\n", mWidth, mHeight, mAspect);
 
-    // The capability test, once per display, before the surfaces.
-    if (Run3DTest(window) && mTester->mNewResult)
+    // The capability test, once per display, before the surfaces; a deferred one waits, in 2-D.
+    if (mDefer3DTest) {
+        mDeferredUse3D = mDeferredUse3D || mUse3D;
+        mUse3D = false;
+    } else if (Run3DTest(window) && mTester->mNewResult) {
         mApp->D3DTestPerformed();
+    }
 
     // The device: without a desktop there is nothing to present on.
     if (!haveDesktop || mWidth <= 0 || mHeight <= 0) {
@@ -243,7 +247,13 @@ std::int32_t DDInterface::Init(WindowHandle window, bool windowed)
         mLastError = "DirectDrawCreate: no window to present in";
         return RESULT_DD_CREATE_FAIL;
     }
-    mPresenter.reset(pd::open_presenter(window, mWidth, mHeight, mPrimaryFormat));
+    // While the test waits, frames are presented by the processor's renderer, which loads no
+    // OpenGL; afterwards by the device's, which costs less a frame (measured under Xvfb: 21 against
+    // 36 ms of a core for a full-screen frame of a level).
+    mProcessorPresenter = mDefer3DTest;
+    mPresenter.reset(pd::open_presenter(window, mWidth, mHeight, mPrimaryFormat,
+                                        mProcessorPresenter ? pd::PresenterKind::processor
+                                                            : pd::PresenterKind::device));
     if (!mPresenter) {
         CheckResult(DDERR_NODIRECTDRAWHW, "DirectDrawCreate");
         mLastError += " (" + pd::last_error() + ")";
@@ -355,6 +365,28 @@ bool DDInterface::Run3DTest(WindowHandle window)
     if (failed || (mTester->mNewResult && !mTester->mWarning.empty()))
         mUse3D = false;
     return true;
+}
+
+bool DDInterface::RunDeferred3DTest()
+{
+    CriticalSectionLock hold(mDisplayLock);
+    if (!mDefer3DTest)
+        return false;
+    mDefer3DTest = false;
+    mUse3D = mDeferredUse3D;
+    mDeferredUse3D = false;
+    // The test's device lives on a window of its own: the display keeps presenting on its own.
+    platform::window::CreateParams params;
+    params.title = "3-D test";
+    params.width = 100;
+    params.height = 100;
+    params.visible = false;
+    platform::window::Handle testWindow = platform::window::create(params);
+    const bool ran = Run3DTest(testWindow);
+    platform::window::destroy(testWindow);
+    if (ran && mTester->mNewResult)
+        mApp->D3DTestPerformed();
+    return ran;
 }
 
 void DDInterface::Cleanup()

@@ -126,6 +126,16 @@ public:
     // for a test or for automatic 3-D, and sets or clears mUse3D from its
     // outcome; true when it ran now.
     bool Run3DTest(WindowHandle window);
+    // With mDefer3DTest set, Init leaves the test out and sets the display up
+    // in 2-D (the 3-D wish is kept), so that a first picture needs no 3-D
+    // device. RunDeferred3DTest then runs it on a hidden window of its own,
+    // leaving the display's device as it is, and puts the wish back before the
+    // test's outcome applies to mUse3D; the display is not set up again (the
+    // application does that when mUse3D came out on). False when no test was
+    // deferred. Frames presented while the test waits go through the
+    // processor's renderer (mProcessorPresenter), so that they need no OpenGL;
+    // the next Init returns to the device's.
+    bool RunDeferred3DTest();
 
     // Conversion of 32-bit ARGB to the screen format with the tables, and the
     // way back (low bits zero).
@@ -135,6 +145,9 @@ public:
     // ---- Fields ----
     WrenAppBase* mApp = nullptr; // not owned
     bool mUse3D = false;
+    bool mDefer3DTest = false;
+    bool mDeferredUse3D = false; // the 3-D wish while the test waits
+    bool mProcessorPresenter = false;
     std::unique_ptr<D3DHost> mD3DHost;  // the application seen by the renderer
     std::unique_ptr<D3DInterface> mD3D; // always present; set up by Init with mUse3D
     std::unique_ptr<D3DTester> mTester; // made by the first capability test
