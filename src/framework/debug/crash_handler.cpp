@@ -14,6 +14,7 @@
 #include "base/whole_file.h"
 #include "framework/app/app_base.h"
 #include "framework/app/app_data.h"
+#include "framework/debug/crash_state.h"
 #include "framework/demo/buffer.h"
 #include "framework/net/http_transfer.h"
 #include "framework/text/helpers.h"
@@ -122,64 +123,8 @@ void WriteFirstReport(const CrashInfo& crash, platform::debug::SafeText& out)
     out.add("System: ").add(crash.system).add("\r\n\n");
 }
 
-// What the copy of the crashed process hands to the reporting program ("crash.state" beside the
-// record): the crash window's settings and what only the crashed application knew. Each entry is
-// "name length" on a line, then that many bytes and a line end. Its "crash" entry names the crash
-// as its record does: a state of another crash is never taken for this one's.
+// The application's state beside the record ("crash.state"), for the reporting program.
 const char* const kCrashStateName = platform::debug::crash_state_name;
-
-std::string CrashIdentity(long processId, std::uint64_t serial)
-{
-    return std::to_string(processId) + " " + std::to_string(serial);
-}
-
-struct CrashState {
-    std::map<std::string, std::string> values;
-    std::map<std::string, std::string> fields; // the application's, "field:" before their names
-};
-
-std::string EncodeCrashState(const CrashState& state)
-{
-    std::string out;
-    const auto put = [&out](const std::string& name, const std::string& value) {
-        out += name + " " + std::to_string(value.size()) + "\n" + value + "\n";
-    };
-    for (const auto& [name, value] : state.values)
-        put(name, value);
-    for (const auto& [name, value] : state.fields)
-        put("field:" + name, value);
-    return out;
-}
-
-// False for a file that is not whole (the copy was stopped while writing cannot leave one: it is
-// written aside; but a foreign file may lie there).
-bool DecodeCrashState(const std::string& bytes, CrashState& state)
-{
-    std::size_t at = 0;
-    while (at < bytes.size()) {
-        const std::size_t lineEnd = bytes.find('\n', at);
-        const std::size_t space = bytes.find(' ', at);
-        if (lineEnd == std::string::npos || space == std::string::npos || space > lineEnd)
-            return false;
-        const std::string name = bytes.substr(at, space - at);
-        std::size_t length = 0;
-        try {
-            length = static_cast<std::size_t>(std::stoull(bytes.substr(space + 1, lineEnd - space - 1)));
-        } catch (const std::exception&) {
-            return false;
-        }
-        if (length > bytes.size() - lineEnd - 1 || lineEnd + 1 + length >= bytes.size() ||
-            bytes[lineEnd + 1 + length] != '\n')
-            return false;
-        const std::string value = bytes.substr(lineEnd + 1, length);
-        if (name.rfind("field:", 0) == 0)
-            state.fields[name.substr(6)] = value;
-        else
-            state.values[name] = value;
-        at = lineEnd + 1 + length + 1;
-    }
-    return true;
-}
 
 void SaveCrashStateFile(const CrashState& state)
 {
