@@ -27,6 +27,7 @@
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/two_starts.h"
 
 namespace {
 
@@ -289,19 +290,8 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
 {
     namespace fs = std::filesystem;
     platform::instance_lock::set_folder(""); // the places the program chooses
-    const struct {
-        const char* what;
-        const char* first_run; // the runtime folders
-        const char* second_run;
-        bool first_refused;  // a folder in the lock file's place at the first start, gone by the second
-        bool second_refused; // the first's lock file replaced by a folder before the second start
-    } cases[] = {
-        {"runtime folders of their own", "run1", "run2", false, false},
-        {"the first takes no lock beside the saves, the second does", "run", "run", true, false},
-        {"the first takes the lock beside the saves, the second cannot", "run", "run", false, true},
-    };
     int row = 0;
-    for (const auto& c : cases) {
+    for (const testsupport::TwoStartsCase& c : testsupport::two_starts_cases) {
         SCOPED_TRACE(c.what);
         const fs::path root = folders.dir().path() / std::to_string(++row);
         for (const char* run : {c.first_run, c.second_run})

@@ -19,6 +19,7 @@
 #include "support/game_data.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
+#include "support/two_starts.h"
 
 namespace {
 
@@ -230,18 +231,7 @@ TEST_F(EntryOnGameData, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
 TEST_F(EntryOnGameData, TwoStartsOnOneDataFolderRunOneGame)
 {
     namespace fs = std::filesystem;
-    const struct {
-        const char* what;
-        const char* first_run; // the runtime folders
-        const char* second_run;
-        bool first_refused;  // a folder in the lock file's place at the first start, gone by the second
-        bool second_refused; // the first's lock file replaced by a folder before the second start
-    } cases[] = {
-        {"runtime folders of their own", "run1", "run2", false, false},
-        {"the first takes no lock beside the saves, the second does", "run", "run", true, false},
-        {"the first takes the lock beside the saves, the second cannot", "run", "run", false, true},
-    };
-    for (const auto& c : cases) {
+    for (const testsupport::TwoStartsCase& c : testsupport::two_starts_cases) {
         SCOPED_TRACE(c.what);
         testsupport::TempDir home; // the user's folders of this row
         const fs::path row_user = home.path() / "home" / "Vantorisk" / "Gloam";
