@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "platform/crash_record.h"
 
@@ -80,15 +82,17 @@ void release_crash_files(const std::string& folder)
 bool remove_ended_crash_files(const std::string& folder)
 {
     const std::string base = leftovers_folder_path(folder);
-    // The lock is asked for only when there is something to remove: a folder no crash reported in
-    // gets no lock file.
-    bool any = false;
+    // The folder is read once: the files named before the lock are those of crashes that have ended
+    // once it is held, and a crash that begins later holds the lock itself. The lock is asked for
+    // only when there is something to remove: a folder no crash reported in gets no lock file.
+    std::vector<std::string> leftovers;
     if (DIR* listing = ::opendir(base.empty() ? "." : base.c_str())) {
         while (const dirent* entry = ::readdir(listing))
-            any = any || leftovers_is_crash_file(entry->d_name);
+            if (leftovers_is_crash_file(entry->d_name))
+                leftovers.emplace_back(entry->d_name);
         ::closedir(listing);
     }
-    if (!any)
+    if (leftovers.empty())
         return true;
     const int fd = ::open((base + crash_hold_name).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -96,12 +100,8 @@ bool remove_ended_crash_files(const std::string& folder)
             ::close(fd);
         return false;
     }
-    if (DIR* listing = ::opendir(base.empty() ? "." : base.c_str())) {
-        while (const dirent* entry = ::readdir(listing))
-            if (leftovers_is_crash_file(entry->d_name))
-                ::unlink((base + entry->d_name).c_str());
-        ::closedir(listing);
-    }
+    for (const std::string& name : leftovers)
+        ::unlink((base + name).c_str());
     ::close(fd); // the lock goes with it
     return true;
 }
