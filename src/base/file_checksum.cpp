@@ -48,10 +48,27 @@ std::string content_sum_line(const ContentSum& sum)
     return bare + check;
 }
 
-// The lines of a checksum file: the sums of its whole lines, and whether any other line is there.
+// The seal a save writes after its lines: "lines <count> <8 hex digits>", the number of lines
+// before it and the CRC-32 of the checksum file's text before that last space (the lines and the
+// seal's own count). A line lost, reordered, added or changed before it shows: such a checksum
+// file is no evidence that bytes it does not name are damaged (the line that named them may be the
+// one lost).
+std::string checksum_seal(std::string_view lines, std::size_t count)
+{
+    const std::string sealed = "lines " + std::to_string(count);
+    std::string text(lines);
+    text += sealed;
+    char check[16];
+    std::snprintf(check, sizeof check, " %08x\n", static_cast<unsigned>(platform::checksum::crc32(text)));
+    return sealed + check;
+}
+
+// The lines of a checksum file: the sums of its whole lines, and whether anything in it leaves
+// bytes that no whole line names unjudged.
 struct ChecksumFileLines {
     std::vector<ContentSum> whole;
-    bool damaged = false; // a line that is not whole: it may have named any bytes
+    bool sealed = false;  // an intact seal vouches for every line before it
+    bool damaged = false; // a line that is not whole, or a seal that does not check
 };
 
 // The sum a line names when it is whole: as a save writes it now, or as saves wrote it before
@@ -70,8 +87,23 @@ std::optional<ContentSum> whole_line_sum(const std::string& line)
     return std::nullopt;
 }
 
+// Whether a line that is not whole may be one a save wrote, damaged. A few changed bytes (a
+// newline among them splits a line, or joins two) leave most of a piece of a checksum line or seal
+// made of what those are made of: hex digits, "crc32", spaces. A blank line, or one mostly of other
+// bytes (text or binary appended by hand or by another program), cannot have named the file's
+// bytes, and leaves the file judged by the lines that are whole.
+bool may_be_damaged_checksum_line(std::string_view line)
+{
+    if (line.find_first_not_of(" \t\r") == std::string_view::npos)
+        return false;
+    const std::size_t alike = static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == 'r' || c == ' ';
+    }));
+    return 2 * alike >= line.size();
+}
+
 // Empty when the checksum file cannot be read as one at all (a folder, more bytes than any
-// checksum file).
+// checksum file). Nothing after an intact seal is read: the save wrote the seal last.
 ChecksumFileLines checksum_file_lines(const std::string& sum_file)
 {
     ChecksumFileLines lines;
@@ -79,16 +111,25 @@ ChecksumFileLines checksum_file_lines(const std::string& sum_file)
     if (platform::fs::is_folder(sum_file) || !read_whole_file(sum_file.c_str(), text, 1u << 16))
         return lines;
     std::size_t at = 0;
+    std::size_t count = 0;
     while (at < text.size()) {
         std::size_t end = text.find('\n', at);
         if (end == std::string::npos)
             end = text.size();
-        const std::optional<ContentSum> sum = whole_line_sum(text.substr(at, end - at));
-        at = end + 1;
-        if (sum)
-            lines.whole.push_back(*sum);
-        else
+        const std::string line = text.substr(at, end - at);
+        if (line.rfind("lines ", 0) == 0) {
+            if (checksum_seal(std::string_view(text).substr(0, at), count) == line + "\n") {
+                lines.sealed = true;
+                return lines;
+            }
             lines.damaged = true;
+        } else if (const std::optional<ContentSum> sum = whole_line_sum(line)) {
+            lines.whole.push_back(*sum);
+        } else if (may_be_damaged_checksum_line(line)) {
+            lines.damaged = true;
+        }
+        ++count;
+        at = end + 1;
     }
     return lines;
 }
@@ -99,7 +140,8 @@ bool content_sum_accepted(const std::vector<ContentSum>& accepted, const Content
 }
 
 // How the checksum file judges bytes of the sum `sum`. Bytes no whole line names are damaged only
-// when every line is whole: a damaged line may have been the one that named them.
+// when the lines are known to be all those the save wrote: sealed, or (written before the seal)
+// with no line that may be a damaged one, which may have been the one that named them.
 ChecksumCheck judge_content_sum(const std::string& sum_file, const ContentSum& sum)
 {
     if (!platform::fs::exists(sum_file))
@@ -109,7 +151,7 @@ ChecksumCheck judge_content_sum(const std::string& sum_file, const ContentSum& s
         return ChecksumCheck::unfounded;
     if (content_sum_accepted(lines.whole, sum))
         return ChecksumCheck::matches;
-    return lines.damaged ? ChecksumCheck::unfounded : ChecksumCheck::differs;
+    return lines.sealed || !lines.damaged ? ChecksumCheck::differs : ChecksumCheck::unfounded;
 }
 
 // The sum of what `path` holds now, when that is a good file: one its checksum accepts, or one
@@ -132,7 +174,8 @@ std::optional<ContentSum> good_content_sum(const std::string& path)
 bool write_checksum_lines(const std::string& path, const std::string& lines)
 {
     set_aside_unfounded_checksum(path);
-    if (save_file(checksum_path(path), lines))
+    const std::size_t count = static_cast<std::size_t>(std::count(lines.begin(), lines.end(), '\n'));
+    if (save_file(checksum_path(path), lines + checksum_seal(lines, count)))
         return true;
     log_error.entry() << "Could not save the checksum of " << path << '\n';
     return false;

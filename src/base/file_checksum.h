@@ -5,8 +5,11 @@
 //
 // The checksum file holds one line per accepted content, the newest first:
 // "crc32 <8 hex digits> <size> <8 hex digits>", the CRC-32 and size of the content, then the CRC-32
-// of the line's text before that last space, so that a line changed on the disc shows it. Lines
-// written before they carried that check, "crc32 <8 hex digits> <size>", are still read as whole.
+// of the line's text before that last space, so that a line changed on the disc shows it. After the
+// lines comes their seal, "lines <count> <8 hex digits>": the number of lines and the CRC-32 of the
+// checksum file's text before that last space, so that a line lost or reordered shows too. Checksum
+// files written before they carried a seal, and lines written before they carried their own check
+// ("crc32 <8 hex digits> <size>"), are still read as whole.
 // A save writes the checksum of the new content first, with the checksum of the content the file
 // holds now when that one checks (or has no checksum), and only then the file: a kill between the
 // two leaves the old file and a checksum file that accepts it, a kill after them the new file and
@@ -14,13 +17,16 @@
 // never stand unchecked.
 //
 // The protection never costs what it protects: only a whole line is evidence, and a file is marked
-// damaged only when its checksum file has whole lines, every line of it is whole, and none names
-// the file's bytes. A line that is not whole may have been the one that named them: beside it the
-// file is judged as one without a checksum (and its next save writes the lines anew). Whatever else
-// lies in the checksum's place (foreign bytes, nothing, far more bytes than any checksum file, a
-// folder, a file that cannot be read) says nothing about the file either, and when it holds no
-// whole line the next checksum written sets that thing aside ("<file>.sum.damaged"...) first, so
-// that it never blocks a save.
+// damaged only when its checksum file has whole lines, none names the file's bytes, and the lines
+// are known to be all those the save wrote: their seal checks, or (a checksum file written before
+// seals) no line may be a damaged checksum line. A line lost, or one that may have been damaged, may
+// have been the one that named the bytes: beside it the file is judged as one without a checksum
+// (and its next save writes the lines anew). A blank line, or one of bytes that no checksum line is
+// mostly made of, cannot have named anything and changes nothing, and whatever follows a seal that checks
+// was not written by the save. Whatever else lies in the checksum's place (foreign bytes, nothing,
+// far more bytes than any checksum file, a folder, a file that cannot be read) says nothing about
+// the file either, and when it holds no whole line the next checksum written sets that thing aside
+// ("<file>.sum.damaged"...) first, so that it never blocks a save.
 #pragma once
 
 #include <string>
@@ -34,7 +40,8 @@ std::string checksum_path(const std::string& path);
 enum class ChecksumCheck {
     none,      // nothing in the checksum's place: the file is not checked
     unfounded, // something there that is no evidence: no whole checksum line, or whole lines that
-               // do not name the bytes beside one that is not whole: the file is not checked either
+               // do not name the bytes beside one that may be damaged or a seal that does not
+               // check (a line lost): the file is not checked either
     matches,   // the file's bytes are among those its checksum file accepts
     differs,   // they are not (or the file cannot be read beside a checksum)
 };

@@ -60,6 +60,27 @@ void put_copy_back(GuardedLoad& result, const std::string& path, const std::stri
     result.put_back_failed = true;
 }
 
+// The file was found damaged and its last good copy, `good`, read whole: the damaged bytes are kept
+// and the copy takes the file's place.
+void replace_by_good_copy(GuardedLoad& result, const std::string& path, const std::string& good)
+{
+    result.outcome = GuardedLoad::Outcome::restored;
+    // A copy of the damaged bytes needs room on the disk, and a folder has no bytes to copy: the
+    // damaged file is then moved aside instead.
+    result.damaged_path = keep_damaged_bytes(path);
+    if (result.damaged_path.empty())
+        result.damaged_path = set_aside_damaged_file(path);
+    if (result.damaged_path.empty()) {
+        log_error.entry() << "Could not keep the damaged file " << path << " aside\n";
+        result.in_place_path = path;
+        result.put_back_failed = true;
+    } else {
+        put_copy_back(result, path, good);
+    }
+    if (!result.put_back_failed)
+        log_info.entry() << "The damaged file " << path << " was replaced by its last good copy\n";
+}
+
 // The load found `place` damaged with nothing whole to read: its bytes go aside, or stay in place
 // for the next save to move.
 void set_aside_as_damaged(GuardedLoad& result, const std::string& place)
@@ -153,32 +174,26 @@ GuardedLoad load_keeping_copy(const std::string& path, const std::function<bool(
     switch (judge_file(path, read)) {
     case FileJudgement::checked: result.outcome = GuardedLoad::Outcome::loaded; return result;
     case FileJudgement::unchecked:
-        if (!unchecked_beside_checked_copy(path)) {
-            use_unchecked_file(result, path, read);
-            return result;
+        if (unchecked_beside_checked_copy(path)) {
+            // Only a copy that reads can take the file's place: one the reader refuses (written by
+            // a later version, say) leaves the file that reads the best there is.
+            if (read_good_copy(copy, read, good)) {
+                log_error.entry() << "The file " << path << " has no checksum and differs from its last good copy, "
+                                  << "which checks: it is taken for damaged\n";
+                replace_by_good_copy(result, path, good);
+                return result;
+            }
+            log_info.entry() << "The file " << path << " has no checksum and differs from its last good copy, "
+                             << "which checks but does not read: the file is used\n";
+            read(path);
         }
-        log_error.entry() << "The file " << path << " has no checksum and differs from its last good copy, "
-                          << "which checks: it is taken for damaged\n";
-        break;
+        use_unchecked_file(result, path, read);
+        return result;
     case FileJudgement::damaged: break;
     }
     const bool copy_there = platform::fs::exists(copy);
     if (read_good_copy(copy, read, good)) {
-        result.outcome = GuardedLoad::Outcome::restored;
-        // A copy of the damaged bytes needs room on the disk, and a folder has no bytes to copy:
-        // the damaged file is then moved aside instead.
-        result.damaged_path = keep_damaged_bytes(path);
-        if (result.damaged_path.empty())
-            result.damaged_path = set_aside_damaged_file(path);
-        if (result.damaged_path.empty()) {
-            log_error.entry() << "Could not keep the damaged file " << path << " aside\n";
-            result.in_place_path = path;
-            result.put_back_failed = true;
-        } else {
-            put_copy_back(result, path, good);
-        }
-        if (!result.put_back_failed)
-            log_info.entry() << "The damaged file " << path << " was replaced by its last good copy\n";
+        replace_by_good_copy(result, path, good);
         return result;
     }
     // Nothing whole is left: the damaged bytes of the file and of its copy go aside before what the

@@ -10,10 +10,12 @@
 // is no good copy (it never takes the file's place, and no state read from it is taken for whole).
 // A file without evidence either way (no checksum, or something in the checksum's place that holds
 // none) is used when it reads, as files saved before checksums were kept are. The one exception is
-// such a file beside a copy whose checksum checks and that holds other bytes: no save leaves the two
-// so (a file's checksum is written before the file and removed after it), so the file was changed
-// from outside. It counts as damaged: its bytes are kept aside and the copy takes its place, so that
-// no save built on the unchecked bytes ever replaces the checked copy. When neither the file nor its
+// such a file beside a copy whose checksum checks, that holds other bytes and that reads: no save
+// leaves the two so (a file's checksum is written before the file and removed after it), so the
+// file was changed from outside. It counts as damaged: its bytes are kept aside and the copy takes
+// its place, so that no save built on the unchecked bytes ever replaces the checked copy. A copy
+// that the reader refuses (one written by a later version) cannot take its place: the file that
+// reads is used, as any file without evidence is. When neither the file nor its
 // copy is whole, the damaged bytes of both are kept aside before what still reads is used.
 //
 // Every write goes through the durable save (base/save_file.h): the file first, then its copy,
@@ -82,8 +84,8 @@ struct GuardedLoad {
 
 // Reads `path` through `read` (which replaces the reader's state with the file's content and
 // answers true when the file read whole). A damaged file (or anything in the file's place that
-// does not read, such as a folder, or a file without a checksum beside a copy that checks and holds
-// other bytes) is kept aside and its last good copy is read instead; when that
+// does not read, such as a folder, or a file without a checksum beside a copy that checks, holds
+// other bytes and reads) is kept aside and its last good copy is read instead; when that
 // fails as well, the damaged copy is set aside too and the damaged file is read again, so the
 // reader keeps what the file itself gave (what read before the damage). A missing file is replaced
 // by its last good copy when that reads whole; a damaged copy with no file is set aside, keeping

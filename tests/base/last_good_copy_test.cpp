@@ -193,6 +193,14 @@ TEST(LastGoodCopy, BytesChangedOnTheDiscThatStillReadAreFoundByTheirChecksum)
              put(ravel::checksum_path(f + ".bak"), "crc32 12345678\n");
          },
          Outcome::loaded, "tWo", "whole:tWo", "whole:two"},
+        // A copy the reader refuses (one written by a later version) cannot take the file's place.
+        {"a file without its checksum, with a copy that checks but does not read",
+         [&](const std::string& f) {
+             put(f, "whole:tWo");
+             std::filesystem::remove(ravel::checksum_path(f));
+             ASSERT_TRUE(ravel::save_checked_file(f + ".bak", "later:two"));
+         },
+         Outcome::loaded, "tWo", "whole:tWo", "later:two"},
         {"a changed file of an older install, without checksums",
          [&](const std::string& f) {
              std::filesystem::remove(ravel::checksum_path(f));
@@ -371,9 +379,10 @@ TEST(CheckedFile, ARemovalIsPushedToTheDiscWithItsFolder)
     EXPECT_EQ(copy_test_describe(path), "(absent)");
 }
 
-// Only a whole checksum line is evidence about the file's bytes, and one that is not whole may have
-// named them; whatever else lies in the checksum's place says nothing (and a save sets it aside
-// rather than being blocked by it).
+// Only a whole checksum line is evidence about the file's bytes, and one that is not whole, or one
+// lost from under the seal, may have named them; whatever else lies in the checksum's place says
+// nothing (and a save sets it aside rather than being blocked by it). Bytes that no line names are
+// caught only where the lines are known to be all those the save wrote.
 TEST(CheckedFile, OnlyAWellFormedChecksumIsEvidence)
 {
     for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
@@ -389,6 +398,11 @@ TEST(CheckedFile, OnlyAWellFormedChecksumIsEvidence)
         EXPECT_EQ(ravel::check_file_checksum(path), expected);
         EXPECT_EQ(ravel::check_bytes_checksum(path, "whole:one"), expected);
         EXPECT_EQ(ravel::checksum_is_evidence(expected), testsupport::checksum_state_is_evidence(state.state));
+        const ravel::ChecksumCheck changed =
+            testsupport::checksum_state_catches_change(state.state) ? ravel::ChecksumCheck::differs
+            : state.state == testsupport::ChecksumState::missing    ? ravel::ChecksumCheck::none
+                                                                    : ravel::ChecksumCheck::unfounded;
+        EXPECT_EQ(ravel::check_bytes_checksum(path, "whole:oNe"), changed);
         ASSERT_TRUE(ravel::save_checked_file(path, "whole:two"));
         EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::matches);
         EXPECT_EQ(testsupport::describe_place(ravel::checksum_path(path) + ".damaged"),
@@ -397,6 +411,65 @@ TEST(CheckedFile, OnlyAWellFormedChecksumIsEvidence)
         testsupport::write_file(path, "whole:tWo");
         EXPECT_EQ(ravel::check_file_checksum(path), ravel::ChecksumCheck::differs);
     }
+}
+
+// A checksum file holds its lines, the newest first, and their seal, byte for byte as saves wrote
+// them before and still read them. A line lost from it, as by hand or by a tool that edits lines,
+// leaves the file unjudged and in use (the line lost may be the one that named it); one changed
+// byte in the file under the whole checksum file, even with a blank or junk line after it, is
+// caught.
+TEST(CheckedFile, AChecksumFileThatLostALineIsNoEvidenceButAChangedFileUnderAWholeOneIsCaught)
+{
+    testsupport::TempDir dir;
+    const std::string path = dir.file("level0");
+    ASSERT_TRUE(ravel::save_checked_file(path, "whole:one"));
+    ASSERT_TRUE(ravel::save_checked_file(path, "whole:two"));
+    const std::string lines =
+        testsupport::checksum_line_of("whole:two", true) + testsupport::checksum_line_of("whole:one", true);
+    const std::string written = testsupport::read_file(ravel::checksum_path(path));
+    ASSERT_EQ(written, lines + testsupport::checksum_seal_of(lines));
+    const std::string newest_lost = written.substr(written.find('\n') + 1);
+    struct Case {
+        const char* name;
+        std::string checksum;
+        ravel::ChecksumCheck whole;   // the file as saved
+        ravel::ChecksumCheck changed; // one byte of it changed
+    };
+    const Case cases[] = {
+        {"as written", written, ravel::ChecksumCheck::matches, ravel::ChecksumCheck::differs},
+        {"the newest line lost", newest_lost, ravel::ChecksumCheck::unfounded, ravel::ChecksumCheck::unfounded},
+        {"the older line lost", lines.substr(0, lines.find('\n') + 1) + written.substr(lines.size()),
+         ravel::ChecksumCheck::matches, ravel::ChecksumCheck::unfounded},
+        {"the seal lost", lines, ravel::ChecksumCheck::matches, ravel::ChecksumCheck::differs},
+        {"a blank line after it", written + "\n", ravel::ChecksumCheck::matches, ravel::ChecksumCheck::differs},
+        {"blanks after it", written + " \t\r\n\n", ravel::ChecksumCheck::matches, ravel::ChecksumCheck::differs},
+        {"junk after it", written + "junk\n", ravel::ChecksumCheck::matches, ravel::ChecksumCheck::differs},
+        {"a blank line before the seal", lines + "\n" + testsupport::checksum_seal_of(lines),
+         ravel::ChecksumCheck::matches, ravel::ChecksumCheck::unfounded},
+        {"the seal's count changed", lines + "lines 3" + written.substr(lines.size() + 7),
+         ravel::ChecksumCheck::matches, ravel::ChecksumCheck::unfounded},
+        {"a line of hex digits after the lines, without a seal", lines + "2b3c4d5e\n", ravel::ChecksumCheck::matches,
+         ravel::ChecksumCheck::unfounded},
+        {"junk after the lines, without a seal", lines + "junk\n", ravel::ChecksumCheck::matches,
+         ravel::ChecksumCheck::differs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::write_file(ravel::checksum_path(path), c.checksum);
+        testsupport::write_file(path, "whole:two");
+        EXPECT_EQ(ravel::check_file_checksum(path), c.whole);
+        testsupport::write_file(path, "whole:tWo");
+        EXPECT_EQ(ravel::check_file_checksum(path), c.changed);
+        // The next save writes the lines and their seal anew, whatever it found.
+        ASSERT_TRUE(ravel::save_checked_file(path, "whole:three"));
+        EXPECT_EQ(ravel::check_bytes_checksum(path, "whole:thrEe"), ravel::ChecksumCheck::differs);
+    }
+
+    // A load reads the file under a checksum file that lost its newest line, and keeps both.
+    testsupport::write_file(path, "whole:two");
+    testsupport::write_file(ravel::checksum_path(path), newest_lost);
+    copy_test_load(path, ravel::GuardedLoad::Outcome::loaded, "two", "whole:two", "(absent)");
+    EXPECT_EQ(copy_test_describe(path + ".damaged"), "(absent)");
 }
 
 } // namespace

@@ -158,8 +158,9 @@ std::string saved_files_notice(const ravel::GuardedLoad& load)
                                            {"restored", "not put back", "nothing whole"});
 }
 
-// `stale`: whole bytes of an older save (they read) with no checksum beside them.
-enum class SavedFileHarm { none, missing, damaged, folder, oversized, stale };
+// `stale`: whole bytes of an older save (they read) with no checksum beside them. `unreadable`:
+// bytes the reader refuses with a checksum that accepts them, as a later version may write.
+enum class SavedFileHarm { none, missing, damaged, folder, oversized, stale, unreadable };
 
 TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
 {
@@ -193,6 +194,10 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
          true, false, false},
         {"a stale file without its checksum and a damaged copy", SavedFileHarm::stale, SavedFileHarm::damaged, false,
          false, false, true, true},
+        // A copy that checks but does not read cannot take the place of a file that reads: the
+        // file is used, as one without its checksum always was, and nothing is told.
+        {"a stale file without its checksum and a copy that checks but does not read", SavedFileHarm::stale,
+         SavedFileHarm::unreadable, false, false, false, false, true},
     };
     testsupport::SessionFolder env;
     for (const SavedFileKind& kind : saved_file_kinds(env)) {
@@ -225,6 +230,7 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
                 testsupport::write_file(place, stale);
                 std::filesystem::remove(place + ".sum");
                 break;
+            case SavedFileHarm::unreadable: ASSERT_TRUE(ravel::save_checked_file(place, half)); break;
             }
         };
         for (const Case& c : cases) {
@@ -248,6 +254,9 @@ TEST(SavedFiles, EachHarmToAFileOrItsCopyIsMendedFromTheOtherOrTold)
                 EXPECT_EQ(testsupport::read_file(copy), good);
             if (c.copy_aside)
                 EXPECT_EQ(testsupport::read_file(copy + ".damaged"), half);
+            // Nothing is set aside where nothing was told.
+            if (!c.told)
+                EXPECT_FALSE(std::filesystem::exists(path + ".damaged"));
             // Whatever was harmed, the next start reads whole.
             EXPECT_EQ(kind.start(path).load.outcome, ravel::GuardedLoad::Outcome::loaded);
         }

@@ -421,34 +421,52 @@ TEST_F(SavedGameTest, ABackgroundSaveThatWorksReArmsTheNoticeOfAFailedSave)
 
 // Bytes changed on the disc that still read as a game (a letter of the level file's name in the
 // save's record, which the restore passes over): the checksum kept beside the save tells them, and
-// the save is set aside and told as a damaged one.
+// the save is set aside and told as a damaged one, also with a blank or junk line after the
+// checksum's lines. Where the checksum's lines are not known to be all those the save wrote (one
+// lost, or one that may be damaged), they say nothing against the save, which is resumed.
 TEST_F(SavedGameTest, ASaveWhoseBytesChangedButStillReadIsSetAsideAndTold)
 {
     testsupport::BoxRecorder boxes;
-    {
-        gui::GameDesktop& d = start(campaign_level());
-        for (int i = 0; i < 30; ++i)
-            d.calculate();
-        d.save_game();
-    }
-    desktop.reset();
-    std::string bytes = testsupport::read_file(save_path());
-    const std::string name = level_path("by_title");
-    const std::size_t at = bytes.find(name);
-    ASSERT_NE(at, std::string::npos);
-    bytes[at + name.size() - 1] = static_cast<char>(bytes[at + name.size() - 1] ^ 0x20);
-    testsupport::write_file(save_path(), bytes);
+    for (const testsupport::ChecksumStateCase& state : testsupport::checksum_states) {
+        SCOPED_TRACE(state.name);
+        boxes.texts.clear();
+        {
+            gui::GameDesktop& d = start(campaign_level());
+            for (int i = 0; i < 30; ++i)
+                d.calculate();
+            d.save_game();
+        }
+        desktop.reset();
+        testsupport::put_checksum_in_state(save_path(), state.state);
+        std::string bytes = testsupport::read_file(save_path());
+        const std::string name = level_path("by_title");
+        const std::size_t at = bytes.find(name);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at + name.size() - 1] = static_cast<char>(bytes[at + name.size() - 1] ^ 0x20);
+        testsupport::write_file(save_path(), bytes);
 
-    gui::GameDesktop& d = make_desktop(campaign_level());
-    int breaks = 0;
-    d.set_on_break([&] { ++breaks; });
-    d.prepare_game();
-    EXPECT_EQ(breaks, 0) << "the changed save was restored";
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_NE(boxes.texts[0].find("damaged"), std::string::npos) << boxes.texts[0];
-    EXPECT_FALSE(session().autosave_exists(4));
-    EXPECT_EQ(testsupport::read_file(save_path() + ".damaged"), bytes);
-    EXPECT_EQ(d.clock(), 0.0f);
+        gui::GameDesktop& d = make_desktop(campaign_level());
+        int breaks = 0;
+        d.set_on_break([&] { ++breaks; });
+        d.prepare_game();
+        if (testsupport::checksum_state_catches_change(state.state)) {
+            EXPECT_EQ(breaks, 0) << "the changed save was restored";
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_NE(boxes.texts[0].find("damaged"), std::string::npos) << boxes.texts[0];
+            EXPECT_FALSE(session().autosave_exists(4));
+            EXPECT_EQ(testsupport::read_file(save_path() + ".damaged"), bytes);
+            EXPECT_EQ(d.clock(), 0.0f);
+        } else {
+            EXPECT_EQ(breaks, 1) << "the save was not resumed";
+            EXPECT_TRUE(boxes.texts.empty());
+            EXPECT_EQ(testsupport::read_file(save_path()), bytes);
+            EXPECT_FALSE(std::filesystem::exists(save_path() + ".damaged"));
+        }
+        desktop.reset();
+        ravel::remove_checked_file(save_path());
+        for (const char* aside : {".damaged", ".sum.damaged"})
+            std::filesystem::remove_all(save_path() + aside);
+    }
 }
 
 // Whatever lies in the place of a whole saved game's checksum, the game is restored as it was
