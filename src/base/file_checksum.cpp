@@ -87,13 +87,16 @@ std::optional<ContentSum> whole_line_sum(const std::string& line)
     return std::nullopt;
 }
 
-// Whether a line that is not whole may be one a save wrote, damaged. A few changed bytes (a
-// newline among them splits a line, or joins two) leave most of a piece of a checksum line or seal
-// made of what those are made of: hex digits, "crc32", spaces. A blank line, or one mostly of other
-// bytes (text or binary appended by hand or by another program), cannot have named the file's
-// bytes, and leaves the file judged by the lines that are whole.
+// Whether a line that is not whole may be one a save wrote, damaged. One that begins as a checksum
+// line does may be, whatever follows; and a few changed bytes (a newline among them splits a line,
+// or joins two) leave most of a piece of a checksum line or seal made of what those are made of:
+// hex digits, "crc32", spaces. A blank line, or one mostly of other bytes (text or binary appended
+// by hand or by another program), cannot have named the file's bytes, and leaves the file judged by
+// the lines that are whole.
 bool may_be_damaged_checksum_line(std::string_view line)
 {
+    if (line.substr(0, 6) == "crc32 ")
+        return true;
     if (line.find_first_not_of(" \t\r") == std::string_view::npos)
         return false;
     const std::size_t alike = static_cast<std::size_t>(std::count_if(line.begin(), line.end(), [](char c) {
