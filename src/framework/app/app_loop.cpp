@@ -31,6 +31,7 @@ namespace {
 
 // When the running instance last looked for a second instance's notice.
 std::uint32_t gLastNoticeCheck = 0;
+std::uint32_t gLastSavesLockCheck = 0;
 
 void DebugLine(const std::string& text)
 {
@@ -123,6 +124,13 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
         // opens in front of this window.
         // It comes beside either lock: the session's from a start of this session, the saves' from
         // one of another.
+        // The lock beside the saves is tried again (or taken again) each second: the sooner it is
+        // held, the sooner a game started elsewhere on these saves meets this one.
+        if (!mShutdown && LoopTime() - gLastSavesLockCheck >= 1000) {
+            gLastSavesLockCheck = LoopTime();
+            KeepSavesLock();
+        }
+        std::unique_lock<std::mutex> savesLock(mSavesLockGuard);
         if ((mInstanceMutex != nullptr || mSavesMutex != nullptr) && mMainWindow != nullptr && mNotifyMessage != 0 &&
             !mShutdown) {
             const std::uint32_t now = LoopTime();
@@ -135,6 +143,7 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
                     }
             }
         }
+        savesLock.unlock();
         // A playback dialog asked for by a key opens here, outside the window procedure.
         if (mDemoDialogRequest != 0 && !mDemoDialogOpen && !mShutdown) {
             const std::int32_t request = mDemoDialogRequest;
