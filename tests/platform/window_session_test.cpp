@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,85 @@ TEST(InstanceLockTest, AReadOnlyFolderTakesTheLockThroughALockFileLeftThere)
     const std::string why = lock::last_failure();
     EXPECT_NE(why.find("open " + missing.lock_file + ": "), std::string::npos) << why;
     EXPECT_NE(why.find(std::strerror(EACCES)), std::string::npos) << why;
+}
+
+// A running program keeps its folder's lock: one that could not take it (a folder or a dangling link
+// stood in the lock file's place) takes it as soon as the place is free, and one whose lock file
+// was removed or replaced takes the file now there, so that a start after it (of another session)
+// meets it. A place that still refuses leaves it without a lock.
+TEST(InstanceLockTest, AKeptLockIsTakenAsSoonAsItsPlaceIsFreeAndAgainWhenItsFileChanged)
+{
+    namespace fs = std::filesystem;
+    enum class At { nothing, folder, dangling_link, file };
+    struct Case {
+        const char* what;
+        At at_start;          // what stands in the lock file's place when the program starts
+        At then;              // what stands there once it has run a while (its own file: At::file)
+        lock::Result kept;    // what keep answers then
+    } cases[] = {
+        {"a folder that goes", At::folder, At::nothing, lock::Result::acquired},
+        {"a dangling link that goes", At::dangling_link, At::nothing, lock::Result::acquired},
+        {"a folder that stays", At::folder, At::folder, lock::Result::failed},
+        {"its file removed", At::nothing, At::nothing, lock::Result::acquired},
+        {"its file replaced by another", At::nothing, At::file, lock::Result::acquired},
+        {"its file replaced by a folder", At::nothing, At::folder, lock::Result::failed},
+        {"its file replaced by a dangling link", At::nothing, At::dangling_link, lock::Result::failed},
+        {"its file untouched", At::nothing, At::file, lock::Result::acquired},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const lock::Place place = lock::folder_place(dir.str(), "Kept");
+        const fs::path path = place.lock_file;
+        const auto put = [&](At what) {
+            if (what == At::folder)
+                fs::create_directories(path);
+            else if (what == At::dangling_link)
+                fs::create_symlink(dir.path() / "nowhere", path);
+            else if (what == At::file)
+                testsupport::write_file(path.string(), "");
+        };
+        put(c.at_start);
+        lock::Lock* held = nullptr;
+        ASSERT_EQ(lock::acquire(place, held), c.at_start == At::nothing ? lock::Result::acquired : lock::Result::failed);
+        EXPECT_EQ(lock::keep(place, held), c.at_start == At::nothing ? lock::Result::acquired : lock::Result::failed);
+        const bool untouched = c.at_start == At::nothing && std::string(c.what) == "its file untouched";
+        if (!untouched) {
+            fs::remove(path);
+            put(c.then);
+        }
+        EXPECT_EQ(lock::keep(place, held), c.kept);
+        EXPECT_EQ(held != nullptr, c.kept == lock::Result::acquired);
+        // A start now, whatever its session, finds the program or takes nothing from it.
+        lock::Lock* second = nullptr;
+        const lock::Result later = lock::acquire(place, second);
+        if (c.kept == lock::Result::acquired)
+            EXPECT_EQ(later, lock::Result::already_running);
+        else
+            EXPECT_EQ(later, lock::Result::failed);
+        lock::release(second);
+        lock::release(held);
+    }
+}
+
+// A lock file made immutable (chattr +i) opens for reading alone, as on a read-only file system:
+// it is locked that way and keeps a second start out.
+TEST(InstanceLockTest, AnImmutableLockFileStillKeepsASecondStartOut)
+{
+    testsupport::TempDir dir;
+    const lock::Place place = lock::folder_place(dir.str(), "Fixed");
+    testsupport::write_file(place.lock_file, "");
+    if (std::system(("chattr +i '" + place.lock_file + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the lock file could not be made immutable (not root, or no such flag here)";
+    lock::Lock* held = nullptr;
+    const lock::Result first = lock::acquire(place, held);
+    lock::Lock* second = nullptr;
+    const lock::Result later = lock::acquire(place, second);
+    lock::release(second);
+    lock::release(held);
+    std::system(("chattr -i '" + place.lock_file + "'").c_str());
+    EXPECT_EQ(first, lock::Result::acquired) << lock::last_failure();
+    EXPECT_EQ(later, lock::Result::already_running);
 }
 
 // A display that refuses the first connections (busy, or still starting) is tried again; one

@@ -588,8 +588,8 @@ namespace {
 
 // A reporting program killed before it read the record leaves the crash's record and state. A start
 // leaves them while it runs (it may still read them), removes them once it is gone, and removes
-// what it cannot read as well (a cut record, a writer's aside file), never the report itself or a
-// file that only begins like the crash's files.
+// what it cannot read as well (a cut record, a writer's aside file, a folder of their names), never
+// the report itself or a file that only begins like the crash's files.
 TEST(CrashProcess, TheFilesOfACrashWhoseReporterIsGoneAreRemovedByTheNextStart)
 {
     using namespace std::chrono_literals;
@@ -627,6 +627,17 @@ TEST(CrashProcess, TheFilesOfACrashWhoseReporterIsGoneAreRemovedByTheNextStart)
     for (const char* gone : {"crash.record", "crash.state", "crash.record.tmp-4242"})
         EXPECT_FALSE(left(gone)) << gone;
     EXPECT_TRUE(left("crash.recording"));
+    EXPECT_TRUE(left("crash.txt"));
+
+    // Folders in the files' places (with something in them) would keep every later crash from
+    // writing its record: they go as well.
+    for (const char* name : {"crash.record", "crash.state"}) {
+        std::filesystem::create_directories(dir.file(name) + "/inner");
+        testsupport::write_file(dir.file(name) + "/inner/file", "x");
+    }
+    EXPECT_TRUE(platform::debug::remove_ended_crash_files(dir.str()));
+    for (const char* gone : {"crash.record", "crash.state"})
+        EXPECT_FALSE(left(gone)) << gone;
     EXPECT_TRUE(left("crash.txt"));
 }
 
