@@ -297,7 +297,10 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
         for (const char* run : {c.first_run, c.second_run})
             fs::create_directories(root / run);
         const fs::path saves_lock = root / "data" / "Co" / "ShareApp" / "ShareAppMutex.lock";
-        if (c.first_refused)
+        fs::create_directories(saves_lock.parent_path());
+        if (c.first_refused && c.by_link)
+            fs::create_symlink(root / "nowhere", saves_lock);
+        else if (c.first_refused)
             fs::create_directories(saves_lock);
         testsupport::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
         auto runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", (root / c.first_run).string());
@@ -308,11 +311,16 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
         ASSERT_NE(running.mInstanceMutex, nullptr);
         EXPECT_EQ(running.mSavesMutex == nullptr, c.first_refused);
         EXPECT_EQ(running.mSavesUnguarded, c.first_refused);
-        if (c.first_refused)
+        if (c.first_refused || c.removed_while_running)
             fs::remove(saves_lock);
         if (c.second_refused) {
             fs::remove(saves_lock);
             fs::create_directories(saves_lock);
+        }
+        if (c.taken_again()) {
+            running.KeepSavesLock(); // as the loop does each second
+            ASSERT_NE(running.mSavesMutex, nullptr) << platform::instance_lock::last_failure();
+            EXPECT_FALSE(running.mSavesUnguarded);
         }
 
         const fs::path raised = root / "raised";
