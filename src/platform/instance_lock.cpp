@@ -237,10 +237,13 @@ Result keep(const Place& place, Lock*& lock)
             ::close(old);
         return Result::acquired;
     }
-    const std::string failure = failure_text;
-    release(lock);
+    // The notices at the place are left alone: they may be for the process that holds the file
+    // there now.
+    forget(lock);
+    if (lock->fd >= 0)
+        ::close(lock->fd);
+    delete lock;
     lock = nullptr;
-    failure_text = failure;
     return refused;
 }
 

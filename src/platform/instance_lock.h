@@ -48,7 +48,8 @@ Result acquire(const Place& place, Lock*& lock);
 // writes what the lock guards. Without a lock (`lock` null) it is tried again, as acquire does. A
 // held lock whose file the path no longer names (removed, or replaced by another file, a folder or a
 // link) guards nothing, since a start would make and take a new file there: the new file is taken,
-// else the old lock is released and `lock` becomes null. `acquired` while `lock` is held;
+// else the old lock is released and `lock` becomes null (the notices at the place stay: they may be
+// for the process that holds the file there now). `acquired` while `lock` is held;
 // `already_running` when another process holds the file at the path. Calls for one lock must not
 // overlap. Takes nothing again once close_held_descriptors has run, nor in a forked child.
 Result keep(const Place& place, Lock*& lock);

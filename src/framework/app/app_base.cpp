@@ -213,6 +213,8 @@ WrenAppBase::~WrenAppBase()
     if (mSavesLockBeforeSave && &ravel::before_save() == mSavesLockBeforeSave.get())
         ravel::set_before_save(nullptr);
     std::lock_guard<std::mutex> savesLock(mSavesLockGuard);
+    // A save that asked just before (on another thread) takes nothing again once it gets the guard.
+    mSavesPlace = {};
     for (MutexHandle* held : {&mSavesMutex, &mInstanceMutex}) {
         platform::instance_lock::release(*held);
         *held = nullptr;

@@ -130,20 +130,25 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
             gLastSavesLockCheck = LoopTime();
             KeepSavesLock();
         }
-        std::unique_lock<std::mutex> savesLock(mSavesLockGuard);
-        if ((mInstanceMutex != nullptr || mSavesMutex != nullptr) && mMainWindow != nullptr && mNotifyMessage != 0 &&
-            !mShutdown) {
-            const std::uint32_t now = LoopTime();
-            if (now - gLastNoticeCheck >= 250) {
-                gLastNoticeCheck = now;
-                for (MutexHandle held : {mInstanceMutex, mSavesMutex})
-                    if (platform::instance_lock::take_notice(held)) {
-                        SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
-                        platform::instance_lock::notice_answered(held);
-                    }
+        if (mMainWindow != nullptr && mNotifyMessage != 0 && !mShutdown && LoopTime() - gLastNoticeCheck >= 250) {
+            gLastNoticeCheck = LoopTime();
+            for (MutexHandle* held : {&mInstanceMutex, &mSavesMutex}) {
+                // A save on another thread may replace or give up the lock beside the saves
+                // (KeepSavesLock): it is read under the guard, and the window procedure, which may
+                // save itself, runs outside it.
+                std::unique_lock<std::mutex> savesLock(mSavesLockGuard);
+                const MutexHandle noticed = *held;
+                if (noticed == nullptr || !platform::instance_lock::take_notice(noticed))
+                    continue;
+                savesLock.unlock();
+                SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
+                savesLock.lock();
+                // A lock given up meanwhile is gone, and the start that waits on it gives up at its
+                // bound.
+                if (*held == noticed)
+                    platform::instance_lock::notice_answered(noticed);
             }
         }
-        savesLock.unlock();
         // A playback dialog asked for by a key opens here, outside the window procedure.
         if (mDemoDialogRequest != 0 && !mDemoDialogOpen && !mShutdown) {
             const std::int32_t request = mDemoDialogRequest;

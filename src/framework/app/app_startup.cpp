@@ -401,7 +401,9 @@ void WrenAppBase::KeepSavesLock()
                                  << "): a start elsewhere on these saves is kept out\n";
     else if (!held && was_held)
         ravel::log_error.entry() << "The single-instance lock beside the saves was lost: its file " << mSavesPlace.lock_file
-                                 << " was removed or replaced (" << lock::last_failure() << "); it is tried again\n";
+                                 << " was removed or replaced"
+                                 << (now == lock::Result::failed ? " (" + lock::last_failure() + ")" : std::string())
+                                 << "; it is tried again\n";
     if (now == lock::Result::already_running && !mSavesHeldElsewhere)
         ravel::log_error.entry() << "A game started elsewhere holds the single-instance lock beside the saves ("
                                  << mSavesPlace.lock_file << "): it runs on these saves too\n";

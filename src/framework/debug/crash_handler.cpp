@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <optional>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "base/crash_report.h"
 #include "base/error_report.h"
@@ -373,26 +375,24 @@ bool CrashHandler::RunReportCommand(int argc, const char* const* argv, int& resu
 
 namespace {
 
-// Whether the report at `path` is the crashed process's first one of this crash: it names the
-// crash's signal and was written just before the crashed process started this program (within the
-// bound of the application's part of the crash), so it is not one an earlier crash left.
+// Whether the report at `path` is the crashed process's own of this crash: it names the crash's
+// signal and was written just before the crashed process started this program (its copy's steps and
+// this program's start take seconds), so it is not one an earlier crash left.
 bool FreshFirstReport(const std::string& path, int signal)
 {
+    constexpr std::int64_t kWrittenWithinSeconds = 30;
     std::string text;
     if (!ravel::read_whole_file(path.c_str(), text) ||
         text.find(" (signal " + std::to_string(signal) + ")") == std::string::npos)
         return false;
-    const std::optional<std::uint64_t> written = platform::fs::last_write_file_time(path);
-    if (!written)
+    const std::vector<platform::fs::FindRecord> found = platform::fs::find(path);
+    if (found.size() != 1)
         return false;
-    // FILETIME: 100-ns units since 1601.
-    constexpr std::uint64_t kUnitsPerSecond = 10'000'000ULL;
-    constexpr std::uint64_t kSecondsBefore1970 = 11'644'473'600ULL;
-    const auto since1970 = std::chrono::duration_cast<std::chrono::seconds>(
-        std::chrono::system_clock::now().time_since_epoch());
-    const std::uint64_t now = (static_cast<std::uint64_t>(since1970.count()) + kSecondsBefore1970 + 1) * kUnitsPerSecond;
-    constexpr std::uint64_t kBound = 30 * kUnitsPerSecond;
-    return *written <= now && now - *written <= kBound;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    const std::int64_t age = now - found.front().write_time;
+    return age >= -1 && age <= kWrittenWithinSeconds;
 }
 
 } // namespace
