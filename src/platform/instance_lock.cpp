@@ -192,13 +192,15 @@ int take_file(const std::string& path, Result& refused)
 }
 
 // Whether `path` still names the file open as `fd`: not when it was removed, or replaced by another
-// file, a folder or a link.
+// file, a folder or a link. A path that cannot be looked at just now (a folder without search
+// permission, an input/output error) shows nothing of the kind: the lock is not given up for it.
 bool path_names(const std::string& path, int fd)
 {
     struct stat open_file {};
     struct stat at_path {};
-    return ::fstat(fd, &open_file) == 0 && ::lstat(path.c_str(), &at_path) == 0 &&
-           open_file.st_dev == at_path.st_dev && open_file.st_ino == at_path.st_ino;
+    if (::lstat(path.c_str(), &at_path) != 0)
+        return errno != ENOENT && errno != ENOTDIR;
+    return ::fstat(fd, &open_file) == 0 && open_file.st_dev == at_path.st_dev && open_file.st_ino == at_path.st_ino;
 }
 
 } // namespace
