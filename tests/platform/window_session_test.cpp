@@ -296,6 +296,31 @@ TEST(InstanceLockTest, AKeptLockIsTakenAsSoonAsItsPlaceIsFreeAndAgainWhenItsFile
     }
 }
 
+// A held lock whose folder cannot be looked into just now (its search permission taken away) stays
+// held: nothing shows that its file went, and no start can make another one there meanwhile.
+TEST(InstanceLockTest, AKeptLockStaysHeldWhileItsFolderCannotBeLookedInto)
+{
+    testsupport::TempDir dir;
+    const std::string folder = dir.file("saves");
+    std::filesystem::create_directories(folder);
+    const lock::Place place = lock::folder_place(folder, "Shut");
+    lock::Lock* held = nullptr;
+    ASSERT_EQ(lock::acquire(place, held), lock::Result::acquired);
+    {
+        testsupport::ReadOnlyFolder closed(folder, true);
+        if (!closed.holds()) {
+            lock::release(held);
+            GTEST_SKIP() << "the folder could not be closed to this process";
+        }
+        EXPECT_EQ(lock::keep(place, held), lock::Result::acquired);
+        EXPECT_NE(held, nullptr);
+    }
+    lock::Lock* second = nullptr;
+    EXPECT_EQ(lock::acquire(place, second), lock::Result::already_running);
+    lock::release(second);
+    lock::release(held);
+}
+
 // A lock file made immutable (chattr +i) opens for reading alone, as on a read-only file system:
 // it is locked that way and keeps a second start out.
 TEST(InstanceLockTest, AnImmutableLockFileStillKeepsASecondStartOut)
