@@ -213,7 +213,9 @@ private:
             player->summaries[0].fouls = 5;
             player->reset_level(killplay_study);
             player->set_level_state(killplay_study, 1);
-            session.profiles().save();
+            // As the game saves the players: a failure (a read-only save folder) is told and the
+            // play goes on with the players in memory.
+            gloam::gui::save_profiles(session.profiles());
         }
         step_ = Step::entering; // which presses Play
     }
@@ -345,7 +347,11 @@ void killplay_log_in(gloam::core::Session& session, const std::string& mode)
     gloam::core::Profiles& profiles = session.profiles();
     if (profiles.find(killplay_player) == nullptr)
         profiles.add(boost::make_shared<gloam::core::Profile>(killplay_player));
-    session.login(profiles.find(killplay_player));
+    // As a player picks it on the player screen: the first log-in of a new player saves the store,
+    // and a failure is told.
+    for (unsigned i = 0; i < profiles.count(); ++i)
+        if (profiles.at(i)->name() == killplay_player)
+            gloam::gui::log_in(session, i);
     auto player = session.profile()->get_property<gloam::core::CampaignPlayer>();
     killplay_say("start completed=" + std::to_string(player->is_level_done(killplay_study) ? 1 : 0) +
                  " saved_game=" + std::to_string(session.autosave_exists(killplay_study.level()) ? 1 : 0));

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "base/before_save.h"
 #include "base/folders.h"
 #include "base/io_stream.h"
 #include "base/log.h"
@@ -13,7 +14,10 @@ namespace ravel {
 
 bool save_file(const std::string& path, std::string_view data)
 {
-    if (path.empty() || !create_folders(path.c_str()))
+    if (path.empty())
+        return false;
+    before_save().ready_to_save(path);
+    if (!create_folders(path.c_str()))
         return false;
     return platform::fs::write_durably(path, data);
 }

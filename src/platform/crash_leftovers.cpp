@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/crash_record.h"
+#include "platform/fs.h"
 
 namespace platform::debug {
 
@@ -100,8 +101,11 @@ bool remove_ended_crash_files(const std::string& folder)
             ::close(fd);
         return false;
     }
+    // Whatever stands at a crash file's name goes: a folder there (made by hand, or by a program
+    // gone astray) would otherwise keep every later crash from writing its file.
     for (const std::string& name : leftovers)
-        ::unlink((base + name).c_str());
+        if (::unlink((base + name).c_str()) != 0 && (errno == EISDIR || errno == EPERM))
+            fs::remove_tree(base + name);
     ::close(fd); // the lock goes with it
     return true;
 }

@@ -14,7 +14,8 @@
 //   descriptor crash_hold_descriptor is not the hold of `folder`'s crashes.
 // - remove_ended_crash_files is a start's: when no process holds that lock, every crash in
 //   `folder` has ended and its reporting program is gone, and their record and state (whole, cut or
-//   foreign alike) and the aside files of a writer killed while writing them are removed. When some
+//   foreign alike, a folder of that name with its content too) and the aside files of a writer
+//   killed while writing them are removed. When some
 //   process holds it, nothing is touched. It never waits. The lock file itself stays.
 #pragma once
 

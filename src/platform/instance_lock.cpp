@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -20,6 +21,7 @@ namespace platform::instance_lock {
 
 struct Lock {
     int fd = -1;
+    std::string path;
     std::string notice_path;
 };
 
@@ -88,10 +90,14 @@ std::string notice_taken_path(const std::string& notice) { return notice + ".tak
 // later start out. Each forked child closes its copies at once; the parent's keep the lock.
 constexpr int max_held = 8;
 std::atomic<Lock*> held[max_held];
+// Set where the held locks' descriptors were closed for good (a forked child, a crashing process):
+// keep() takes none of them again there.
+std::atomic<bool> locks_given_up{false};
 
 void close_in_child()
 {
     // Only async-signal-safe calls here: the child of a threaded process.
+    locks_given_up = true;
     for (auto& slot : held) {
         Lock* lock = slot.exchange(nullptr);
         if (lock != nullptr && lock->fd >= 0) {
@@ -153,15 +159,16 @@ std::string lock_path(std::string_view name) { return session_place(name).lock_f
 
 std::string last_failure() { return failure_text; }
 
-Result acquire(const Place& place, Lock*& lock)
+namespace {
+
+// Opens and locks the lock file at `path`: its descriptor, or -1 with the reason in `refused`.
+int take_file(const std::string& path, Result& refused)
 {
-    lock = nullptr;
-    const std::string& path = place.lock_file;
     make_folders_of(path);
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0 && (errno == EROFS || errno == EACCES)) {
-        // A read-only file system may still hold the lock file an earlier start made there: a lock
-        // needs no writing.
+    if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
+        // A read-only file system may still hold the lock file an earlier start made there, and an
+        // immutable lock file opens for reading alone: a lock needs no writing.
         const int err = errno;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
@@ -169,23 +176,77 @@ Result acquire(const Place& place, Lock*& lock)
     }
     if (fd < 0) {
         note_failure("open", path, errno);
-        return Result::failed;
+        refused = Result::failed;
+        return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
-        if (err == EWOULDBLOCK)
-            return Result::already_running;
-        // A file system without locks (a network one whose lock service is missing).
-        note_failure("flock", path, err);
-        return Result::failed;
+        // Otherwise a file system without locks (a network one whose lock service is missing).
+        refused = err == EWOULDBLOCK ? Result::already_running : Result::failed;
+        if (err != EWOULDBLOCK)
+            note_failure("flock", path, err);
+        return -1;
     }
-    lock = new Lock{fd, notice_path(place)};
+    return fd;
+}
+
+// Whether `path` still names the file open as `fd`: not when it was removed, or replaced by another
+// file, a folder or a link. A path that cannot be looked at just now (a folder without search
+// permission, an input/output error) shows nothing of the kind: the lock is not given up for it.
+bool path_names(const std::string& path, int fd)
+{
+    struct stat open_file {};
+    struct stat at_path {};
+    if (::lstat(path.c_str(), &at_path) != 0)
+        return errno != ENOENT && errno != ENOTDIR;
+    return ::fstat(fd, &open_file) == 0 && open_file.st_dev == at_path.st_dev && open_file.st_ino == at_path.st_ino;
+}
+
+} // namespace
+
+Result acquire(const Place& place, Lock*& lock)
+{
+    lock = nullptr;
+    Result refused = Result::failed;
+    const int fd = take_file(place.lock_file, refused);
+    if (fd < 0)
+        return refused;
+    lock = new Lock{fd, place.lock_file, notice_path(place)};
     remember(lock);
     // A notice left for an earlier holder is not for this one.
     ::unlink(lock->notice_path.c_str());
     ::unlink(notice_taken_path(lock->notice_path).c_str());
     return Result::acquired;
+}
+
+Result keep(const Place& place, Lock*& lock)
+{
+    if (locks_given_up)
+        return lock != nullptr ? Result::acquired : Result::failed;
+    if (lock == nullptr)
+        return acquire(place, lock);
+    if (lock->fd >= 0 && path_names(lock->path, lock->fd))
+        return Result::acquired;
+    // The file this process locked is no longer the lock file: a start now would make a new one
+    // there and take it. This process takes it first, or gives up the lock that guards nothing.
+    Result refused = Result::failed;
+    const int fd = take_file(lock->path, refused);
+    if (fd >= 0) {
+        const int old = lock->fd;
+        lock->fd = fd;
+        if (old >= 0)
+            ::close(old);
+        return Result::acquired;
+    }
+    // The notices at the place are left alone: they may be for the process that holds the file
+    // there now.
+    forget(lock);
+    if (lock->fd >= 0)
+        ::close(lock->fd);
+    delete lock;
+    lock = nullptr;
+    return refused;
 }
 
 Result acquire(std::string_view name, Lock*& lock) { return acquire(session_place(name), lock); }

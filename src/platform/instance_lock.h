@@ -41,9 +41,18 @@ Place session_place(std::string_view name);
 // child (a child that outlives a killed holder never keeps the lock).
 //
 // Takes the lock at `place`, making the lock file's folders when they are missing; a lock file
-// that cannot be opened for writing but is there already (a read-only file system) is locked as it
-// is. `lock` receives the held lock on `acquired`, else null.
+// that cannot be opened for writing but is there already (a read-only file system, an immutable
+// file) is locked as it is. `lock` receives the held lock on `acquired`, else null.
 Result acquire(const Place& place, Lock*& lock);
+// Keeps the lock at `place` for a program that runs on: called now and then, and before the program
+// writes what the lock guards. Without a lock (`lock` null) it is tried again, as acquire does. A
+// held lock whose file the path no longer names (removed, or replaced by another file, a folder or a
+// link) guards nothing, since a start would make and take a new file there: the new file is taken,
+// else the old lock is released and `lock` becomes null (the notices at the place stay: they may be
+// for the process that holds the file there now). `acquired` while `lock` is held;
+// `already_running` when another process holds the file at the path. Calls for one lock must not
+// overlap. Takes nothing again once close_held_descriptors has run, nor in a forked child.
+Result keep(const Place& place, Lock*& lock);
 // The same at session_place(name).
 Result acquire(std::string_view name, Lock*& lock);
 // What the system answered the last acquire of this thread that failed: the call and its error

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -227,6 +228,117 @@ TEST(InstanceLockTest, AReadOnlyFolderTakesTheLockThroughALockFileLeftThere)
     const std::string why = lock::last_failure();
     EXPECT_NE(why.find("open " + missing.lock_file + ": "), std::string::npos) << why;
     EXPECT_NE(why.find(std::strerror(EACCES)), std::string::npos) << why;
+}
+
+// A running program keeps its folder's lock: one that could not take it (a folder or a dangling link
+// stood in the lock file's place) takes it as soon as the place is free, and one whose lock file
+// was removed or replaced takes the file now there, so that a start after it (of another session)
+// meets it. A place that still refuses leaves it without a lock, and so does a new file there that
+// another start took meanwhile: the program no longer counts as the holder, and the notices left
+// for that start stay.
+TEST(InstanceLockTest, AKeptLockIsTakenAsSoonAsItsPlaceIsFreeAndAgainWhenItsFileChanged)
+{
+    namespace fs = std::filesystem;
+    enum class At { nothing, folder, dangling_link, file, held_file, untouched };
+    struct Case {
+        const char* what;
+        At at_start;       // what stands in the lock file's place when the program starts
+        At then;           // what stands there once it has run a while
+        lock::Result kept; // what keep answers then
+    } cases[] = {
+        {"a folder that goes", At::folder, At::nothing, lock::Result::acquired},
+        {"a dangling link that goes", At::dangling_link, At::nothing, lock::Result::acquired},
+        {"a folder that stays", At::folder, At::folder, lock::Result::failed},
+        {"its file removed", At::nothing, At::nothing, lock::Result::acquired},
+        {"its file replaced by another", At::nothing, At::file, lock::Result::acquired},
+        {"its file replaced by one another start holds", At::nothing, At::held_file, lock::Result::already_running},
+        {"its file replaced by a folder", At::nothing, At::folder, lock::Result::failed},
+        {"its file replaced by a dangling link", At::nothing, At::dangling_link, lock::Result::failed},
+        {"its file untouched", At::nothing, At::untouched, lock::Result::acquired},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const lock::Place place = lock::folder_place(dir.str(), "Kept");
+        const fs::path path = place.lock_file;
+        lock::Lock* other = nullptr; // the start that took the new file
+        const auto put = [&](At what) {
+            if (what == At::folder)
+                fs::create_directories(path);
+            else if (what == At::dangling_link)
+                fs::create_symlink(dir.path() / "nowhere", path);
+            else if (what == At::file)
+                testsupport::write_file(path.string(), "");
+            else if (what == At::held_file)
+                ASSERT_EQ(lock::acquire(place, other), lock::Result::acquired);
+        };
+        put(c.at_start);
+        const lock::Result at_start = c.at_start == At::nothing ? lock::Result::acquired : lock::Result::failed;
+        lock::Lock* held = nullptr;
+        ASSERT_EQ(lock::acquire(place, held), at_start);
+        EXPECT_EQ(lock::keep(place, held), at_start);
+        if (c.then != At::untouched) {
+            fs::remove(path);
+            put(c.then);
+        }
+        if (other != nullptr)
+            ASSERT_TRUE(lock::notify_running(place)); // a third start tells the new holder
+        EXPECT_EQ(lock::keep(place, held), c.kept);
+        EXPECT_EQ(held != nullptr, c.kept == lock::Result::acquired);
+        if (other != nullptr)
+            EXPECT_TRUE(lock::take_notice(other)) << "the notice for the new holder went";
+        // A start now, whatever its session, finds a holder or takes nothing.
+        lock::Lock* second = nullptr;
+        const lock::Result later = lock::acquire(place, second);
+        EXPECT_EQ(later, c.kept == lock::Result::failed ? lock::Result::failed : lock::Result::already_running);
+        for (lock::Lock* taken : {second, held, other})
+            lock::release(taken);
+    }
+}
+
+// A held lock whose folder cannot be looked into just now (its search permission taken away) stays
+// held: nothing shows that its file went, and no start can make another one there meanwhile.
+TEST(InstanceLockTest, AKeptLockStaysHeldWhileItsFolderCannotBeLookedInto)
+{
+    testsupport::TempDir dir;
+    const std::string folder = dir.file("saves");
+    std::filesystem::create_directories(folder);
+    const lock::Place place = lock::folder_place(folder, "Shut");
+    lock::Lock* held = nullptr;
+    ASSERT_EQ(lock::acquire(place, held), lock::Result::acquired);
+    {
+        testsupport::ReadOnlyFolder closed(folder, true);
+        if (!closed.holds()) {
+            lock::release(held);
+            GTEST_SKIP() << "the folder could not be closed to this process";
+        }
+        EXPECT_EQ(lock::keep(place, held), lock::Result::acquired);
+        EXPECT_NE(held, nullptr);
+    }
+    lock::Lock* second = nullptr;
+    EXPECT_EQ(lock::acquire(place, second), lock::Result::already_running);
+    lock::release(second);
+    lock::release(held);
+}
+
+// A lock file made immutable (chattr +i) opens for reading alone, as on a read-only file system:
+// it is locked that way and keeps a second start out.
+TEST(InstanceLockTest, AnImmutableLockFileStillKeepsASecondStartOut)
+{
+    testsupport::TempDir dir;
+    const lock::Place place = lock::folder_place(dir.str(), "Fixed");
+    testsupport::write_file(place.lock_file, "");
+    if (std::system(("chattr +i '" + place.lock_file + "' 2>/dev/null").c_str()) != 0)
+        GTEST_SKIP() << "the lock file could not be made immutable (not root, or no such flag here)";
+    lock::Lock* held = nullptr;
+    const lock::Result first = lock::acquire(place, held);
+    lock::Lock* second = nullptr;
+    const lock::Result later = lock::acquire(place, second);
+    lock::release(second);
+    lock::release(held);
+    std::system(("chattr -i '" + place.lock_file + "'").c_str());
+    EXPECT_EQ(first, lock::Result::acquired) << lock::last_failure();
+    EXPECT_EQ(later, lock::Result::already_running);
 }
 
 // A display that refuses the first connections (busy, or still starting) is tried again; one

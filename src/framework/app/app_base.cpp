@@ -209,7 +209,12 @@ WrenAppBase::~WrenAppBase()
     gAppForWindows = nullptr;
 
     WriteDemoFile();
-    // The single-instance lock; the window system started by start-up.
+    // The single-instance lock; the window system started by start-up. Saves no longer ask for it.
+    if (mSavesLockBeforeSave && &ravel::before_save() == mSavesLockBeforeSave.get())
+        ravel::set_before_save(nullptr);
+    std::lock_guard<std::mutex> savesLock(mSavesLockGuard);
+    // A save that asked just before (on another thread) takes nothing again once it gets the guard.
+    mSavesPlace = {};
     for (MutexHandle* held : {&mSavesMutex, &mInstanceMutex}) {
         platform::instance_lock::release(*held);
         *held = nullptr;

@@ -31,6 +31,7 @@ namespace {
 
 // When the running instance last looked for a second instance's notice.
 std::uint32_t gLastNoticeCheck = 0;
+std::uint32_t gLastSavesLockCheck = 0;
 
 void DebugLine(const std::string& text)
 {
@@ -123,16 +124,29 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
         // opens in front of this window.
         // It comes beside either lock: the session's from a start of this session, the saves' from
         // one of another.
-        if ((mInstanceMutex != nullptr || mSavesMutex != nullptr) && mMainWindow != nullptr && mNotifyMessage != 0 &&
-            !mShutdown) {
-            const std::uint32_t now = LoopTime();
-            if (now - gLastNoticeCheck >= 250) {
-                gLastNoticeCheck = now;
-                for (MutexHandle held : {mInstanceMutex, mSavesMutex})
-                    if (platform::instance_lock::take_notice(held)) {
-                        SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
-                        platform::instance_lock::notice_answered(held);
-                    }
+        // The lock beside the saves is tried again (or taken again) each second: the sooner it is
+        // held, the sooner a game started elsewhere on these saves meets this one.
+        if (!mShutdown && LoopTime() - gLastSavesLockCheck >= 1000) {
+            gLastSavesLockCheck = LoopTime();
+            KeepSavesLock();
+        }
+        if (mMainWindow != nullptr && mNotifyMessage != 0 && !mShutdown && LoopTime() - gLastNoticeCheck >= 250) {
+            gLastNoticeCheck = LoopTime();
+            for (MutexHandle* held : {&mInstanceMutex, &mSavesMutex}) {
+                // A save on another thread may replace or give up the lock beside the saves
+                // (KeepSavesLock): it is read under the guard, and the window procedure, which may
+                // save itself, runs outside it.
+                std::unique_lock<std::mutex> savesLock(mSavesLockGuard);
+                const MutexHandle noticed = *held;
+                if (noticed == nullptr || !platform::instance_lock::take_notice(noticed))
+                    continue;
+                savesLock.unlock();
+                SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
+                savesLock.lock();
+                // A lock given up meanwhile is gone, and the start that waits on it gives up at its
+                // bound.
+                if (*held == noticed)
+                    platform::instance_lock::notice_answered(noticed);
             }
         }
         // A playback dialog asked for by a key opens here, outside the window procedure.

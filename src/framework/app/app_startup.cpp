@@ -162,6 +162,16 @@ void ForEachCommandLineOption(const std::string& commandLine,
 
 } // namespace
 
+// Every save asks the application first whether it still holds the lock beside the saves.
+class WrenAppBase::SavesLockBeforeSave : public ravel::BeforeSave {
+public:
+    explicit SavesLockBeforeSave(WrenAppBase& app) : app_(app) {}
+    void ready_to_save(const std::string&) override { app_.KeepSavesLock(); }
+
+private:
+    WrenAppBase& app_;
+};
+
 void WrenAppBase::ExitWithDisplayRestored(int exitCode)
 {
     // Full screen keeps the desktop's own mode: there is no mode to restore.
@@ -356,6 +366,12 @@ void WrenAppBase::TakeSingleInstanceLock()
     mInstanceMutex = session_lock;
     mSavesMutex = saves_lock;
     mSavesUnguarded = at_saves == lock::Result::failed;
+    if (!folder.empty() && lock::folder_place(folder, name).lock_file != session.lock_file) {
+        // Held on (or tried again) as long as this start runs, and before each save first.
+        mSavesPlace = lock::folder_place(folder, name);
+        mSavesLockBeforeSave = std::make_unique<SavesLockBeforeSave>(*this);
+        ravel::set_before_save(mSavesLockBeforeSave.get());
+    }
 
     // Told only now that this start knows it is the only one: the log is the running instance's otherwise.
     if (mSavesUnguarded && in_session == lock::Result::acquired)
@@ -368,6 +384,30 @@ void WrenAppBase::TakeSingleInstanceLock()
     else if (in_session == lock::Result::failed)
         ravel::log_error.entry() << "The session's single-instance lock could not be taken (" << session_refused
                                  << "): the lock beside the saves keeps a second start out\n";
+}
+
+void WrenAppBase::KeepSavesLock()
+{
+    std::unique_lock<std::mutex> hold(mSavesLockGuard, std::try_to_lock);
+    if (!hold.owns_lock() || mSavesPlace.lock_file.empty())
+        return;
+    namespace lock = platform::instance_lock;
+    const bool was_held = mSavesMutex != nullptr;
+    const lock::Result now = lock::keep(mSavesPlace, mSavesMutex);
+    const bool held = mSavesMutex != nullptr;
+    mSavesUnguarded = !held;
+    if (held && !was_held)
+        ravel::log_error.entry() << "The single-instance lock beside the saves is taken now (" << mSavesPlace.lock_file
+                                 << "): a start elsewhere on these saves is kept out\n";
+    else if (!held && was_held)
+        ravel::log_error.entry() << "The single-instance lock beside the saves was lost: its file " << mSavesPlace.lock_file
+                                 << " was removed or replaced"
+                                 << (now == lock::Result::failed ? " (" + lock::last_failure() + ")" : std::string())
+                                 << "; it is tried again\n";
+    if (now == lock::Result::already_running && !mSavesHeldElsewhere)
+        ravel::log_error.entry() << "A game started elsewhere holds the single-instance lock beside the saves ("
+                                 << mSavesPlace.lock_file << "): it runs on these saves too\n";
+    mSavesHeldElsewhere = now == lock::Result::already_running;
 }
 
 void WrenAppBase::ParseCommandLine()

@@ -2,11 +2,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "base/crash_report.h"
 #include "base/error_report.h"
@@ -370,7 +373,31 @@ bool CrashHandler::RunReportCommand(int argc, const char* const* argv, int& resu
     return true;
 }
 
-void CrashHandler::ShowNoReportWindow(int signal)
+namespace {
+
+// Whether the report at `path` is the crashed process's own of this crash: it names the crash's
+// signal and was written just before the crashed process started this program (its copy's steps and
+// this program's start take seconds), so it is not one an earlier crash left.
+bool FreshFirstReport(const std::string& path, int signal)
+{
+    constexpr std::int64_t kWrittenWithinSeconds = 30;
+    std::string text;
+    if (!ravel::read_whole_file(path.c_str(), text) ||
+        text.find(" (signal " + std::to_string(signal) + ")") == std::string::npos)
+        return false;
+    const std::vector<platform::fs::FindRecord> found = platform::fs::find(path);
+    if (found.size() != 1)
+        return false;
+    const std::int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
+                                 std::chrono::system_clock::now().time_since_epoch())
+                                 .count();
+    const std::int64_t age = now - found.front().write_time;
+    return age >= -1 && age <= kWrittenWithinSeconds;
+}
+
+} // namespace
+
+void CrashHandler::ShowNoReportWindow(int signal, const std::string& firstReport)
 {
     using namespace platform::message_box;
     Request box;
@@ -380,7 +407,11 @@ void CrashHandler::ShowNoReportWindow(int signal)
         box.text += FormatString("The game stopped: %s (signal %d).\n", platform::debug::signal_label(signal), signal);
     else
         box.text += "The game stopped.\n";
-    box.text += "No crash report could be kept: the game could not write it (the disk may be full).";
+    if (firstReport.empty())
+        box.text += "No crash report could be kept: the game could not write it (the disk may be full).";
+    else
+        box.text += "The crash report was written to " + firstReport +
+                    ", without the names of the functions: the game could not keep what naming them needs.";
     box.buttons = Buttons::ok;
     box.labels = {"Close Now"};
     show(box);
@@ -396,17 +427,20 @@ int CrashHandler::RunReport(const std::string& recordPath, int signal)
     platform::debug::remove_crash_handler();
     // A logout closes the crash window as it closes the game's boxes.
     platform::termination::install_termination_handler();
+    const std::size_t slash = recordPath.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : recordPath.substr(0, slash + 1);
     platform::debug::CrashRecord record;
     if (!platform::debug::read_crash_record(recordPath, record)) {
         if (signal == 0)
             return 1;
-        // The crashed process could not keep its report; an earlier "crash.txt" stays as it is.
+        // Nothing of this crash is read any more: a start may clean its files while the box is open.
+        platform::debug::release_crash_files(folder);
+        // The crashed process could not keep its record. The first report it wrote before this
+        // program started stays as the report; without one, an earlier "crash.txt" stays as it is.
         if (showWindow)
-            ShowNoReportWindow(signal);
+            ShowNoReportWindow(signal, FreshFirstReport(folder + "crash.txt", signal) ? folder + "crash.txt" : std::string());
         return 0;
     }
-    const std::size_t slash = recordPath.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string("./") : recordPath.substr(0, slash + 1);
     SetAppDataFolder(folder);
     platform::debug::set_report_folder(folder);
 

@@ -65,8 +65,9 @@ public:
     // path; or reportOption and the path), runs RunReport and returns true with its result in
     // `result`; false for any other command line.
     static bool RunReportCommand(int argc, const char* const* argv, int& result);
-    // The crash window when no report could be kept: the game stopped by `signal` (0: unknown).
-    static void ShowNoReportWindow(int signal);
+    // The crash window when no crash record could be kept: the game stopped by `signal` (0: unknown);
+    // `firstReport` is the path of the report the crashed process wrote itself, empty without one.
+    static void ShowNoReportWindow(int signal, const std::string& firstReport);
     // The state callback, run in the copy of the crashing process.
     static void SaveCrashState(const platform::debug::CrashInfo& crash);
     // The report text (CR LF line ends) and its title, from the crash record.

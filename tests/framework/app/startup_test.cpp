@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "base/save_file.h"
 #include "framework/app/app_base.h"
 #include "framework/app/command_line.h"
 #include "framework/app/startup.h"
@@ -23,6 +24,7 @@
 #include "platform/message_box.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "support/file_locks.h"
 #include "support/process_log.h"
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
@@ -297,7 +299,10 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
         for (const char* run : {c.first_run, c.second_run})
             fs::create_directories(root / run);
         const fs::path saves_lock = root / "data" / "Co" / "ShareApp" / "ShareAppMutex.lock";
-        if (c.first_refused)
+        fs::create_directories(saves_lock.parent_path());
+        if (c.first_refused && c.by_link)
+            fs::create_symlink(root / "nowhere", saves_lock);
+        else if (c.first_refused)
             fs::create_directories(saves_lock);
         testsupport::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
         auto runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", (root / c.first_run).string());
@@ -308,11 +313,16 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
         ASSERT_NE(running.mInstanceMutex, nullptr);
         EXPECT_EQ(running.mSavesMutex == nullptr, c.first_refused);
         EXPECT_EQ(running.mSavesUnguarded, c.first_refused);
-        if (c.first_refused)
+        if (c.first_refused || c.removed_while_running)
             fs::remove(saves_lock);
         if (c.second_refused) {
             fs::remove(saves_lock);
             fs::create_directories(saves_lock);
+        }
+        if (c.taken_again()) {
+            running.KeepSavesLock(); // as the loop does each second
+            ASSERT_NE(running.mSavesMutex, nullptr) << platform::instance_lock::last_failure();
+            EXPECT_FALSE(running.mSavesUnguarded);
         }
 
         const fs::path raised = root / "raised";
@@ -392,6 +402,44 @@ TEST_F(StartupTest, ADataFolderThatTakesNoLockLeavesTheSessionsLock)
             std::exit(7); // not reached
         },
         ::testing::ExitedWithCode(0), "LoneApp is already running.");
+}
+
+// A start that could take no lock beside the saves (a folder stood in the lock file's place) takes
+// it at its next save once the place is free, whichever thread saves (the game saves on a worker
+// too): a start elsewhere on these saves then meets it. Once the application is gone, a save takes
+// no lock.
+TEST_F(StartupTest, ASaveTakesTheLockBesideTheSavesOnceItsPlaceIsFree)
+{
+    namespace fs = std::filesystem;
+    platform::instance_lock::set_folder(""); // the places the program chooses
+    for (const bool on_worker : {false, true}) {
+        SCOPED_TRACE(on_worker ? "a save on a worker thread" : "a save on the loop's thread");
+        const fs::path root = folders.dir().path() / (on_worker ? "worker" : "loop");
+        fs::create_directories(root / "run");
+        const fs::path saves_lock = root / "data" / "Co" / "SaveApp" / "SaveAppMutex.lock";
+        fs::create_directories(saves_lock);
+        testsupport::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+        testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (root / "run").string());
+        const std::string saved = (saves_lock.parent_path() / "progress.dat").string();
+        {
+            HeadlessApp running;
+            running.mCompanyName = "Co";
+            running.mProductName = "SaveApp";
+            running.Init();
+            ASSERT_TRUE(running.mSavesUnguarded);
+            fs::remove(saves_lock);
+            const auto save = [&] { EXPECT_TRUE(ravel::save_file(saved, "progress")); };
+            if (on_worker)
+                std::thread(save).join();
+            else
+                save();
+            EXPECT_EQ(testsupport::flock_holders(saves_lock.string()), std::vector<int>{::getpid()});
+            EXPECT_FALSE(running.mSavesUnguarded);
+        }
+        EXPECT_TRUE(testsupport::flock_holders(saves_lock.string()).empty());
+        EXPECT_TRUE(ravel::save_file(saved, "after"));
+        EXPECT_TRUE(testsupport::flock_holders(saves_lock.string()).empty());
+    }
 }
 
 // Programs that never set their product name do not share one lock; a named product is locked

@@ -209,10 +209,21 @@ TEST(CrashProcChild, Report)
     if (std::getenv("GLOAM_CRASH_PROC_REPORTER_STALLS") != nullptr)
         for (;;)
             platform::thread::sleep_ms(1000);
-    // Without a display the box is kept in a file for the test.
+    // Without a display the box is kept in a file for the test. Where the crash could keep no record,
+    // a start comes while the box is up: it finds the crash's files free once the crashed process
+    // is gone (the box may stay open for long), and removes them.
+    const char* scenario = std::getenv("GLOAM_CRASH_PROC_CASE");
+    const bool start_meanwhile = scenario != nullptr && std::string(scenario) == "record_folder";
+    const std::string folder = std::filesystem::path(record).parent_path().string();
     if (std::string(std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "") == "dummy")
-        platform::message_box::set_responder([dir](const platform::message_box::Request& r) {
-            testsupport::write_file(dir + "/box.txt", r.caption + "\n" + r.text + "\n");
+        platform::message_box::set_responder([dir, folder, start_meanwhile](const platform::message_box::Request& r) {
+            std::string kept = r.caption + "\n" + r.text + "\n";
+            if (start_meanwhile)
+                kept += testsupport::wait_for([&] { return platform::debug::remove_ended_crash_files(folder); },
+                                              std::chrono::seconds(30))
+                            ? "a start while the box was up removed the crash's files\n"
+                            : "the crash's files were held while the box was up\n";
+            testsupport::write_file(dir + "/box.txt", kept);
             return platform::message_box::Answer::ok;
         });
     EXPECT_EQ(CrashHandler::RunReport(record, testsupport::crash_signal_argument()), 0);
@@ -235,7 +246,7 @@ TEST(CrashProcChild, Scenario)
     testsupport::write_file(dir + "/holding", "");
     if (what == "damaged_frame") {
         platform::thread::start(&CrashProcDamagedFrameCaller).join();
-    } else if (what == "full_disk") {
+    } else if (what == "full_disk" || what == "record_folder") {
         CrashProcNullWrite();
     } else if (what == "descriptors") {
         CrashProcFillDescriptors();
@@ -329,6 +340,9 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         bool full_disk;  // the report folder is on a full disk that holds an earlier report
         bool sent;       // the test sends the SIGSEGV
         bool saver;      // a thread of the game saves until the crashed game is gone
+        // A folder (with something in it) stands at the record's name: the crash keeps no record,
+        // and its box tells of the report it wrote itself.
+        bool record_folder = false;
     } cases[] = {
         {"double_free", "Exception: SIGABRT", "CrashProcDoubleFree", false, false, kTerm, "", false, false, false},
         {"display_call", "Exception: SIGSEGV", "CrashProcDisplayCalls", true, true, kTerm, "", false, true, false},
@@ -340,6 +354,9 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
          false},
         {"damaged_frame", "Exception: SIGSEGV", "CrashProcDamagedFrame", false, false, kTerm, "", false, false, false},
         {"full_disk", kEarlier, nullptr, false, false, kTerm, "No crash report could be kept", true, false, false},
+        {"record_folder", "Exception: SIGSEGV", "System: Linux ", false, false, kTerm,
+         "The game stopped: SIGSEGV (segmentation fault) (signal 11).\nThe crash report was written to ", false, false, false,
+         true},
         {"descriptors", "Exception: SIGSEGV", "CrashProcNullWrite", false, false, kTerm, "", false, false, false},
         {"sent", "Exception: SIGSEGV", "CrashProcChild_Scenario_Test", false, false, kTerm, "", false, true, false},
         {"saver", "Exception: SIGSEGV", "CrashProcNullWrite", false, false, kTerm, "", false, false, true},
@@ -378,6 +395,8 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
         // An earlier report, which only a whole new one may replace.
         if (!disk)
             testsupport::write_file(dir.file("crash.txt"), kEarlier);
+        if (c.record_folder)
+            testsupport::write_file(data + "/crash.record/inner/file", "not a record");
         std::vector<std::string> env{"ASAN_OPTIONS=" + asan, "GLOAM_CRASH_PROC_DIR=" + dir.str(),
                                      "GLOAM_CRASH_PROC_DATA=" + data, std::string("GLOAM_CRASH_PROC_CASE=") + c.what};
         if (std::string(c.what) == "library_overflow") {
@@ -491,6 +510,11 @@ TEST(CrashProcess, EachCrashLeavesAWholeReportEndsAtOnceAndFreesTheLock)
             const std::string box = testsupport::read_file(dir.file("box.txt"));
             EXPECT_EQ(box.rfind("Fatal Error!\n", 0), 0u) << box;
             EXPECT_NE(box.find(c.box), std::string::npos) << box;
+            if (c.record_folder) {
+                EXPECT_NE(box.find("written to " + data + "/crash.txt,"), std::string::npos) << box;
+                EXPECT_NE(box.find("a start while the box was up removed the crash's files"), std::string::npos)
+                    << box;
+            }
         }
         // The named report replaced the first one (or, without room for it, the earlier report is
         // still whole); nothing is left aside, and the reporting program leaves no file of its own,
@@ -588,8 +612,8 @@ namespace {
 
 // A reporting program killed before it read the record leaves the crash's record and state. A start
 // leaves them while it runs (it may still read them), removes them once it is gone, and removes
-// what it cannot read as well (a cut record, a writer's aside file), never the report itself or a
-// file that only begins like the crash's files.
+// what it cannot read as well (a cut record, a writer's aside file, a folder of their names), never
+// the report itself or a file that only begins like the crash's files.
 TEST(CrashProcess, TheFilesOfACrashWhoseReporterIsGoneAreRemovedByTheNextStart)
 {
     using namespace std::chrono_literals;
@@ -627,6 +651,17 @@ TEST(CrashProcess, TheFilesOfACrashWhoseReporterIsGoneAreRemovedByTheNextStart)
     for (const char* gone : {"crash.record", "crash.state", "crash.record.tmp-4242"})
         EXPECT_FALSE(left(gone)) << gone;
     EXPECT_TRUE(left("crash.recording"));
+    EXPECT_TRUE(left("crash.txt"));
+
+    // Folders in the files' places (with something in them) would keep every later crash from
+    // writing its record: they go as well.
+    for (const char* name : {"crash.record", "crash.state"}) {
+        std::filesystem::create_directories(dir.file(name) + "/inner");
+        testsupport::write_file(dir.file(name) + "/inner/file", "x");
+    }
+    EXPECT_TRUE(platform::debug::remove_ended_crash_files(dir.str()));
+    for (const char* gone : {"crash.record", "crash.state"})
+        EXPECT_FALSE(left(gone)) << gone;
     EXPECT_TRUE(left("crash.txt"));
 }
 

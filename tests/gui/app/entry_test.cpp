@@ -236,7 +236,10 @@ TEST_F(EntryOnGameData, TwoStartsOnOneDataFolderRunOneGame)
         testsupport::TempDir home; // the user's folders of this row
         const fs::path row_user = home.path() / "home" / "Vantorisk" / "Gloam";
         const std::string saves_lock = platform::instance_lock::folder_place(row_user.string(), "GloamMutex").lock_file;
-        if (c.first_refused)
+        fs::create_directories(fs::path(saves_lock).parent_path());
+        if (c.first_refused && c.by_link)
+            fs::create_symlink(home.path() / "nowhere", saves_lock);
+        else if (c.first_refused)
             fs::create_directories(saves_lock);
         const std::string first_told = home.file("first.txt");
         const int first = testsupport::start_child("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", game, first_told},
@@ -251,11 +254,19 @@ TEST_F(EntryOnGameData, TwoStartsOnOneDataFolderRunOneGame)
                                 "elsewhere") != std::string::npos,
                   c.first_refused)
             << testsupport::read_file(first_told);
-        if (c.first_refused)
+        if (c.first_refused || c.removed_while_running)
             fs::remove(saves_lock);
         if (c.second_refused) {
             fs::remove(saves_lock);
             fs::create_directories(saves_lock);
+        }
+        // The running game tries the lock again each second: the second start comes once it holds it.
+        if (c.taken_again()) {
+            for (int waited = 0; waited < 60000 && testsupport::flock_holders(saves_lock) != std::vector<int>{first};
+                 waited += 20)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ASSERT_EQ(testsupport::flock_holders(saves_lock), std::vector<int>{first})
+                << "the running game did not take the lock beside the saves again";
         }
         // The running game's log, held by a second name: a rotation leaves it behind.
         fs::create_hard_link(row_user / "gloam.log", home.path() / "first.log");
@@ -285,7 +296,7 @@ TEST_F(EntryOnGameData, TwoStartsOnOneDataFolderRunOneGame)
         EXPECT_EQ(testsupport::flock_holders(
                       platform::instance_lock::folder_place(home.file(c.first_run), "GloamMutex").lock_file),
                   std::vector<int>{first});
-        if (!c.first_refused && !c.second_refused)
+        if ((!c.first_refused || c.taken_again()) && !c.second_refused)
             EXPECT_EQ(testsupport::flock_holders(saves_lock), std::vector<int>{first});
 
         ::kill(first, SIGTERM);

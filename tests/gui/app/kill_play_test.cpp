@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -39,10 +40,14 @@ protected:
         }
     }
 
-    // Starts the player in `mode`, its lines into the file `out`.
-    void start(const std::string& mode)
+    // Starts the player in `mode`, its lines into the file `out` and what it tells on the standard
+    // error stream into `told`; `through` runs it (a program and its options) when not empty.
+    void start(const std::string& mode, const std::vector<std::string>& through = {})
     {
-        pid = testsupport::start_child("/bin/sh", {"-c", "exec \"$0\" \"$1\" >\"$2\"", killplay, mode, out}, env, data);
+        std::vector<std::string> args = {"-c", "o=$0; e=$1; shift; exec \"$@\" >\"$o\" 2>\"$e\"", out, told};
+        args.insert(args.end(), through.begin(), through.end());
+        args.insert(args.end(), {killplay, mode});
+        pid = testsupport::start_child("/bin/sh", args, env, data);
         ASSERT_GT(pid, 0);
     }
     // Waits while the player runs (at most about two minutes on a loaded machine under the
@@ -63,6 +68,7 @@ protected:
     const std::string killplay = testsupport::binary_dir() + "/bin/killplay";
     testsupport::TempDir folder;
     const std::string out = folder.file("killplay.out");
+    const std::string told = folder.file("killplay.err");
     const std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy",
                                           "SDL_AUDIODRIVER=dummy",
                                           "ASAN_OPTIONS=detect_leaks=0",
@@ -102,6 +108,32 @@ TEST_F(KillPlayTest, ATerminationRequestEndsIt)
     ASSERT_TRUE(gone) << "the player did not end on the request";
     pid = -1;
     EXPECT_TRUE(ended.exited && ended.exit_code == 0) << ended.exit_code << " " << ended.signal;
+}
+
+// In a save folder it cannot write, the player's first save fails: the game tells the player that
+// the progress could not be saved and plays on with the players in memory, and so does the scripted
+// player (it does not end on the failure). The folder is read-only for the player's process; root,
+// whom permission bits do not stop, runs it without that privilege.
+TEST_F(KillPlayTest, AnUnwritableSaveFolderIsToldAndThePlayGoesOn)
+{
+    const fs::path saves = folder.path() / "home" / "Vantorisk" / "Gloam";
+    fs::create_directories(saves);
+    fs::permissions(saves, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                               fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    std::vector<std::string> through;
+    if (::geteuid() == 0) {
+        if (!fs::exists("/usr/bin/setpriv"))
+            GTEST_SKIP() << "root writes in a read-only folder, and setpriv is not there to stop it";
+        through = {"/usr/bin/setpriv", "--bounding-set=-dac_override"};
+    }
+    start("play", through);
+    ASSERT_TRUE(wait_for_line("level")) << testsupport::read_file(out) << testsupport::read_file(told);
+    EXPECT_FALSE(testsupport::child_ended(pid, ended)) << ended.exit_code << " " << ended.signal;
+    EXPECT_NE(testsupport::read_file(out).find("start completed=0 saved_game=0\n"), std::string::npos)
+        << testsupport::read_file(out);
+    EXPECT_NE(testsupport::read_file(told).find("The players' progress could not be saved"), std::string::npos)
+        << testsupport::read_file(told);
+    EXPECT_TRUE(fs::is_empty(saves));
 }
 
 } // namespace
