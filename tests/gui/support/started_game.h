@@ -14,6 +14,7 @@
 #include "framework/app/app_data.h"
 #include "gui/app/game_app.h"
 #include "gui/support/game_data_run.h"
+#include "gui/support/input_turns.h"
 #include "gui/view/game_desktop.h"
 #include "gui/screens/game_screen.h"
 #include "gui/view/level_info.h"
@@ -108,8 +109,9 @@ struct StudyLevelEntry {
     }
 };
 
-// The game, watched after each update and each drawn frame.
-class WatchedGame : public GameApp {
+// The game, watched after each update and each drawn frame. The script (after_update) takes its
+// turn after an update once the game has read the input that its earlier turns queued.
+class WatchedGame : public guitest::InputTurns<GameApp> {
 public:
     std::function<void(WatchedGame&)> after_update;
     // Once, after the next drawn frame.
@@ -132,7 +134,7 @@ public:
             platform::events::push_key(mMainWindow, ' ', true);
             platform::events::push_key(mMainWindow, ' ', false);
         }
-        if (after_update && !mShutdown)
+        if (after_update && !mShutdown && script_turn())
             after_update(*this);
         if (updates > update_limit && !mShutdown) {
             ADD_FAILURE() << "the run did not end";
