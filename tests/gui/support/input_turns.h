@@ -1,10 +1,16 @@
-// The turns of a script that plays the game through the window's event queue: input pushed into
-// the queue reaches the game only at the loop's next message phase, and one frame of the loop may
-// run several updates after that phase (the updates that smooth timing owes, more of them when the
-// machine is slow and the frames come late). A script that acts after one update and judges the
-// game after the next would judge it on input the game has not read yet, and send more input on
-// top of what is still queued. A script therefore gets its next turn only after a message phase.
+// The turns of a script that plays the game through the window's event queue. Input pushed into
+// the queue is read only at the loop's next message phase, and one frame of the loop may run
+// several updates after that phase (the updates that smooth timing owes); what was read then waits
+// in the application's queue for the next step of the screens' fixed clock, and the screens keep
+// it while their own requests are pending. How many updates that takes depends on how the loop
+// spreads them over frames, and so on the machine's speed. A script that acted after one update
+// and judged the game after the next would judge it on input the game has not had yet, and send
+// more on top of it. A script therefore gets its next turn once the loop has read the window's
+// queue since its last turn and the screens have been handed all of it.
 #pragma once
+
+#include "wren/app_impl.h"
+#include "wren/gui/screen_system.h"
 
 namespace guitest {
 
@@ -24,10 +30,12 @@ public:
         return result;
     }
 
-    // True at most once per message phase: the game has read all that earlier turns queued.
+    // True at most once per message phase: the screens have had all that earlier turns queued.
     bool script_turn()
     {
-        if (reads_ == reads_at_turn_)
+        if (reads_ == reads_at_turn_ || !this->impl().queue.empty())
+            return false;
+        if (this->root() != nullptr && this->root()->held_messages() > 0)
             return false;
         reads_at_turn_ = reads_;
         return true;

@@ -14,6 +14,8 @@
 
 #include "framework/graphics/memory_image.h"
 #include "gears/gears.h"
+#include "gui/screens/campaign_screen.h"
+#include "gui/screens/level_button.h"
 #include "gui/view/game_desktop.h"
 #include "gui/screens/game_screen.h"
 #include "gui/view/interface.h"
@@ -117,6 +119,16 @@ inline Point2i centre_of(const ravel::wren::Control& control)
 {
     const auto at = control.absolute_position();
     return {at.x + control.dimensions().width / 2, at.y + control.dimensions().height / 2};
+}
+
+// The campaign map's first level button once its look has faded in: a press works at any
+// opacity, but the player clicks what the map shows. Null while there is none or it still fades.
+inline gui::LevelButton* shown_level_button(gui::CampaignScreen& map)
+{
+    if (map.level_buttons().empty())
+        return nullptr;
+    gui::LevelButton& button = *map.level_buttons().front();
+    return button.look_active() && button.alpha() >= 255.0f ? &button : nullptr;
 }
 
 // The top screen has not arrived yet (none, requests pending, or its transition runs): the player
