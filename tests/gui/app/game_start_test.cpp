@@ -198,6 +198,7 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
             ravel::wren::app_config().changed();
         });
         game->skip_logos_by_key = false;
+        game->script_turns = false; // the logo's updates are counted
         int logo_updates = 0;
         game->after_update = [&](WatchedGame& g) {
             ravel::screens::Screen* top = g.game_root()->top_screen();

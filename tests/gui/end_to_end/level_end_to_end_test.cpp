@@ -94,9 +94,10 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
         }
         case playing:
             if (level_in_play(screens, screen)) {
+                // The objects are hit-tested once they have been drawn: the screenshot holds the
+                // next step until a frame of the level is drawn.
                 screenshot(g, "level_in_play");
                 step = bare_click;
-                wait = 3; // the objects are hit-tested once they have been drawn
             }
             break;
         case bare_click: {

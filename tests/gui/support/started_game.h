@@ -109,11 +109,13 @@ struct StudyLevelEntry {
     }
 };
 
-// The game, watched after each update and each drawn frame. The script (after_update) takes its
-// turn after an update once the game has read the input that its earlier turns queued.
+// The game, watched after each update and each drawn frame. A script (after_update) takes its
+// turn after an update once the game has had the input that its earlier turns queued; a test that
+// counts updates turns script_turns off and is called after every one.
 class WatchedGame : public guitest::InputTurns<GameApp> {
 public:
     std::function<void(WatchedGame&)> after_update;
+    bool script_turns = true;
     // Once, after the next drawn frame.
     std::function<void(WatchedGame&)> after_next_draw;
     std::vector<std::string> drawn; // the top screen at each drawn frame
@@ -134,7 +136,7 @@ public:
             platform::events::push_key(mMainWindow, ' ', true);
             platform::events::push_key(mMainWindow, ' ', false);
         }
-        if (after_update && !mShutdown && script_turn())
+        if (after_update && !mShutdown && (!script_turns || script_turn()))
             after_update(*this);
         if (updates > update_limit && !mShutdown) {
             ADD_FAILURE() << "the run did not end";
