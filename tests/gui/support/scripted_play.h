@@ -1,5 +1,5 @@
 // A player scripted for the headless game runs: input queued as batches that go in through the
-// window's event queue (SDL's dummy drivers) one update at a time, the moves that win each of the
+// window's event queue (SDL's dummy drivers) one script turn at a time, the moves that win each of the
 // game data's mini-games, and the points where a level's task objects are clicked.
 #pragma once
 
@@ -46,7 +46,8 @@ namespace logic = ravel::gloam::logic;
 namespace events = platform::events;
 using ravel::math::Point2i;
 
-// The player: each update runs the next queued batch of input (an empty one waits an update);
+// The player: each turn of the script (gui/support/input_turns.h) runs the next queued batch of
+// input (an empty one waits a turn);
 // when nothing is queued, the current game's planner queues the next move.
 class Player {
 public:
@@ -82,7 +83,7 @@ public:
         button(p, true);
         button(p, false);
     }
-    // Press, a few moves, release: one update each.
+    // Press, a few moves, release: one turn each.
     void drag(Point2i from, Point2i to)
     {
         button(from, true);
@@ -132,7 +133,7 @@ inline gui::LevelButton* shown_level_button(gui::CampaignScreen& map)
 }
 
 // The top screen has not arrived yet (none, requests pending, or its transition runs): the player
-// waits an update and true is answered.
+// waits a turn and true is answered.
 inline bool top_still_arriving(Player& player, gui::ScreenSystem& screens)
 {
     ravel::screens::Screen* top = screens.top_screen();

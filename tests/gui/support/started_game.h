@@ -205,7 +205,7 @@ protected:
         platform::events::push_key(g.mMainWindow, key, true);
         platform::events::push_key(g.mMainWindow, key, false);
     }
-    // Runs `step` after an update once no screenshot is pending and `wait` more updates have passed.
+    // Runs `step` at a script turn once no screenshot is pending and `wait` more turns have passed.
     std::function<void(WatchedGame&)> paced(int& wait, std::function<void(WatchedGame&)> step)
     {
         return [this, &wait, step = std::move(step)](WatchedGame& g) {
