@@ -77,6 +77,38 @@ TEST_F(GameStartTest, LogoThenTheLoadingBarThenTheMainMenuThenQuit)
     EXPECT_GT(game->resources().total_count(), 1u);
 }
 
+// A scripted player's turn comes once the game has read what the last turn sent, however the loop
+// spreads its updates over frames: each turn finds the pointer where the turn before moved it.
+// The loop is made to owe updates at every pace: the clock runs three times as fast as the sleeps
+// ask, as on a machine whose frames come late.
+TEST_F(GameStartTest, AScriptsTurnFindsTheInputOfItsLastTurnRead)
+{
+    clock.sleepFactor = 3;
+    auto game = start();
+    int turns = 0;
+    int updates_at_first = -1;
+    ravel::math::Point2i sent{-1, -1};
+    game->after_update = [&](WatchedGame& g) {
+        gui::ScreenSystem& screens = *g.game_root();
+        if (top_kind(screens) != "menu")
+            return;
+        if (sent.x >= 0)
+            EXPECT_EQ(screens.mouse_position(), sent) << "turn " << turns << " came before the game read the last";
+        if (updates_at_first < 0)
+            updates_at_first = g.updates;
+        if (++turns > 300) {
+            g.quit();
+            return;
+        }
+        sent = {100 + turns % 500, 200 + turns % 300};
+        platform::events::push_pointer_motion(g.mMainWindow, sent.x, sent.y);
+    };
+    game->RunMainLoop();
+    EXPECT_GT(turns, 300);
+    // The loop ran updates between the turns that the script did not see: the case above was met.
+    EXPECT_GT(game->updates - updates_at_first, turns);
+}
+
 TEST_F(GameStartTest, AnEmptyStackWithNoRequestEndsTheProgram)
 {
     auto game = start();
@@ -166,6 +198,7 @@ TEST_F(GameStartTest, SkippingTheLogoShowsTheLoadingScreenAtTheFirstFrame)
             ravel::wren::app_config().changed();
         });
         game->skip_logos_by_key = false;
+        game->script_turns = false; // the logo's updates are counted
         int logo_updates = 0;
         game->after_update = [&](WatchedGame& g) {
             ravel::screens::Screen* top = g.game_root()->top_screen();

@@ -91,6 +91,11 @@ protected:
             screenshot(g, "campaign_" + name);
     }
 
+    static std::string map_shot(const gui::CampaignScreen& map)
+    {
+        return "map_" + std::to_string(map.chapter()) + "_" + std::to_string(map.group());
+    }
+
     // One run of the game towards the goal; the screens met, in order (each kind once in a row).
     void run(Goal goal)
     {
@@ -102,7 +107,7 @@ protected:
         int level_updates = 0;
         game->after_update = [&](WatchedGame& g) {
             gui::ScreenSystem& screens = *g.game_root();
-            if (player.step())
+            if (shot_pending || player.step())
                 return;
             if (scripted::top_still_arriving(player, screens))
                 return;
@@ -141,13 +146,16 @@ protected:
                 player.click(centre_of(comics->next_button()));
                 player.wait(2);
             } else if (auto* map = dynamic_cast<gui::CampaignScreen*>(top)) {
-                if (map->level_buttons().empty()) {
+                gui::LevelButton* button = scripted::shown_level_button(*map);
+                if (button == nullptr) {
                     player.wait(1);
                     return;
                 }
-                shot(g, "map_" + std::to_string(map->chapter()) + "_" + std::to_string(map->group()));
-                player.wait(40); // the buttons fade in
-                player.click(centre_of(*map->level_buttons().front()));
+                if (!shot_names.count(map_shot(*map))) {
+                    shot(g, map_shot(*map)); // the map as shown, before the click leaves it
+                    return;
+                }
+                player.click(centre_of(*button));
                 player.wait(3);
             } else if (dynamic_cast<ravel::amber_hill::QuestDialogScreen*>(top) != nullptr ||
                        dynamic_cast<ravel::amber_hill::ScenarioActionScreen*>(top) != nullptr) {

@@ -178,8 +178,8 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
     // The object the view was last scrolled to; another object is aimed at afresh.
     logic::MaterialObj* aimed = nullptr;
     int aimed_frame = 0;
-    // True when the click was queued.
-    const auto click_object = [&](logic::MaterialObj* m, const char* sound) {
+    // True when the click was queued. What the click did is read from the game, not assumed.
+    const auto click_object = [&](logic::MaterialObj* m) {
         if (m == nullptr) {
             player.wait(1);
             return false;
@@ -204,17 +204,53 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
         player.click({static_cast<int>(p->x), static_cast<int>(p->y)});
         player.move(rest);
         player.wait(2);
-        expected.push_back(sound);
         return true;
     };
 
+    // What the game made of the clicks, in the order it did it: the bad clicks it counted and the
+    // objects it took (into the inventory or off the task list) are heard as such.
     int bad_clicks = 0;
+    int tasks_taken = 0;
+    bool listening = false;
+    const auto listen = [&] {
+        if (listening)
+            return;
+        listening = true;
+        auto& actions = screens.session_controller()->session().game_actions();
+        actions.connect(static_cast<int>(logic::GameActionKind::bad_click), [&](const logic::GameAction&) {
+            ++bad_clicks;
+            expected.push_back("bad_click");
+        });
+        actions.connect(static_cast<int>(logic::GameActionKind::object_taken), [&](const logic::GameAction& action) {
+            const auto* taken = action.data_as<logic::GameActionTakeObj>();
+            if (taken == nullptr || taken->obj == nullptr)
+                return;
+            tasks_taken += taken->item ? 0 : 1;
+            expected.push_back(taken->item ? "take_obj_to_inventory" : "take_obj");
+        });
+    };
     int ghost_clicks = 0;
+    // The ghost's life when the last click on it was queued; below 0 once that click was judged.
+    float ghost_life_at_click = -1.0f;
+    // A click on the ghost, once the game has handled it: a hit (the ghost's life went down, its
+    // last one a kill) or a miss, as the ghost moves on between the click's queueing and its
+    // handling.
+    const auto judge_ghost_click = [&] {
+        const auto* ghost = find_renderer<gui::GhostRenderer>(desktop());
+        if (ghost_life_at_click < 0.0f || ghost == nullptr)
+            return;
+        if (ghost->life() < ghost_life_at_click) {
+            ++ghost_clicks;
+            expected.push_back(ghost->life() > 0.0f ? "ghost_damage" : "ghost_kill");
+        } else {
+            expected.push_back("ghost_miss");
+        }
+        ghost_life_at_click = -1.0f;
+    };
     int dark_clear = 0;
     bool glided = false;
     float glide_end = -1.0f;
     logic::MaterialObj* hinted = nullptr;
-    int task_clicks = 0;
     const std::vector<Stage> stages = {
         {"the level starts from the menu",
          [&] {
@@ -222,8 +258,10 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
                  logic::seed_games(1);
                  screen = push_level_from_menu(
                      screens, gui::LevelInfo(ravel::gloam::core::LevelID(1, 0, 0), "Data/Logic/Levels/cellar"));
-                 if (screen != nullptr)
+                 if (screen != nullptr) {
+                     listen();
                      expected.push_back("start_level");
+                 }
              }
              player.wait(1);
          },
@@ -255,8 +293,6 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
              player.click({static_cast<int>(bare->x), static_cast<int>(bare->y)});
              player.move(rest);
              player.wait(1);
-             ++bad_clicks;
-             expected.push_back("bad_click");
          },
          [&] {
              if (find_renderer<gui::GhostRenderer>(desktop()) == nullptr)
@@ -279,12 +315,12 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
                  player.wait(1);
                  return;
              }
+             ghost_life_at_click = ghost->life();
              player.click(*p);
              player.wait(2);
-             ++ghost_clicks;
-             expected.push_back(ghost_clicks < 10 ? "ghost_damage" : "ghost_kill");
          },
          [&] {
+             judge_ghost_click();
              const auto* ghost = find_renderer<gui::GhostRenderer>(desktop());
              return ghost == nullptr || ghost->life() <= 0.0f;
          }},
@@ -312,11 +348,13 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
              player.click({(r.left + r.right) / 2, (r.top + r.bottom) / 2});
              player.move(rest);
              player.wait(1);
-             expected.push_back("tip");
          },
          [&] {
              glided = glided || desktop().auto_scrolling();
-             return level().tip() == 0.0f && glided;
+             if (level().tip() != 0.0f || !glided)
+                 return false;
+             expected.push_back("tip");
+             return true;
          },
          "", true},
         {"the glide ends with the hinted object in view, and its stars run round it there", [&] { player.wait(1); },
@@ -356,19 +394,27 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
              player.click(p);
              player.move(rest);
              player.wait(1);
-             expected.push_back("fairy_kill");
          },
          [&] {
              const auto* fairy = find_renderer<gui::FairyRenderer>(desktop());
-             return fairy != nullptr && fairy->clicked();
+             if (fairy == nullptr || !fairy->clicked())
+                 return false;
+             expected.push_back("fairy_kill");
+             return true;
          },
          "fairy"},
         {"the caught fairy reaches the tip button and fills a quarter of the meter", [&] { player.wait(1); },
          [&] { return find_renderer<gui::FairyRenderer>(desktop()) == nullptr && level().tip() == 0.25f; }},
-        {"the brass key is taken", [&] { click_object(find_object(level(), "brass_key"), "take_obj_to_inventory"); },
+        {"the brass key is taken", [&] { click_object(find_object(level(), "brass_key")); },
          [&] { return level().carried().contains("brass_key"); }},
-        {"the key opens the chest", [&] { click_object(find_object(level(), "cellar_chest"), "dyn_obj_unlock"); },
-         [&] { return find_renderer<gui::OpenObjRenderer>(desktop()) != nullptr; }, "chest_opening"},
+        {"the key opens the chest", [&] { click_object(find_object(level(), "cellar_chest")); },
+         [&] {
+             if (find_renderer<gui::OpenObjRenderer>(desktop()) == nullptr)
+                 return false;
+             expected.push_back("dyn_obj_unlock");
+             return true;
+         },
+         "chest_opening"},
         {"the chest is open once its effect has ended", [&] { player.wait(1); },
          [&] {
              const auto* chest = dynamic_cast<logic::DynamicObj*>(find_object(level(), "cellar_chest"));
@@ -378,22 +424,26 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
              EXPECT_EQ(find_renderer<gui::OpenObjRenderer>(desktop()), nullptr);
              return true;
          }},
-        {"the taper is taken", [&] { click_object(find_object(level(), "wax_candle"), "take_obj_to_inventory"); },
+        {"the taper is taken", [&] { click_object(find_object(level(), "wax_candle")); },
          [&] { return level().carried().contains("wax_candle"); }},
         {"the taper goes on the candlestick",
-         [&] { click_object(find_object(level(), "candlestick"), "compound_obj_changed"); },
+         [&] { click_object(find_object(level(), "candlestick")); },
          [&] {
              const auto* stick = dynamic_cast<logic::CompoundObj*>(find_object(level(), "candlestick"));
-             return stick != nullptr && stick->parts.empty();
+             if (stick == nullptr || !stick->parts.empty())
+                 return false;
+             expected.push_back("compound_obj_changed");
+             return true;
          }},
-        {"the match is taken", [&] { click_object(find_object(level(), "match"), "take_obj_to_inventory"); },
+        {"the match is taken", [&] { click_object(find_object(level(), "match")); },
          [&] { return level().carried().contains("match"); }},
         {"the match lights the candle",
-         [&] { click_object(find_object(level(), "candlestick"), "light_source_changed"); },
+         [&] { click_object(find_object(level(), "candlestick")); },
          [&] {
              const auto* stick = find_object(level(), "candlestick");
              if (stick == nullptr || !stick->lit)
                  return false;
+             expected.push_back("light_source_changed");
              // The candle's light is cut out of the darkening.
              if (desktop().lighting().mode() == 1) {
                  EXPECT_GT(clear_pixels(desktop().lighting().lit_image()), dark_clear + 1000);
@@ -406,8 +456,7 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
              // The player clicks what the task panel lists; the panel refills the shown set itself
              // once its found entries have gone.
              const bool listed = scripted::panel_lists_shown_tasks(*screen);
-             if (click_object(listed ? scripted::next_task_object(level()) : nullptr, "take_obj"))
-                 ++task_clicks;
+             click_object(listed ? scripted::next_task_object(level()) : nullptr);
          },
          [&] {
              auto* dialog = dynamic_cast<gui::LevelCompleteScreen*>(screens.top_screen());
@@ -471,7 +520,7 @@ TEST_F(DarkLevelEndToEnd, TheCellarIsPlayedThroughTheGhostTheTipTheFairyTheChest
     ASSERT_EQ(stage, stages.size()) << "stuck at: " << stages[std::min(stage, stages.size() - 1)].name;
     EXPECT_GE(bad_clicks, 2);
     EXPECT_EQ(ghost_clicks, 10); // ten hits at the default damage drive the ghost away
-    EXPECT_GT(task_clicks, 0);
+    EXPECT_GT(tasks_taken, 0);
     const auto joined = [](const std::vector<std::string>& names) {
         std::string text;
         for (const std::string& name : names)

@@ -234,12 +234,12 @@ TEST_F(FullScreenUnderX, ANewUserReachesTheFirstLevelByClicksWithTheWholePicture
             player.click(centre_of(comics->next_button()));
             player.wait(2);
         } else if (auto* map = dynamic_cast<gui::CampaignScreen*>(top)) {
-            if (map->level_buttons().empty()) {
+            gui::LevelButton* button = scripted::shown_level_button(*map);
+            if (button == nullptr) {
                 player.wait(1);
                 return;
             }
-            player.wait(40); // the buttons fade in
-            player.click(centre_of(*map->level_buttons().front()));
+            player.click(centre_of(*button));
             player.wait(3);
         } else if (scripted::read_story_screen(player, top)) {
             // a dialog or scenario of the level's story, read on

@@ -94,20 +94,20 @@ TEST_F(LevelEndToEnd, AByTitleLevelIsWonByClicksThroughTheWindowAndEndsOnTheLeve
         }
         case playing:
             if (level_in_play(screens, screen)) {
+                // The objects are hit-tested once they have been drawn: the screenshot holds the
+                // next step until a frame of the level is drawn.
                 screenshot(g, "level_in_play");
                 step = bare_click;
-                wait = 3; // the objects are hit-tested once they have been drawn
             }
             break;
         case bare_click: {
             logic::Game& level = screen->desktop().game();
             const auto bare = scenery_point(level, "scene_study", over_panel(*screen));
-            if (!bare) {
-                ADD_FAILURE() << "no bare scenery on the level";
-                g.quit();
-                step = done;
+            // The hit index follows the drawn view: on a slow machine the level's objects may not
+            // be in it yet, and the scene alone is found nowhere clear of them until they are. A
+            // level without bare scenery stays here until the run's update limit fails it.
+            if (!bare)
                 break;
-            }
             EXPECT_EQ(level.error(), 0.0f);
             g.click_at(static_cast<int>(bare->x), static_cast<int>(bare->y));
             step = bare_checked;

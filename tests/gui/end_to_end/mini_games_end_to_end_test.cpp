@@ -23,6 +23,7 @@
 #include "gui/app/screen_system.h"
 #include "gui/app/session_controller.h"
 #include "gui/support/game_data_run.h"
+#include "gui/support/input_turns.h"
 #include "gui/tutor/tutor_screen.h"
 #include "gui/tutor/tutor_tooltip.h"
 #include "gui/support/scripted_play.h"
@@ -51,7 +52,8 @@ using scripted::plan_tumble;
 using scripted::Planner;
 using scripted::Player;
 
-class PlayedGame : public GameApp {
+// The script takes its turn after an update once the game has read what earlier turns queued.
+class PlayedGame : public guitest::InputTurns<GameApp> {
 public:
     std::function<void(PlayedGame&)> after_update;
     int updates = 0;
@@ -60,7 +62,7 @@ public:
     {
         GameApp::UpdateOnce();
         ++updates;
-        if (after_update && !mShutdown)
+        if (after_update && !mShutdown && script_turn())
             after_update(*this);
         if (updates > 60000 && !mShutdown) {
             ADD_FAILURE() << "the run did not end";
@@ -103,6 +105,7 @@ TEST_F(MiniGamesEndToEnd, EachMiniGameOfTheDataIsWonThroughTheWindowsInput)
     auto game = start_game<PlayedGame>();
     Player player(game->mMainWindow);
     int menu_seen = 0;
+    int waiting_turns = 0;
 
     game->after_update = [&](PlayedGame& g) {
         gui::ScreenSystem& screens = *g.game_root();
@@ -111,7 +114,7 @@ TEST_F(MiniGamesEndToEnd, EachMiniGameOfTheDataIsWonThroughTheWindowsInput)
             return;
         // The logos and the loading screen give way to a key.
         if (dynamic_cast<gui::MainMenuScreen*>(top) == nullptr && !screen) {
-            if (g.updates % 50 == 0) {
+            if (++waiting_turns % 50 == 0) {
                 events::push_key(g.mMainWindow, ' ', true);
                 events::push_key(g.mMainWindow, ' ', false);
             }

@@ -1,5 +1,5 @@
 // A player scripted for the headless game runs: input queued as batches that go in through the
-// window's event queue (SDL's dummy drivers) one update at a time, the moves that win each of the
+// window's event queue (SDL's dummy drivers) one script turn at a time, the moves that win each of the
 // game data's mini-games, and the points where a level's task objects are clicked.
 #pragma once
 
@@ -14,6 +14,8 @@
 
 #include "framework/graphics/memory_image.h"
 #include "gears/gears.h"
+#include "gui/screens/campaign_screen.h"
+#include "gui/screens/level_button.h"
 #include "gui/view/game_desktop.h"
 #include "gui/screens/game_screen.h"
 #include "gui/view/interface.h"
@@ -44,7 +46,8 @@ namespace logic = ravel::gloam::logic;
 namespace events = platform::events;
 using ravel::math::Point2i;
 
-// The player: each update runs the next queued batch of input (an empty one waits an update);
+// The player: each turn of the script (gui/support/input_turns.h) runs the next queued batch of
+// input (an empty one waits a turn);
 // when nothing is queued, the current game's planner queues the next move.
 class Player {
 public:
@@ -80,7 +83,7 @@ public:
         button(p, true);
         button(p, false);
     }
-    // Press, a few moves, release: one update each.
+    // Press, a few moves, release: one turn each.
     void drag(Point2i from, Point2i to)
     {
         button(from, true);
@@ -119,8 +122,18 @@ inline Point2i centre_of(const ravel::wren::Control& control)
     return {at.x + control.dimensions().width / 2, at.y + control.dimensions().height / 2};
 }
 
+// The campaign map's first level button once its look has faded in: a press works at any
+// opacity, but the player clicks what the map shows. Null while there is none or it still fades.
+inline gui::LevelButton* shown_level_button(gui::CampaignScreen& map)
+{
+    if (map.level_buttons().empty())
+        return nullptr;
+    gui::LevelButton& button = *map.level_buttons().front();
+    return button.look_active() && button.alpha() >= 255.0f ? &button : nullptr;
+}
+
 // The top screen has not arrived yet (none, requests pending, or its transition runs): the player
-// waits an update and true is answered.
+// waits a turn and true is answered.
 inline bool top_still_arriving(Player& player, gui::ScreenSystem& screens)
 {
     ravel::screens::Screen* top = screens.top_screen();

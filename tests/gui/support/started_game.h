@@ -14,6 +14,7 @@
 #include "framework/app/app_data.h"
 #include "gui/app/game_app.h"
 #include "gui/support/game_data_run.h"
+#include "gui/support/input_turns.h"
 #include "gui/view/game_desktop.h"
 #include "gui/screens/game_screen.h"
 #include "gui/view/level_info.h"
@@ -108,10 +109,13 @@ struct StudyLevelEntry {
     }
 };
 
-// The game, watched after each update and each drawn frame.
-class WatchedGame : public GameApp {
+// The game, watched after each update and each drawn frame. A script (after_update) takes its
+// turn after an update once the game has had the input that its earlier turns queued; a test that
+// counts updates turns script_turns off and is called after every one.
+class WatchedGame : public guitest::InputTurns<GameApp> {
 public:
     std::function<void(WatchedGame&)> after_update;
+    bool script_turns = true;
     // Once, after the next drawn frame.
     std::function<void(WatchedGame&)> after_next_draw;
     std::vector<std::string> drawn; // the top screen at each drawn frame
@@ -132,7 +136,7 @@ public:
             platform::events::push_key(mMainWindow, ' ', true);
             platform::events::push_key(mMainWindow, ' ', false);
         }
-        if (after_update && !mShutdown)
+        if (after_update && !mShutdown && (!script_turns || script_turn()))
             after_update(*this);
         if (updates > update_limit && !mShutdown) {
             ADD_FAILURE() << "the run did not end";
@@ -201,7 +205,7 @@ protected:
         platform::events::push_key(g.mMainWindow, key, true);
         platform::events::push_key(g.mMainWindow, key, false);
     }
-    // Runs `step` after an update once no screenshot is pending and `wait` more updates have passed.
+    // Runs `step` at a script turn once no screenshot is pending and `wait` more turns have passed.
     std::function<void(WatchedGame&)> paced(int& wait, std::function<void(WatchedGame&)> step)
     {
         return [this, &wait, step = std::move(step)](WatchedGame& g) {
