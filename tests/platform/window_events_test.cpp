@@ -247,8 +247,13 @@ TEST_F(WindowEventsTest, PostedMessagesComeFirstAndDieWithTheirWindow)
 
 TEST_F(WindowEventsTest, TimersDeliverOneMessageWhenDueAndStopWhenKilled)
 {
+    // Nothing is due before its first period; whether that holds can only be judged when this
+    // thread got to look within the period (a busy machine may stop it for longer).
+    const std::uint32_t set_at = platform::clock::tick_count();
     set_timer(window, 100, 5);
-    EXPECT_TRUE(Collect().empty());
+    const bool early = Collect().empty();
+    if (platform::clock::tick_count() - set_at < 5)
+        EXPECT_TRUE(early);
     std::this_thread::sleep_for(std::chrono::milliseconds(30)); // several periods: still one message
     auto got = Collect();
     ASSERT_EQ(got.size(), 1u);
