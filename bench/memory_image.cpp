@@ -102,7 +102,8 @@ struct Fixture {
     pixman_image_t* pmDest = nullptr;
     bool destAlpha;
 
-    explicit Fixture(Case c, bool formerPicture = false) : destAlpha(c == Case::OverAlpha)
+    Fixture(Case c, bool formerPicture, pixman_format_code_t pmDestFormat = PIXMAN_a8r8g8b8)
+        : destAlpha(c == Case::OverAlpha)
     {
         const int size = IsSprite(c) ? 64 : 0;
         const int w = size ? size : kScreenW, h = size ? size : kScreenH;
@@ -119,8 +120,7 @@ struct Fixture {
         pmSrcPixels = Premultiply(pixels);
         pmDestPixels = Premultiply(background);
         pmSrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pmSrcPixels.data(), w * 4);
-        pmDest = pixman_image_create_bits(destAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kScreenW, kScreenH,
-                                          pmDestPixels.data(), kScreenW * 4);
+        pmDest = pixman_image_create_bits(pmDestFormat, kScreenW, kScreenH, pmDestPixels.data(), kScreenW * 4);
     }
     ~Fixture()
     {
@@ -145,7 +145,7 @@ std::vector<Place> PlacesOf(Case c, const Fixture& f, bool formerPicture = false
 // Through the game's drawing path.
 void WrenDraw(benchmark::State& state, Case c)
 {
-    Fixture f(c);
+    Fixture f(c, false);
     const std::vector<Place> places = PlacesOf(c, f);
     Wren::Graphics g(f.dest.get());
     g.SetDrawMode(ModeOf(c));
@@ -169,9 +169,9 @@ void WrenBlit(benchmark::State& state, Case c, bool formerPicture)
     }
 }
 
-void PixmanBlit(benchmark::State& state, Case c, bool formerPicture)
+void PixmanBlit(benchmark::State& state, Case c, bool formerPicture, pixman_format_code_t destFormat)
 {
-    Fixture f(c, formerPicture);
+    Fixture f(c, formerPicture, destFormat);
     const std::vector<Place> places = PlacesOf(c, f, formerPicture);
     const pixman_op_t op = IsAdditive(c) ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     const int w = f.src->mWidth, h = f.src->mHeight;
@@ -238,15 +238,35 @@ int main(int argc, char** argv)
                            {"Sprite64At100Places", Case::Sprite},
                            {"Sprite64At100PlacesAdded", Case::SpriteAdditive}};
     std::vector<benchratio::Pair> pairs;
+    // pixman's peers of a pair, one per destination format that holds the same bytes: onto an
+    // opaque destination both x8r8g8b8 and a8r8g8b8 (pixman's fast paths differ between them: its
+    // SSE2 ADD is for a8r8g8b8 only), onto one with alpha a8r8g8b8. The ratio is to the fastest.
+    const auto registerPixman = [](const std::string& name, Case c, bool formerPicture) {
+        struct Format {
+            pixman_format_code_t code;
+            const char* name;
+        };
+        std::vector<std::string> peers;
+        for (const Format format : {Format{PIXMAN_a8r8g8b8, "a8r8g8b8"}, Format{PIXMAN_x8r8g8b8, "x8r8g8b8"}}) {
+            if (c == Case::OverAlpha && format.code != PIXMAN_a8r8g8b8)
+                continue;
+            peers.push_back("Pixman/" + name + "/" + format.name);
+            benchmark::RegisterBenchmark(peers.back().c_str(), PixmanBlit, c, formerPicture, format.code);
+        }
+        return peers;
+    };
+    const auto pairOf = [](const std::string& label, const std::string& ours, const std::vector<std::string>& peers) {
+        return benchratio::Pair{label, ours, peers.front(), {peers.begin() + 1, peers.end()}};
+    };
     for (const Named& n : cases) {
         const std::string name = n.name;
         benchmark::RegisterBenchmark(("WrenDraw/" + name).c_str(), WrenDraw, n.c);
         if (!IsSprite(n.c))
             benchmark::RegisterBenchmark(("WrenBlit/" + name).c_str(), WrenBlit, n.c, false);
-        benchmark::RegisterBenchmark(("Pixman/" + name).c_str(), PixmanBlit, n.c, false);
-        pairs.push_back({name + " (DrawImage)", "WrenDraw/" + name, "Pixman/" + name});
+        const std::vector<std::string> peers = registerPixman(name, n.c, false);
+        pairs.push_back(pairOf(name + " (DrawImage)", "WrenDraw/" + name, peers));
         if (!IsSprite(n.c))
-            pairs.push_back({name + " (Blit)", "WrenBlit/" + name, "Pixman/" + name});
+            pairs.push_back(pairOf(name + " (Blit)", "WrenBlit/" + name, peers));
     }
     // The former picture (sprite_pixels.h), kept so that figures compare with the earlier ones.
     const char* formerNames[] = {"FormerOverOpaque", "FormerOverAlpha", "FormerAdditive", "FormerSprite64",
@@ -254,8 +274,7 @@ int main(int argc, char** argv)
     for (const Named& n : cases) {
         const std::string name = formerNames[&n - cases];
         benchmark::RegisterBenchmark(("WrenBlit/" + name).c_str(), WrenBlit, n.c, true);
-        benchmark::RegisterBenchmark(("Pixman/" + name).c_str(), PixmanBlit, n.c, true);
-        pairs.push_back({name, "WrenBlit/" + name, "Pixman/" + name});
+        pairs.push_back(pairOf(name, "WrenBlit/" + name, registerPixman(name, n.c, true)));
     }
     benchmark::RegisterBenchmark("Rows/Sse2AfterAvx2", RowsAfterAvx2, false);
     benchmark::RegisterBenchmark("Rows/Sse2AfterAvx2Cleared", RowsAfterAvx2, true);
