@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -194,7 +195,7 @@ void RowsAfterAvx2(benchmark::State& state, bool clearBetween)
     for (int i = 0; i < n; ++i)
         s[static_cast<std::size_t>(i)] =
             static_cast<std::uint32_t>(1 + i % 254) << 24 | (static_cast<std::uint32_t>(i) * 0x9E3779B1u >> 8);
-    const bool avx2 = Wren::BlendRows::BestLevel() == Level::Avx2;
+    const bool avx2 = Wren::BlendRows::BestLevel() >= Level::Avx2;
     for (auto _ : state) {
         Wren::BlendRows::OverOpaque(d.data(), s.data(), n, Level::Avx2);
         if (clearBetween && avx2)
@@ -204,30 +205,58 @@ void RowsAfterAvx2(benchmark::State& state, bool clearBetween)
     }
 }
 
-std::string ProcessorModel()
+// The value of the first line of /proc/cpuinfo whose key is `key`.
+std::string CpuInfoField(const std::string& key)
 {
     std::ifstream in("/proc/cpuinfo");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("model name", 0) == 0)
-            return line.substr(line.find(':') + 2);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || line.rfind(key, 0) != 0)
+            continue;
+        const std::string name = line.substr(0, line.find_last_not_of(" \t", colon - 1) + 1);
+        if (name == key)
+            return colon + 2 <= line.size() ? line.substr(colon + 2) : "";
+    }
     return "unknown";
 }
 
-const char* LevelName(Wren::BlendRows::Level level)
-{
-    switch (level) {
-    case Wren::BlendRows::Level::Avx2: return "AVX2";
-    case Wren::BlendRows::Level::Sse2: return "SSE2";
-    case Wren::BlendRows::Level::Scalar: break;
-    }
-    return "scalar";
-}
+std::string ProcessorModel() { return CpuInfoField("model name"); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::printf("Processor: %s; blend rows: %s\n", ProcessorModel().c_str(), LevelName(Wren::BlendRows::BestLevel()));
+    namespace Rows = Wren::BlendRows;
+    // --rows=scalar|sse2|avx2 fixes every kind of row to that form (capped at what the
+    // processor has), to compare the forms; without it each kind runs the form timed
+    // fastest at its first use.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--rows=", 0) != 0) {
+            args.push_back(argv[i]);
+            continue;
+        }
+        const std::string form = arg.substr(7);
+        const std::optional<Rows::Level> level = form == "scalar" ? Rows::Level::Scalar
+                                                 : form == "sse2" ? Rows::Level::Sse2
+                                                 : form == "avx2" ? std::optional(Rows::Level::Avx2)
+                                                                  : std::nullopt;
+        if (!level) {
+            std::fprintf(stderr, "unknown form of rows: %s (scalar, sse2 or avx2)\n", form.c_str());
+            return 2;
+        }
+        Rows::ForceLevel(level);
+    }
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    std::printf("Processor: %s (family %s, model %s); widest rows: %s\nRows each kind runs:", ProcessorModel().c_str(),
+                CpuInfoField("cpu family").c_str(), CpuInfoField("model").c_str(),
+                Rows::LevelName(Rows::BestLevel()));
+    for (Rows::Rows kind : Rows::kAllRows)
+        std::printf("%s %s: %s", kind == Rows::kAllRows[0] ? "" : ";", Rows::RowsName(kind),
+                    Rows::LevelName(Rows::RowsLevel(kind)));
+    std::printf("\n");
     struct Named {
         const char* name;
         Case c;

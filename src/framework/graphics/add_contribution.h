@@ -28,7 +28,7 @@ public:
     // Adds the w x h part whose top left is (x, y) in the picture onto d, whose rows are dPitch
     // pixels apart. The part must lie within the picture (the blit clips it first).
     void AddTo(std::uint32_t* d, std::ptrdiff_t dPitch, int x, int y, int w, int h,
-               BlendRows::Level level = BlendRows::BestLevel()) const;
+               BlendRows::Level level = BlendRows::RowsLevel(BlendRows::Rows::AddWhiteRuns)) const;
 
     const std::vector<std::uint32_t>& Words() const { return mWords; }
     const std::vector<BlendRows::Run>& Runs() const { return mRuns; }

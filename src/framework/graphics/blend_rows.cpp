@@ -1,6 +1,13 @@
 // Row kernels of the software blits: scalar reference and SSE2 / AVX2 forms with the same results.
 #include "framework/graphics/blend_rows.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <iterator>
+#include <vector>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define GLOAM_BLEND_X86 1
@@ -140,6 +147,24 @@ private:
     std::uint32_t mAt, mLast;
     int mX, mRight;
 };
+
+// A run of AddWhiteRuns (its first source column and length) widened over the zero words around it
+// to whole 32-byte groups of eight destination words where the window [x, x + w) allows: unaligned groups
+// straddle cache lines, and a run then also ends without a partial group. The words gained are 0
+// (runs are at least AddContribution::kSkippedZeroWords, 16, apart and a side gains at most 7), so they
+// add nothing. dRow is the destination of column x.
+GLOAM_ROW_BODY void WidenToGroups(const std::uint32_t* dRow, int x, int w, int& begin, int& n)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(dRow + (begin - x)) / sizeof(std::uint32_t);
+    const int before = static_cast<int>(at % 8);
+    const int after = static_cast<int>((8 - (at + static_cast<std::uintptr_t>(n)) % 8) % 8);
+    if (begin - before >= x) {
+        begin -= before;
+        n += before;
+    }
+    if (begin + n + after <= x + w)
+        n += after;
+}
 
 template <AddKind Kind>
 GLOAM_ROW_BODY void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
@@ -545,30 +570,36 @@ GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::ui
 alignas(32) constexpr std::int32_t kAddRunTailLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
 
 // AddKind::White on one run. A run of eight words or more ends with one group on its last eight
-// words, the words an earlier group already added masked to 0 (adding 0 leaves the sum of that
-// group as it is): no narrower steps at the end, where a sprite's short rows would spend most of
-// their time.
+// words, the words an earlier group adds masked to 0 (adding 0 leaves the sum of that group as it
+// is): no narrower steps at the end, where a sprite's short rows would spend most of their time.
+// That last group and the full group before it are both loaded before either is stored, and the
+// last one stored first: a load of words that a store just before it wrote in part waits for the
+// store to complete (no forwarding), which cost the short rows more than their adds.
 GLOAM_AVX2 GLOAM_ROW_BODY void AddWhiteRunAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     if (n < 8)
         return AddSse2<AddKind::White>(d, s, n, 255, 255, 255);
     const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const int tail = n % 8;
+    const int full = n - tail - 8; // the last full group starts here
     int i = 0;
-    for (; i + 16 <= n; i += 16) {
+    for (; i + 16 <= full; i += 16) {
         const __m256i a = _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb));
         const __m256i b = _mm256_adds_epu8(Load8(d + i + 8), _mm256_and_si256(Load8(s + i + 8), rgb));
         Store8(d + i, a);
         Store8(d + i + 8, b);
     }
-    if (i + 8 <= n) {
+    if (i < full) {
         Store8(d + i, _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb)));
         i += 8;
     }
-    if (i < n) {
-        const __m256i tail = _mm256_and_si256(
-            rgb, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kAddRunTailLanes + (n - i))));
-        Store8(d + n - 8, _mm256_adds_epu8(Load8(d + n - 8), _mm256_and_si256(Load8(s + n - 8), tail)));
+    const __m256i last = _mm256_adds_epu8(Load8(d + full), _mm256_and_si256(Load8(s + full), rgb));
+    if (tail) {
+        const __m256i lanes = _mm256_and_si256(
+            rgb, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kAddRunTailLanes + tail)));
+        Store8(d + n - 8, _mm256_adds_epu8(Load8(d + n - 8), _mm256_and_si256(Load8(s + n - 8), lanes)));
     }
+    Store8(d + full, last);
 }
 
 // All the rows' runs in one call, the upper halves cleared once at the end.
@@ -578,8 +609,10 @@ GLOAM_AVX2 void AddWhiteRunsAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const 
 {
     for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {
         RunCutter cut(runs, firstRun[row], firstRun[row + 1], x, x + w);
-        for (int begin = 0, n = 0; cut.Next(begin, n);)
+        for (int begin = 0, n = 0; cut.Next(begin, n);) {
+            WidenToGroups(d, x, w, begin, n);
             AddWhiteRunAvx2(d + (begin - x), s + begin, n);
+        }
     }
     _mm256_zeroupper();
 }
@@ -716,6 +749,107 @@ void AddContributions(std::uint32_t* out, const std::uint32_t* s, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = Contribution<AddKind::WhiteAlpha>(s[i], 255, 255, 255);
+}
+
+const char* LevelName(Level level)
+{
+    switch (level) {
+    case Level::Sse2: return "SSE2";
+    case Level::Avx2: return "AVX2";
+    case Level::Scalar: break;
+    }
+    return "scalar";
+}
+
+const char* RowsName(Rows rows)
+{
+    switch (rows) {
+    case Rows::OverAlpha: return "over alpha";
+    case Rows::OverOpaque: return "over opaque";
+    case Rows::OverOpaqueCopy: return "over opaque, copying";
+    case Rows::OverPremultiplied: return "over premultiplied";
+    case Rows::Add: return "additive";
+    case Rows::AddWhiteRuns: return "additive runs";
+    }
+    return "?";
+}
+
+namespace {
+
+// One call of the kind's row on the sample, at the level.
+void RunRowsSample(Rows rows, Level level, std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    switch (rows) {
+    case Rows::OverAlpha: return OverAlpha(d, s, n, level);
+    case Rows::OverOpaque: return OverOpaque(d, s, n, level);
+    case Rows::OverOpaqueCopy: return OverOpaqueCopy(d, s, n, level);
+    case Rows::OverPremultiplied: return OverPremultiplied(d, s, n, level);
+    case Rows::Add: return Add(d, s, n, AddKind::WhiteAlpha, 255, 255, 255, level);
+    case Rows::AddWhiteRuns: {
+        const Run run{0, n};
+        const std::uint32_t firstRun[2] = {0, 1};
+        return AddWhiteRuns(d, 0, s, 0, &run, firstRun, 0, n, 1, level);
+    }
+    }
+}
+
+// Times each form of the kind the processor runs, from SSE2 up, on a sample like the game's
+// pictures (stretches of transparent, opaque and translucent pixels over a destination with alpha):
+// the best of several alternating trials of each, so that a trial another process interrupted does
+// not decide. The widest form within 2 % of the fastest is taken.
+Level TimedChoice(Rows rows)
+{
+    const Level widest = BestLevel();
+    if (widest <= Level::Sse2)
+        return widest;
+    constexpr int n = 512, calls = 8, trials = 7;
+    std::vector<std::uint32_t> src(n), dest(n);
+    for (int i = 0; i < n; ++i) {
+        const int stretch = i / 32 % 4;
+        const std::uint32_t alpha = stretch == 0 ? 0u : stretch == 1 ? 255u : 1u + static_cast<std::uint32_t>(i % 254);
+        src[static_cast<std::size_t>(i)] = alpha << 24 | ((static_cast<std::uint32_t>(i) * 0x9E3779B1u) >> 8);
+    }
+    constexpr int forms = static_cast<int>(Level::Avx2) - static_cast<int>(Level::Sse2) + 1;
+    double best[forms];
+    for (double& b : best)
+        b = 1e30;
+    const int count = static_cast<int>(widest) - static_cast<int>(Level::Sse2) + 1;
+    for (int trial = 0; trial < trials; ++trial)
+        for (int f = 0; f < count; ++f) {
+            const auto level = static_cast<Level>(static_cast<int>(Level::Sse2) + f);
+            std::fill(dest.begin(), dest.end(), 0x80406080u);
+            const auto start = std::chrono::steady_clock::now();
+            for (int c = 0; c < calls; ++c)
+                RunRowsSample(rows, level, dest.data(), src.data(), n);
+            best[f] = std::min(best[f], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    const double fastest = *std::min_element(best, best + count);
+    int chosen = count - 1;
+    while (chosen > 0 && best[chosen] > fastest * 1.02)
+        --chosen;
+    return static_cast<Level>(static_cast<int>(Level::Sse2) + chosen);
+}
+
+std::atomic<int> gForcedLevel{-1};
+
+} // namespace
+
+Level RowsLevel(Rows rows)
+{
+    if (const int forced = gForcedLevel.load(std::memory_order_relaxed); forced >= 0)
+        return Usable(static_cast<Level>(forced));
+    static const auto chosen = [] {
+        std::array<Level, std::size(kAllRows)> levels{};
+        for (Rows r : kAllRows)
+            levels[static_cast<std::size_t>(r)] = TimedChoice(r);
+        return levels;
+    }();
+    return chosen[static_cast<std::size_t>(rows)];
+}
+
+void ForceLevel(std::optional<Level> level)
+{
+    gForcedLevel.store(level ? static_cast<int>(*level) : -1, std::memory_order_relaxed);
 }
 
 } // namespace Wren::BlendRows
