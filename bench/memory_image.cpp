@@ -7,15 +7,16 @@
 // added. Each is
 // drawn the way the game draws, through Wren::Graphics::DrawImage (the clip, the blit's dispatch,
 // its run walk and row kernels); the layer pairs also straight through MemoryImage::Blit. pixman
-// works on premultiplied pixels, so its sources are premultiplied copies of ours.
+// works on premultiplied pixels, so its sources are premultiplied copies of ours, and it is timed
+// onto each destination format that holds the pair's bytes: the ratio is to its fastest path.
 //
 // One more pair times a legacy SSE2 row right after an AVX2 row, against the same rows with the
 // upper halves of the vector registers cleared between them: a 256-bit row that returns with them
 // dirty makes the SSE2 row pay the processor's transition penalty (large on some Intel processors,
 // none on others), and the ratio shows it.
 //
-// At the start the program prints the processor's model and the row kind the blits use; at the end,
-// per pair, our median time divided by pixman's.
+// At the start the program prints the processor (model, family, model number) and the form of
+// rows each kind of blit runs; at the end, per pair, our median time divided by pixman's fastest.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 #include <pixman.h>
