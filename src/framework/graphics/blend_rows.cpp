@@ -151,7 +151,7 @@ private:
 // A run of AddWhiteRuns (its first source column and length) widened over the zero words around it
 // to whole 32-byte groups of eight destination words where the window [x, x + w) allows: unaligned groups
 // straddle cache lines, and a run then also ends without a partial group. The words gained are 0
-// (runs are at least AddContribution::kSkippedZeroWords, 16, apart and a side gains at most 7), so they
+// (runs are at least 8 apart and a side gains at most 7), so they
 // add nothing. dRow is the destination of column x.
 GLOAM_ROW_BODY void WidenToGroups(const std::uint32_t* dRow, int x, int w, int& begin, int& n)
 {
@@ -173,6 +173,32 @@ GLOAM_ROW_BODY void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, s
     for (int i = 0; i < n; ++i)
         d[i] = (d[i] & 0xFF000000u) | AddSaturate(d[i], Contribution<Kind>(s[i], mr, mg, mb));
 }
+
+GLOAM_ROW_BODY void AddWhiteRunScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    AddScalar<AddKind::White>(d, s, n, 255, 255, 255);
+}
+
+// The rows of AddWhiteRuns, each run added by RunRow(d, s, n); d, s, runs, firstRun, x, w, h as
+// AddWhiteRuns has them. A window that lies within a single run of its row (a sprite drawn whole,
+// whose rows are each one run) is added whole: the same steps on every row, where cutting and
+// widening runs whose lengths change from row to row cost the processor a mispredicted branch a
+// row, more than the run's adds. A macro rather than a template taking the row: the AVX2 form
+// must inline its row into a function compiled for AVX2, which a template compiled without it
+// cannot.
+#define GLOAM_ADD_WHITE_RUNS_WALK(RunRow)                                                                           \
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {                                                  \
+        const std::uint32_t first = firstRun[row], last = firstRun[row + 1];                                       \
+        if (last - first == 1 && runs[first].begin <= x && runs[first].end >= x + w) {                             \
+            RunRow(d, s + x, w);                                                                                   \
+            continue;                                                                                              \
+        }                                                                                                          \
+        RunCutter cut(runs, first, last, x, x + w);                                                                \
+        for (int begin = 0, n = 0; cut.Next(begin, n);) {                                                          \
+            WidenToGroups(d, x, w, begin, n);                                                                      \
+            RunRow(d + (begin - x), s + begin, n);                                                                 \
+        }                                                                                                          \
+    }
 
 #if GLOAM_BLEND_X86
 
@@ -351,6 +377,35 @@ GLOAM_ROW_BODY void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std
         Store(d + i, Add4<Kind>(sv, Load(d + i), m16));
     }
     AddScalar<Kind>(d + i, s + i, n - i, mr, mg, mb);
+}
+
+// Lanes from 8 - r on set: loaded from kAddRunTailLanes + r, the last r lanes of a group of eight
+// (of four: from kAddRunTailLanes + 4 + r).
+alignas(32) constexpr std::int32_t kAddRunTailLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// AddKind::White on one run of words whose alpha bytes are 0 (no mask needed), four at a time; the
+// last group lies on the run's last four words, as in the AVX2 form below.
+GLOAM_ROW_BODY void AddWhiteRunSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    if (n < 4)
+        return AddWhiteRunScalar(d, s, n);
+    const int tail = n % 4;
+    const int full = n - tail - 4; // the last full group starts here
+    int i = 0;
+    for (; i + 8 <= full; i += 8) {
+        const __m128i a = _mm_adds_epu8(Load(d + i), Load(s + i));
+        const __m128i b = _mm_adds_epu8(Load(d + i + 4), Load(s + i + 4));
+        Store(d + i, a);
+        Store(d + i + 4, b);
+    }
+    if (i < full)
+        Store(d + i, _mm_adds_epu8(Load(d + i), Load(s + i)));
+    const __m128i last = _mm_adds_epu8(Load(d + full), Load(s + full));
+    if (tail) {
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAddRunTailLanes + 4 + tail));
+        Store(d + n - 4, _mm_adds_epu8(Load(d + n - 4), _mm_and_si128(Load(s + n - 4), lanes)));
+    }
+    Store(d + full, last);
 }
 
 // ---- AVX2: the same steps on eight pixels; unpacks and packs stay within 128-bit halves, so the
@@ -566,37 +621,33 @@ GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::ui
     _mm256_zeroupper();
 }
 
-// Lanes from 8 - r on set: loaded from kAddRunTailLanes + r, the last r lanes of a group.
-alignas(32) constexpr std::int32_t kAddRunTailLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
-
-// AddKind::White on one run. A run of eight words or more ends with one group on its last eight
-// words, the words an earlier group adds masked to 0 (adding 0 leaves the sum of that group as it
-// is): no narrower steps at the end, where a sprite's short rows would spend most of their time.
-// That last group and the full group before it are both loaded before either is stored, and the
-// last one stored first: a load of words that a store just before it wrote in part waits for the
-// store to complete (no forwarding), which cost the short rows more than their adds.
+// AddKind::White on one run of words whose alpha bytes are 0 (no mask needed). A run of eight words
+// or more ends with one group on its last eight words, the words an earlier group adds masked to 0
+// (adding 0 leaves the sum of that group as it is): no narrower steps at the end, where a sprite's
+// short rows would spend most of their time. That last group and the full group before it are both
+// loaded before either is stored, and the last one stored first: a load of words that a store just
+// before it wrote in part waits for the store to complete (no forwarding), which cost the short
+// rows more than their adds.
 GLOAM_AVX2 GLOAM_ROW_BODY void AddWhiteRunAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     if (n < 8)
-        return AddSse2<AddKind::White>(d, s, n, 255, 255, 255);
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+        return AddWhiteRunSse2(d, s, n);
     const int tail = n % 8;
     const int full = n - tail - 8; // the last full group starts here
     int i = 0;
     for (; i + 16 <= full; i += 16) {
-        const __m256i a = _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb));
-        const __m256i b = _mm256_adds_epu8(Load8(d + i + 8), _mm256_and_si256(Load8(s + i + 8), rgb));
+        const __m256i a = _mm256_adds_epu8(Load8(d + i), Load8(s + i));
+        const __m256i b = _mm256_adds_epu8(Load8(d + i + 8), Load8(s + i + 8));
         Store8(d + i, a);
         Store8(d + i + 8, b);
     }
     if (i < full) {
-        Store8(d + i, _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb)));
+        Store8(d + i, _mm256_adds_epu8(Load8(d + i), Load8(s + i)));
         i += 8;
     }
-    const __m256i last = _mm256_adds_epu8(Load8(d + full), _mm256_and_si256(Load8(s + full), rgb));
+    const __m256i last = _mm256_adds_epu8(Load8(d + full), Load8(s + full));
     if (tail) {
-        const __m256i lanes = _mm256_and_si256(
-            rgb, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kAddRunTailLanes + tail)));
+        const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kAddRunTailLanes + tail));
         Store8(d + n - 8, _mm256_adds_epu8(Load8(d + n - 8), _mm256_and_si256(Load8(s + n - 8), lanes)));
     }
     Store8(d + full, last);
@@ -607,13 +658,7 @@ GLOAM_AVX2 void AddWhiteRunsAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const 
                                  std::ptrdiff_t sPitch, const Run* runs, const std::uint32_t* firstRun, int x, int w,
                                  int h)
 {
-    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {
-        RunCutter cut(runs, firstRun[row], firstRun[row + 1], x, x + w);
-        for (int begin = 0, n = 0; cut.Next(begin, n);) {
-            WidenToGroups(d, x, w, begin, n);
-            AddWhiteRunAvx2(d + (begin - x), s + begin, n);
-        }
-    }
+    GLOAM_ADD_WHITE_RUNS_WALK(AddWhiteRunAvx2)
     _mm256_zeroupper();
 }
 
@@ -737,13 +782,15 @@ void AddWhiteRuns(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* 
 #if GLOAM_BLEND_X86
     if (level == Level::Avx2)
         return AddWhiteRunsAvx2(d, dPitch, s, sPitch, runs, firstRun, x, w, h);
-#endif
-    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {
-        RunCutter cut(runs, firstRun[row], firstRun[row + 1], x, x + w);
-        for (int begin = 0, n = 0; cut.Next(begin, n);)
-            AddAt<AddKind::White>(d + (begin - x), s + begin, n, 255, 255, 255, level);
+    if (level == Level::Sse2) {
+        GLOAM_ADD_WHITE_RUNS_WALK(AddWhiteRunSse2)
+        return;
     }
+#endif
+    GLOAM_ADD_WHITE_RUNS_WALK(AddWhiteRunScalar)
 }
+
+#undef GLOAM_ADD_WHITE_RUNS_WALK
 
 void AddContributions(std::uint32_t* out, const std::uint32_t* s, std::size_t n)
 {

@@ -94,8 +94,9 @@ struct Run {
     std::int32_t end;
 };
 
-// AddKind::White on h rows, reading and writing only within the runs listed for each row and up to
-// 7 words beside them (added to reach whole vectors; they must be 0): row r's runs are
+// AddKind::White on h rows of words whose alpha bytes are 0 (kept contributions), reading and
+// writing only within the runs listed for each row and up to 7 words beside them (added to reach
+// whole vectors; they must be 0); a window within a single run of its row is added whole. Row r's runs are
 // runs[firstRun[r]] up to runs[firstRun[r + 1]], in order, at least 8 columns apart, in source
 // columns. They are cut to the columns [x, x + w) (nothing outside them is touched); s is the first
 // row's column 0 and d the destination of its column x.
