@@ -200,6 +200,18 @@ GLOAM_ROW_BODY void AddWhiteRunScalar(std::uint32_t* d, const std::uint32_t* s, 
         }                                                                                                          \
     }
 
+// The rows of OverAlphaRuns: each row's blended runs by BlendRow(d, s, n), its opaque runs by
+// CopyRow(d, s, n), both cut to the window; a macro for the reason given above.
+#define GLOAM_OVER_ALPHA_RUNS_WALK(BlendRow, CopyRow)                                                              \
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {                                                  \
+        RunCutter blend(blended.runs, blended.firstRun[row], blended.firstRun[row + 1], x, x + w);                 \
+        for (int begin = 0, n = 0; blend.Next(begin, n);)                                                          \
+            BlendRow(d + (begin - x), s + begin, n);                                                               \
+        RunCutter copy(opaque.runs, opaque.firstRun[row], opaque.firstRun[row + 1], x, x + w);                     \
+        for (int begin = 0, n = 0; copy.Next(begin, n);)                                                           \
+            CopyRow(d + (begin - x), s + begin, n);                                                                \
+    }
+
 #if GLOAM_BLEND_X86
 
 // ---- SSE2: four pixels per step, two per register once widened to 16-bit channel lanes ----
@@ -297,6 +309,15 @@ GLOAM_ROW_BODY void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int 
         else
             Store(d + i, OverAlpha4(sv, Load(d + i)));
     }
+    OverAlphaScalar(d + i, s + i, n - i);
+}
+
+// OverAlpha on opaque source pixels only: no destination read.
+GLOAM_ROW_BODY void OpaqueOverSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        Store(d + i, OpaqueOver4(Load(s + i)));
     OverAlphaScalar(d + i, s + i, n - i);
 }
 
@@ -509,7 +530,7 @@ GLOAM_AVX2 GLOAM_ROW_BODY void Store8(std::uint32_t* p, __m256i v)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_AVX2 GLOAM_ROW_BODY void OverAlphaRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
@@ -525,7 +546,21 @@ GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
             Store8(d + i, OverAlpha8(sv, Load8(d + i)));
     }
     OverAlphaSse2(d + i, s + i, n - i);
+}
+
+GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    OverAlphaRowAvx2(d, s, n);
     _mm256_zeroupper();
+}
+
+// OverAlpha on opaque source pixels only: no destination read.
+GLOAM_AVX2 GLOAM_ROW_BODY void OpaqueOverRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Store8(d + i, OpaqueOver8(Load8(s + i)));
+    OpaqueOverSse2(d + i, s + i, n - i);
 }
 
 GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -662,6 +697,14 @@ GLOAM_AVX2 void AddWhiteRunsAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const 
     _mm256_zeroupper();
 }
 
+// All the rows' runs in one call, the upper halves cleared once at the end.
+GLOAM_AVX2 void OverAlphaRunsAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s,
+                                  std::ptrdiff_t sPitch, RowRuns blended, RowRuns opaque, int x, int w, int h)
+{
+    GLOAM_OVER_ALPHA_RUNS_WALK(OverAlphaRowAvx2, OpaqueOverRowAvx2)
+    _mm256_zeroupper();
+}
+
 #undef GLOAM_AVX2
 
 #endif // GLOAM_BLEND_X86
@@ -734,6 +777,22 @@ void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
     RowAt<GLOAM_ROW_FORMS(OverAlpha)>(d, s, n, level);
 }
 
+void OverAlphaRuns(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
+                   RowRuns blended, RowRuns opaque, int x, int w, int h, Level level)
+{
+    level = Usable(level);
+#if GLOAM_BLEND_X86
+    if (level == Level::Avx2)
+        return OverAlphaRunsAvx2(d, dPitch, s, sPitch, blended, opaque, x, w, h);
+    if (level == Level::Sse2) {
+        GLOAM_OVER_ALPHA_RUNS_WALK(OverAlphaSse2, OpaqueOverSse2)
+        return;
+    }
+#endif
+    // The scalar rule gives opaque pixels their bytes without a special case.
+    GLOAM_OVER_ALPHA_RUNS_WALK(OverAlphaScalar, OverAlphaScalar)
+}
+
 void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 {
     RowAt<GLOAM_ROW_FORMS(OverOpaque)>(d, s, n, level);
@@ -791,6 +850,7 @@ void AddWhiteRuns(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* 
 }
 
 #undef GLOAM_ADD_WHITE_RUNS_WALK
+#undef GLOAM_OVER_ALPHA_RUNS_WALK
 
 void AddContributions(std::uint32_t* out, const std::uint32_t* s, std::size_t n)
 {

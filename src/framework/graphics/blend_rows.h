@@ -61,6 +61,26 @@ void ForceLevel(std::optional<Level> level);
 // Over a destination with alpha (white colour).
 void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level = RowsLevel(Rows::OverAlpha));
 
+// Pixels [begin, end) of a row.
+struct Run {
+    std::int32_t begin;
+    std::int32_t end;
+};
+
+// The runs of rows of a picture: row r's are runs[firstRun[r]] up to runs[firstRun[r + 1]], in
+// order, in source columns.
+struct RowRuns {
+    const Run* runs;
+    const std::uint32_t* firstRun;
+};
+
+// OverAlpha on h rows, only within the runs listed for each row, cut to the columns [x, x + w): the
+// blended runs by the rule, the opaque runs (every source pixel's alpha 255) by the rule's result for
+// an opaque pixel, without reading the destination. s is the first row's column 0 and d the
+// destination of its column x; they move on by their pitches (in pixels) each row.
+void OverAlphaRuns(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
+                   RowRuns blended, RowRuns opaque, int x, int w, int h, Level level = RowsLevel(Rows::OverAlpha));
+
 // Over a destination taken as opaque (white colour).
 void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level = RowsLevel(Rows::OverOpaque));
 
@@ -87,12 +107,6 @@ enum class AddKind {
 // Additive; mr, mg, mb (0..255) are the colour's channels already scaled by its alpha.
 void Add(std::uint32_t* d, const std::uint32_t* s, int n, AddKind kind, std::uint32_t mr, std::uint32_t mg,
          std::uint32_t mb, Level level = RowsLevel(Rows::Add));
-
-// Pixels [begin, end) of a row.
-struct Run {
-    std::int32_t begin;
-    std::int32_t end;
-};
 
 // AddKind::White on h rows of words whose alpha bytes are 0 (kept contributions), reading and
 // writing only within the runs listed for each row and up to 7 words beside them (added to reach
