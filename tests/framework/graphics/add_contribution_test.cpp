@@ -8,6 +8,7 @@
 
 #include "framework/graphics/add_contribution.h"
 #include "framework/graphics/blend_rows.h"
+#include "support/pixel_pattern_rows.h"
 
 using Wren::AddContribution;
 using Wren::BlendRows::AddKind;
@@ -39,21 +40,10 @@ std::uint32_t AddRunsPixel(char kind, std::uint32_t i)
 
 std::vector<std::uint32_t> AddRunsPicture(const std::vector<AddRunsRow>& rows)
 {
-    std::vector<std::uint32_t> px;
-    for (const AddRunsRow& row : rows) {
-        const std::size_t start = px.size();
-        for (std::size_t at = 0; at < row.pattern.size();) {
-            const char kind = row.pattern[at];
-            std::size_t used = 0;
-            const int count = std::stoi(row.pattern.substr(at + 1), &used);
-            for (int k = 0; k < count; ++k)
-                px.push_back(AddRunsPixel(kind, static_cast<std::uint32_t>(px.size())));
-            at += 1 + used;
-        }
-        EXPECT_EQ(px.size() - start, static_cast<std::size_t>(kAddRunsWidth)) << row.pattern;
-        px.resize(start + kAddRunsWidth);
-    }
-    return px;
+    std::vector<std::string> patterns;
+    for (const AddRunsRow& row : rows)
+        patterns.push_back(row.pattern);
+    return testsupport::PixelPatternPicture(patterns, kAddRunsWidth, AddRunsPixel);
 }
 
 // The stretch of zero words these tests leave out: small, so that a narrow picture holds gaps on

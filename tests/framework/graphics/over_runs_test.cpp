@@ -12,6 +12,7 @@
 #include "framework/graphics/memory_image.h"
 #include "framework/graphics/over_runs.h"
 #include "framework/graphics/rect.h"
+#include "support/pixel_pattern_rows.h"
 
 using Wren::OverRuns;
 using Wren::BlendRows::Level;
@@ -42,21 +43,10 @@ std::uint32_t OverRunsPixel(char kind, std::uint32_t i)
 
 std::vector<std::uint32_t> OverRunsPicture(const std::vector<OverRunsRow>& rows)
 {
-    std::vector<std::uint32_t> px;
-    for (const OverRunsRow& row : rows) {
-        const std::size_t start = px.size();
-        for (std::size_t at = 0; at < row.pattern.size();) {
-            const char kind = row.pattern[at];
-            std::size_t used = 0;
-            const int count = std::stoi(row.pattern.substr(at + 1), &used);
-            for (int k = 0; k < count; ++k)
-                px.push_back(OverRunsPixel(kind, static_cast<std::uint32_t>(px.size())));
-            at += 1 + used;
-        }
-        EXPECT_EQ(px.size() - start, static_cast<std::size_t>(kOverRunsWidth)) << row.pattern;
-        px.resize(start + kOverRunsWidth);
-    }
-    return px;
+    std::vector<std::string> patterns;
+    for (const OverRunsRow& row : rows)
+        patterns.push_back(row.pattern);
+    return testsupport::PixelPatternPicture(patterns, kOverRunsWidth, OverRunsPixel);
 }
 
 // Stretches at the row's ends and inside it, just below and at the shortest length kept apart, a
