@@ -231,8 +231,13 @@ int main(int argc, char** argv)
     // --rows=scalar|sse2|avx2 fixes every kind of row to that form (capped at what the
     // processor has), to compare the forms; without it each kind runs the form timed
     // fastest at its first use.
+    // The repetitions of ours and pixman's are interleaved unless the command line says otherwise,
+    // so that a change of the machine's load falls on both sides of a pair.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool interleaveGiven = false;
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {
+        interleaveGiven = interleaveGiven || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
         const std::string arg = argv[i];
         if (arg.rfind("--rows=", 0) != 0) {
             args.push_back(argv[i]);
@@ -249,6 +254,8 @@ int main(int argc, char** argv)
         }
         Rows::ForceLevel(level);
     }
+    if (!interleaveGiven)
+        args.push_back(interleave);
     argc = static_cast<int>(args.size());
     argv = args.data();
     std::printf("Processor: %s (family %s, model %s); widest rows: %s\nRows each kind runs:", ProcessorModel().c_str(),
