@@ -7,15 +7,16 @@
 // added. Each is
 // drawn the way the game draws, through Wren::Graphics::DrawImage (the clip, the blit's dispatch,
 // its run walk and row kernels); the layer pairs also straight through MemoryImage::Blit. pixman
-// works on premultiplied pixels, so its sources are premultiplied copies of ours.
+// works on premultiplied pixels, so its sources are premultiplied copies of ours, and it is timed
+// onto each destination format that holds the pair's bytes: the ratio is to its fastest path.
 //
 // One more pair times a legacy SSE2 row right after an AVX2 row, against the same rows with the
 // upper halves of the vector registers cleared between them: a 256-bit row that returns with them
 // dirty makes the SSE2 row pay the processor's transition penalty (large on some Intel processors,
 // none on others), and the ratio shows it.
 //
-// At the start the program prints the processor's model and the row kind the blits use; at the end,
-// per pair, our median time divided by pixman's.
+// At the start the program prints the processor (model, family, model number) and the form of
+// rows each kind of blit runs; at the end, per pair, our median time divided by pixman's fastest.
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 #include <pixman.h>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,7 +104,8 @@ struct Fixture {
     pixman_image_t* pmDest = nullptr;
     bool destAlpha;
 
-    explicit Fixture(Case c, bool formerPicture = false) : destAlpha(c == Case::OverAlpha)
+    Fixture(Case c, bool formerPicture, pixman_format_code_t pmDestFormat = PIXMAN_a8r8g8b8)
+        : destAlpha(c == Case::OverAlpha)
     {
         const int size = IsSprite(c) ? 64 : 0;
         const int w = size ? size : kScreenW, h = size ? size : kScreenH;
@@ -119,8 +122,7 @@ struct Fixture {
         pmSrcPixels = Premultiply(pixels);
         pmDestPixels = Premultiply(background);
         pmSrc = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pmSrcPixels.data(), w * 4);
-        pmDest = pixman_image_create_bits(destAlpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, kScreenW, kScreenH,
-                                          pmDestPixels.data(), kScreenW * 4);
+        pmDest = pixman_image_create_bits(pmDestFormat, kScreenW, kScreenH, pmDestPixels.data(), kScreenW * 4);
     }
     ~Fixture()
     {
@@ -145,7 +147,7 @@ std::vector<Place> PlacesOf(Case c, const Fixture& f, bool formerPicture = false
 // Through the game's drawing path.
 void WrenDraw(benchmark::State& state, Case c)
 {
-    Fixture f(c);
+    Fixture f(c, false);
     const std::vector<Place> places = PlacesOf(c, f);
     Wren::Graphics g(f.dest.get());
     g.SetDrawMode(ModeOf(c));
@@ -169,9 +171,9 @@ void WrenBlit(benchmark::State& state, Case c, bool formerPicture)
     }
 }
 
-void PixmanBlit(benchmark::State& state, Case c, bool formerPicture)
+void PixmanBlit(benchmark::State& state, Case c, bool formerPicture, pixman_format_code_t destFormat)
 {
-    Fixture f(c, formerPicture);
+    Fixture f(c, formerPicture, destFormat);
     const std::vector<Place> places = PlacesOf(c, f, formerPicture);
     const pixman_op_t op = IsAdditive(c) ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     const int w = f.src->mWidth, h = f.src->mHeight;
@@ -194,7 +196,7 @@ void RowsAfterAvx2(benchmark::State& state, bool clearBetween)
     for (int i = 0; i < n; ++i)
         s[static_cast<std::size_t>(i)] =
             static_cast<std::uint32_t>(1 + i % 254) << 24 | (static_cast<std::uint32_t>(i) * 0x9E3779B1u >> 8);
-    const bool avx2 = Wren::BlendRows::BestLevel() == Level::Avx2;
+    const bool avx2 = Wren::BlendRows::BestLevel() >= Level::Avx2;
     for (auto _ : state) {
         Wren::BlendRows::OverOpaque(d.data(), s.data(), n, Level::Avx2);
         if (clearBetween && avx2)
@@ -204,30 +206,65 @@ void RowsAfterAvx2(benchmark::State& state, bool clearBetween)
     }
 }
 
-std::string ProcessorModel()
+// The value of the first line of /proc/cpuinfo whose key is `key`.
+std::string CpuInfoField(const std::string& key)
 {
     std::ifstream in("/proc/cpuinfo");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("model name", 0) == 0)
-            return line.substr(line.find(':') + 2);
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t colon = line.find(':');
+        if (colon == std::string::npos || line.rfind(key, 0) != 0)
+            continue;
+        const std::string name = line.substr(0, line.find_last_not_of(" \t", colon - 1) + 1);
+        if (name == key)
+            return colon + 2 <= line.size() ? line.substr(colon + 2) : "";
+    }
     return "unknown";
 }
 
-const char* LevelName(Wren::BlendRows::Level level)
-{
-    switch (level) {
-    case Wren::BlendRows::Level::Avx2: return "AVX2";
-    case Wren::BlendRows::Level::Sse2: return "SSE2";
-    case Wren::BlendRows::Level::Scalar: break;
-    }
-    return "scalar";
-}
+std::string ProcessorModel() { return CpuInfoField("model name"); }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    std::printf("Processor: %s; blend rows: %s\n", ProcessorModel().c_str(), LevelName(Wren::BlendRows::BestLevel()));
+    namespace Rows = Wren::BlendRows;
+    // --rows=scalar|sse2|avx2 fixes every kind of row to that form (capped at what the
+    // processor has), to compare the forms; without it each kind runs the form timed
+    // fastest at its first use.
+    // The repetitions of ours and pixman's are interleaved unless the command line says otherwise,
+    // so that a change of the machine's load falls on both sides of a pair.
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    bool interleaveGiven = false;
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        interleaveGiven = interleaveGiven || std::string(argv[i]).rfind("--benchmark_enable_random_interleaving", 0) == 0;
+        const std::string arg = argv[i];
+        if (arg.rfind("--rows=", 0) != 0) {
+            args.push_back(argv[i]);
+            continue;
+        }
+        const std::string form = arg.substr(7);
+        const std::optional<Rows::Level> level = form == "scalar" ? Rows::Level::Scalar
+                                                 : form == "sse2" ? Rows::Level::Sse2
+                                                 : form == "avx2" ? std::optional(Rows::Level::Avx2)
+                                                                  : std::nullopt;
+        if (!level) {
+            std::fprintf(stderr, "unknown form of rows: %s (scalar, sse2 or avx2)\n", form.c_str());
+            return 2;
+        }
+        Rows::ForceLevel(level);
+    }
+    if (!interleaveGiven)
+        args.push_back(interleave);
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    std::printf("Processor: %s (family %s, model %s); widest rows: %s\nRows each kind runs:", ProcessorModel().c_str(),
+                CpuInfoField("cpu family").c_str(), CpuInfoField("model").c_str(),
+                Rows::LevelName(Rows::BestLevel()));
+    for (Rows::Rows kind : Rows::kAllRows)
+        std::printf("%s %s: %s", kind == Rows::kAllRows[0] ? "" : ";", Rows::RowsName(kind),
+                    Rows::LevelName(Rows::RowsLevel(kind)));
+    std::printf("\n");
     struct Named {
         const char* name;
         Case c;
@@ -238,15 +275,35 @@ int main(int argc, char** argv)
                            {"Sprite64At100Places", Case::Sprite},
                            {"Sprite64At100PlacesAdded", Case::SpriteAdditive}};
     std::vector<benchratio::Pair> pairs;
+    // pixman's peers of a pair, one per destination format that holds the same bytes: onto an
+    // opaque destination both x8r8g8b8 and a8r8g8b8 (pixman's fast paths differ between them: its
+    // SSE2 ADD is for a8r8g8b8 only), onto one with alpha a8r8g8b8. The ratio is to the fastest.
+    const auto registerPixman = [](const std::string& name, Case c, bool formerPicture) {
+        struct Format {
+            pixman_format_code_t code;
+            const char* name;
+        };
+        std::vector<std::string> peers;
+        for (const Format format : {Format{PIXMAN_a8r8g8b8, "a8r8g8b8"}, Format{PIXMAN_x8r8g8b8, "x8r8g8b8"}}) {
+            if (c == Case::OverAlpha && format.code != PIXMAN_a8r8g8b8)
+                continue;
+            peers.push_back("Pixman/" + name + "/" + format.name);
+            benchmark::RegisterBenchmark(peers.back().c_str(), PixmanBlit, c, formerPicture, format.code);
+        }
+        return peers;
+    };
+    const auto pairOf = [](const std::string& label, const std::string& ours, const std::vector<std::string>& peers) {
+        return benchratio::Pair{label, ours, peers.front(), {peers.begin() + 1, peers.end()}};
+    };
     for (const Named& n : cases) {
         const std::string name = n.name;
         benchmark::RegisterBenchmark(("WrenDraw/" + name).c_str(), WrenDraw, n.c);
         if (!IsSprite(n.c))
             benchmark::RegisterBenchmark(("WrenBlit/" + name).c_str(), WrenBlit, n.c, false);
-        benchmark::RegisterBenchmark(("Pixman/" + name).c_str(), PixmanBlit, n.c, false);
-        pairs.push_back({name + " (DrawImage)", "WrenDraw/" + name, "Pixman/" + name});
+        const std::vector<std::string> peers = registerPixman(name, n.c, false);
+        pairs.push_back(pairOf(name + " (DrawImage)", "WrenDraw/" + name, peers));
         if (!IsSprite(n.c))
-            pairs.push_back({name + " (Blit)", "WrenBlit/" + name, "Pixman/" + name});
+            pairs.push_back(pairOf(name + " (Blit)", "WrenBlit/" + name, peers));
     }
     // The former picture (sprite_pixels.h), kept so that figures compare with the earlier ones.
     const char* formerNames[] = {"FormerOverOpaque", "FormerOverAlpha", "FormerAdditive", "FormerSprite64",
@@ -254,8 +311,7 @@ int main(int argc, char** argv)
     for (const Named& n : cases) {
         const std::string name = formerNames[&n - cases];
         benchmark::RegisterBenchmark(("WrenBlit/" + name).c_str(), WrenBlit, n.c, true);
-        benchmark::RegisterBenchmark(("Pixman/" + name).c_str(), PixmanBlit, n.c, true);
-        pairs.push_back({name, "WrenBlit/" + name, "Pixman/" + name});
+        pairs.push_back(pairOf(name, "WrenBlit/" + name, registerPixman(name, n.c, true)));
     }
     benchmark::RegisterBenchmark("Rows/Sse2AfterAvx2", RowsAfterAvx2, false);
     benchmark::RegisterBenchmark("Rows/Sse2AfterAvx2Cleared", RowsAfterAvx2, true);

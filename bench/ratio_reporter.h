@@ -64,11 +64,27 @@ private:
 
 namespace benchratio {
 
+// With other peers named, the ratio is to the fastest of them all (the peer's fastest path for the
+// same bytes), and the line names the one that was.
 struct Pair {
     std::string label;
     std::string ours;
     std::string peer;
+    std::vector<std::string> otherPeers = {};
 };
+
+// The peer of the pair with the shortest median in this run (the first one when none ran).
+inline const std::string& FastestPeer(const RatioReporter& reporter, const Pair& p)
+{
+    const std::string* fastest = &p.peer;
+    for (const std::string& other : p.otherPeers) {
+        const auto best = reporter.times.find(*fastest);
+        const auto t = reporter.times.find(other);
+        if (t != reporter.times.end() && (best == reporter.times.end() || t->second < best->second))
+            fastest = &other;
+    }
+    return *fastest;
+}
 
 // Runs everything registered and prints the ratio lines under the heading.
 inline int RunAndPrintRatios(int argc, char** argv, const char* heading, const std::vector<Pair>& pairs,
@@ -90,9 +106,13 @@ inline int RunAndPrintRatios(int argc, char** argv, const char* heading, const s
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     std::printf("\n%s (medians of the repetitions of this run; below 1: ours faster)\n", heading);
-    for (const Pair& p : pairs)
-        if (const double ratio = reporter.Ratio(p.ours, p.peer); ratio > 0)
+    for (const Pair& p : pairs) {
+        const std::string& peer = FastestPeer(reporter, p);
+        if (const double ratio = reporter.Ratio(p.ours, peer); ratio > 0 && p.otherPeers.empty())
             std::printf("  %-40s %.2f\n", p.label.c_str(), ratio);
+        else if (ratio > 0)
+            std::printf("  %-40s %.2f  (against %s)\n", p.label.c_str(), ratio, peer.c_str());
+    }
     return 0;
 }
 

@@ -1,12 +1,14 @@
 // The kept additive contribution of a picture and its runs of non-zero words.
 #include "framework/graphics/add_contribution.h"
 
+#include <algorithm>
+
 namespace Wren {
 
 namespace {
 
 // Appends the runs of one row's words: non-zero stretches, joined across gaps of fewer than
-// `joined` zero words.
+// `joined` zero words and reaching the row's ends over as few.
 void AddContributionRowRuns(const std::uint32_t* row, int width, int joined, std::vector<BlendRows::Run>& runs)
 {
     const std::size_t rowStart = runs.size();
@@ -22,13 +24,15 @@ void AddContributionRowRuns(const std::uint32_t* row, int width, int joined, std
         if (runs.size() > rowStart && begin - runs.back().end < joined)
             runs.back().end = x;
         else
-            runs.push_back({begin, x});
+            runs.push_back({runs.size() == rowStart && begin < joined ? 0 : begin, x});
     }
+    if (runs.size() > rowStart && width - runs.back().end < joined)
+        runs.back().end = width;
 }
 
 } // namespace
 
-AddContribution::AddContribution(const std::uint32_t* pixels, int width, int height)
+AddContribution::AddContribution(const std::uint32_t* pixels, int width, int height, int skippedZeroWords)
     : mWidth(width > 0 && height > 0 ? width : 0)
 {
     const int rows = mWidth > 0 ? height : 0;
@@ -37,7 +41,7 @@ AddContribution::AddContribution(const std::uint32_t* pixels, int width, int hei
     mFirstRun.reserve(static_cast<std::size_t>(rows) + 1);
     for (int y = 0; y < rows; ++y) {
         mFirstRun.push_back(static_cast<std::uint32_t>(mRuns.size()));
-        AddContributionRowRuns(mWords.data() + static_cast<std::size_t>(y) * mWidth, mWidth, kSkippedZeroWords,
+        AddContributionRowRuns(mWords.data() + static_cast<std::size_t>(y) * mWidth, mWidth, std::max(skippedZeroWords, 8),
                                mRuns);
     }
     mFirstRun.push_back(static_cast<std::uint32_t>(mRuns.size()));

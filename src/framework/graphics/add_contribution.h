@@ -3,9 +3,11 @@
 //
 // The words are BlendRows::AddContributions of the pixels (colour times alpha / 256, alpha byte 0):
 // added with a saturating add they give the bytes of the pixels added with their alpha. A pixel whose
-// word is 0 adds nothing, so the blit reads and writes only the runs of non-zero words; zero words
-// at a row's ends are always left out, and between runs only when there are at least
-// kSkippedZeroWords of them (a shorter gap costs more to jump than to add). The picture's owner
+// word is 0 adds nothing, so the blit reads and writes only the runs of non-zero words: zero words
+// are left out, at a row's ends as between runs, only where there are at least kSkippedZeroWords of
+// them. A shorter stretch costs more to jump than to add: each run ends a loop whose length changes
+// from row to row, a mispredicted branch, and a sprite's rows added whole (one run each) take the
+// same steps every row. The picture's owner
 // makes the copy from its pixels and drops it whenever they change: it describes them only as
 // they were when it was made.
 #pragma once
@@ -20,15 +22,16 @@ namespace Wren {
 
 class AddContribution {
 public:
-    static constexpr int kSkippedZeroWords = 16;
+    static constexpr int kSkippedZeroWords = 64;
 
-    // From width x height pixels, row after row.
-    AddContribution(const std::uint32_t* pixels, int width, int height);
+    // From width x height pixels, row after row; stretches of zero words are left out from
+    // skippedZeroWords of them (at least 8, so that runs widened to whole vectors stay apart).
+    AddContribution(const std::uint32_t* pixels, int width, int height, int skippedZeroWords = kSkippedZeroWords);
 
     // Adds the w x h part whose top left is (x, y) in the picture onto d, whose rows are dPitch
     // pixels apart. The part must lie within the picture (the blit clips it first).
     void AddTo(std::uint32_t* d, std::ptrdiff_t dPitch, int x, int y, int w, int h,
-               BlendRows::Level level = BlendRows::BestLevel()) const;
+               BlendRows::Level level = BlendRows::RowsLevel(BlendRows::Rows::AddWhiteRuns)) const;
 
     const std::vector<std::uint32_t>& Words() const { return mWords; }
     const std::vector<BlendRows::Run>& Runs() const { return mRuns; }

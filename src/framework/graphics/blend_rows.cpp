@@ -1,6 +1,13 @@
 // Row kernels of the software blits: scalar reference and SSE2 / AVX2 forms with the same results.
 #include "framework/graphics/blend_rows.h"
 
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <iterator>
+#include <vector>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define GLOAM_BLEND_X86 1
@@ -141,6 +148,24 @@ private:
     int mX, mRight;
 };
 
+// A run of AddWhiteRuns (its first source column and length) widened over the zero words around it
+// to whole 32-byte groups of eight destination words where the window [x, x + w) allows: unaligned groups
+// straddle cache lines, and a run then also ends without a partial group. The words gained are 0
+// (runs are at least 8 apart and a side gains at most 7), so they
+// add nothing. dRow is the destination of column x.
+GLOAM_ROW_BODY void WidenToGroups(const std::uint32_t* dRow, int x, int w, int& begin, int& n)
+{
+    const auto at = reinterpret_cast<std::uintptr_t>(dRow + (begin - x)) / sizeof(std::uint32_t);
+    const int before = static_cast<int>(at % 8);
+    const int after = static_cast<int>((8 - (at + static_cast<std::uintptr_t>(n)) % 8) % 8);
+    if (begin - before >= x) {
+        begin -= before;
+        n += before;
+    }
+    if (begin + n + after <= x + w)
+        n += after;
+}
+
 template <AddKind Kind>
 GLOAM_ROW_BODY void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, std::uint32_t mr, std::uint32_t mg,
                               std::uint32_t mb)
@@ -148,6 +173,44 @@ GLOAM_ROW_BODY void AddScalar(std::uint32_t* d, const std::uint32_t* s, int n, s
     for (int i = 0; i < n; ++i)
         d[i] = (d[i] & 0xFF000000u) | AddSaturate(d[i], Contribution<Kind>(s[i], mr, mg, mb));
 }
+
+GLOAM_ROW_BODY void AddWhiteRunScalar(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    AddScalar<AddKind::White>(d, s, n, 255, 255, 255);
+}
+
+// The rows of AddWhiteRuns, each run added by RunRow(d, s, n); d, s, runs, firstRun, x, w, h as
+// AddWhiteRuns has them. A window that lies within a single run of its row (a sprite drawn whole,
+// whose rows are each one run) is added whole: the same steps on every row, where cutting and
+// widening runs whose lengths change from row to row cost the processor a mispredicted branch a
+// row, more than the run's adds. A macro rather than a template taking the row: the AVX2 form
+// must inline its row into a function compiled for AVX2, which a template compiled without it
+// cannot.
+#define GLOAM_ADD_WHITE_RUNS_WALK(RunRow)                                                                           \
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {                                                  \
+        const std::uint32_t first = firstRun[row], last = firstRun[row + 1];                                       \
+        if (last - first == 1 && runs[first].begin <= x && runs[first].end >= x + w) {                             \
+            RunRow(d, s + x, w);                                                                                   \
+            continue;                                                                                              \
+        }                                                                                                          \
+        RunCutter cut(runs, first, last, x, x + w);                                                                \
+        for (int begin = 0, n = 0; cut.Next(begin, n);) {                                                          \
+            WidenToGroups(d, x, w, begin, n);                                                                      \
+            RunRow(d + (begin - x), s + begin, n);                                                                 \
+        }                                                                                                          \
+    }
+
+// The rows of OverAlphaRuns: each row's blended runs by BlendRow(d, s, n), its opaque runs by
+// CopyRow(d, s, n), both cut to the window; a macro for the reason given above.
+#define GLOAM_OVER_ALPHA_RUNS_WALK(BlendRow, CopyRow)                                                              \
+    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {                                                  \
+        RunCutter blend(blended.runs, blended.firstRun[row], blended.firstRun[row + 1], x, x + w);                 \
+        for (int begin = 0, n = 0; blend.Next(begin, n);)                                                          \
+            BlendRow(d + (begin - x), s + begin, n);                                                               \
+        RunCutter copy(opaque.runs, opaque.firstRun[row], opaque.firstRun[row + 1], x, x + w);                     \
+        for (int begin = 0, n = 0; copy.Next(begin, n);)                                                           \
+            CopyRow(d + (begin - x), s + begin, n);                                                                \
+    }
 
 #if GLOAM_BLEND_X86
 
@@ -249,6 +312,15 @@ GLOAM_ROW_BODY void OverAlphaSse2(std::uint32_t* d, const std::uint32_t* s, int 
     OverAlphaScalar(d + i, s + i, n - i);
 }
 
+// OverAlpha on opaque source pixels only: no destination read.
+GLOAM_ROW_BODY void OpaqueOverSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        Store(d + i, OpaqueOver4(Load(s + i)));
+    OverAlphaScalar(d + i, s + i, n - i);
+}
+
 GLOAM_ROW_BODY void OverOpaqueSse2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     int i = 0;
@@ -326,6 +398,35 @@ GLOAM_ROW_BODY void AddSse2(std::uint32_t* d, const std::uint32_t* s, int n, std
         Store(d + i, Add4<Kind>(sv, Load(d + i), m16));
     }
     AddScalar<Kind>(d + i, s + i, n - i, mr, mg, mb);
+}
+
+// Lanes from 8 - r on set: loaded from kAddRunTailLanes + r, the last r lanes of a group of eight
+// (of four: from kAddRunTailLanes + 4 + r).
+alignas(32) constexpr std::int32_t kAddRunTailLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// AddKind::White on one run of words whose alpha bytes are 0 (no mask needed), four at a time; the
+// last group lies on the run's last four words, as in the AVX2 form below.
+GLOAM_ROW_BODY void AddWhiteRunSse2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    if (n < 4)
+        return AddWhiteRunScalar(d, s, n);
+    const int tail = n % 4;
+    const int full = n - tail - 4; // the last full group starts here
+    int i = 0;
+    for (; i + 8 <= full; i += 8) {
+        const __m128i a = _mm_adds_epu8(Load(d + i), Load(s + i));
+        const __m128i b = _mm_adds_epu8(Load(d + i + 4), Load(s + i + 4));
+        Store(d + i, a);
+        Store(d + i + 4, b);
+    }
+    if (i < full)
+        Store(d + i, _mm_adds_epu8(Load(d + i), Load(s + i)));
+    const __m128i last = _mm_adds_epu8(Load(d + full), Load(s + full));
+    if (tail) {
+        const __m128i lanes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kAddRunTailLanes + 4 + tail));
+        Store(d + n - 4, _mm_adds_epu8(Load(d + n - 4), _mm_and_si128(Load(s + n - 4), lanes)));
+    }
+    Store(d + full, last);
 }
 
 // ---- AVX2: the same steps on eight pixels; unpacks and packs stay within 128-bit halves, so the
@@ -429,7 +530,7 @@ GLOAM_AVX2 GLOAM_ROW_BODY void Store8(std::uint32_t* p, __m256i v)
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
 }
 
-GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+GLOAM_AVX2 GLOAM_ROW_BODY void OverAlphaRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     const __m256i zero = _mm256_setzero_si256();
@@ -445,7 +546,21 @@ GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
             Store8(d + i, OverAlpha8(sv, Load8(d + i)));
     }
     OverAlphaSse2(d + i, s + i, n - i);
+}
+
+GLOAM_AVX2 void OverAlphaAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    OverAlphaRowAvx2(d, s, n);
     _mm256_zeroupper();
+}
+
+// OverAlpha on opaque source pixels only: no destination read.
+GLOAM_AVX2 GLOAM_ROW_BODY void OpaqueOverRowAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    int i = 0;
+    for (; i + 8 <= n; i += 8)
+        Store8(d + i, OpaqueOver8(Load8(s + i)));
+    OpaqueOverSse2(d + i, s + i, n - i);
 }
 
 GLOAM_AVX2 void OverOpaqueAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
@@ -541,34 +656,36 @@ GLOAM_AVX2 void AddAvx2(std::uint32_t* d, const std::uint32_t* s, int n, std::ui
     _mm256_zeroupper();
 }
 
-// Lanes from 8 - r on set: loaded from kAddRunTailLanes + r, the last r lanes of a group.
-alignas(32) constexpr std::int32_t kAddRunTailLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, -1, -1};
-
-// AddKind::White on one run. A run of eight words or more ends with one group on its last eight
-// words, the words an earlier group already added masked to 0 (adding 0 leaves the sum of that
-// group as it is): no narrower steps at the end, where a sprite's short rows would spend most of
-// their time.
+// AddKind::White on one run of words whose alpha bytes are 0 (no mask needed). A run of eight words
+// or more ends with one group on its last eight words, the words an earlier group adds masked to 0
+// (adding 0 leaves the sum of that group as it is): no narrower steps at the end, where a sprite's
+// short rows would spend most of their time. That last group and the full group before it are both
+// loaded before either is stored, and the last one stored first: a load of words that a store just
+// before it wrote in part waits for the store to complete (no forwarding), which cost the short
+// rows more than their adds.
 GLOAM_AVX2 GLOAM_ROW_BODY void AddWhiteRunAvx2(std::uint32_t* d, const std::uint32_t* s, int n)
 {
     if (n < 8)
-        return AddSse2<AddKind::White>(d, s, n, 255, 255, 255);
-    const __m256i rgb = _mm256_set1_epi32(0x00FFFFFF);
+        return AddWhiteRunSse2(d, s, n);
+    const int tail = n % 8;
+    const int full = n - tail - 8; // the last full group starts here
     int i = 0;
-    for (; i + 16 <= n; i += 16) {
-        const __m256i a = _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb));
-        const __m256i b = _mm256_adds_epu8(Load8(d + i + 8), _mm256_and_si256(Load8(s + i + 8), rgb));
+    for (; i + 16 <= full; i += 16) {
+        const __m256i a = _mm256_adds_epu8(Load8(d + i), Load8(s + i));
+        const __m256i b = _mm256_adds_epu8(Load8(d + i + 8), Load8(s + i + 8));
         Store8(d + i, a);
         Store8(d + i + 8, b);
     }
-    if (i + 8 <= n) {
-        Store8(d + i, _mm256_adds_epu8(Load8(d + i), _mm256_and_si256(Load8(s + i), rgb)));
+    if (i < full) {
+        Store8(d + i, _mm256_adds_epu8(Load8(d + i), Load8(s + i)));
         i += 8;
     }
-    if (i < n) {
-        const __m256i tail = _mm256_and_si256(
-            rgb, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kAddRunTailLanes + (n - i))));
-        Store8(d + n - 8, _mm256_adds_epu8(Load8(d + n - 8), _mm256_and_si256(Load8(s + n - 8), tail)));
+    const __m256i last = _mm256_adds_epu8(Load8(d + full), Load8(s + full));
+    if (tail) {
+        const __m256i lanes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kAddRunTailLanes + tail));
+        Store8(d + n - 8, _mm256_adds_epu8(Load8(d + n - 8), _mm256_and_si256(Load8(s + n - 8), lanes)));
     }
+    Store8(d + full, last);
 }
 
 // All the rows' runs in one call, the upper halves cleared once at the end.
@@ -576,11 +693,15 @@ GLOAM_AVX2 void AddWhiteRunsAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const 
                                  std::ptrdiff_t sPitch, const Run* runs, const std::uint32_t* firstRun, int x, int w,
                                  int h)
 {
-    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {
-        RunCutter cut(runs, firstRun[row], firstRun[row + 1], x, x + w);
-        for (int begin = 0, n = 0; cut.Next(begin, n);)
-            AddWhiteRunAvx2(d + (begin - x), s + begin, n);
-    }
+    GLOAM_ADD_WHITE_RUNS_WALK(AddWhiteRunAvx2)
+    _mm256_zeroupper();
+}
+
+// All the rows' runs in one call, the upper halves cleared once at the end.
+GLOAM_AVX2 void OverAlphaRunsAvx2(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s,
+                                  std::ptrdiff_t sPitch, RowRuns blended, RowRuns opaque, int x, int w, int h)
+{
+    GLOAM_OVER_ALPHA_RUNS_WALK(OverAlphaRowAvx2, OpaqueOverRowAvx2)
     _mm256_zeroupper();
 }
 
@@ -656,6 +777,22 @@ void OverAlpha(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
     RowAt<GLOAM_ROW_FORMS(OverAlpha)>(d, s, n, level);
 }
 
+void OverAlphaRuns(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* s, std::ptrdiff_t sPitch,
+                   RowRuns blended, RowRuns opaque, int x, int w, int h, Level level)
+{
+    level = Usable(level);
+#if GLOAM_BLEND_X86
+    if (level == Level::Avx2)
+        return OverAlphaRunsAvx2(d, dPitch, s, sPitch, blended, opaque, x, w, h);
+    if (level == Level::Sse2) {
+        GLOAM_OVER_ALPHA_RUNS_WALK(OverAlphaSse2, OpaqueOverSse2)
+        return;
+    }
+#endif
+    // The scalar rule gives opaque pixels their bytes without a special case.
+    GLOAM_OVER_ALPHA_RUNS_WALK(OverAlphaScalar, OverAlphaScalar)
+}
+
 void OverOpaque(std::uint32_t* d, const std::uint32_t* s, int n, Level level)
 {
     RowAt<GLOAM_ROW_FORMS(OverOpaque)>(d, s, n, level);
@@ -704,18 +841,122 @@ void AddWhiteRuns(std::uint32_t* d, std::ptrdiff_t dPitch, const std::uint32_t* 
 #if GLOAM_BLEND_X86
     if (level == Level::Avx2)
         return AddWhiteRunsAvx2(d, dPitch, s, sPitch, runs, firstRun, x, w, h);
-#endif
-    for (int row = 0; row < h; ++row, d += dPitch, s += sPitch) {
-        RunCutter cut(runs, firstRun[row], firstRun[row + 1], x, x + w);
-        for (int begin = 0, n = 0; cut.Next(begin, n);)
-            AddAt<AddKind::White>(d + (begin - x), s + begin, n, 255, 255, 255, level);
+    if (level == Level::Sse2) {
+        GLOAM_ADD_WHITE_RUNS_WALK(AddWhiteRunSse2)
+        return;
     }
+#endif
+    GLOAM_ADD_WHITE_RUNS_WALK(AddWhiteRunScalar)
 }
+
+#undef GLOAM_ADD_WHITE_RUNS_WALK
+#undef GLOAM_OVER_ALPHA_RUNS_WALK
 
 void AddContributions(std::uint32_t* out, const std::uint32_t* s, std::size_t n)
 {
     for (std::size_t i = 0; i < n; ++i)
         out[i] = Contribution<AddKind::WhiteAlpha>(s[i], 255, 255, 255);
+}
+
+const char* LevelName(Level level)
+{
+    switch (level) {
+    case Level::Sse2: return "SSE2";
+    case Level::Avx2: return "AVX2";
+    case Level::Scalar: break;
+    }
+    return "scalar";
+}
+
+const char* RowsName(Rows rows)
+{
+    switch (rows) {
+    case Rows::OverAlpha: return "over alpha";
+    case Rows::OverOpaque: return "over opaque";
+    case Rows::OverOpaqueCopy: return "over opaque, copying";
+    case Rows::OverPremultiplied: return "over premultiplied";
+    case Rows::Add: return "additive";
+    case Rows::AddWhiteRuns: return "additive runs";
+    }
+    return "?";
+}
+
+namespace {
+
+// One call of the kind's row on the sample, at the level.
+void RunRowsSample(Rows rows, Level level, std::uint32_t* d, const std::uint32_t* s, int n)
+{
+    switch (rows) {
+    case Rows::OverAlpha: return OverAlpha(d, s, n, level);
+    case Rows::OverOpaque: return OverOpaque(d, s, n, level);
+    case Rows::OverOpaqueCopy: return OverOpaqueCopy(d, s, n, level);
+    case Rows::OverPremultiplied: return OverPremultiplied(d, s, n, level);
+    case Rows::Add: return Add(d, s, n, AddKind::WhiteAlpha, 255, 255, 255, level);
+    case Rows::AddWhiteRuns: {
+        const Run run{0, n};
+        const std::uint32_t firstRun[2] = {0, 1};
+        return AddWhiteRuns(d, 0, s, 0, &run, firstRun, 0, n, 1, level);
+    }
+    }
+}
+
+// Times each form of the kind the processor runs, from SSE2 up, on a sample like the game's
+// pictures (stretches of transparent, opaque and translucent pixels over a destination with alpha):
+// the best of several alternating trials of each, so that a trial another process interrupted does
+// not decide. The widest form within 2 % of the fastest is taken.
+Level TimedChoice(Rows rows)
+{
+    const Level widest = BestLevel();
+    if (widest <= Level::Sse2)
+        return widest;
+    constexpr int n = 512, calls = 8, trials = 7;
+    std::vector<std::uint32_t> src(n), dest(n);
+    for (int i = 0; i < n; ++i) {
+        const int stretch = i / 32 % 4;
+        const std::uint32_t alpha = stretch == 0 ? 0u : stretch == 1 ? 255u : 1u + static_cast<std::uint32_t>(i % 254);
+        src[static_cast<std::size_t>(i)] = alpha << 24 | ((static_cast<std::uint32_t>(i) * 0x9E3779B1u) >> 8);
+    }
+    constexpr int forms = static_cast<int>(Level::Avx2) - static_cast<int>(Level::Sse2) + 1;
+    double best[forms];
+    for (double& b : best)
+        b = 1e30;
+    const int count = static_cast<int>(widest) - static_cast<int>(Level::Sse2) + 1;
+    for (int trial = 0; trial < trials; ++trial)
+        for (int f = 0; f < count; ++f) {
+            const auto level = static_cast<Level>(static_cast<int>(Level::Sse2) + f);
+            std::fill(dest.begin(), dest.end(), 0x80406080u);
+            const auto start = std::chrono::steady_clock::now();
+            for (int c = 0; c < calls; ++c)
+                RunRowsSample(rows, level, dest.data(), src.data(), n);
+            best[f] = std::min(best[f], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    const double fastest = *std::min_element(best, best + count);
+    int chosen = count - 1;
+    while (chosen > 0 && best[chosen] > fastest * 1.02)
+        --chosen;
+    return static_cast<Level>(static_cast<int>(Level::Sse2) + chosen);
+}
+
+std::atomic<int> gForcedLevel{-1};
+
+} // namespace
+
+Level RowsLevel(Rows rows)
+{
+    if (const int forced = gForcedLevel.load(std::memory_order_relaxed); forced >= 0)
+        return Usable(static_cast<Level>(forced));
+    static const auto chosen = [] {
+        std::array<Level, std::size(kAllRows)> levels{};
+        for (Rows r : kAllRows)
+            levels[static_cast<std::size_t>(r)] = TimedChoice(r);
+        return levels;
+    }();
+    return chosen[static_cast<std::size_t>(rows)];
+}
+
+void ForceLevel(std::optional<Level> level)
+{
+    gForcedLevel.store(level ? static_cast<int>(*level) : -1, std::memory_order_relaxed);
 }
 
 } // namespace Wren::BlendRows

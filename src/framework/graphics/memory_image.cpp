@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "framework/graphics/add_contribution.h"
+#include "framework/graphics/over_runs.h"
 #include "framework/graphics/d3d/texture_data.h"
 #include "framework/graphics/image_app_link.h"
 #include "framework/graphics/native_display.h"
@@ -117,6 +118,9 @@ MemoryImage::MemoryImage(const MemoryImage& other)
     if (src.mAddContributions && mBits) {
         mAddContributions = std::make_unique<AddContribution>(*src.mAddContributions);
     }
+    if (src.mOverRuns && mBits) {
+        mOverRuns = std::make_unique<OverRuns>(*src.mOverRuns);
+    }
     if (ImageAppLink* link = GetImageAppLink())
         link->RegisterMemoryImage(mApp, this);
 }
@@ -131,6 +135,7 @@ void MemoryImage::FreeBits()
 {
     mBits.reset();
     mAddContributions.reset(); // made from the bits: without them a drawing elsewhere may change the pixels
+    mOverRuns.reset();
 }
 
 void MemoryImage::FreePalette()
@@ -146,6 +151,8 @@ void MemoryImage::FreeDerivedTables()
     mRLAdditiveData.reset();
     mAddContributions.reset();
     mAdditiveBlitsSinceChange = 0;
+    mOverRuns.reset();
+    mOverBlitsSinceChange = 0;
 }
 
 const AddContribution* MemoryImage::GetAddContributions()
@@ -156,6 +163,16 @@ const AddContribution* MemoryImage::GetAddContributions()
         return nullptr;
     mAddContributions = std::make_unique<AddContribution>(mBits.get(), mWidth, mHeight);
     return mAddContributions.get();
+}
+
+const OverRuns* MemoryImage::GetOverRuns()
+{
+    if (mOverRuns)
+        return mOverRuns.get();
+    if (!mBits || mPalette || ++mOverBlitsSinceChange < 2)
+        return nullptr;
+    mOverRuns = std::make_unique<OverRuns>(mBits.get(), mWidth, mHeight);
+    return mOverRuns.get();
 }
 
 const NativeDisplay& MemoryImage::AppDisplay() const

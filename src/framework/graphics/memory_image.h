@@ -13,6 +13,7 @@ namespace Wren {
 class NativeDisplay;
 class TextureData; // the image's hardware textures (framework/graphics/d3d/texture_data.h)
 class AddContribution; // what each pixel adds in a white additive blit (framework/graphics/add_contribution.h)
+class OverRuns; // the runs an over blit onto a destination with alpha blends, copies or leaves out (framework/graphics/over_runs.h)
 
 // Texture options from an image's resource attributes.
 enum TextureFlag : std::uint32_t {
@@ -54,6 +55,11 @@ public:
     // bits, kept only for pictures drawn additively again and again.
     std::unique_ptr<AddContribution> mAddContributions;
     std::int32_t mAdditiveBlitsSinceChange = 0;
+    // The runs of the bits that a white over blit onto a destination with alpha blends, writes without
+    // reading or leaves out, made on the second such blit of the unchanged pixels and dropped with
+    // them (the run tables only).
+    std::unique_ptr<OverRuns> mOverRuns;
+    std::int32_t mOverBlitsSinceChange = 0;
     bool mTransparencyStale = false;
     WrenAppBase* mApp = nullptr;
 
@@ -92,6 +98,9 @@ public:
     // The additive contributions of the bits, or null on the first additive blit since they changed
     // (a picture drawn additively once is not worth the copy) and for a palettised picture.
     const AddContribution* GetAddContributions();
+    // The over runs of the bits, or null on the first such blit since they changed and for a
+    // palettised picture.
+    const OverRuns* GetOverRuns();
     virtual void PurgeBits();
     virtual void FreeSoftwareBuffers();
     virtual void FreeTextureData();

@@ -9,6 +9,7 @@
 #include "framework/graphics/blend_rows.h"
 #include "framework/graphics/argb_channels.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/over_runs.h"
 
 namespace Wren {
 
@@ -481,7 +482,14 @@ void MemoryImage::BlitNormal(MemoryImage* src, int x, int y, const Rect& srcRect
             src->UpdateTransparencyFlags();
         std::uint32_t* d = GetBits() + static_cast<std::size_t>(y) * mWidth + x;
         const std::size_t start = static_cast<std::size_t>(s.mY) * src->mWidth + s.mX;
-        BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, color);
+        // Onto a destination with alpha, a picture drawn again and again keeps the runs of its rows
+        // that need blending, so that its transparent and opaque stretches skip the rule's division.
+        // Not from itself: the runs would not see the rows this blit has already changed.
+        const OverRuns* kept = !fast && color == Color::White && src != this ? src->GetOverRuns() : nullptr;
+        if (kept)
+            kept->DrawTo(d, mWidth, src->mBits.get(), s.mX, s.mY, s.mWidth, s.mHeight);
+        else
+            BlitNormalRows(d, mWidth, source, start, src->mWidth, s.mWidth, s.mHeight, fast, color);
     } else {
         GetBits();
     }

@@ -8,6 +8,7 @@
 
 #include "framework/graphics/add_contribution.h"
 #include "framework/graphics/blend_rows.h"
+#include "support/pixel_pattern_rows.h"
 
 using Wren::AddContribution;
 using Wren::BlendRows::AddKind;
@@ -39,32 +40,27 @@ std::uint32_t AddRunsPixel(char kind, std::uint32_t i)
 
 std::vector<std::uint32_t> AddRunsPicture(const std::vector<AddRunsRow>& rows)
 {
-    std::vector<std::uint32_t> px;
-    for (const AddRunsRow& row : rows) {
-        const std::size_t start = px.size();
-        for (std::size_t at = 0; at < row.pattern.size();) {
-            const char kind = row.pattern[at];
-            std::size_t used = 0;
-            const int count = std::stoi(row.pattern.substr(at + 1), &used);
-            for (int k = 0; k < count; ++k)
-                px.push_back(AddRunsPixel(kind, static_cast<std::uint32_t>(px.size())));
-            at += 1 + used;
-        }
-        EXPECT_EQ(px.size() - start, static_cast<std::size_t>(kAddRunsWidth)) << row.pattern;
-        px.resize(start + kAddRunsWidth);
-    }
-    return px;
+    std::vector<std::string> patterns;
+    for (const AddRunsRow& row : rows)
+        patterns.push_back(row.pattern);
+    return testsupport::PixelPatternPicture(patterns, kAddRunsWidth, AddRunsPixel);
 }
 
+// The stretch of zero words these tests leave out: small, so that a narrow picture holds gaps on
+// both sides of it.
+constexpr int kAddRunsGap = 16;
+
 // Rows with runs at the start and the end, a transparent row, gaps just below and at the length
-// that is skipped, zero contributions of pixels that are not transparent, many short runs.
+// that is skipped (between runs and at the row's ends), zero contributions of pixels that are not
+// transparent, many short runs.
 const std::vector<AddRunsRow>& AddRunsRows()
 {
     static const std::vector<AddRunsRow> rows = {
         {"o5.51t5", {{0, 5}, {56, 61}}},
         {".61", {}},
         {"t1.15o1.16t28", {{0, 17}, {33, 61}}},
-        {".3z10o40z8", {{13, 53}}},
+        {".3z10o40z8", {{0, 61}}},
+        {".16o29z16", {{16, 45}}},
         {"o61", {{0, 61}}},
         {"t3.17o3.17t3.17o1", {{0, 3}, {20, 23}, {40, 43}, {60, 61}}},
         {".61", {}},
@@ -85,7 +81,7 @@ TEST(AddContribution, RunsLeaveOutZeroWordsAtTheEndsAndLongGaps)
 {
     const std::vector<AddRunsRow>& rows = AddRunsRows();
     const std::vector<std::uint32_t> px = AddRunsPicture(rows);
-    const AddContribution kept(px.data(), kAddRunsWidth, static_cast<int>(rows.size()));
+    const AddContribution kept(px.data(), kAddRunsWidth, static_cast<int>(rows.size()), kAddRunsGap);
     std::vector<Wren::BlendRows::Run> want;
     for (const AddRunsRow& row : rows)
         want.insert(want.end(), row.runs.begin(), row.runs.end());
@@ -96,6 +92,27 @@ TEST(AddContribution, RunsLeaveOutZeroWordsAtTheEndsAndLongGaps)
     }
 }
 
+// By default a sprite's row, its soft edges and the transparent corners around its middle
+// included, is one run of the whole row; a wide transparent stretch is left out.
+TEST(AddContribution, ASpriteRowIsOneWholeRunByDefault)
+{
+    constexpr int width = 64 + 2 * AddContribution::kSkippedZeroWords;
+    std::vector<std::uint32_t> px;
+    for (int x = 0; x < width; ++x) // a narrow sprite row, then the same after a wide gap
+        px.push_back(AddRunsPixel(x < 20 || (x >= 40 && x < 40 + AddContribution::kSkippedZeroWords) ? '.' : 't',
+                                  static_cast<std::uint32_t>(x)));
+    for (int x = 0; x < width; ++x)
+        px.push_back(AddRunsPixel(x >= 24 && x < width - 24 ? 'o' : '.', static_cast<std::uint32_t>(x)));
+    const AddContribution kept(px.data(), width, 2);
+    ASSERT_EQ(kept.Runs().size(), 3u);
+    EXPECT_EQ(kept.Runs()[0].begin, 0);
+    EXPECT_EQ(kept.Runs()[0].end, 40);
+    EXPECT_EQ(kept.Runs()[1].begin, 40 + AddContribution::kSkippedZeroWords);
+    EXPECT_EQ(kept.Runs()[1].end, width);
+    EXPECT_EQ(kept.Runs()[2].begin, 0);
+    EXPECT_EQ(kept.Runs()[2].end, width);
+}
+
 // Every window of the picture (every left edge and width, so windows that start, end or lie inside
 // a run or a gap), on a few row bands, at each level: the whole destination, margins included,
 // holds the bytes of the scalar additive blit of the pixels.
@@ -104,7 +121,7 @@ TEST(AddContribution, EveryWindowAddsTheBytesOfTheScalarBlit)
     const std::vector<AddRunsRow>& rows = AddRunsRows();
     const int h = static_cast<int>(rows.size());
     const std::vector<std::uint32_t> px = AddRunsPicture(rows);
-    const AddContribution kept(px.data(), kAddRunsWidth, h);
+    const AddContribution kept(px.data(), kAddRunsWidth, h, kAddRunsGap);
     constexpr int margin = 3, pitch = kAddRunsWidth + 2 * margin;
     const std::vector<std::uint32_t> dest = AddRunsDest(static_cast<std::size_t>(pitch) * (h + 2));
     struct Band {

@@ -219,4 +219,32 @@ TEST(BlendRows, KeptAdditiveContributionsAddLikeTheSourceWithAlpha)
     }
 }
 
+// Each kind of row runs the SSE2 or AVX2 form by default (never the scalar reference, never one the
+// processor lacks), chosen once; a forced form replaces the choice for every kind, capped at what
+// the processor runs, and the default calls then give the scalar bytes at every form.
+TEST(BlendRows, RowsChosenPerKindAndForcedForms)
+{
+    using Wren::BlendRows::Rows;
+    for (Rows kind : Wren::BlendRows::kAllRows) {
+        const Level chosen = Wren::BlendRows::RowsLevel(kind);
+        EXPECT_GE(chosen, Level::Sse2) << Wren::BlendRows::RowsName(kind);
+        EXPECT_LE(chosen, Wren::BlendRows::BestLevel()) << Wren::BlendRows::RowsName(kind);
+        EXPECT_EQ(Wren::BlendRows::RowsLevel(kind), chosen) << Wren::BlendRows::RowsName(kind);
+    }
+    const Pairs p = AllPairs(false, 3);
+    std::vector<std::uint32_t> want = p.dest;
+    Wren::BlendRows::OverAlpha(want.data(), p.src.data(), static_cast<int>(want.size()), Level::Scalar);
+    for (Level forced : {Level::Scalar, Level::Sse2, Level::Avx2}) {
+        Wren::BlendRows::ForceLevel(forced);
+        const Level expected = forced > Wren::BlendRows::BestLevel() ? Wren::BlendRows::BestLevel() : forced;
+        for (Rows kind : Wren::BlendRows::kAllRows)
+            EXPECT_EQ(Wren::BlendRows::RowsLevel(kind), expected) << Wren::BlendRows::RowsName(kind);
+        std::vector<std::uint32_t> got = p.dest;
+        Wren::BlendRows::OverAlpha(got.data(), p.src.data(), static_cast<int>(got.size()));
+        EXPECT_EQ(got, want) << Wren::BlendRows::LevelName(forced);
+    }
+    Wren::BlendRows::ForceLevel(std::nullopt);
+    EXPECT_GE(Wren::BlendRows::RowsLevel(Rows::OverAlpha), Level::Sse2);
+}
+
 } // namespace
