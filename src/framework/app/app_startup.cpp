@@ -471,6 +471,10 @@ void WrenAppBase::CreateMainWindow()
     params.title = Utf8(mTitle);
     params.width = mScreenWidth;
     params.height = mScreenHeight;
+    // The display presents through the device's renderer once the first pictures are shown: a
+    // window made for it keeps its system window then, where SDL would replace it (the picture gone
+    // black, the window's id lost, a window manager's frame closed and opened again).
+    params.for_device = true;
     if (mDemo.playing || mWindowed) {
         // The windowed form. The frame is added by the window system, so
         //    the outer size is taken as the client size.

@@ -381,6 +381,7 @@ bool DDInterface::RunDeferred3DTest()
     params.width = 100;
     params.height = 100;
     params.visible = false;
+    params.for_device = true;
     platform::window::Handle testWindow = platform::window::create(params);
     const bool ran = Run3DTest(testWindow);
     platform::window::destroy(testWindow);
