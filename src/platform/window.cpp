@@ -122,8 +122,8 @@ bool video_init()
     if (!start)
         start = [] { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; };
     // A window's own surface is the X server's shared memory, not a texture of an OpenGL renderer
-    // that SDL would make for it: the software drawing then loads no OpenGL (a tenth of a second
-    // and more before the first picture).
+    // that SDL would make for it: the software drawing then opens no OpenGL context (a tenth of a
+    // second and more before the first picture).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The X11 driver reports "x11 not available" whenever its connection to the display is
     // refused, and a display refuses connections for a moment while it is starting or too busy to
