@@ -6,13 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/window.h"
-#include "support/scoped_env.h"
+#include "platform/fs.h"
+#include "support/child_process.h"
 #include "support/virtual_display.h"
 
 namespace {
@@ -36,17 +38,33 @@ void device_window_present(win::Handle window, pd::PresenterKind kind)
         << pd::last_error();
 }
 
+constexpr const char* kDeviceWindowChild = "GLOAM_DEVICE_WINDOW_CHILD";
+
 class DeviceWindowUnderX : public ::testing::TestWithParam<DeviceWindowCase> {};
 
 TEST_P(DeviceWindowUnderX, MovingFromTheProcessorsRendererToTheDevicesKeepsTheWindowOnlyWhenMadeForIt)
 {
-    if (!testsupport::VirtualDisplay::available())
-        GTEST_SKIP() << "Xvfb is not installed";
-    testsupport::VirtualDisplay display;
-    ASSERT_TRUE(display.started()) << "Xvfb did not start";
-    testsupport::ScopedEnv display_name("DISPLAY", display.name());
-    testsupport::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+    if (std::getenv(kDeviceWindowChild) == nullptr) {
+        // The case runs in a child on a virtual display of its own: the X and OpenGL libraries keep
+        // allocations to the end of the process, which the leak check would count against the test.
+        if (!testsupport::VirtualDisplay::available())
+            GTEST_SKIP() << "Xvfb is not installed";
+        testsupport::VirtualDisplay display;
+        ASSERT_TRUE(display.started()) << "Xvfb did not start";
+        const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+        const testsupport::ChildResult child = testsupport::run_child(
+            platform::fs::program_path(),
+            {std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name()},
+            {std::string(kDeviceWindowChild) + "=1", "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+             "ASAN_OPTIONS=detect_leaks=0"},
+            120);
+        ASSERT_TRUE(child.started);
+        EXPECT_TRUE(child.exited) << "ended by signal " << child.signal << (child.stopped ? " (hung)" : "");
+        EXPECT_EQ(child.exit_code, 0) << "the case failed in its child; its output is above";
+        return;
+    }
     ASSERT_TRUE(win::video_init()) << win::last_video_error();
+    ASSERT_EQ(win::video_driver(), "x11");
 
     win::CreateParams params;
     params.title = "device window";
@@ -86,6 +104,10 @@ TEST(DeviceWindowHeadless, AWindowForTheDeviceIsMadeWithoutOpenGlWhereTheDriverH
 {
     // ctest runs the tests on SDL's dummy driver, which offers no OpenGL.
     ASSERT_TRUE(win::video_init()) << win::last_video_error();
+    if (win::video_driver() != "dummy") {
+        win::video_quit();
+        GTEST_SKIP() << "runs on SDL's dummy video driver only";
+    }
     win::CreateParams params;
     params.width = 32;
     params.height = 24;
