@@ -459,10 +459,11 @@ std::int32_t WrenAppBase::HandleInstanceMessage(std::uint32_t wParam, std::int32
 
 void WrenAppBase::CreateMainWindow()
 {
-    // A new screen mode replaces the window.
-    if (mMainWindow != nullptr) {
-        win::set_user_data(mMainWindow, nullptr);
-        win::destroy(mMainWindow);
+    // A new screen mode replaces the window. The old one goes once the new one is made: with the
+    // last window made for the device SDL unloads OpenGL, which the new one would load again.
+    win::Handle replaced = mMainWindow;
+    if (replaced != nullptr) {
+        win::set_user_data(replaced, nullptr);
         mMainWindow = nullptr;
         mWidgetManager->SetScreenImage(nullptr);
     }
@@ -501,6 +502,7 @@ void WrenAppBase::CreateMainWindow()
         mMainWindow = win::create(params);
         mWindowedNow = false;
     }
+    win::destroy(replaced);
     if (mMainWindow == nullptr) {
         ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
                         WidenString(win::last_video_error()));
