@@ -128,8 +128,8 @@ struct Presenter; // opaque
 
 // Which renderer presents. `device`: the window's device (OpenGL where there
 // is one) with vsync, which the 3-D drawing shares; `processor`: SDL's
-// software renderer on the window's own surface, which loads no OpenGL and
-// has no vsync (the loop paces itself).
+// software renderer on the window's own surface, which opens no OpenGL
+// context and has no vsync (the loop paces itself).
 enum class PresenterKind { device, processor };
 
 // For a real window of the video services: a renderer of the kind asked for

@@ -280,6 +280,7 @@ void translate(State& s, const SDL_Event& e, Emit&& emit)
         case SDL_WINDOWEVENT_CLOSE: emit(w, WM_CLOSE, 0, 0); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: emit(w, WM_ACTIVATEAPP, 1, 0); break;
         case SDL_WINDOWEVENT_FOCUS_LOST: emit(w, WM_ACTIVATEAPP, 0, 0); break;
+        case SDL_WINDOWEVENT_HIDDEN: ++w->hidden; break;
         case SDL_WINDOWEVENT_MINIMIZED: emit(w, WM_SIZE, SIZE_MINIMIZED, 0); break;
         case SDL_WINDOWEVENT_MAXIMIZED: {
             int cw = 0, ch = 0;

@@ -80,13 +80,16 @@ namespace {
 
 detail::Window* get(Handle window) { return detail::alive(window) ? static_cast<detail::Window*>(window) : nullptr; }
 
-SDL_Window* sdl_of(Handle window)
+} // namespace
+
+namespace detail {
+
+SDL_Window* sdl_of(const void* handle)
 {
-    detail::Window* w = get(window);
-    return w != nullptr ? w->sdl : nullptr;
+    return alive(handle) ? static_cast<const Window*>(handle)->sdl : nullptr;
 }
 
-} // namespace
+} // namespace detail
 
 namespace {
 
@@ -119,8 +122,8 @@ bool video_init()
     if (!start)
         start = [] { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; };
     // A window's own surface is the X server's shared memory, not a texture of an OpenGL renderer
-    // that SDL would make for it: the software drawing then loads no OpenGL (a tenth of a second
-    // and more before the first picture).
+    // that SDL would make for it: the software drawing then opens no OpenGL context (a tenth of a
+    // second and more before the first picture).
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The X11 driver reports "x11 not available" whenever its connection to the display is
     // refused, and a display refuses connections for a moment while it is starting or too busy to
@@ -172,7 +175,13 @@ Handle create(const CreateParams& params)
             height = desktop.h;
         }
     }
-    SDL_Window* sdl = SDL_CreateWindow(params.title.c_str(), x, y, width, height, flags);
+    SDL_Window* sdl = nullptr;
+    if (params.for_device)
+        sdl = SDL_CreateWindow(params.title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    // Without OpenGL (a driver that has none, a library that does not load) the window is made as it
+    // can be; the device's renderer then remakes it or falls back to software.
+    if (sdl == nullptr)
+        sdl = SDL_CreateWindow(params.title.c_str(), x, y, width, height, flags);
     if (sdl == nullptr)
         return nullptr;
     auto* w = new detail::Window;
@@ -204,6 +213,18 @@ void destroy(Handle window)
     delete w;
 }
 
+bool made_for_device(Handle window)
+{
+    SDL_Window* sdl = detail::sdl_of(window);
+    return sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL) != 0;
+}
+
+int times_hidden(Handle window)
+{
+    detail::Window* w = get(window);
+    return w != nullptr ? w->hidden : 0;
+}
+
 bool is_invisible(Handle window)
 {
     detail::Window* w = get(window);
@@ -224,13 +245,13 @@ void* user_data(Handle window)
 
 void set_title(Handle window, const std::string& title_utf8)
 {
-    if (SDL_Window* sdl = sdl_of(window))
+    if (SDL_Window* sdl = detail::sdl_of(window))
         SDL_SetWindowTitle(sdl, title_utf8.c_str());
 }
 
 bool set_icon(Handle window, const std::uint32_t* argb, int width, int height)
 {
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     if (sdl == nullptr || argb == nullptr || width <= 0 || height <= 0)
         return false;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), width, height, 32,
@@ -244,7 +265,7 @@ bool set_icon(Handle window, const std::uint32_t* argb, int width, int height)
 
 std::string title(Handle window)
 {
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     return sdl != nullptr ? SDL_GetWindowTitle(sdl) : "";
 }
 
@@ -276,37 +297,37 @@ bool is_shown(Handle window)
 
 void raise(Handle window)
 {
-    if (SDL_Window* sdl = sdl_of(window))
+    if (SDL_Window* sdl = detail::sdl_of(window))
         SDL_RaiseWindow(sdl);
 }
 
 void minimize(Handle window)
 {
-    if (SDL_Window* sdl = sdl_of(window))
+    if (SDL_Window* sdl = detail::sdl_of(window))
         SDL_MinimizeWindow(sdl);
 }
 
 void restore(Handle window)
 {
-    if (SDL_Window* sdl = sdl_of(window))
+    if (SDL_Window* sdl = detail::sdl_of(window))
         SDL_RestoreWindow(sdl);
 }
 
 bool is_minimized(Handle window)
 {
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     return sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }
 
 void move(Handle window, int x, int y)
 {
-    if (SDL_Window* sdl = sdl_of(window))
+    if (SDL_Window* sdl = detail::sdl_of(window))
         SDL_SetWindowPosition(sdl, x, y);
 }
 
 bool position(Handle window, int& x, int& y)
 {
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     if (sdl == nullptr)
         return false;
     SDL_GetWindowPosition(sdl, &x, &y);
@@ -315,7 +336,7 @@ bool position(Handle window, int& x, int& y)
 
 bool client_size(Handle window, int& width, int& height)
 {
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     if (sdl == nullptr)
         return false;
     SDL_GetWindowSize(sdl, &width, &height);
@@ -324,14 +345,14 @@ bool client_size(Handle window, int& width, int& height)
 
 void set_client_size(Handle window, int width, int height)
 {
-    if (SDL_Window* sdl = sdl_of(window))
+    if (SDL_Window* sdl = detail::sdl_of(window))
         SDL_SetWindowSize(sdl, width > 0 ? width : 1, height > 0 ? height : 1);
 }
 
 Bounds frame_size(Handle window)
 {
     Bounds b;
-    if (SDL_Window* sdl = sdl_of(window)) {
+    if (SDL_Window* sdl = detail::sdl_of(window)) {
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0)
             b = Bounds{left, top, right, bottom};
@@ -341,7 +362,7 @@ Bounds frame_size(Handle window)
 
 bool has_input_focus(Handle window)
 {
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     return sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
 
@@ -377,7 +398,7 @@ int desktop_depth()
 bool pointer_position(Handle window, int& x, int& y)
 {
     x = y = 0;
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     if (sdl == nullptr)
         return false;
     int gx = 0, gy = 0, wx = 0, wy = 0;
@@ -394,7 +415,7 @@ bool pointer_position(Handle window, int& x, int& y)
 
 bool pointer_over(Handle window)
 {
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     return sdl != nullptr && SDL_GetMouseFocus() == sdl;
 }
 
@@ -406,7 +427,7 @@ void capture_pointer(bool on)
 
 void clear(Handle window)
 {
-    SDL_Window* sdl = sdl_of(window);
+    SDL_Window* sdl = detail::sdl_of(window);
     if (sdl == nullptr)
         return;
     SDL_Surface* surface = SDL_GetWindowSurface(sdl);

@@ -51,6 +51,13 @@ struct CreateParams {
     int height = 0;
     bool full_screen = false; // covering the desktop in its own mode (no mode switch)
     bool visible = false;     // shown at once (otherwise show() later)
+    // Made for the device's renderer (OpenGL where the system has one; platform/display.h and
+    // platform/render_device.h): such a renderer opened on the window later keeps its system window.
+    // A window made without it is destroyed and made again by SDL when that renderer opens (under
+    // X11 a new X window, unmapped in between), so a window that will ever present through the
+    // device asks for this. It loads the OpenGL library as the window is made; where that cannot be
+    // had the window is made without it.
+    bool for_device = false;
 };
 
 // Creates a real window (the video services must have been started). Null on
@@ -58,6 +65,14 @@ struct CreateParams {
 Handle create(const CreateParams& params);
 // Creates an invisible window: no system window, only a handle with user data.
 Handle create_invisible();
+// The system's own id of the window: the X window under X11 (SDL_GetWindowWMInfo); 0 for an
+// invisible window, a null one, or a video driver that has no such id (the dummy driver).
+std::uint64_t system_id(Handle window);
+// Whether the window was made for the device's renderer (see CreateParams::for_device) and got it.
+bool made_for_device(Handle window);
+// How often the system window was hidden (unmapped) since it was made, as far as its events have
+// been pumped (platform/events.h): by hide(), or by SDL when it made the system window again.
+int times_hidden(Handle window);
 // Destroys either kind; its posted messages and timers are dropped. Null is ignored.
 void destroy(Handle window);
 bool is_invisible(Handle window);

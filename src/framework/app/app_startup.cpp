@@ -499,10 +499,11 @@ std::int32_t WrenAppBase::HandleInstanceMessage(std::uint32_t wParam, std::int32
 
 void WrenAppBase::CreateMainWindow()
 {
-    // A new screen mode replaces the window.
-    if (mMainWindow != nullptr) {
-        win::set_user_data(mMainWindow, nullptr);
-        win::destroy(mMainWindow);
+    // A new screen mode replaces the window. The old one goes once the new one is made: with the
+    // last window made for the device SDL unloads OpenGL, which the new one would load again.
+    win::Handle replaced = mMainWindow;
+    if (replaced != nullptr) {
+        win::set_user_data(replaced, nullptr);
         mMainWindow = nullptr;
         mWidgetManager->SetScreenImage(nullptr);
     }
@@ -511,6 +512,10 @@ void WrenAppBase::CreateMainWindow()
     params.title = Utf8(mTitle);
     params.width = mScreenWidth;
     params.height = mScreenHeight;
+    // The display presents through the device's renderer once the first pictures are shown: a
+    // window made for it keeps its system window then, where SDL would replace it (the picture gone
+    // black, the window's id lost, a window manager's frame closed and opened again).
+    params.for_device = true;
     if (mDemo.playing || mWindowed) {
         // The windowed form. The frame is added by the window system, so
         //    the outer size is taken as the client size.
@@ -537,6 +542,7 @@ void WrenAppBase::CreateMainWindow()
         mMainWindow = win::create(params);
         mWindowedNow = false;
     }
+    win::destroy(replaced);
     if (mMainWindow == nullptr) {
         ShowFatalErrorW(GetStringOr("FAILED_INIT_DIRECTDRAW", L"Failed to initialize DirectDraw: ") +
                         WidenString(win::last_video_error()));

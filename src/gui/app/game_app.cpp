@@ -209,6 +209,36 @@ void GameApp::Init()
     m_->start_pending = true;
 }
 
+namespace {
+
+// The player's screen choice as the user settings hold it; full screen in 2-D where they cannot be read.
+struct ScreenChoice {
+    bool full_screen = true;
+    bool accelerated = false;
+};
+
+ScreenChoice stored_screen_choice()
+{
+    ScreenChoice choice;
+    try {
+        choice.full_screen = ravel::wren::user_config().get<bool>("screen/@full_screen", true);
+        choice.accelerated = ravel::wren::user_config().get<bool>("screen/@acceleration_3d", false);
+    } catch (const std::exception&) {
+    }
+    return choice;
+}
+
+} // namespace
+
+void GameApp::PreCreateWindow()
+{
+    ravel::wren::App::PreCreateWindow();
+    // The window is made in the player's mode at once. Made in the other, it was replaced by the
+    // settings applied right after: a second window, with OpenGL loaded for each, before the first
+    // picture.
+    mWindowed = !stored_screen_choice().full_screen;
+}
+
 void GameApp::apply_screen_choice()
 {
     // The capability test waits for the first picture, which is drawn in 2-D: its outcome and
@@ -216,13 +246,8 @@ void GameApp::apply_screen_choice()
     const bool test_waits = mDisplay && mDisplay->mDefer3DTest;
     if (!test_waits && !ravel::wren::is_3d_recommended())
         acceleration_3d_setting.set(false);
-    bool full_screen = true, accelerated = false;
-    try {
-        full_screen = ravel::wren::user_config().get<bool>("screen/@full_screen", true);
-        accelerated = ravel::wren::user_config().get<bool>("screen/@acceleration_3d", false);
-    } catch (const std::exception&) {
-    }
-    ravel::wren::switch_screen_mode(!full_screen, accelerated && !test_waits);
+    const ScreenChoice choice = stored_screen_choice();
+    ravel::wren::switch_screen_mode(!choice.full_screen, choice.accelerated && !test_waits);
 }
 
 void GameApp::Deferred3DTestDone(bool) { apply_screen_choice(); }

@@ -55,6 +55,8 @@ public:
     // save folders and beside the settings file), and the players' file is read (a damaged one is
     // set aside and its copy put back: writes).
     void PreInit() override;
+    // The window's mode from the user settings, read by then.
+    void PreCreateWindow() override;
     void GotFocus() override;
     void LostFocus() override;
     void Redraw(const Wren::Rect* rect) override;

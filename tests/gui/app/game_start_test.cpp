@@ -275,6 +275,51 @@ TEST_F(GameStartTest, TheFirstLogoFrameComesBeforeTheCatalogueAndTheOtherLogos)
     gui::delete_logo_screen();
 }
 
+// The game, counting the main windows it makes.
+class WindowCountingGame : public WatchedGame {
+public:
+    int windows_made = 0;
+    void CreateMainWindow() override
+    {
+        ++windows_made;
+        WatchedGame::CreateMainWindow();
+    }
+};
+
+// A new user's start with full screen on or off in the installation's settings.
+class StoredScreenModeStart : public GameStartTest, public ::testing::WithParamInterface<bool> {};
+
+// The main window is made once, in the mode the settings hold, and kept through the first frames
+// and the capability test after them: a window made in the other mode and replaced at once cost a
+// start a second window (and the OpenGL library loaded for each) before its first picture.
+TEST_P(StoredScreenModeStart, TheMainWindowIsMadeOnceInTheStoredMode)
+{
+    const bool full_screen = GetParam();
+    installed_screen_mode(full_screen);
+    auto game = start_game<WindowCountingGame>();
+    EXPECT_EQ(game->windows_made, 1);
+    EXPECT_EQ(game->mWindowedNow, !full_screen);
+    int frames_after_test = 0;
+    game->after_update = [&](WatchedGame& g) {
+        if (g.mDisplay->mDefer3DTest || !g.mDisplay->mInitialised)
+            return;
+        g.after_next_draw = [&](WatchedGame&) { ++frames_after_test; };
+        if (frames_after_test >= 2)
+            g.quit();
+    };
+    game->RunMainLoop();
+    EXPECT_GE(frames_after_test, 2);
+    EXPECT_EQ(game->windows_made, 1);
+    EXPECT_EQ(game->mWindowedNow, !full_screen);
+    game.reset();
+    gui::delete_logo_screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(FullScreenOrWindowed, StoredScreenModeStart, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "FullScreen" : "Windowed";
+                         });
+
 TEST_F(GameStartTest, WithoutAutomaticClosingAClickOnContinueOpensTheMenu)
 {
     auto game = start([] {

@@ -11,8 +11,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,21 +82,6 @@ protected:
         EXPECT_TRUE(ImageLib::WritePNGImage(path.string(), image)) << path;
         image.bits = nullptr; // not the image's own
     }
-    // Turns full screen on in the installation's default settings, which a new user starts with.
-    void full_screen_from_the_first_start()
-    {
-        const fs::path file = data / "config" / "config_user.cfg.xml";
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        in.close();
-        std::string settings = text.str();
-        const std::string off = "full_screen=\"false\"";
-        const std::size_t at = settings.find(off);
-        ASSERT_NE(at, std::string::npos) << settings;
-        settings.replace(at, off.size(), "full_screen=\"true\"");
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << settings;
-    }
 };
 
 TEST_F(FullScreenUnderX, ANewUserReachesTheFirstLevelByClicksWithTheWholePictureShown)
@@ -121,7 +104,7 @@ TEST_F(FullScreenUnderX, ANewUserReachesTheFirstLevelByClicksWithTheWholePicture
         return;
     }
 
-    full_screen_from_the_first_start();
+    installed_screen_mode(true);
     logic::seed_games(1);
     auto game = start();
     game->update_limit = 20000;

@@ -70,6 +70,19 @@ protected:
         testsupport::write_file(config, text);
     }
 
+    // The screen mode of the installation's default settings, which a new user starts with.
+    void installed_screen_mode(bool full_screen)
+    {
+        const std::filesystem::path config = data / "config" / "config_user.cfg.xml";
+        std::string text = testsupport::read_file(config);
+        const std::string from = full_screen ? "full_screen=\"false\"" : "full_screen=\"true\"";
+        const std::string to = full_screen ? "full_screen=\"true\"" : "full_screen=\"false\"";
+        if (const std::size_t at = text.find(from); at != std::string::npos)
+            text.replace(at, from.size(), to);
+        ASSERT_NE(text.find(to), std::string::npos) << text;
+        testsupport::write_file(config, text);
+    }
+
     // A game made and started in the data copy; `configure` runs after Init, before the loop.
     template <class Game>
     std::unique_ptr<Game> start_game(const std::function<void()>& configure = {})

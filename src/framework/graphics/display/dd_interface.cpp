@@ -247,9 +247,10 @@ std::int32_t DDInterface::Init(WindowHandle window, bool windowed)
         mLastError = "DirectDrawCreate: no window to present in";
         return RESULT_DD_CREATE_FAIL;
     }
-    // While the test waits, frames are presented by the processor's renderer, which loads no
-    // OpenGL; afterwards by the device's, which costs less a frame (measured under Xvfb: 21 against
-    // 36 ms of a core for a full-screen frame of a level).
+    // While the test waits, frames are presented by the processor's renderer, which opens no OpenGL
+    // context (the window has only loaded the library); afterwards by the device's, on the same
+    // window, which costs less a frame (measured under Xvfb: 21 against 36 ms of a core for a
+    // full-screen frame of a level).
     mProcessorPresenter = mDefer3DTest;
     mPresenter.reset(pd::open_presenter(window, mWidth, mHeight, mPrimaryFormat,
                                         mProcessorPresenter ? pd::PresenterKind::processor
@@ -381,6 +382,7 @@ bool DDInterface::RunDeferred3DTest()
     params.width = 100;
     params.height = 100;
     params.visible = false;
+    params.for_device = true;
     platform::window::Handle testWindow = platform::window::create(params);
     const bool ran = Run3DTest(testWindow);
     platform::window::destroy(testWindow);

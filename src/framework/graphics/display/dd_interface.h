@@ -133,8 +133,8 @@ public:
     // test's outcome applies to mUse3D; the display is not set up again (the
     // application does that when mUse3D came out on). False when no test was
     // deferred. Frames presented while the test waits go through the
-    // processor's renderer (mProcessorPresenter), so that they need no OpenGL;
-    // the next Init returns to the device's.
+    // processor's renderer (mProcessorPresenter), so that they need no OpenGL
+    // context; the next Init returns to the device's, on the same window.
     bool RunDeferred3DTest();
 
     // Conversion of 32-bit ARGB to the screen format with the tables, and the
