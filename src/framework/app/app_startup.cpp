@@ -345,6 +345,7 @@ void WrenAppBase::TakeSingleInstanceLock()
     std::string refused = "there is no user data folder";
     lock::Lock* saves_lock = nullptr;
     lock::Result at_saves = lock::Result::failed;
+    lock::Place kept; // the saves' own lock file, kept while this start runs
     if (!folder.empty()) {
         const lock::Place saves = lock::folder_place(folder, name);
         if (saves.lock_file == session.lock_file) {
@@ -354,6 +355,7 @@ void WrenAppBase::TakeSingleInstanceLock()
         } else {
             at_saves = lock::acquire(saves, saves_lock);
             refused = lock::last_failure();
+            kept = saves;
         }
         if (at_saves == lock::Result::already_running) {
             // A start of another session runs on these saves: this one leaves and holds nothing.
@@ -366,9 +368,9 @@ void WrenAppBase::TakeSingleInstanceLock()
     mInstanceMutex = session_lock;
     mSavesMutex = saves_lock;
     mSavesUnguarded = at_saves == lock::Result::failed;
-    if (!folder.empty() && lock::folder_place(folder, name).lock_file != session.lock_file) {
+    if (!kept.lock_file.empty()) {
         // Held on (or tried again) as long as this start runs, and before each save first.
-        mSavesPlace = lock::folder_place(folder, name);
+        mSavesPlace = kept;
         mSavesLockBeforeSave = std::make_unique<SavesLockBeforeSave>(*this);
         ravel::set_before_save(mSavesLockBeforeSave.get());
     }
