@@ -305,7 +305,7 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
         else if (c.first_refused)
             fs::create_directories(saves_lock);
         testsupport::ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
-        auto runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", (root / c.first_run).string());
+        testsupport::ScopedEnv runtime("XDG_RUNTIME_DIR", (root / c.first_run).string());
         HeadlessApp running;
         running.mCompanyName = "Co";
         running.mProductName = "ShareApp";
@@ -337,12 +337,14 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
-        runtime.reset();
-        runtime = std::make_unique<testsupport::ScopedEnv>("XDG_RUNTIME_DIR", (root / c.second_run).string());
+        // The second start's runtime folder is set in its own process: here the running instance's
+        // threads (SDL's among them) read the environment while this one would change it.
+        const std::string second_run = (root / c.second_run).string();
         const ForkedDeathTests forked;
         EXPECT_EXIT(
             {
                 ForkedDeathTests::end_without_leak_check();
+                ::setenv("XDG_RUNTIME_DIR", second_run.c_str(), 1);
                 platform::message_box::set_responder([&](const platform::message_box::Request&) {
                     std::fprintf(stderr, "box shown %s the running one came to the front\n",
                                  fs::exists(raised) ? "after" : "before");
