@@ -55,7 +55,7 @@ bool wait_within(pid_t pid, int limit_seconds, int& status)
 
 // Starts the child, in a process group of its own when asked; its id, or -1.
 int spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-          const std::string& folder, bool own_group)
+          const std::string& folder, bool own_group, int kept_fd = -1)
 {
     std::vector<std::string> argv_store;
     argv_store.push_back(program);
@@ -86,6 +86,9 @@ int spawn(const std::string& program, const std::vector<std::string>& args, cons
     posix_spawn_file_actions_init(&actions);
     if (!folder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    // A descriptor duplicated onto itself loses its close-on-exec mark in the child only.
+    if (kept_fd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, kept_fd, kept_fd);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     if (own_group) {
@@ -102,9 +105,9 @@ int spawn(const std::string& program, const std::vector<std::string>& args, cons
 } // namespace
 
 int start_child(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
-                const std::string& folder)
+                const std::string& folder, int kept_fd)
 {
-    return spawn(program, args, env, folder, false);
+    return spawn(program, args, env, folder, false, kept_fd);
 }
 
 ChildResult wait_child(int pid)

@@ -22,9 +22,10 @@ ChildResult run_child(const std::string& program, const std::vector<std::string>
                       const std::vector<std::string>& env = {}, int limit_seconds = 0);
 
 // The same without waiting, in `folder` (the current folder when empty): the child's process id,
-// or -1 when it could not be started.
+// or -1 when it could not be started. A descriptor given as `kept_fd` stays open in the child under
+// the same number, even when it is marked close-on-exec here (for a pipe the child reports on).
 int start_child(const std::string& program, const std::vector<std::string>& args,
-                const std::vector<std::string>& env = {}, const std::string& folder = {});
+                const std::vector<std::string>& env = {}, const std::string& folder = {}, int kept_fd = -1);
 // Waits for a child started by start_child.
 ChildResult wait_child(int pid);
 // Whether the child has ended (it is then reaped, and `result` tells how); false while it runs.

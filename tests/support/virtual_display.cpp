@@ -1,11 +1,12 @@
 #include "virtual_display.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <filesystem>
-#include <thread>
 
 #include "child_process.h"
 
@@ -15,11 +16,31 @@ namespace {
 
 constexpr const char* xvfb = "/usr/bin/Xvfb";
 
-bool taken(int n)
+// Reads the display number the server writes once it accepts connections; empty when it ended
+// first or said nothing within the limit.
+std::string display_number_from(int fd, int pid)
 {
-    std::error_code ec;
-    return std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock", ec) ||
-           std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n), ec);
+    std::string text;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < limit) {
+        pollfd ready{fd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 100);
+        if (polled < 0 && errno != EINTR)
+            return {};
+        if (polled > 0) {
+            char part[16];
+            const ssize_t got = ::read(fd, part, sizeof part);
+            if (got <= 0)
+                return {}; // the server ended without a number
+            text.append(part, static_cast<size_t>(got));
+            if (const size_t end = text.find('\n'); end != std::string::npos)
+                return text.substr(0, end);
+        }
+        ChildResult ended;
+        if (polled == 0 && child_ended(pid, ended))
+            return {};
+    }
+    return {};
 }
 
 } // namespace
@@ -30,35 +51,28 @@ VirtualDisplay::VirtualDisplay()
 {
     if (!available())
         return;
-    for (int n = 90; n < 400; ++n) {
-        if (taken(n))
-            continue;
-        const std::string name = ":" + std::to_string(n);
-        const int pid = start_child(xvfb, {name, "-nolisten", "tcp", "-screen", "0", "800x600x24"});
-        if (pid < 0)
-            return;
-        // Ready once its socket is there; a server that ends lost the number to another one.
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-        ChildResult ended;
-        bool ready = false;
-        for (int waited = 0; waited < 60000 && !ready; waited += 20) {
-            if (child_ended(pid, ended))
-                break;
-            std::error_code ec;
-            ready = std::filesystem::exists(socket, ec);
-            if (!ready)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (ready) {
-            pid_ = pid;
-            name_ = name;
-            return;
-        }
-        if (!ended.started) {
-            ::kill(pid, SIGKILL);
-            wait_child(pid);
-        }
+    // Xvfb picks a free number and writes it to the given descriptor when it is ready. Picking the
+    // number here instead (the first without a lock file) let two tests that started together pick
+    // the same one: the second server ended, and its test drew on the first test's server until
+    // that one was stopped under it.
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    const int pid = start_child(xvfb, {"-displayfd", std::to_string(ends[1]), "-nolisten", "tcp", "-screen", "0",
+                                       "800x600x24"},
+                                {}, {}, ends[1]);
+    ::close(ends[1]);
+    const std::string number = pid > 0 ? display_number_from(ends[0], pid) : std::string();
+    ::close(ends[0]);
+    if (pid <= 0)
+        return;
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+        ::kill(pid, SIGKILL);
+        wait_child(pid);
+        return;
     }
+    pid_ = pid;
+    name_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay()

@@ -11,8 +11,9 @@ public:
     // Whether Xvfb is installed; tests skip without it.
     static bool available();
 
-    // Starts Xvfb on the first free display number from 90 on and waits until it accepts
-    // connections (its socket exists); started() tells whether that worked.
+    // Starts Xvfb on a display number the server itself finds free and waits until it accepts
+    // connections; started() tells whether that worked. Tests that run at the same time each get
+    // their own server: the server takes its number when it binds its socket, which only one can.
     VirtualDisplay();
     // Ends the server.
     ~VirtualDisplay();
