@@ -106,6 +106,15 @@ std::function<bool()>& start_override()
 
 } // namespace
 
+bool video_driver_accepted(const std::string& driver, const std::string& asked)
+{
+    static constexpr const char* unseen[] = {"offscreen", "dummy", "evdev"};
+    for (const char* name : unseen)
+        if (driver == name)
+            return !asked.empty();
+    return true;
+}
+
 void set_video_start(std::function<bool()> start)
 {
     std::lock_guard<std::mutex> hold(start_mutex());
@@ -120,7 +129,25 @@ bool video_init()
         start = start_override();
     }
     if (!start)
-        start = [] { return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0; };
+        start = [] {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+                return false;
+            // With no driver named, SDL goes on to its next driver when the display refuses the
+            // connection, down to one that shows nothing: the game then ran to the end unseen (a
+            // busy display had refused its first connection). Such a driver counts as a refusal
+            // unless it was asked for by name.
+            const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+            if (asked == nullptr || *asked == '\0')
+                asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+            const char* driver = SDL_GetCurrentVideoDriver();
+            if (video_driver_accepted(driver != nullptr ? driver : "", asked != nullptr ? asked : ""))
+                return true;
+            const std::string name = driver != nullptr ? driver : "";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            SDL_SetError("no display could be opened (only SDL's \"%s\" video driver, which shows nothing, started)",
+                         name.c_str());
+            return false;
+        };
     // A window's own surface is the X server's shared memory, not a texture of an OpenGL renderer
     // that SDL would make for it: the software drawing then opens no OpenGL context (a tenth of a
     // second and more before the first picture).

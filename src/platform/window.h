@@ -32,9 +32,16 @@ struct Bounds {
 // needs its video_quit). False, with the reason in last_video_error(), when they
 // cannot be started.
 // A display that refuses the connection is tried again, video_start_attempts times in all,
-// waiting 0.1 s, 0.2 s, 0.4 s ... between the tries (about 3 s in all).
+// waiting 0.1 s, 0.2 s, 0.4 s ... between the tries (about 3 s in all). With no driver named, a
+// start that SDL carried on to a driver that shows nothing counts as refused, so that a game never
+// runs unseen.
 bool video_init();
 inline constexpr int video_start_attempts = 6;
+// Whether video services started on `driver` show what the game draws: SDL's drivers that show
+// nothing ("offscreen", "dummy", "evdev") only when a driver was asked for by name (`asked`, the
+// value of SDL_VIDEODRIVER; empty when none). video_init treats a start on a driver refused here as
+// a refused display.
+bool video_driver_accepted(const std::string& driver, const std::string& asked);
 // Replaces the start of the services by `start` (tests); an empty function restores it.
 void set_video_start(std::function<bool()> start);
 void video_quit();

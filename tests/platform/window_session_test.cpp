@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <utility>
@@ -23,6 +24,7 @@
 #include "platform/instance_lock.h"
 #include "platform/window.h"
 #include "platform/url.h"
+#include "support/child_process.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
@@ -353,6 +355,54 @@ TEST(VideoStartTest, ARefusedDisplayIsTriedAgainBeforeGivingUp)
         platform::window::set_video_start({});
         EXPECT_EQ(started, refusals < platform::window::video_start_attempts);
         EXPECT_EQ(tries, std::min(refusals + 1, platform::window::video_start_attempts));
+    }
+}
+
+// SDL's drivers that show nothing are taken only when a driver was named (the tests name "dummy").
+TEST(VideoStartTest, ADriverThatShowsNothingCountsOnlyWhenNamed)
+{
+    const struct {
+        const char* driver;
+        const char* asked;
+        bool accepted;
+    } cases[] = {
+        {"x11", "", true},          {"wayland", "", true},    {"kmsdrm", "", true},
+        {"offscreen", "", false},   {"dummy", "", false},     {"evdev", "", false},
+        {"dummy", "dummy", true},   {"offscreen", "offscreen", true}, {"x11", "x11", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::window::video_driver_accepted(c.driver, c.asked), c.accepted)
+            << c.driver << " asked as '" << c.asked << "'";
+}
+
+constexpr const char* kUnseenStartChild = "GLOAM_UNSEEN_START_CHILD";
+
+// No driver named and a display that never answers: the start fails after its tries, where SDL on
+// its own carried on to its offscreen driver and the game ran with no window anywhere.
+TEST(VideoStartTest, ADisplayThatNeverAnswersIsNotReplacedByOneThatShowsNothing)
+{
+    if (std::getenv(kUnseenStartChild) == nullptr) {
+        const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+        const testsupport::ChildResult child = testsupport::run_child(
+            platform::fs::program_path(),
+            {std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name()},
+            {std::string(kUnseenStartChild) + "=1", "DISPLAY=:65123", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+             "ASAN_OPTIONS=detect_leaks=0"},
+            60);
+        ASSERT_TRUE(child.started);
+        EXPECT_TRUE(child.exited) << "ended by signal " << child.signal << (child.stopped ? " (hung)" : "");
+        EXPECT_EQ(child.exit_code, 0) << "the case failed in its child; its output is above";
+        return;
+    }
+    const bool started = platform::window::video_init();
+    const std::string driver = platform::window::video_driver();
+    if (started) {
+        // A machine with a display of another kind (a console's) may start on it: that one shows.
+        for (const char* unseen : {"offscreen", "dummy", "evdev"})
+            EXPECT_NE(driver, unseen) << "started on a driver that shows nothing";
+        platform::window::video_quit();
+    } else {
+        EXPECT_NE(platform::window::last_video_error(), "");
     }
 }
 
