@@ -127,6 +127,10 @@ struct Place {
         fs::current_path(data);
         setenv("XDG_DATA_HOME", home.c_str(), 1);
         setenv("HOME", home.c_str(), 1);
+        // Without a display the run is headless on SDL's dummy driver: the game takes a driver that
+        // shows nothing only when it is named.
+        if (getenv("DISPLAY") == nullptr && getenv("WAYLAND_DISPLAY") == nullptr)
+            setenv("SDL_VIDEODRIVER", "dummy", 0);
         platform::settings::set_root_folder((root / "settings").string());
         platform::instance_lock::set_folder((root / "settings").string());
         Wren::SetAppDataFolder((root / "framework").string());
