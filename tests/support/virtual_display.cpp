@@ -17,8 +17,8 @@ namespace {
 constexpr const char* xvfb = "/usr/bin/Xvfb";
 
 // Reads the display number the server writes once it accepts connections; empty when it ended
-// first or said nothing within the limit.
-std::string display_number_from(int fd, int pid)
+// first (`reaped` tells whether its end was collected here) or said nothing within the limit.
+std::string display_number_from(int fd, int pid, bool& reaped)
 {
     std::string text;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -37,8 +37,10 @@ std::string display_number_from(int fd, int pid)
                 return text.substr(0, end);
         }
         ChildResult ended;
-        if (polled == 0 && child_ended(pid, ended))
+        if (polled == 0 && child_ended(pid, ended)) {
+            reaped = true;
             return {};
+        }
     }
     return {};
 }
@@ -62,13 +64,16 @@ VirtualDisplay::VirtualDisplay()
                                        "800x600x24"},
                                 {}, {}, ends[1]);
     ::close(ends[1]);
-    const std::string number = pid > 0 ? display_number_from(ends[0], pid) : std::string();
+    bool reaped = false;
+    const std::string number = pid > 0 ? display_number_from(ends[0], pid, reaped) : std::string();
     ::close(ends[0]);
     if (pid <= 0)
         return;
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-        ::kill(pid, SIGKILL);
-        wait_child(pid);
+        if (!reaped) {
+            ::kill(pid, SIGKILL);
+            wait_child(pid);
+        }
         return;
     }
     pid_ = pid;
