@@ -1,4 +1,5 @@
 #include "platform/message_box.h"
+#include "platform/window.h"
 
 #include <SDL.h>
 #include <fcntl.h>
@@ -48,7 +49,7 @@ Answer closing_answer(Buttons buttons)
 bool have_display()
 {
     const char* driver = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (SDL_strcasecmp(driver, "dummy") == 0 || SDL_strcasecmp(driver, "offscreen") == 0))
+    if (driver && window::driver_shows_nothing(driver))
         return false;
     return SDL_getenv("DISPLAY") != nullptr || SDL_getenv("WAYLAND_DISPLAY") != nullptr;
 }

@@ -106,13 +106,17 @@ std::function<bool()>& start_override()
 
 } // namespace
 
+bool driver_shows_nothing(const std::string& name)
+{
+    for (const char* unseen : {"offscreen", "dummy", "evdev"})
+        if (SDL_strcasecmp(name.c_str(), unseen) == 0)
+            return true;
+    return false;
+}
+
 bool video_driver_accepted(const std::string& driver, const std::string& asked)
 {
-    static constexpr const char* unseen[] = {"offscreen", "dummy", "evdev"};
-    for (const char* name : unseen)
-        if (driver == name)
-            return !asked.empty();
-    return true;
+    return !driver_shows_nothing(driver) || !asked.empty();
 }
 
 void set_video_start(std::function<bool()> start)
@@ -139,13 +143,13 @@ bool video_init()
             const char* asked = SDL_getenv("SDL_VIDEODRIVER");
             if (asked == nullptr || *asked == '\0')
                 asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-            const char* driver = SDL_GetCurrentVideoDriver();
-            if (video_driver_accepted(driver != nullptr ? driver : "", asked != nullptr ? asked : ""))
+            const char* current = SDL_GetCurrentVideoDriver();
+            const std::string driver = current != nullptr ? current : "";
+            if (video_driver_accepted(driver, asked != nullptr ? asked : ""))
                 return true;
-            const std::string name = driver != nullptr ? driver : "";
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
             SDL_SetError("no display could be opened (only SDL's \"%s\" video driver, which shows nothing, started)",
-                         name.c_str());
+                         driver.c_str());
             return false;
         };
     // A window's own surface is the X server's shared memory, not a texture of an OpenGL renderer

@@ -37,10 +37,11 @@ struct Bounds {
 // runs unseen.
 bool video_init();
 inline constexpr int video_start_attempts = 6;
-// Whether video services started on `driver` show what the game draws: SDL's drivers that show
-// nothing ("offscreen", "dummy", "evdev") only when a driver was asked for by name (`asked`, the
-// value of SDL_VIDEODRIVER; empty when none). video_init treats a start on a driver refused here as
-// a refused display.
+// Whether SDL's video driver `name` shows nothing: "offscreen", "dummy", "evdev" (any case).
+bool driver_shows_nothing(const std::string& name);
+// Whether video services started on `driver` show what the game draws: a driver that shows
+// nothing only when a driver was asked for by name (`asked`, the value of SDL_VIDEODRIVER; empty
+// when none). video_init treats a start on a driver refused here as a refused display.
 bool video_driver_accepted(const std::string& driver, const std::string& asked);
 // Replaces the start of the services by `start` (tests); an empty function restores it.
 void set_video_start(std::function<bool()> start);

@@ -13,8 +13,7 @@
 #include "platform/display.h"
 #include "platform/events.h"
 #include "platform/window.h"
-#include "platform/fs.h"
-#include "support/child_process.h"
+#include "support/this_test_in_child.h"
 #include "support/virtual_display.h"
 
 namespace {
@@ -51,16 +50,10 @@ TEST_P(DeviceWindowUnderX, MovingFromTheProcessorsRendererToTheDevicesKeepsTheWi
             GTEST_SKIP() << "Xvfb is not installed";
         testsupport::VirtualDisplay display;
         ASSERT_TRUE(display.started()) << "Xvfb did not start";
-        const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-        const testsupport::ChildResult child = testsupport::run_child(
-            platform::fs::program_path(),
-            {std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name()},
-            {std::string(kDeviceWindowChild) + "=1", "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
-             "ASAN_OPTIONS=detect_leaks=0"},
-            120);
-        ASSERT_TRUE(child.started);
-        EXPECT_TRUE(child.exited) << "ended by signal " << child.signal << (child.stopped ? " (hung)" : "");
-        EXPECT_EQ(child.exit_code, 0) << "the case failed in its child; its output is above";
+        testsupport::expect_this_test_passes_in_child({std::string(kDeviceWindowChild) + "=1",
+                                                       "DISPLAY=" + display.name(), "SDL_VIDEODRIVER=x11",
+                                                       "ASAN_OPTIONS=detect_leaks=0"},
+                                                      120);
         return;
     }
     ASSERT_TRUE(win::video_init()) << win::last_video_error();

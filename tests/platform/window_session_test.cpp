@@ -24,11 +24,11 @@
 #include "platform/instance_lock.h"
 #include "platform/window.h"
 #include "platform/url.h"
-#include "support/child_process.h"
 #include "support/files.h"
 #include "support/read_only_folder.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "support/this_test_in_child.h"
 
 namespace {
 
@@ -382,16 +382,10 @@ constexpr const char* kUnseenStartChild = "GLOAM_UNSEEN_START_CHILD";
 TEST(VideoStartTest, ADisplayThatNeverAnswersIsNotReplacedByOneThatShowsNothing)
 {
     if (std::getenv(kUnseenStartChild) == nullptr) {
-        const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
-        const testsupport::ChildResult child = testsupport::run_child(
-            platform::fs::program_path(),
-            {std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name()},
-            {std::string(kUnseenStartChild) + "=1", "DISPLAY=:65123", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-             "ASAN_OPTIONS=detect_leaks=0"},
-            60);
-        ASSERT_TRUE(child.started);
-        EXPECT_TRUE(child.exited) << "ended by signal " << child.signal << (child.stopped ? " (hung)" : "");
-        EXPECT_EQ(child.exit_code, 0) << "the case failed in its child; its output is above";
+        testsupport::expect_this_test_passes_in_child({std::string(kUnseenStartChild) + "=1", "DISPLAY=:65123",
+                                                       "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                                       "ASAN_OPTIONS=detect_leaks=0"},
+                                                      60);
         return;
     }
     const bool started = platform::window::video_init();

@@ -22,6 +22,7 @@
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/imagelib/image_lib.h"
 #include "framework/graphics/memory_image.h"
+#include "framework/graphics/over_runs.h"
 #include "framework/text/helpers.h"
 #include "framework/graphics/d3d/texture_data.h"
 #include "platform/fs.h"
@@ -47,6 +48,8 @@ ImageMemoryUse MeasureImageMemory(const MemoryImage& image)
         use.mNativeAlpha += static_cast<std::int64_t>(image.mAddContributions->Bytes());
     if (image.mRLAlphaData != nullptr)
         use.mRLAlpha = n;
+    if (image.mOverRuns != nullptr) // the run tables of over blits onto a destination with alpha
+        use.mRLAlpha += static_cast<std::int64_t>(image.mOverRuns->Bytes());
     if (image.mRLAdditiveData != nullptr)
         use.mRLAdditive = n;
     return use;
