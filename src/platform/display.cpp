@@ -240,6 +240,10 @@ struct Presenter {
     int width = 0;
     int height = 0;
     PixelFormat format;
+    // The processor's renderer scales and copies only between equal formats at speed: its texture
+    // then has the window's format, and a frame in another format is converted into it first.
+    Uint32 frame_format = SDL_PIXELFORMAT_UNKNOWN;
+    Uint32 texture_format = SDL_PIXELFORMAT_UNKNOWN;
 };
 
 namespace {
@@ -266,8 +270,8 @@ Presenter* open_presenter(window::Handle handle, int width, int height, const Pi
         error_text() = "no window, or an invalid size or pixel format";
         return nullptr;
     }
-    const Uint32 texture_format = sdl_format(format);
-    if (texture_format == SDL_PIXELFORMAT_UNKNOWN) {
+    const Uint32 frame_format = sdl_format(format);
+    if (frame_format == SDL_PIXELFORMAT_UNKNOWN) {
         error_text() = "pixel format unknown to SDL";
         return nullptr;
     }
@@ -282,6 +286,14 @@ Presenter* open_presenter(window::Handle handle, int width, int height, const Pi
         error_text() = SDL_GetError();
         return nullptr;
     }
+    // A 16-bit frame scaled onto a 32-bit window surface takes SDL's general per-pixel path, several
+    // times the cost of a conversion followed by a copy or scaling between equal formats.
+    Uint32 texture_format = frame_format;
+    SDL_RendererInfo info{};
+    const Uint32 window_format = SDL_GetWindowPixelFormat(sdl);
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+        window_format != frame_format && SDL_BYTESPERPIXEL(window_format) == 4 && !SDL_ISPIXELFORMAT_ALPHA(window_format))
+        texture_format = window_format;
     SDL_Texture* texture = SDL_CreateTexture(renderer, texture_format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (texture == nullptr) {
         error_text() = SDL_GetError();
@@ -294,6 +306,8 @@ Presenter* open_presenter(window::Handle handle, int width, int height, const Pi
     p->width = width;
     p->height = height;
     p->format = format;
+    p->frame_format = frame_format;
+    p->texture_format = texture_format;
     return p;
 }
 
@@ -316,9 +330,25 @@ bool present(Presenter* p, Surface* s, const Rect& src, const Rect& dst)
     const SDL_Rect area{src.x, src.y, src.width, src.height};
     const std::uint8_t* first =
         s->pixels.data() + static_cast<std::size_t>(src.y) * s->pitch + src.x * (s->format.bits / 8);
-    if (SDL_UpdateTexture(p->texture, &area, first, s->pitch) != 0) {
-        error_text() = SDL_GetError();
-        return false;
+    if (p->texture_format == p->frame_format) {
+        if (SDL_UpdateTexture(p->texture, &area, first, s->pitch) != 0) {
+            error_text() = SDL_GetError();
+            return false;
+        }
+    } else {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(p->texture, &area, &pixels, &pitch) != 0) {
+            error_text() = SDL_GetError();
+            return false;
+        }
+        const int converted =
+            SDL_ConvertPixels(area.w, area.h, p->frame_format, first, s->pitch, p->texture_format, pixels, pitch);
+        SDL_UnlockTexture(p->texture);
+        if (converted != 0) {
+            error_text() = SDL_GetError();
+            return false;
+        }
     }
     SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
     SDL_RenderClear(p->renderer);

@@ -208,6 +208,10 @@ public:
     // Sets the display up again in its present mode, with the images and a full redraw; a
     // failure ends the run with the fatal error box.
     void ResetDisplay();
+    // Whether the capability test's stored record says that OpenGL drew on the processor here
+    // (and this run's test will wait for the first picture again): the main window is then made
+    // without OpenGL and the processor's renderer presents.
+    bool LastTestFoundProcessorDrawing();
     virtual std::string GetCrashReportNote();
     virtual bool ReservedFlagQuery();
     // Drawing and the loop

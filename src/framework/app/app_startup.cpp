@@ -15,6 +15,7 @@
 #include "framework/demo/demo_records.h"
 #include "framework/graphics/display/dd_image.h"
 #include "framework/app/app_internal.h"
+#include "framework/graphics/d3d/d3d_tester.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "framework/graphics/display/window_fit.h"
 #include "framework/music/music_interface.h"
@@ -516,8 +517,12 @@ void WrenAppBase::CreateMainWindow()
     params.height = mScreenHeight;
     // The display presents through the device's renderer once the first pictures are shown: a
     // window made for it keeps its system window then, where SDL would replace it (the picture gone
-    // black, the window's id lost, a window manager's frame closed and opened again).
-    params.for_device = true;
+    // black, the window's id lost, a window manager's frame closed and opened again). Making it
+    // loads OpenGL before the window shows. Where the last capability test found that OpenGL draws
+    // on the processor here, the device's renderer would gain nothing over the processor's: the
+    // window is made without it, at once, and the processor's renderer presents for the whole run.
+    const bool presentOnProcessor = LastTestFoundProcessorDrawing();
+    params.for_device = !presentOnProcessor;
     if (mDemo.playing || mWindowed) {
         // The windowed form. The frame is added by the window system, so
         //    the outer size is taken as the client size.
@@ -570,6 +575,7 @@ void WrenAppBase::CreateMainWindow()
         mDisplay->mDefer3DTest = mTest3DAfterFirstPicture && (mTest3DWanted || mAutoDetect3D) && !mDemo.playing &&
                                  !mDemo.recording;
     }
+    mDisplay->mPresentOnProcessor = presentOnProcessor;
     const std::int32_t code = InitDisplay();
     // The outcome: a colour depth the window cannot have goes full screen, a
     // full screen that cannot be had goes windowed, a failed 3-D set-up goes
@@ -621,6 +627,16 @@ void WrenAppBase::CreateMainWindow()
 
     // The timer drives the loop while the window is moved or sized.
     ev::set_timer(mMainWindow, 100, static_cast<std::uint32_t>(mFrameTime > 0 ? mFrameTime : 1));
+}
+
+bool WrenAppBase::LastTestFoundProcessorDrawing()
+{
+    // A demo's stream holds the test's outcome, and a test that does not wait for the first
+    // picture runs on the main window's own device: both need the window made for the device.
+    if (mDemo.playing || mDemo.recording || !mTest3DAfterFirstPicture || mAccept3DOnSoftwareRasteriser)
+        return false;
+    std::string reason;
+    return SettingsReadDirect("Test3D\\FailureReason", reason, 4096) && IsSoftwareRasteriserFailure(reason);
 }
 
 std::int32_t WrenAppBase::InitDisplay()

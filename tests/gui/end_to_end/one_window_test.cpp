@@ -1,9 +1,12 @@
 // A player's first and second start under a real X server without a window manager (Xvfb at
 // 1024 x 768), from the program's start to the main menu: the game keeps one window from its first
-// presented frame on. The display presents the first frames through the processor and then moves to
-// the device's renderer; the X window must stay the same one (its id, from the system, at every
-// presented frame), must never be unmapped, and the screen must never go black once a picture was
-// shown (the X server's own pixels of the window, grabbed with xwd after every presented frame).
+// presented frame on. On the first start the display presents the first frames through the processor
+// and then moves to the device's renderer; the capability test finds that OpenGL draws on the
+// processor under Xvfb, so the second start makes its window without OpenGL and the processor's
+// renderer presents throughout, the test still run after the first picture. The X window must stay
+// the same one (its id, from the system, at every presented frame), must never be unmapped, and the
+// screen must never go black once a picture was shown (the X server's own pixels of the window,
+// grabbed with xwd after every presented frame).
 //
 // The test runs itself again under xvfb-run (SDL's X11 driver); without xvfb-run or xwd it is skipped.
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/graphics/d3d/d3d_tester.h"
 #include "framework/graphics/display/dd_interface.h"
 #include "gui/screens/main_menu_screen.h"
 #include "gui/screens/player_screens.h"
@@ -67,6 +71,8 @@ struct OneWindowRecord {
     int black_after_picture = 0; // grabs all black after one that was not
     int unreadable = 0;
     bool menu = false;
+    bool made_for_device = false;  // the main window, as the game made it
+    std::string test_failure;      // the capability test's outcome on this start
 };
 
 // The game, checked after every presented frame until the main menu has arrived.
@@ -134,11 +140,17 @@ protected:
             } else if (arrived<gui::MainMenuScreen>(g) != nullptr &&
                        g.game_root()->session_controller()->session().is_logged_in() && !one.record.menu &&
                        one.record.frames > 0) {
-                // The display has moved to the device's renderer by now: the test waited for the
-                // first picture and ran right after it.
+                // The test waited for the first picture and ran right after it; the display has
+                // moved to the device's renderer by now unless the window was made without it.
                 one.record.menu = true;
+                one.record.made_for_device = platform::window::made_for_device(g.mMainWindow);
                 EXPECT_FALSE(g.mDisplay->mDefer3DTest) << label;
-                EXPECT_FALSE(g.mDisplay->mProcessorPresenter) << label;
+                EXPECT_EQ(g.mDisplay->mProcessorPresenter, !one.record.made_for_device) << label;
+                EXPECT_EQ(g.mDisplay->mPresentOnProcessor, !one.record.made_for_device) << label;
+                if (g.mDisplay->mTester != nullptr)
+                    one.record.test_failure = g.mDisplay->mTester->mFailureReason;
+                else
+                    ADD_FAILURE() << label << ": the capability test did not run";
                 EXPECT_EQ(g.mMainWindow, first_window) << label << ": the game made another main window";
                 EXPECT_EQ(platform::window::times_hidden(g.mMainWindow), one.record.hidden_at_first)
                     << label << ": the window was hidden after its first picture";
@@ -170,9 +182,18 @@ TEST_F(OneWindowUnderX, TheFirstAndSecondStartKeepOneWindowFromTheFirstPictureOn
         return;
     }
 
+    std::string previous_failure;
     for (const char* label : {"first start", "second start"}) {
         SCOPED_TRACE(label);
         const OneWindowRecord shown = start_to_menu(label);
+        // Only a start after a test that found OpenGL drawing on the processor makes its window
+        // without it (Mesa's under Xvfb: llvmpipe, softpipe or swrast).
+        EXPECT_EQ(shown.made_for_device, !Wren::IsSoftwareRasteriserFailure(previous_failure))
+            << "the last test said \"" << previous_failure << "\"";
+        if (label == std::string("second start"))
+            EXPECT_TRUE(Wren::IsSoftwareRasteriserFailure(previous_failure))
+                << "Xvfb's OpenGL draws on the processor, yet the test said \"" << previous_failure << "\"";
+        previous_failure = shown.test_failure;
         EXPECT_NE(shown.first_id, 0u) << "no X window at the first presented frame";
         EXPECT_TRUE(shown.others.empty()) << shown.others.size() << " frames in another X window than "
                                           << shown.first_id << ", the first " << shown.others.front();
@@ -180,8 +201,9 @@ TEST_F(OneWindowUnderX, TheFirstAndSecondStartKeepOneWindowFromTheFirstPictureOn
         EXPECT_EQ(shown.black_after_picture, 0) << "of " << shown.grabs << " grabs";
         EXPECT_EQ(shown.unreadable, 0) << "of " << shown.grabs << " grabs";
         EXPECT_GT(shown.frames, 1);
-        std::printf("%s: %d frames presented and grabbed up to the main menu, all in X window %#llx\n", label,
-                    shown.frames, static_cast<unsigned long long>(shown.first_id));
+        std::printf("%s: %d frames presented and grabbed up to the main menu, all in X window %#llx, made %s\n",
+                    label, shown.frames, static_cast<unsigned long long>(shown.first_id),
+                    shown.made_for_device ? "for the device" : "without OpenGL");
     }
 }
 

@@ -79,6 +79,11 @@ bool IsSoftwareRasteriser(const render::DeviceInfo& info)
     return false;
 }
 
+bool IsSoftwareRasteriserFailure(const std::string& failureReason)
+{
+    return failureReason.starts_with(kSoftwareRasteriserFailure);
+}
+
 std::array<std::uint8_t, 16> HashDeviceName(const std::string& name)
 {
     // Two FNV-1a hashes of the name with different starting values.
@@ -151,7 +156,7 @@ bool D3DTester::RunTest(render::Device* device)
     mDisplayGuid = HashDeviceName(mDescription);
     // Before the stored record: a pass stored for this device by an earlier version does not stand.
     if (!mAcceptSoftwareRasteriser && IsSoftwareRasteriser(deviceInfo)) {
-        mFailureReason = "Software rasteriser: " + mDescription;
+        mFailureReason = kSoftwareRasteriserFailure + mDescription;
         mWarning.clear();
         return false;
     }

@@ -98,6 +98,11 @@ private:
 // before it can be presented: hardware drawing there is slower than software.
 bool IsSoftwareRasteriser(const platform::render::DeviceInfo& info);
 
+// The failure reason the test gives (and stores) for such a device, before its description.
+inline constexpr const char* kSoftwareRasteriserFailure = "Software rasteriser: ";
+// Whether a failure reason, as stored under "Test3D\FailureReason", is that one.
+bool IsSoftwareRasteriserFailure(const std::string& failureReason);
+
 // 16 bytes that identify a renderer by its name.
 std::array<std::uint8_t, 16> HashDeviceName(const std::string& name);
 

@@ -249,9 +249,10 @@ std::int32_t DDInterface::Init(WindowHandle window, bool windowed)
     }
     // While the test waits, frames are presented by the processor's renderer, which opens no OpenGL
     // context (the window has only loaded the library); afterwards by the device's, on the same
-    // window, which costs less a frame (measured under Xvfb: 21 against 36 ms of a core for a
-    // full-screen frame of a level).
-    mProcessorPresenter = mDefer3DTest;
+    // window, which has vsync where the device has it. A window made without the device keeps the
+    // processor's renderer in 2-D: the device's would make SDL replace the window, and where the
+    // device draws on the processor it costs a frame about what the processor's does.
+    mProcessorPresenter = mDefer3DTest || (mPresentOnProcessor && !mUse3D);
     mPresenter.reset(pd::open_presenter(window, mWidth, mHeight, mPrimaryFormat,
                                         mProcessorPresenter ? pd::PresenterKind::processor
                                                             : pd::PresenterKind::device));

@@ -148,6 +148,9 @@ public:
     bool mDefer3DTest = false;
     bool mDeferredUse3D = false; // the 3-D wish while the test waits
     bool mProcessorPresenter = false;
+    // The window was made without the device (it draws on the processor here): the processor's
+    // renderer presents whenever 3-D is off, not only while the test waits.
+    bool mPresentOnProcessor = false;
     std::unique_ptr<D3DHost> mD3DHost;  // the application seen by the renderer
     std::unique_ptr<D3DInterface> mD3D; // always present; set up by Init with mUse3D
     std::unique_ptr<D3DTester> mTester; // made by the first capability test
