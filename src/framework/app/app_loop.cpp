@@ -451,8 +451,8 @@ bool WrenAppBase::DrawIfDirty()
         const bool use3D = mDisplay->mUse3D;
         mDisplay->mUse3D = false;
         Deferred3DTestDone(use3D);
-        // Still in 2-D: the display is set up again for the device's presenter, unless the window
-        // was made without the device and the processor's renderer stays.
+        // Still in 2-D: the display is set up again for the device's presenter, unless the
+        // processor's renderer stays (the device draws on the processor here).
         if (mDisplay != nullptr && mDisplay->mProcessorPresenter && !mDisplay->mPresentOnProcessor)
             ResetDisplay();
         // A new device may show nothing until its first present: the picture is drawn again at

@@ -245,7 +245,10 @@ TEST_F(HardwareDisplayTest, ACapabilityTestLeftForTheFirstPictureRunsAfterItsPre
         EXPECT_EQ(app->mDisplay->mTester->mFailureReason.empty(), c.use3D) << app->mDisplay->mTester->mFailureReason;
         EXPECT_EQ(app->Is3DAccelerated(), c.use3D);
         EXPECT_TRUE(app->mDisplay->mInitialised);
-        EXPECT_FALSE(app->mDisplay->mProcessorPresenter);
+        // Refused for drawing on the processor: the processor's renderer stays, for this run and
+        // (the window made without the device) the next.
+        EXPECT_EQ(app->mDisplay->mProcessorPresenter, !c.use3D);
+        EXPECT_EQ(app->mDisplay->mPresentOnProcessor, !c.use3D);
         // The next frame is presented by the display as the test left it.
         DrawScene(*app->mDisplay);
         EXPECT_TRUE(app->mDisplay->Redraw(nullptr)) << app->mDisplay->mLastError;

@@ -1,9 +1,9 @@
 // A player's first and second start under a real X server without a window manager (Xvfb at
 // 1024 x 768), from the program's start to the main menu: the game keeps one window from its first
-// presented frame on. On the first start the display presents the first frames through the processor
-// and then moves to the device's renderer; the capability test finds that OpenGL draws on the
-// processor under Xvfb, so the second start makes its window without OpenGL and the processor's
-// renderer presents throughout, the test still run after the first picture. The X window must stay
+// presented frame on. The first start makes its window for the device's renderer and presents the
+// first frames through the processor's; the capability test after the first picture finds that
+// OpenGL draws on the processor under Xvfb, so the processor's renderer stays, and the second start
+// makes its window without OpenGL, the test still run after its first picture. The X window must stay
 // the same one (its id, from the system, at every presented frame), must never be unmapped, and the
 // screen must never go black once a picture was shown (the X server's own pixels of the window,
 // grabbed with xwd after every presented frame).
@@ -141,16 +141,17 @@ protected:
                        g.game_root()->session_controller()->session().is_logged_in() && !one.record.menu &&
                        one.record.frames > 0) {
                 // The test waited for the first picture and ran right after it; the display has
-                // moved to the device's renderer by now unless the window was made without it.
+                // moved to the device's renderer by now unless that draws on the processor.
                 one.record.menu = true;
                 one.record.made_for_device = platform::window::made_for_device(g.mMainWindow);
                 EXPECT_FALSE(g.mDisplay->mDefer3DTest) << label;
-                EXPECT_EQ(g.mDisplay->mProcessorPresenter, !one.record.made_for_device) << label;
-                EXPECT_EQ(g.mDisplay->mPresentOnProcessor, !one.record.made_for_device) << label;
                 if (g.mDisplay->mTester != nullptr)
                     one.record.test_failure = g.mDisplay->mTester->mFailureReason;
                 else
                     ADD_FAILURE() << label << ": the capability test did not run";
+                const bool on_processor = Wren::IsSoftwareRasteriserFailure(one.record.test_failure);
+                EXPECT_EQ(g.mDisplay->mProcessorPresenter, on_processor) << label;
+                EXPECT_EQ(g.mDisplay->mPresentOnProcessor, on_processor) << label;
                 EXPECT_EQ(g.mMainWindow, first_window) << label << ": the game made another main window";
                 EXPECT_EQ(platform::window::times_hidden(g.mMainWindow), one.record.hidden_at_first)
                     << label << ": the window was hidden after its first picture";

@@ -387,6 +387,10 @@ bool DDInterface::RunDeferred3DTest()
     platform::window::Handle testWindow = platform::window::create(params);
     const bool ran = Run3DTest(testWindow);
     platform::window::destroy(testWindow);
+    // A device that draws on the processor presents no faster than the processor's renderer, which
+    // the display has now: it keeps that one in 2-D.
+    if (ran && IsSoftwareRasteriserFailure(mTester->mFailureReason))
+        mPresentOnProcessor = true;
     if (ran && mTester->mNewResult)
         mApp->D3DTestPerformed();
     return ran;

@@ -148,8 +148,8 @@ public:
     bool mDefer3DTest = false;
     bool mDeferredUse3D = false; // the 3-D wish while the test waits
     bool mProcessorPresenter = false;
-    // The window was made without the device (it draws on the processor here): the processor's
-    // renderer presents whenever 3-D is off, not only while the test waits.
+    // The device draws on the processor here (the window was made without it, or the deferred test
+    // found so): the processor's renderer presents whenever 3-D is off, not only while the test waits.
     bool mPresentOnProcessor = false;
     std::unique_ptr<D3DHost> mD3DHost;  // the application seen by the renderer
     std::unique_ptr<D3DInterface> mD3D; // always present; set up by Init with mUse3D
