@@ -4,7 +4,9 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -83,12 +85,19 @@ void simulate_desktop(const Desktop* d)
 
 // ---- Surfaces ----
 
+// Pixel memory from calloc: a block of a surface's size comes from the system already zero, so
+// its pages are first touched by the drawing that uses them rather than all at creation (the
+// display makes its surfaces before the window shows; one may never be drawn at all).
+struct FreedBytes {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+};
+
 struct Surface {
     int width = 0;
     int height = 0;
     int pitch = 0;
     PixelFormat format;
-    std::vector<std::uint8_t> pixels;
+    std::unique_ptr<std::uint8_t[], FreedBytes> pixels;
     int locks = 0;
     bool keyed = false;
     std::uint32_t key = 0;
@@ -106,7 +115,13 @@ Surface* create_surface(int width, int height, const PixelFormat& format)
     s->format = format;
     // Rows start on 4-byte boundaries, as a display's rows do.
     s->pitch = (width * (format.bits / 8) + 3) & ~3;
-    s->pixels.assign(static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(height), 0);
+    s->pixels.reset(
+        static_cast<std::uint8_t*>(std::calloc(static_cast<std::size_t>(s->pitch) * static_cast<std::size_t>(height), 1)));
+    if (!s->pixels) {
+        delete s;
+        error_text() = "out of memory for a surface";
+        return nullptr;
+    }
     return s;
 }
 
@@ -130,7 +145,7 @@ bool lock(Surface* s, Locked& out)
     if (s == nullptr)
         return false;
     ++s->locks;
-    out.pixels = s->pixels.data();
+    out.pixels = s->pixels.get();
     out.pitch = s->pitch;
     return true;
 }
@@ -175,12 +190,12 @@ bool inside(const Surface* s, const Rect& r)
 
 std::uint32_t pixel_at(const Surface* s, int x, int y)
 {
-    return display::read_pixel(s->pixels.data() + static_cast<std::size_t>(y) * s->pitch, x, s->format.bits);
+    return display::read_pixel(s->pixels.get() + static_cast<std::size_t>(y) * s->pitch, x, s->format.bits);
 }
 
 void set_pixel_at(Surface* s, int x, int y, std::uint32_t v)
 {
-    display::write_pixel(s->pixels.data() + static_cast<std::size_t>(y) * s->pitch, x, s->format.bits, v);
+    display::write_pixel(s->pixels.get() + static_cast<std::size_t>(y) * s->pitch, x, s->format.bits, v);
 }
 
 } // namespace
@@ -196,12 +211,12 @@ bool blit(Surface* dst, const Rect& d, Surface* src, const Rect& s, bool keyed)
         const std::size_t n = static_cast<std::size_t>(d.width) * bytes;
         if (dst == src && d.y > s.y) {
             for (int y = d.height - 1; y >= 0; --y)
-                std::memmove(dst->pixels.data() + static_cast<std::size_t>(d.y + y) * dst->pitch + d.x * bytes,
-                             src->pixels.data() + static_cast<std::size_t>(s.y + y) * src->pitch + s.x * bytes, n);
+                std::memmove(dst->pixels.get() + static_cast<std::size_t>(d.y + y) * dst->pitch + d.x * bytes,
+                             src->pixels.get() + static_cast<std::size_t>(s.y + y) * src->pitch + s.x * bytes, n);
         } else {
             for (int y = 0; y < d.height; ++y)
-                std::memmove(dst->pixels.data() + static_cast<std::size_t>(d.y + y) * dst->pitch + d.x * bytes,
-                             src->pixels.data() + static_cast<std::size_t>(s.y + y) * src->pitch + s.x * bytes, n);
+                std::memmove(dst->pixels.get() + static_cast<std::size_t>(d.y + y) * dst->pitch + d.x * bytes,
+                             src->pixels.get() + static_cast<std::size_t>(s.y + y) * src->pitch + s.x * bytes, n);
         }
         return true;
     }
@@ -329,7 +344,7 @@ bool present(Presenter* p, Surface* s, const Rect& src, const Rect& dst)
     }
     const SDL_Rect area{src.x, src.y, src.width, src.height};
     const std::uint8_t* first =
-        s->pixels.data() + static_cast<std::size_t>(src.y) * s->pitch + src.x * (s->format.bits / 8);
+        s->pixels.get() + static_cast<std::size_t>(src.y) * s->pitch + src.x * (s->format.bits / 8);
     if (p->texture_format == p->frame_format) {
         if (SDL_UpdateTexture(p->texture, &area, first, s->pitch) != 0) {
             error_text() = SDL_GetError();
