@@ -223,8 +223,11 @@ TEST_F(HardwareDisplayTest, ACapabilityTestLeftForTheFirstPictureRunsAfterItsPre
         const char* name;
         bool acceptSoftwareRasteriser;
         bool use3D;
+        bool presentOnProcessor; // as a start whose last test found the device drawing on the processor
     };
-    for (const Case c : {Case{"passed", true, true}, Case{"refused", false, false}}) {
+    for (const Case c : {Case{"passed", true, true, false}, Case{"refused", false, false, false},
+                         Case{"passed where the last test found the processor", true, true, true},
+                         Case{"refused again", false, false, true}}) {
         SCOPED_TRACE(c.name);
         displaytest::SimulatedDesktop desktop(displaytest::Desktop(1280, 1024));
         app->mRegistryKey = std::string("GloamDeferredTest") + c.name;
@@ -232,6 +235,7 @@ TEST_F(HardwareDisplayTest, ACapabilityTestLeftForTheFirstPictureRunsAfterItsPre
         app->mAutoDetect3D = true;
         DDInterface& display = Make(kWidth, kHeight, true);
         display.mDefer3DTest = true;
+        display.mPresentOnProcessor = c.presentOnProcessor;
         ASSERT_EQ(display.Init(window, true), Wren::RESULT_OK) << display.mLastError;
         EXPECT_EQ(display.mTester, nullptr);
         EXPECT_FALSE(display.mUse3D);
@@ -246,9 +250,10 @@ TEST_F(HardwareDisplayTest, ACapabilityTestLeftForTheFirstPictureRunsAfterItsPre
         EXPECT_EQ(app->Is3DAccelerated(), c.use3D);
         EXPECT_TRUE(app->mDisplay->mInitialised);
         // Refused for drawing on the processor: the processor's renderer stays, for this run and
-        // (the window made without the device) the next.
+        // (the window made without the device) the next. Passed: the device's presents, the 3-D
+        // drawing sharing it, whatever the start expected.
         EXPECT_EQ(app->mDisplay->mProcessorPresenter, !c.use3D);
-        EXPECT_EQ(app->mDisplay->mPresentOnProcessor, !c.use3D);
+        EXPECT_EQ(app->mDisplay->mPresentOnProcessor, !c.use3D || c.presentOnProcessor);
         // The next frame is presented by the display as the test left it.
         DrawScene(*app->mDisplay);
         EXPECT_TRUE(app->mDisplay->Redraw(nullptr)) << app->mDisplay->mLastError;
