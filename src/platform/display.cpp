@@ -335,6 +335,23 @@ void close_presenter(Presenter* p)
     delete p;
 }
 
+namespace {
+
+// Converts rows of a frame in the presenter's frame format into its texture of another format.
+bool upload_converted(Presenter* p, const SDL_Rect& area, const std::uint8_t* first, int pitch)
+{
+    void* pixels = nullptr;
+    int texture_pitch = 0;
+    if (SDL_LockTexture(p->texture, &area, &pixels, &texture_pitch) != 0)
+        return false;
+    const int converted = SDL_ConvertPixels(area.w, area.h, p->frame_format, first, pitch, p->texture_format, pixels,
+                                            texture_pitch);
+    SDL_UnlockTexture(p->texture);
+    return converted == 0;
+}
+
+} // namespace
+
 bool present(Presenter* p, Surface* s, const Rect& src, const Rect& dst)
 {
     if (p == nullptr || s == nullptr || !(s->format == p->format) || s->width != p->width || s->height != p->height ||
@@ -345,25 +362,12 @@ bool present(Presenter* p, Surface* s, const Rect& src, const Rect& dst)
     const SDL_Rect area{src.x, src.y, src.width, src.height};
     const std::uint8_t* first =
         s->pixels.get() + static_cast<std::size_t>(src.y) * s->pitch + src.x * (s->format.bits / 8);
-    if (p->texture_format == p->frame_format) {
-        if (SDL_UpdateTexture(p->texture, &area, first, s->pitch) != 0) {
-            error_text() = SDL_GetError();
-            return false;
-        }
-    } else {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(p->texture, &area, &pixels, &pitch) != 0) {
-            error_text() = SDL_GetError();
-            return false;
-        }
-        const int converted =
-            SDL_ConvertPixels(area.w, area.h, p->frame_format, first, s->pitch, p->texture_format, pixels, pitch);
-        SDL_UnlockTexture(p->texture);
-        if (converted != 0) {
-            error_text() = SDL_GetError();
-            return false;
-        }
+    const bool uploaded = p->texture_format == p->frame_format
+                              ? SDL_UpdateTexture(p->texture, &area, first, s->pitch) == 0
+                              : upload_converted(p, area, first, s->pitch);
+    if (!uploaded) {
+        error_text() = SDL_GetError();
+        return false;
     }
     SDL_SetRenderDrawColor(p->renderer, 0, 0, 0, 255);
     SDL_RenderClear(p->renderer);

@@ -392,8 +392,7 @@ TEST(VideoStartTest, ADisplayThatNeverAnswersIsNotReplacedByOneThatShowsNothing)
     const std::string driver = platform::window::video_driver();
     if (started) {
         // A machine with a display of another kind (a console's) may start on it: that one shows.
-        for (const char* unseen : {"offscreen", "dummy", "evdev"})
-            EXPECT_NE(driver, unseen) << "started on a driver that shows nothing";
+        EXPECT_FALSE(platform::window::driver_shows_nothing(driver)) << "started on " << driver;
         platform::window::video_quit();
     } else {
         EXPECT_NE(platform::window::last_video_error(), "");
