@@ -1,29 +1,46 @@
 #include "base/before_save.h"
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace ravel {
 
-void BeforeSave::ready_to_save(const std::string&) {}
-
 namespace {
-
-BeforeSave& default_before_save()
-{
-    static BeforeSave nothing;
-    return nothing;
-}
 
 std::atomic<BeforeSave*>& installed_before_save()
 {
-    static std::atomic<BeforeSave*> asked{&default_before_save()};
+    static std::atomic<BeforeSave*> asked{nullptr};
     return asked;
+}
+
+// The saves asking now. Counted before the object is read, so that a hook that has put another
+// object in place and then finds none asking knows that no save still holds the one it took out.
+std::atomic<int>& saves_asking()
+{
+    static std::atomic<int> asking{0};
+    return asking;
 }
 
 } // namespace
 
-BeforeSave& before_save() { return *installed_before_save().load(); }
+void ask_before_save(const std::string& path)
+{
+    saves_asking().fetch_add(1);
+    if (BeforeSave* asked = installed_before_save().load())
+        asked->ready_to_save(path);
+    saves_asking().fetch_sub(1);
+}
 
-void set_before_save(BeforeSave* asked) { installed_before_save() = asked != nullptr ? asked : &default_before_save(); }
+BeforeSaveHook::BeforeSaveHook(BeforeSave& asked) : asked_(&asked), before_(installed_before_save().exchange(&asked)) {}
+
+BeforeSaveHook::~BeforeSaveHook()
+{
+    BeforeSave* expected = asked_;
+    installed_before_save().compare_exchange_strong(expected, before_);
+    // The calls are quick by contract; a save that began before the exchange ends soon.
+    while (saves_asking().load() != 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
 
 } // namespace ravel

@@ -2,10 +2,12 @@
 // while it runs makes sure, before anything is written there, that it still holds the lock (or has
 // it at last), so that a game started on the same folder meets it instead of writing beside it.
 //
-// Contract: save_file calls before_save().ready_to_save(path) on the saving thread (a worker's
-// too, and a crashing process's) before it writes; the call must be quick and must not wait for a
-// lock another thread may hold. Its outcome does not stop the save. The default object does
-// nothing; the one installed must outlive its use (installed again as default before it goes).
+// Contract: save_file calls ask_before_save(path) on the saving thread (a worker's too, and a
+// crashing process's) before it writes; the object asked must answer quickly and must not wait for
+// a lock another thread may hold. Its outcome does not stop the save. The object asked is the one
+// the latest living BeforeSaveHook installed, else none. A hook's end waits until no save is still
+// asking it, so the object it installed may go right after the hook: a saving thread never calls
+// into an object that is gone.
 #pragma once
 
 #include <string>
@@ -15,12 +17,24 @@ namespace ravel {
 class BeforeSave {
 public:
     virtual ~BeforeSave() = default;
-    virtual void ready_to_save(const std::string& path);
+    virtual void ready_to_save(const std::string& path) = 0;
 };
 
-// The object every save asks: the one installed, else the default one.
-BeforeSave& before_save();
-// Installs `asked` (not owned); null installs the default one again.
-void set_before_save(BeforeSave* asked);
+// Asks the installed object, if any.
+void ask_before_save(const std::string& path);
+
+// Installs `asked` (not owned) while it lives; the one installed before comes back at its end.
+// Hooks end in the reverse order of their making.
+class BeforeSaveHook {
+public:
+    explicit BeforeSaveHook(BeforeSave& asked);
+    ~BeforeSaveHook();
+    BeforeSaveHook(const BeforeSaveHook&) = delete;
+    BeforeSaveHook& operator=(const BeforeSaveHook&) = delete;
+
+private:
+    BeforeSave* asked_;
+    BeforeSave* before_;
+};
 
 } // namespace ravel

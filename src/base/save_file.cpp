@@ -16,7 +16,7 @@ bool save_file(const std::string& path, std::string_view data)
 {
     if (path.empty())
         return false;
-    before_save().ready_to_save(path);
+    ask_before_save(path);
     if (!create_folders(path.c_str()))
         return false;
     return platform::fs::write_durably(path, data);

@@ -263,7 +263,12 @@ void crash_write_first_report(const CrashInfo& info)
 void crash_run_state_copy(CrashCallback cb, const CrashInfo& info)
 {
     const pid_t parent = ::getpid();
+    // A lock file another thread opens meanwhile is opened again after the fork: the copy closes
+    // only the lock descriptors it knows.
+    instance_lock::fork_starting();
     const pid_t copy = ::_Fork();
+    if (copy != 0)
+        instance_lock::fork_done();
     if (copy == 0) {
         // A crash of the copy itself (on any of its threads) ends it at once.
         g_crash_thread.store(static_cast<long>(::syscall(SYS_gettid)));

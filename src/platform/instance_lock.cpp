@@ -84,51 +84,140 @@ std::string notice_path(const Place& place) { return place.lock_file + ".notice"
 // A notice the holder has taken and is acting on.
 std::string notice_taken_path(const std::string& notice) { return notice + ".taken"; }
 
-// The held locks, for the child side of a fork. A lock lives as long as any descriptor of its open
-// file, and close-on-exec does not help a child that never runs another program: the system's
-// message box is shown from such a child, which outlives a killed game and would keep every
-// later start out. Each forked child closes its copies at once; the parent's keep the lock.
-constexpr int max_held = 8;
-std::atomic<Lock*> held[max_held];
-// Set where the held locks' descriptors were closed for good (a forked child, a crashing process):
-// keep() takes none of them again there.
+// The descriptors of the held locks, and of lock files being taken, for the child side of a fork.
+// A lock lives as long as any descriptor of its open file, and close-on-exec does not help a child
+// that never runs another program: the system's message box is shown from such a child, which
+// outlives a killed game and would keep every later start out. Each forked child closes its copies
+// at once; the parent's keep the lock. A slot holds the descriptor + 1 (0: free).
+constexpr int max_tracked = 16;
+std::atomic<int> tracked[max_tracked];
+// Set where the held locks' descriptors were closed for good (a forked child, a crashing process's
+// copy): keep() takes none of them again there, and release() leaves the numbers alone.
 std::atomic<bool> locks_given_up{false};
+// Forks under way in this process and how many began: a lock file opened while either moved may
+// have reached a child before its descriptor was tracked.
+std::atomic<int> forks_under_way{0};
+std::atomic<unsigned> forks_begun{0};
 
 void close_in_child()
 {
     // Only async-signal-safe calls here: the child of a threaded process.
     locks_given_up = true;
-    for (auto& slot : held) {
-        Lock* lock = slot.exchange(nullptr);
-        if (lock != nullptr && lock->fd >= 0) {
-            ::close(lock->fd);
-            lock->fd = -1;
-        }
+    for (auto& slot : tracked) {
+        const int fd = slot.exchange(0) - 1;
+        if (fd >= 0)
+            ::close(fd);
     }
 }
 
-void remember(Lock* lock)
+void lock_fork_prepare()
+{
+    forks_under_way.fetch_add(1);
+    forks_begun.fetch_add(1);
+}
+void lock_fork_parent()
+{
+    // Counted before the end, so that a take looking in between sees one or the other move.
+    forks_begun.fetch_add(1);
+    forks_under_way.fetch_sub(1);
+}
+void lock_fork_child()
+{
+    forks_under_way.store(0);
+    close_in_child();
+}
+
+bool track(int fd)
 {
     static std::once_flag registered;
-    std::call_once(registered, [] { ::pthread_atfork(nullptr, nullptr, &close_in_child); });
-    for (auto& slot : held) {
-        Lock* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, lock))
-            return;
+    std::call_once(registered, [] { ::pthread_atfork(&lock_fork_prepare, &lock_fork_parent, &lock_fork_child); });
+    for (auto& slot : tracked) {
+        int empty = 0;
+        if (slot.compare_exchange_strong(empty, fd + 1))
+            return true;
+    }
+    return false;
+}
+
+void untrack(int fd)
+{
+    for (auto& slot : tracked) {
+        int expected = fd + 1;
+        slot.compare_exchange_strong(expected, 0);
     }
 }
 
-void forget(Lock* lock)
+// Opens a lock file with its descriptor tracked before anything locks it. A fork that came between
+// the open and the tracking may have copied the descriptor into a child that does not know it: such
+// a descriptor is closed unlocked and the file opened again.
+int open_tracked(const std::string& path, int flags)
 {
-    for (auto& slot : held) {
-        Lock* expected = lock;
-        slot.compare_exchange_strong(expected, nullptr);
+    for (;;) {
+        const unsigned begun = forks_begun.load();
+        const int fd = ::open(path.c_str(), flags, 0600);
+        if (fd < 0)
+            return -1;
+        if (!track(fd)) {
+            ::close(fd);
+            errno = EMFILE;
+            return -1;
+        }
+        // A copy made without fork handlers never sees its fork end: it takes no lock of its parent's.
+        if ((forks_under_way.load() == 0 && forks_begun.load() == begun) || locks_given_up)
+            return fd;
+        untrack(fd);
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+}
+
+void close_tracked(int fd)
+{
+    untrack(fd);
+    ::close(fd);
+}
+
+std::mutex& path_lookup_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+PathLookup& path_lookup_override()
+{
+    static PathLookup lookup;
+    return lookup;
+}
+
+int look_up_path(const std::string& path, PathFile& found)
+{
+    PathLookup lookup;
+    {
+        std::lock_guard<std::mutex> hold(path_lookup_mutex());
+        lookup = path_lookup_override();
+    }
+    if (lookup)
+        return lookup(path, found);
+    struct stat at_path {};
+    if (::lstat(path.c_str(), &at_path) != 0)
+        return errno;
+    found = {static_cast<std::uint64_t>(at_path.st_dev), static_cast<std::uint64_t>(at_path.st_ino),
+             S_ISREG(at_path.st_mode)};
+    return 0;
 }
 
 } // namespace
 
 void close_held_descriptors() { close_in_child(); }
+
+void fork_starting() { lock_fork_prepare(); }
+
+void fork_done() { lock_fork_parent(); }
+
+void set_path_lookup(PathLookup lookup)
+{
+    std::lock_guard<std::mutex> hold(path_lookup_mutex());
+    path_lookup_override() = std::move(lookup);
+}
 
 void set_folder(std::string_view f)
 {
@@ -165,12 +254,12 @@ namespace {
 int take_file(const std::string& path, Result& refused)
 {
     make_folders_of(path);
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    int fd = open_tracked(path, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0 && (errno == EROFS || errno == EACCES || errno == EPERM)) {
         // A read-only file system may still hold the lock file an earlier start made there, and an
         // immutable lock file opens for reading alone: a lock needs no writing.
         const int err = errno;
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        fd = open_tracked(path, O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0)
             errno = err;
     }
@@ -181,7 +270,7 @@ int take_file(const std::string& path, Result& refused)
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
-        ::close(fd);
+        close_tracked(fd);
         // Otherwise a file system without locks (a network one whose lock service is missing).
         refused = err == EWOULDBLOCK ? Result::already_running : Result::failed;
         if (err != EWOULDBLOCK)
@@ -191,16 +280,36 @@ int take_file(const std::string& path, Result& refused)
     return fd;
 }
 
-// Whether `path` still names the file open as `fd`: not when it was removed, or replaced by another
-// file, a folder or a link. A path that cannot be looked at just now (a folder without search
-// permission, an input/output error) shows nothing of the kind: the lock is not given up for it.
-bool path_names(const std::string& path, int fd)
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `path` is shown to name a file other than the one open as `fd`: it was removed, or
+// replaced by another file, a folder or a link. Anything short of that keeps the lock: a path that
+// cannot be looked at just now (a folder without search permission, an input/output error), or
+// numbers for the path that differ from the open file's where a descriptor opened on the path
+// shows the same file (some network and FUSE mounts number a path and its open file apart).
+bool path_names_another(const std::string& path, int fd)
 {
+    PathFile at_path;
+    const int err = look_up_path(path, at_path);
+    if (err != 0)
+        return err == ENOENT || err == ENOTDIR;
+    if (!at_path.plain_file)
+        return true;
     struct stat open_file {};
-    struct stat at_path {};
-    if (::lstat(path.c_str(), &at_path) != 0)
-        return errno != ENOENT && errno != ENOTDIR;
-    return ::fstat(fd, &open_file) == 0 && open_file.st_dev == at_path.st_dev && open_file.st_ino == at_path.st_ino;
+    if (::fstat(fd, &open_file) != 0)
+        return false;
+    if (static_cast<std::uint64_t>(open_file.st_dev) == at_path.device &&
+        static_cast<std::uint64_t>(open_file.st_ino) == at_path.inode)
+        return false;
+    // A look at the path through a descriptor of its own. It is never locked, so a child that gets
+    // a copy of it holds nothing.
+    const int probe = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (probe < 0)
+        return errno == ENOENT || errno == ENOTDIR || errno == ELOOP;
+    struct stat probed {};
+    const bool seen = ::fstat(probe, &probed) == 0;
+    ::close(probe);
+    return seen && !same_file(probed, open_file);
 }
 
 } // namespace
@@ -213,7 +322,6 @@ Result acquire(const Place& place, Lock*& lock)
     if (fd < 0)
         return refused;
     lock = new Lock{fd, place.lock_file, notice_path(place)};
-    remember(lock);
     // A notice left for an earlier holder is not for this one.
     ::unlink(lock->notice_path.c_str());
     ::unlink(notice_taken_path(lock->notice_path).c_str());
@@ -226,7 +334,7 @@ Result keep(const Place& place, Lock*& lock)
         return lock != nullptr ? Result::acquired : Result::failed;
     if (lock == nullptr)
         return acquire(place, lock);
-    if (lock->fd >= 0 && path_names(lock->path, lock->fd))
+    if (lock->fd >= 0 && !path_names_another(lock->path, lock->fd))
         return Result::acquired;
     // The file this process locked is no longer the lock file: a start now would make a new one
     // there and take it. This process takes it first, or gives up the lock that guards nothing.
@@ -236,14 +344,13 @@ Result keep(const Place& place, Lock*& lock)
         const int old = lock->fd;
         lock->fd = fd;
         if (old >= 0)
-            ::close(old);
+            close_tracked(old);
         return Result::acquired;
     }
     // The notices at the place are left alone: they may be for the process that holds the file
     // there now.
-    forget(lock);
     if (lock->fd >= 0)
-        ::close(lock->fd);
+        close_tracked(lock->fd);
     delete lock;
     lock = nullptr;
     return refused;
@@ -255,10 +362,10 @@ void release(Lock* lock)
 {
     if (lock == nullptr)
         return;
-    forget(lock);
-    if (lock->fd >= 0) {
+    // Where the descriptors were closed for good, the number may name another file by now.
+    if (lock->fd >= 0 && !locks_given_up) {
         ::flock(lock->fd, LOCK_UN);
-        ::close(lock->fd);
+        close_tracked(lock->fd);
     }
     ::unlink(lock->notice_path.c_str());
     ::unlink(notice_taken_path(lock->notice_path).c_str());

@@ -11,6 +11,8 @@
 // the second one. Where the folder takes no lock, only starts of the same session are kept out.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,7 +40,9 @@ Place folder_place(std::string_view folder, std::string_view name);
 Place session_place(std::string_view name);
 
 // The lock belongs to this process alone: its descriptor is closed on exec and in every forked
-// child (a child that outlives a killed holder never keeps the lock).
+// child (a child that outlives a killed holder never keeps the lock). A descriptor is known to the
+// fork side before it is locked, and one opened while another thread forks is opened again, so no
+// child ever shares a locked descriptor (see fork_starting for forks made without fork handlers).
 //
 // Takes the lock at `place`, making the lock file's folders when they are missing; a lock file
 // that cannot be opened for writing but is there already (a read-only file system, an immutable
@@ -46,12 +50,15 @@ Place session_place(std::string_view name);
 Result acquire(const Place& place, Lock*& lock);
 // Keeps the lock at `place` for a program that runs on: called now and then, and before the program
 // writes what the lock guards. Without a lock (`lock` null) it is tried again, as acquire does. A
-// held lock whose file the path no longer names (removed, or replaced by another file, a folder or a
-// link) guards nothing, since a start would make and take a new file there: the new file is taken,
-// else the old lock is released and `lock` becomes null (the notices at the place stay: they may be
-// for the process that holds the file there now). `acquired` while `lock` is held;
-// `already_running` when another process holds the file at the path. Calls for one lock must not
-// overlap. Takes nothing again once close_held_descriptors has run, nor in a forked child.
+// held lock whose file the path is shown to name no longer (removed, or replaced by another file, a
+// folder or a link) guards nothing, since a start would make and take a new file there: the new file
+// is taken, else the old lock is released and `lock` becomes null (the notices at the place stay:
+// they may be for the process that holds the file there now). A held lock is kept whenever the
+// look-ups cannot show that: a path that cannot be looked at just now, or numbers that disagree
+// between the path and the open file (some network and FUSE mounts) while an open descriptor of
+// the path shows the held file. `acquired` while `lock` is held; `already_running` when another
+// process holds the file at the path. Calls for one lock must not overlap. Takes nothing again once
+// close_held_descriptors has run, nor in a forked child.
 Result keep(const Place& place, Lock*& lock);
 // The same at session_place(name).
 Result acquire(std::string_view name, Lock*& lock);
@@ -84,6 +91,25 @@ void notice_answered(Lock* lock);
 // handlers (_Fork), where the automatic closing does not run. Safe in a signal handler; the locks
 // of other processes that share the descriptors are theirs to close.
 void close_held_descriptors();
+// Called by the parent around a fork made without fork handlers (_Fork), as the fork handlers do
+// for fork(): a lock file opened on another thread meanwhile is closed and opened again once the
+// fork is done, so the child, which closes only the descriptors it knows, holds none of it. Safe in
+// a signal handler.
+void fork_starting();
+void fork_done();
+
+// What a lock file's path names, as keep looks at it (lstat): the device and inode numbers and
+// whether it is a plain file.
+struct PathFile {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool plain_file = false;
+};
+// Replaces keep's look-up of the path (tests stand in for mounts whose numbers for a path differ
+// from those of the open file, or whose look-up fails): 0 with `found` filled, or the error number.
+// An empty function restores the system's look-up.
+using PathLookup = std::function<int(const std::string& path, PathFile& found)>;
+void set_path_lookup(PathLookup lookup);
 
 // The lock file of session_place(name) (tests and messages).
 std::string lock_path(std::string_view name);

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -320,6 +321,89 @@ TEST(InstanceLockTest, AKeptLockStaysHeldWhileItsFolderCannotBeLookedInto)
     lock::Lock* second = nullptr;
     EXPECT_EQ(lock::acquire(place, second), lock::Result::already_running);
     lock::release(second);
+    lock::release(held);
+}
+
+// Where the look-up of the path cannot show that the lock file went (numbers for the path that
+// differ from the open file's, as some network and FUSE mounts give; a look-up that fails), the held
+// lock stays held: it is neither opened again against itself nor given up, every second.
+TEST(InstanceLockTest, AKeptLockStaysHeldWhereTheLookUpCannotProveItsFileWent)
+{
+    const struct {
+        const char* what;
+        lock::PathLookup lookup;
+    } cases[] = {
+        {"other numbers for the path",
+         [](const std::string&, lock::PathFile& found) {
+             found = {12345, 67890, true};
+             return 0;
+         }},
+        {"an input/output error", [](const std::string&, lock::PathFile&) { return EIO; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const lock::Place place = lock::folder_place(dir.str(), "Mounted");
+        lock::Lock* held = nullptr;
+        ASSERT_EQ(lock::acquire(place, held), lock::Result::acquired);
+        lock::set_path_lookup(c.lookup);
+        const lock::Result kept[] = {lock::keep(place, held), lock::keep(place, held)};
+        lock::set_path_lookup({});
+        for (const lock::Result k : kept)
+            EXPECT_EQ(k, lock::Result::acquired);
+        EXPECT_NE(held, nullptr);
+        lock::Lock* second = nullptr;
+        EXPECT_EQ(lock::acquire(place, second), lock::Result::already_running) << "the lock was given up";
+        lock::release(second);
+        lock::release(held);
+    }
+}
+
+// A lock taken while a fork is under way on another thread (a crashing process's copy, made without
+// fork handlers, is told of through fork_starting) is opened again once the fork is done: the child,
+// which closes only the lock descriptors it knows, holds no descriptor of the lock file.
+TEST(InstanceLockTest, ALockTakenWhileAForkIsUnderWayIsNeverInTheChild)
+{
+    testsupport::TempDir dir;
+    const lock::Place place = lock::folder_place(dir.str(), "Forking");
+    lock::fork_starting();
+    lock::Lock* held = nullptr;
+    std::atomic<bool> taken{false};
+    std::thread taking([&] {
+        lock::acquire(place, held);
+        taken = true;
+    });
+    // The taking thread opens the file while the fork is under way.
+    while (!std::filesystem::exists(place.lock_file))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int answer_pipe[2];
+    ASSERT_EQ(::pipe(answer_pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Any descriptor of the lock file here would keep the lock once the parent takes it.
+        char answer = 'n';
+        for (int fd = 0; fd < 1024; ++fd) {
+            char link[64];
+            char target[4096];
+            std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+            const ssize_t n = ::readlink(link, target, sizeof target - 1);
+            if (n > 0 && place.lock_file.compare(0, std::string::npos, target, static_cast<std::size_t>(n)) == 0)
+                answer = 'y';
+        }
+        [[maybe_unused]] const auto written = ::write(answer_pipe[1], &answer, 1);
+        ::_exit(0);
+    }
+    ::close(answer_pipe[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(answer_pipe[0], &answer, 1), 1);
+    ::close(answer_pipe[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_FALSE(taken) << "taken before the fork was done";
+    lock::fork_done();
+    taking.join();
+    EXPECT_EQ(answer, 'n') << "the child holds a descriptor of the lock file";
+    ASSERT_NE(held, nullptr);
     lock::release(held);
 }
 

@@ -52,7 +52,6 @@ WrenAppBase::WrenAppBase()
 
     // No single-instance lock until start-up takes one.
     mInstanceMutex = nullptr;
-    mSavesMutex = nullptr;
     mNotifyMessage = 0;
     mSingleInstance = true;
 
@@ -209,16 +208,11 @@ WrenAppBase::~WrenAppBase()
     gAppForWindows = nullptr;
 
     WriteDemoFile();
-    // The single-instance lock; the window system started by start-up. Saves no longer ask for it.
-    if (mSavesLockBeforeSave && &ravel::before_save() == mSavesLockBeforeSave.get())
-        ravel::set_before_save(nullptr);
-    std::lock_guard<std::mutex> savesLock(mSavesLockGuard);
-    // A save that asked just before (on another thread) takes nothing again once it gets the guard.
-    mSavesPlace = {};
-    for (MutexHandle* held : {&mSavesMutex, &mInstanceMutex}) {
-        platform::instance_lock::release(*held);
-        *held = nullptr;
-    }
+    // The single-instance locks, the saves' first (no save asks for it afterwards); the window
+    // system started by start-up.
+    mSavesLock.release();
+    platform::instance_lock::release(mInstanceMutex);
+    mInstanceMutex = nullptr;
     if (mVideoStarted) {
         platform::window::video_quit();
         mVideoStarted = false;

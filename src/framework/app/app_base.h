@@ -23,7 +23,6 @@
 #include <utility>
 #include <vector>
 
-#include "base/before_save.h"
 #include "base/last_good_copy.h"
 #include "framework/demo/demo_state.h"
 #include "framework/net/http_transfer.h"
@@ -34,6 +33,7 @@
 #include "framework/widgets/button_listener.h"
 #include "framework/widgets/dialog_listener.h"
 #include "framework/app/input_target.h"
+#include "framework/app/saves_lock.h"
 #include "platform/cursor.h"
 #include "platform/instance_lock.h"
 #include "platform/window.h"
@@ -143,13 +143,6 @@ public:
     // that finds it taken tells the running one and ends (HandleSecondInstance). Nothing that
     // writes may come before it.
     void TakeSingleInstanceLock();
-    // Keeps the lock beside the saves while the program runs (platform::instance_lock::keep): a start
-    // that could not take it tries again, and one whose lock file was removed or replaced takes the
-    // new one, so that a game started later on these saves meets this one. The loop calls it every
-    // second, and every save first (on the saving thread). Nothing where the start guards no folder
-    // of its own; skipped while another thread is at it.
-    void KeepSavesLock();
-    class SavesLockBeforeSave;
     // Main loop and start-up
     virtual void RunMainLoop();
     virtual void Init();
@@ -416,23 +409,13 @@ public:
     bool mUseFMod = false;
     bool mCommandLineParsed = false;
     // The single-instance locks this start holds: its session's, which every start takes (two starts
-    // of one session always meet there), and the one beside the saves, null where that folder takes
-    // no lock (or where the two are one file). A second start's notice comes through either.
+    // of one session always meet there), and the one beside the saves, which it keeps while it runs
+    // (nothing where that folder takes no lock, or where the two are one file). A second start's
+    // notice comes through either.
     MutexHandle mInstanceMutex = nullptr;
-    MutexHandle mSavesMutex = nullptr;
+    SavesLock mSavesLock;
     // Where the single-instance lock was looked for (the running instance's notices go there).
     platform::instance_lock::Place mInstancePlace;
-    // The lock beside the saves that KeepSavesLock keeps; no file where this start keeps none.
-    platform::instance_lock::Place mSavesPlace;
-    // Keeps KeepSavesLock on a saving thread and the loop's use of mSavesMutex apart.
-    std::mutex mSavesLockGuard;
-    // No lock could be taken beside the saves: a game started on them elsewhere (another log-in,
-    // another machine) is not kept out. The application tells the player so. KeepSavesLock updates it.
-    std::atomic<bool> mSavesUnguarded{false};
-    // A game started elsewhere was found holding the lock beside the saves (logged once until it is
-    // taken here again).
-    bool mSavesHeldElsewhere = false;
-    std::unique_ptr<ravel::BeforeSave> mSavesLockBeforeSave;
     bool mInstanceLockAsked = false;
     bool mSingleInstance = true;
     std::uint32_t mNotifyMessage = 0;

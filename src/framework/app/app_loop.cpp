@@ -128,26 +128,18 @@ bool WrenAppBase::ProcessLoopStep(bool& updated)
         // held, the sooner a game started elsewhere on these saves meets this one.
         if (!mShutdown && LoopTime() - gLastSavesLockCheck >= 1000) {
             gLastSavesLockCheck = LoopTime();
-            KeepSavesLock();
+            mSavesLock.keep();
         }
         if (mMainWindow != nullptr && mNotifyMessage != 0 && !mShutdown && LoopTime() - gLastNoticeCheck >= 250) {
             gLastNoticeCheck = LoopTime();
-            for (MutexHandle* held : {&mInstanceMutex, &mSavesMutex}) {
-                // A save on another thread may replace or give up the lock beside the saves
-                // (KeepSavesLock): it is read under the guard, and the window procedure, which may
-                // save itself, runs outside it.
-                std::unique_lock<std::mutex> savesLock(mSavesLockGuard);
-                const MutexHandle noticed = *held;
-                if (noticed == nullptr || !platform::instance_lock::take_notice(noticed))
-                    continue;
-                savesLock.unlock();
-                SendToWindow(mMainWindow, mNotifyMessage, 0, 0);
-                savesLock.lock();
-                // A lock given up meanwhile is gone, and the start that waits on it gives up at its
-                // bound.
-                if (*held == noticed)
-                    platform::instance_lock::notice_answered(noticed);
+            const auto notify = [this] { SendToWindow(mMainWindow, mNotifyMessage, 0, 0); };
+            if (platform::instance_lock::take_notice(mInstanceMutex)) {
+                notify();
+                platform::instance_lock::notice_answered(mInstanceMutex);
             }
+            // The lock beside the saves may be replaced or given up by a save on another thread;
+            // the window procedure, which may save itself, runs outside its guard.
+            mSavesLock.answer_notice(notify);
         }
         // A playback dialog asked for by a key opens here, outside the window procedure.
         if (mDemoDialogRequest != 0 && !mDemoDialogOpen && !mShutdown) {

@@ -163,16 +163,6 @@ void ForEachCommandLineOption(const std::string& commandLine,
 
 } // namespace
 
-// Every save asks the application first whether it still holds the lock beside the saves.
-class WrenAppBase::SavesLockBeforeSave : public ravel::BeforeSave {
-public:
-    explicit SavesLockBeforeSave(WrenAppBase& app) : app_(app) {}
-    void ready_to_save(const std::string&) override { app_.KeepSavesLock(); }
-
-private:
-    WrenAppBase& app_;
-};
-
 void WrenAppBase::ExitWithDisplayRestored(int exitCode)
 {
     // Full screen keeps the desktop's own mode: there is no mode to restore.
@@ -344,73 +334,38 @@ void WrenAppBase::TakeSingleInstanceLock()
 
     const std::string folder = ProductDataFolder(*this);
     std::string refused = "there is no user data folder";
-    lock::Lock* saves_lock = nullptr;
-    lock::Result at_saves = lock::Result::failed;
-    lock::Place kept; // the saves' own lock file, kept while this start runs
-    if (!folder.empty()) {
+    if (folder.empty()) {
+        mSavesLock.keep_nothing(false);
+    } else {
         const lock::Place saves = lock::folder_place(folder, name);
         if (saves.lock_file == session.lock_file) {
             // One file for both (the locks put in one folder): the lock taken above is the saves' too.
-            at_saves = in_session;
+            mSavesLock.keep_nothing(in_session == lock::Result::acquired);
             refused = session_refused;
-        } else {
-            at_saves = lock::acquire(saves, saves_lock);
-            refused = lock::last_failure();
-            kept = saves;
-        }
-        if (at_saves == lock::Result::already_running) {
+        } else if (mSavesLock.take(saves) == lock::Result::already_running) {
             // A start of another session runs on these saves: this one leaves and holds nothing.
             lock::release(session_lock);
             mInstancePlace = saves;
             HandleSecondInstance();
             return;
+        } else {
+            refused = mSavesLock.refusal();
         }
     }
     mInstanceMutex = session_lock;
-    mSavesMutex = saves_lock;
-    mSavesUnguarded = at_saves == lock::Result::failed;
-    if (!kept.lock_file.empty()) {
-        // Held on (or tried again) as long as this start runs, and before each save first.
-        mSavesPlace = kept;
-        mSavesLockBeforeSave = std::make_unique<SavesLockBeforeSave>(*this);
-        ravel::set_before_save(mSavesLockBeforeSave.get());
-    }
+    const bool unguarded = mSavesLock.unguarded();
 
     // Told only now that this start knows it is the only one: the log is the running instance's otherwise.
-    if (mSavesUnguarded && in_session == lock::Result::acquired)
+    if (unguarded && in_session == lock::Result::acquired)
         ravel::log_error.entry() << "The single-instance lock could not be taken beside the saves (" << refused
                                  << "); it is taken in " << session.lock_file
                                  << ", which keeps out a second start of this session only\n";
-    else if (mSavesUnguarded)
+    else if (unguarded)
         ravel::log_error.entry() << "No single-instance lock could be taken (" << refused << "; " << session_refused
                                  << "): the program runs without one\n";
     else if (in_session == lock::Result::failed)
         ravel::log_error.entry() << "The session's single-instance lock could not be taken (" << session_refused
                                  << "): the lock beside the saves keeps a second start out\n";
-}
-
-void WrenAppBase::KeepSavesLock()
-{
-    std::unique_lock<std::mutex> hold(mSavesLockGuard, std::try_to_lock);
-    if (!hold.owns_lock() || mSavesPlace.lock_file.empty())
-        return;
-    namespace lock = platform::instance_lock;
-    const bool was_held = mSavesMutex != nullptr;
-    const lock::Result now = lock::keep(mSavesPlace, mSavesMutex);
-    const bool held = mSavesMutex != nullptr;
-    mSavesUnguarded = !held;
-    if (held && !was_held)
-        ravel::log_error.entry() << "The single-instance lock beside the saves is taken now (" << mSavesPlace.lock_file
-                                 << "): a start elsewhere on these saves is kept out\n";
-    else if (!held && was_held)
-        ravel::log_error.entry() << "The single-instance lock beside the saves was lost: its file " << mSavesPlace.lock_file
-                                 << " was removed or replaced"
-                                 << (now == lock::Result::failed ? " (" + lock::last_failure() + ")" : std::string())
-                                 << "; it is tried again\n";
-    if (now == lock::Result::already_running && !mSavesHeldElsewhere)
-        ravel::log_error.entry() << "A game started elsewhere holds the single-instance lock beside the saves ("
-                                 << mSavesPlace.lock_file << "): it runs on these saves too\n";
-    mSavesHeldElsewhere = now == lock::Result::already_running;
 }
 
 void WrenAppBase::ParseCommandLine()

@@ -314,7 +314,7 @@ void GameApp::tell_about_saves()
              "No whole save of it was left: the game goes on with what could still be read.")};
     // Only the log said so before: the player, who may never read it, would play on while another
     // game replaces these saves.
-    if (mSavesUnguarded)
+    if (mSavesLock.unguarded())
         platform::message_box::show(
             {text("menu/saved-files/@unguarded",
                   "The save folder could not be locked: your saves are not guarded against a copy of the game "

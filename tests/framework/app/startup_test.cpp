@@ -311,8 +311,8 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
         running.mProductName = "ShareApp";
         running.Init();
         ASSERT_NE(running.mInstanceMutex, nullptr);
-        EXPECT_EQ(running.mSavesMutex == nullptr, c.first_refused);
-        EXPECT_EQ(running.mSavesUnguarded, c.first_refused);
+        EXPECT_EQ(running.mSavesLock.held(), !c.first_refused);
+        EXPECT_EQ(running.mSavesLock.unguarded(), c.first_refused);
         if (c.first_refused || c.removed_while_running)
             fs::remove(saves_lock);
         if (c.second_refused) {
@@ -320,20 +320,21 @@ TEST_F(StartupTest, TwoStartsOnOneDataFolderMeet)
             fs::create_directories(saves_lock);
         }
         if (c.taken_again()) {
-            running.KeepSavesLock(); // as the loop does each second
-            ASSERT_NE(running.mSavesMutex, nullptr) << platform::instance_lock::last_failure();
-            EXPECT_FALSE(running.mSavesUnguarded);
+            running.mSavesLock.keep(); // as the loop does each second
+            ASSERT_TRUE(running.mSavesLock.held()) << platform::instance_lock::last_failure();
+            EXPECT_FALSE(running.mSavesLock.unguarded());
         }
 
         const fs::path raised = root / "raised";
         std::atomic<bool> stop{false};
         std::thread loop([&] { // the running instance's loop, as in the test above, for either lock
+            const auto raise = [&] { std::fclose(std::fopen(raised.c_str(), "wb")); };
             while (!stop) {
-                for (platform::instance_lock::Lock* held : {running.mInstanceMutex, running.mSavesMutex})
-                    if (platform::instance_lock::take_notice(held)) {
-                        std::fclose(std::fopen(raised.c_str(), "wb"));
-                        platform::instance_lock::notice_answered(held);
-                    }
+                if (platform::instance_lock::take_notice(running.mInstanceMutex)) {
+                    raise();
+                    platform::instance_lock::notice_answered(running.mInstanceMutex);
+                }
+                running.mSavesLock.answer_notice(raise);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -387,7 +388,7 @@ TEST_F(StartupTest, ADataFolderThatTakesNoLockLeavesTheSessionsLock)
     running.mProductName = "LoneApp";
     running.Init();
     ASSERT_NE(running.mInstanceMutex, nullptr);
-    EXPECT_TRUE(running.mSavesUnguarded);
+    EXPECT_TRUE(running.mSavesLock.unguarded());
     EXPECT_NE(tail.text().find("The single-instance lock could not be taken beside the saves (open " +
                                dir.file("data") + "/LoneApp/LoneAppMutex.lock: "),
               std::string::npos)
@@ -428,7 +429,7 @@ TEST_F(StartupTest, ASaveTakesTheLockBesideTheSavesOnceItsPlaceIsFree)
             running.mCompanyName = "Co";
             running.mProductName = "SaveApp";
             running.Init();
-            ASSERT_TRUE(running.mSavesUnguarded);
+            ASSERT_TRUE(running.mSavesLock.unguarded());
             fs::remove(saves_lock);
             const auto save = [&] { EXPECT_TRUE(ravel::save_file(saved, "progress")); };
             if (on_worker)
@@ -436,7 +437,7 @@ TEST_F(StartupTest, ASaveTakesTheLockBesideTheSavesOnceItsPlaceIsFree)
             else
                 save();
             EXPECT_EQ(testsupport::flock_holders(saves_lock.string()), std::vector<int>{::getpid()});
-            EXPECT_FALSE(running.mSavesUnguarded);
+            EXPECT_FALSE(running.mSavesLock.unguarded());
         }
         EXPECT_TRUE(testsupport::flock_holders(saves_lock.string()).empty());
         EXPECT_TRUE(ravel::save_file(saved, "after"));
