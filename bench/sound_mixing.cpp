@@ -102,10 +102,10 @@ int main(int argc, char** argv)
     const int status =
         benchratio::RunAndPrintRatios(argc, argv, "LoadOggFile / plain ov_read time ratio, 2 s stereo Ogg file",
                                       {{"LoadOggFile / ov_read", "BM_LoadOggFile", "BM_PlainOvRead"}}, &reporter);
-    // The mixing run's median time is in milliseconds per second of output.
+    // The reporter keeps the mixing run's median time in seconds; one run mixes a second of output.
     const auto mix = reporter.times.find("BM_Mix32ResampledVoices");
     if (mix != reporter.times.end() && mix->second > 0)
         std::printf("Mixer, 32 resampled voices: real-time factor %.1f (1 s of 44.1 kHz stereo)\n",
-                    1000.0 / mix->second);
+                    1.0 / mix->second);
     return status;
 }
