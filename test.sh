@@ -41,17 +41,18 @@ status=$?
 # Fuzz targets: each run for a bounded time on a copy of its seeds.
 failed=0
 for f in "$build"/fuzz/fuzz_*; do
-  # The targets write their own logs beside them: only the programs are run.
   [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f"); name=${name#fuzz_}
   corpus=$(mktemp -d)
   [ -d "$root/fuzz/seeds/$name" ] && cp -r "$root/fuzz/seeds/$name/." "$corpus/"
   echo "fuzzing $name for ${fuzz_seconds}s"
-  if ! (cd "$corpus" && "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
+  # A target's log goes to the user's folders (base/log.h): those of the run's own, removed with it.
+  if ! (cd "$corpus" && XDG_DATA_HOME="$corpus.home" XDG_STATE_HOME="$corpus.home" \
+        "$f" -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 \
         "$corpus" >"$corpus.log" 2>&1); then
     echo "fuzz target $name failed:"; tail -n 60 "$corpus.log"; failed=1
   fi
-  rm -rf "$corpus" "$corpus.log"
+  rm -rf "$corpus" "$corpus.log" "$corpus.home"
 done
 [ $failed -ne 0 ] && { echo "fuzzing found a fault"; exit 1; }
 echo "all tests passed"

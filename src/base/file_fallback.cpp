@@ -24,28 +24,8 @@ bool fallback_file_is_empty(const PathBuf& path)
     return empty;
 }
 
-bool try_folder(AbstractFile& file, PathBuf folder, std::string_view base, std::string_view ext, int mode)
+bool open_numbered(AbstractFile& file, const PathBuf& folder, std::string_view base, std::string_view ext, int mode)
 {
-    if (!folder.empty() && !fs::is_separator(folder.view().back()) && !folder.append("/"))
-        return false;
-    PathBuf target = folder;
-    if (!target.append(base) || !target.append(ext))
-        return false;
-
-    // An empty file (the run before found the disc full) holds nothing worth the previous copy.
-    if ((mode & (AbstractFile::mode_out | AbstractFile::mode_trunc)) && file_exists(target.c_str()) &&
-        !fallback_file_is_empty(target)) {
-        PathBuf prev = folder;
-        if (prev.append(base) && prev.append(".prev") && prev.append(ext)) {
-            delete_file(prev.c_str());
-            fs::rename_no_replace(target.view(), prev.view());
-        }
-    }
-    if (file.open(target.c_str(), mode))
-        return true;
-    if (mode & AbstractFile::mode_in)
-        return false;
-
     for (std::uint32_t n = 1; n <= 101; ++n) {
         if (n > 1)
             log_info << "can't create unique file, trying again" << std::endl;
@@ -59,61 +39,78 @@ bool try_folder(AbstractFile& file, PathBuf folder, std::string_view base, std::
     return false;
 }
 
+bool try_folder(AbstractFile& file, PathBuf folder, std::string_view base, std::string_view ext, int mode)
+{
+    if (!folder.empty() && !fs::is_separator(folder.view().back()) && !folder.append("/"))
+        return false;
+    PathBuf target = folder;
+    if (!target.append(base) || !target.append(ext))
+        return false;
+
+    // Only a write that empties the file loses its text; an empty file (the run before found the
+    // disc full) holds nothing worth the previous copy.
+    PathBuf prev = folder;
+    bool set_aside = false;
+    if ((mode & AbstractFile::mode_trunc) && file_exists(target.c_str()) && !fs::is_folder(target.view()) &&
+        !fallback_file_is_empty(target) && prev.append(base) && prev.append(".prev") && prev.append(ext))
+        set_aside = fs::rename_replace(target.view(), prev.view());
+    if (file.open(target.c_str(), mode))
+        return true;
+    if (mode & AbstractFile::mode_in)
+        return false;
+    if (open_numbered(file, folder, base, ext, mode))
+        return true;
+    // The folder takes no file: its file goes back to its name (a folder that lets a file be
+    // renamed but not made has lost only the older previous copy).
+    if (set_aside)
+        fs::rename_no_replace(prev.view(), target.view());
+    return false;
+}
+
 } // namespace
+
+bool open_file_in_named_folder(AbstractFile& file, const char* name, int mode)
+{
+    if (file.is_open() || !name)
+        return false;
+    const SplitPath parts = split_path(name);
+    if (parts.folder.empty() && !fs::is_separator(name[0]))
+        return false;
+    // "/x.log": the folder part is empty but the root is meant.
+    PathBuf folder;
+    if (parts.folder.empty())
+        folder.assign("/");
+    else
+        folder.assign(parts.folder);
+    return try_folder(file, folder, parts.name, parts.extension, mode);
+}
 
 bool open_file_with_fallback(AbstractFile& file, const char* name, int mode)
 {
     if (file.is_open() || !name)
         return false;
+    if (open_file_in_named_folder(file, name, mode))
+        return true;
     const SplitPath parts = split_path(name);
-    const bool reading = mode & AbstractFile::mode_in;
+    const bool has_folder = !parts.folder.empty() || fs::is_separator(name[0]);
 
-    // A name with a folder is tried there first; a read looks nowhere else.
-    if (!parts.folder.empty() || fs::is_separator(name[0])) {
-        PathBuf folder;
-        // "/x.log": the folder part is empty but the root is meant.
-        if (parts.folder.empty())
-            folder.assign("/");
-        else
-            folder.assign(parts.folder);
-        if (try_folder(file, folder, parts.name, parts.extension, mode))
-            return true;
-        if (reading)
-            return false;
-    }
-
-    // A bare name belongs beside the program, where the game's own files are.
-    {
+    if (mode & AbstractFile::mode_in) {
+        // A read looks nowhere else; a bare name is read beside the program, where the game's
+        // settings are.
         PathBuf module;
-        if (module.assign_module_path() > 0) {
-            const int sep = module.find_last_of("\\/");
-            module.truncate(sep + 1);
-            if (try_folder(file, module, parts.name, parts.extension, mode))
-                return true;
-            if (reading)
-                return false;
-        }
-    }
-    if (reading)
-        return false;
-
-    // A write the program's folder refused (an installed game is read-only) goes to the
-    // user's data folder + the base name, used whenever it exists or can be made.
-    {
-        const PathBuf folder = app_data_subfolder(parts.name);
-        if (!folder.empty() && try_folder(file, folder, parts.name, parts.extension, mode))
-            return true;
+        if (has_folder || module.assign_module_path() <= 0)
+            return false;
+        module.truncate(module.find_last_of("\\/") + 1);
+        return try_folder(file, module, parts.name, parts.extension, mode);
     }
 
-    // No data folder: the temporary folder still keeps the output for this session.
-    {
-        PathBuf temp;
-        if (temp.assign_temp_directory() > 0 && try_folder(file, temp, parts.name, parts.extension, mode))
-            return true;
-    }
-
-    // The last resort is wherever the program was started.
-    return try_folder(file, PathBuf("./"), parts.name, parts.extension, mode);
+    // A write the name's folder refused goes to a folder of the user's own: the data folder + the
+    // base name, used whenever it exists or can be made, then the state folder + the base name.
+    const PathBuf data = app_data_subfolder(parts.name);
+    if (!data.empty() && try_folder(file, data, parts.name, parts.extension, mode))
+        return true;
+    const PathBuf state = app_state_subfolder(parts.name);
+    return !state.empty() && try_folder(file, state, parts.name, parts.extension, mode);
 }
 
 } // namespace ravel

@@ -78,6 +78,8 @@ PathBuf special_folder(int folder_id)
         s = fs::user_data_folder();
     else if (folder_id == special_folder_config)
         s = fs::user_config_folder();
+    else if (folder_id == special_folder_state)
+        s = fs::user_state_folder();
     if (!r.assign(s))
         r.clear();
     return r;
@@ -85,19 +87,29 @@ PathBuf special_folder(int folder_id)
 
 PathBuf app_data_folder() { return special_folder(csidl_appdata); }
 
-PathBuf app_data_subfolder(std::string_view base_name)
+namespace {
+
+PathBuf made_subfolder(PathBuf folder, std::string_view base_name)
 {
-    PathBuf folder = app_data_folder();
     if (folder.empty() || base_name.empty())
         return PathBuf();
     if (!fs::is_separator(folder.view().back()) && !folder.append("/"))
         return PathBuf();
     if (!folder.append(base_name))
         return PathBuf();
-    // The data folder itself may be missing on a fresh system: make the whole chain.
+    // The user's folder itself may be missing on a fresh system: make the whole chain.
     if (!create_folders((folder.str() + "/").c_str()) || !fs::is_folder(folder.view()))
         return PathBuf();
     return folder;
+}
+
+} // namespace
+
+PathBuf app_data_subfolder(std::string_view base_name) { return made_subfolder(app_data_folder(), base_name); }
+
+PathBuf app_state_subfolder(std::string_view base_name)
+{
+    return made_subfolder(special_folder(special_folder_state), base_name);
 }
 
 PathBuf short_path(std::wstring_view wide_path)

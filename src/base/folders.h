@@ -32,6 +32,7 @@ bool remove_folder_tree(const char* path);
 enum SpecialFolder : int {
     csidl_appdata = 26,              // the user's data folder
     special_folder_config = 0x10001, // the user's configuration folder
+    special_folder_state = 0x10002,  // the user's state folder
 };
 PathBuf special_folder(int folder_id);
 PathBuf app_data_folder();
@@ -40,6 +41,8 @@ PathBuf app_data_folder();
 // (open_file_with_fallback uses it whenever it is there, not only on the run
 // that made it).
 PathBuf app_data_subfolder(std::string_view base_name);
+// The same in the user's state folder (platform::fs::user_state_folder).
+PathBuf app_state_subfolder(std::string_view base_name);
 // A path from a wide system text, as a narrow path.
 PathBuf short_path(std::wstring_view wide_path);
 

@@ -88,7 +88,7 @@ bool File::do_open(const char* path, int open_mode)
     fs::Access access;
     fs::Creation creation;
     bool truncate_after = false;
-    switch (open_mode & ~(mode_ate | mode_binary)) {
+    switch (open_mode & ~(mode_ate | mode_binary | mode_private)) {
     case mode_in:
         access = fs::Access::read;
         creation = fs::Creation::open_existing;
@@ -115,7 +115,8 @@ bool File::do_open(const char* path, int open_mode)
     default: return false;
     }
 
-    Handle h = fs::open(path, access, creation);
+    Handle h = fs::open(path, access, creation,
+                        (open_mode & mode_private) ? fs::Readers::owner_only : fs::Readers::everyone);
     bool ok = h != invalid_handle;
     if (ok && truncate_after)
         ok = fs::truncate_here(h);

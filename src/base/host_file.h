@@ -25,7 +25,8 @@ public:
         mode_ate = 4,
         mode_app = 8,
         mode_trunc = 16,
-        mode_binary = 32, // without it the mode is a text mode
+        mode_binary = 32,  // without it the mode is a text mode
+        mode_private = 64, // a file the open creates is readable by its owner only (a log)
     };
 
     // The system page size, filled on the first construction of any file

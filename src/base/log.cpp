@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -70,6 +71,7 @@ namespace {
 
 struct LogNames {
     bool built = false;
+    bool added_to = false; // add_to_log_in_folder
     std::string folder;
     std::string log;
     std::string ini;
@@ -118,15 +120,24 @@ const LogNames& built_log_names()
 const std::string& log_file_name() { return built_log_names().log; }
 const std::string& log_ini_name() { return built_log_names().ini; }
 
-bool set_log_folder(const std::string& folder)
+namespace {
+
+bool place_log(const std::string& folder, bool added_to)
 {
     std::lock_guard<std::mutex> hold(names_mutex());
     LogNames& names = log_names();
     if (names.built)
         return false;
     names.folder = folder;
+    names.added_to = added_to;
     return true;
 }
+
+} // namespace
+
+bool set_log_folder(const std::string& folder) { return place_log(folder, false); }
+
+bool add_to_log_in_folder(const std::string& folder) { return place_log(folder, true); }
 
 // ---- LogFileBuf ---------------------------------------------------------------
 
@@ -188,8 +199,10 @@ void LogFileBuf::flush_all()
     }
 }
 
-void LogFileBuf::set_file(const std::string& name, int mode)
+void LogFileBuf::set_file(const std::string& name, int mode, Folders folders)
 {
+    folders_ = folders;
+    to_error_output_ = false;
     if (name.empty()) {
         file_name_.clear();
         mode_ = 0;
@@ -241,9 +254,17 @@ void LogFileBuf::open_file()
         // Only this thread's entries are held back: other threads wait for the buffer instead of
         // losing their entries.
         const LogSuppressor quiet;
-        ok = open_file_with_fallback(*file_, file_name_.c_str(), mode_);
+        ok = folders_ == Folders::named_only ? open_file_in_named_folder(*file_, file_name_.c_str(), mode_)
+                                             : open_file_with_fallback(*file_, file_name_.c_str(), mode_);
     }
     if (!ok) {
+        // Never silently nowhere: the entries go where the person who started the program sees them.
+        const std::string notice = "The log could not be written to " + file_name_ +
+                                   (folders_ == Folders::named_only ? "" : " nor to a folder of the user's own") +
+                                   ": its entries follow on the standard error output.\n";
+        std::fwrite(notice.data(), 1, notice.size(), stderr);
+        std::fflush(stderr);
+        to_error_output_ = true;
         file_name_.clear();
         return;
     }
@@ -325,6 +346,10 @@ LogFileBuf::int_type LogFileBuf::flush_text(int_type c)
     if (is_file_open()) {
         write_to_file(out);
         ok = true; // text the file refused is dropped and counted, never an error of the stream
+    } else if (to_error_output_) {
+        std::fwrite(out.data(), 1, out.size(), stderr);
+        std::fflush(stderr);
+        ok = true;
     }
     setp(buffer_.get(), buffer_.get() + buffer_size_ - 2);
     return ok ? success : traits_type::eof();
@@ -358,10 +383,11 @@ void LogFileBuf::write_to_file(const std::string& text)
 
 LogStream::LogStream(LogFileBuf* buffer) : std::ostream(buffer), buffer_(buffer) {}
 
-LogStream::LogStream(LogFileBuf* buffer, const std::string& file_name, int mode) : std::ostream(buffer), buffer_(buffer)
+LogStream::LogStream(LogFileBuf* buffer, const std::string& file_name, int mode, LogFileBuf::Folders folders)
+    : std::ostream(buffer), buffer_(buffer)
 {
     if (buffer_)
-        buffer_->set_file(file_name, mode | 2);
+        buffer_->set_file(file_name, mode | AbstractFile::mode_out | AbstractFile::mode_private, folders);
 }
 
 std::ostream* process_log_stream()
@@ -370,9 +396,19 @@ std::ostream* process_log_stream()
     // Never destroyed: entries may be written until the very end of the process.
     static LogStream* stream = [] {
         auto* buffer = new LogFileBuf();
-        return new LogStream(buffer, log_file_name(), 18);
+        if (built_log_names().added_to)
+            return new LogStream(buffer, log_file_name(), AbstractFile::mode_app, LogFileBuf::Folders::named_only);
+        return new LogStream(buffer, log_file_name(), AbstractFile::mode_trunc);
     }();
     return stream;
+}
+
+std::string process_log_path()
+{
+    std::lock_guard<std::recursive_timed_mutex> hold(log_lock());
+    const auto* stream = static_cast<LogStream*>(process_log_stream());
+    std::lock_guard<std::recursive_timed_mutex> hold_buffer(stream->log_buffer()->lock);
+    return stream->log_buffer()->opened_path();
 }
 
 // ---- Entries and channels -------------------------------------------------------

@@ -6,7 +6,11 @@
 //
 // Each entry is one prefixed line ("[Core.Profiles] ", then "error: " or "warning: " by kind) with
 // its further lines indented under the prefix. Entries pass a filter read once per process from
-// "<exe>.log.ini". The process log file is "<exe>.log" (opened through open_file_with_fallback).
+// "<exe>.log.ini". The process log file is "<exe>.log" in the log folder, opened through
+// open_file_with_fallback (a folder of the user's own when the log folder refuses it, never the
+// program's folder or the current folder). A log file is readable by its owner only: it holds the
+// user's paths. A log that no folder accepts goes to the standard error output, after one line that
+// says so.
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -69,9 +73,18 @@ void read_log_ini();
 // The name of the process log file and of its settings file ("<base>.log", "<base>.log.ini").
 const std::string& log_file_name();
 const std::string& log_ini_name();
-// Puts the process log and its settings file into `folder` instead of next to the executable.
+// Puts the process log and its settings file into `folder` (without one, the log is written in the
+// user's folders of open_file_with_fallback and the settings are read beside the program).
 // Takes effect only before the first entry of the process; returns false after it.
 bool set_log_folder(const std::string& folder);
+// For a program that adds to the log of the program it serves (a crash's reporting program to the
+// crashed game's): the process log is "<folder>/<exe>.log", added to at its end and never rotated,
+// and when that folder refuses it no log file is written anywhere else (the entries go to the
+// standard error output); an empty folder writes no log file at all. The settings file is read
+// there too. Takes effect only before the first entry of the process; returns false after it.
+bool add_to_log_in_folder(const std::string& folder);
+// The path of the process log file as opened; empty before its first text and when no folder took it.
+std::string process_log_path();
 
 // The stream buffer of a log file: prefixes lines, indents continuation lines and writes each
 // flushed piece of text at once.
@@ -82,12 +95,16 @@ public:
     LogFileBuf(const LogFileBuf&) = delete;
     LogFileBuf& operator=(const LogFileBuf&) = delete;
 
+    // Where the file may be opened: open_file_with_fallback's folders, or the name's folder only.
+    enum class Folders { with_fallbacks, named_only };
     // A non-empty name is stored with the mode; an empty name clears the name and the mode.
-    void set_file(const std::string& name, int mode);
+    void set_file(const std::string& name, int mode, Folders folders = Folders::with_fallbacks);
     const std::string& file_name() const { return file_name_; }
     // The path of the file actually opened (wherever the fallback chain put it); empty before.
     const std::string& opened_path() const;
     bool is_file_open() const;
+    // No folder took the file: the text goes to the standard error output.
+    bool writes_to_error_output() const { return to_error_output_; }
 
     // Starts an entry: earlier text of another channel or kind is flushed under its own prefix.
     void begin_entry(const char* channel, int kind, int level);
@@ -110,11 +127,15 @@ private:
     // Writes the text to the open file, first saying how many lines were lost while it could not
     // be written; what the file refuses is dropped and counted.
     void write_to_file(const std::string& text);
+    // Opens the file; when no folder takes it, says so on the standard error output once and
+    // writes there from then on.
     void open_file();
 
     bool debugger_attached_ = false;
     std::unique_ptr<File> file_;
     int mode_ = 0;
+    Folders folders_ = Folders::with_fallbacks;
+    bool to_error_output_ = false;
     std::string file_name_;
     std::string opened_path_;
     std::unique_ptr<char[]> buffer_;
@@ -130,11 +151,13 @@ private:
     bool line_open_ = false;       // the file's text ends inside a line (a write cut short)
 };
 
-// An output stream over a LogFileBuf. Made without a file name it accepts nothing.
+// An output stream over a LogFileBuf. Made without a file name it accepts nothing. The file is
+// opened for writing and made readable by its owner only, whatever `mode` says.
 class LogStream : public std::ostream {
 public:
     explicit LogStream(LogFileBuf* buffer);
-    LogStream(LogFileBuf* buffer, const std::string& file_name, int mode);
+    LogStream(LogFileBuf* buffer, const std::string& file_name, int mode,
+              LogFileBuf::Folders folders = LogFileBuf::Folders::with_fallbacks);
     LogFileBuf* log_buffer() const { return buffer_; }
 
 private:

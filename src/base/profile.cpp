@@ -3,10 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <mutex>
+#include <sstream>
 
+#include "base/host_file.h"
 #include "base/log.h"
 #include "base/paths.h"
 #include "platform/clock.h"
@@ -328,15 +329,24 @@ void profile_reset()
 
 std::string profile_report_path()
 {
-    const std::string& log = log_file_name();
+    // Wherever the log file was opened; before its first text, in the folder set for it.
+    std::string log = process_log_path();
+    if (log.empty())
+        log = log_file_name();
     const SplitPath parts = split_path(log);
-    // A log in the root folder has an empty folder part, as has one in the current folder.
+    // A log in the root folder has an empty folder part, as has a log name without a folder: that
+    // report goes nowhere rather than into the current folder, an installed game's data folder.
     if (parts.folder.empty())
-        return log.find_first_of("\\/") == 0 ? "/profile.log" : "profile.log";
+        return log.find_first_of("\\/") == 0 ? "/profile.log" : std::string();
     return std::string(parts.folder) + "/profile.log";
 }
 
-void profile_write_report(float threshold) { profile_write_report(threshold, profile_report_path()); }
+void profile_write_report(float threshold)
+{
+    const std::string path = profile_report_path();
+    if (!path.empty())
+        profile_write_report(threshold, path);
+}
 
 void profile_write_report(float threshold, const std::string& path)
 {
@@ -350,11 +360,17 @@ void profile_write_report(float threshold, const std::string& path)
     compute_lost(root);
     compute_percent(root, root.total);
 
-    std::ofstream out(path, std::ios::out | std::ios::trunc);
-    if (!out)
-        return;
+    std::ostringstream out;
     out << "Time lost on profile: " << seconds(root.lost_subtree) << std::endl;
     write_node(out, "", "all", root, threshold);
+    // Readable by its owner only, as the log it lies beside.
+    File file;
+    if (!file.open(path.c_str(), AbstractFile::mode_out | AbstractFile::mode_trunc | AbstractFile::mode_binary |
+                                     AbstractFile::mode_private))
+        return;
+    const std::string text = out.str();
+    file.write(text.data(), static_cast<int>(text.size()));
+    file.close();
 }
 
 } // namespace ravel

@@ -95,11 +95,11 @@ ProfileScope*& current_profile_scope();
 std::uint64_t profile_overhead();
 
 void profile_reset();
-// Writes "profile.log" beside the process log (base/log.h: the folder the program set for its log,
-// which an installed game can write, else the current folder); nodes under `threshold` percent are
-// left out unless marked.
+// Writes "profile.log" beside the process log file (base/log.h: where it was opened, else the
+// folder the program set for it); nothing when the log has no folder (never the current folder).
+// Nodes under `threshold` percent are left out unless marked.
 void profile_write_report(float threshold);
-// Where that report goes.
+// Where that report goes; empty when nowhere.
 std::string profile_report_path();
 // The same into another file (tests, tools).
 void profile_write_report(float threshold, const std::string& path);

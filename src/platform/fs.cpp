@@ -202,7 +202,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name)
 
 // ---- Open files -----------------------------------------------------------
 
-Handle open(std::string_view path, Access access, Creation creation)
+Handle open(std::string_view path, Access access, Creation creation, Readers readers)
 {
     int flags = O_CLOEXEC;
     switch (access) {
@@ -222,7 +222,7 @@ Handle open(std::string_view path, Access access, Creation creation)
     }
     int fd;
     do {
-        fd = ::open(p.c_str(), flags, 0666);
+        fd = ::open(p.c_str(), flags, readers == Readers::owner_only ? 0600 : 0666);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         capture_errno();
@@ -628,6 +628,8 @@ std::string program_folder()
 std::string user_data_folder() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
 
 std::string user_config_folder() { return xdg_folder("XDG_CONFIG_HOME", ".config"); }
+
+std::string user_state_folder() { return xdg_folder("XDG_STATE_HOME", ".local/state"); }
 
 std::string temp_folder()
 {

@@ -55,8 +55,12 @@ enum class Creation {
 
 enum class Origin { begin, current, end };
 
+// Who may read and write a file that an open creates: everyone the umask lets, or its owner only
+// (a log that holds the user's paths). A file that exists keeps its permissions.
+enum class Readers { everyone, owner_only };
+
 // Opens (or creates) a file. Returns invalid_handle on failure.
-Handle open(std::string_view path, Access access, Creation creation);
+Handle open(std::string_view path, Access access, Creation creation, Readers readers = Readers::everyone);
 bool close(Handle h);
 // Reads up to `count` bytes; the number read (0 at the end), -1 on failure.
 std::int64_t read(Handle h, void* buffer, std::size_t count);
@@ -142,6 +146,9 @@ std::string program_folder();
 std::string user_data_folder();
 // The user's configuration folder: $XDG_CONFIG_HOME, else ~/.config.
 std::string user_config_folder();
+// The user's state folder (logs and other files a program keeps between runs that are not the
+// user's data): $XDG_STATE_HOME, else ~/.local/state. No final separator.
+std::string user_state_folder();
 // The folder for temporary files ($TMPDIR, else /tmp), ending in "/".
 std::string temp_folder();
 

@@ -1,15 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
+#include "base/host_file.h"
 #include "base/log.h"
 #include "diag_support.h"
 #include "support/full_disk.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 using diagtest::read_file;
@@ -22,7 +27,12 @@ std::ostream* test_stream_source() { return g_test_stream; }
 
 class OwnLogFile {
 public:
-    explicit OwnLogFile(const std::string& path) : stream_(&buffer_, path, 18) { g_test_stream = &stream_; }
+    explicit OwnLogFile(const std::string& path, int mode = 18,
+                        ravel::LogFileBuf::Folders folders = ravel::LogFileBuf::Folders::with_fallbacks)
+        : stream_(&buffer_, path, mode, folders)
+    {
+        g_test_stream = &stream_;
+    }
     ~OwnLogFile() { g_test_stream = nullptr; }
     ravel::LogFileBuf& buffer() { return buffer_; }
 
@@ -125,6 +135,72 @@ TEST(LogFileBuf, StreamWithoutFileDiscardsEverything)
     // The library's silent channel is such a stream.
     ravel::silent_log << "nothing" << std::endl;
     EXPECT_STREQ(ravel::silent_log.log_file_name(), "");
+}
+
+// A log holds the user's paths: its file is readable by its owner only. A log added to in its own
+// folder (a crash's reporting program adding to the crashed game's) keeps what the file holds and
+// never sets it aside as the previous log.
+TEST(LogFileBuf, AFileIsTheOwnersAloneAndAnAddedToLogKeepsItsText)
+{
+    testsupport::TempDir dir;
+    const std::string fresh = dir.file("fresh.log"), added = dir.file("added.log");
+    diagtest::write_file(added, "the crashed game's log\n");
+    {
+        OwnLogFile file(fresh);
+        ravel::LogChannel ch(&test_stream_source, ravel::log_kind_info);
+        ch << "new" << std::endl;
+    }
+    {
+        OwnLogFile file(added, ravel::AbstractFile::mode_app, ravel::LogFileBuf::Folders::named_only);
+        ravel::LogChannel ch(&test_stream_source, ravel::log_kind_error);
+        ch << "the reporting program's" << std::endl;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(fresh.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(read_file(added), "the crashed game's log\n[] error: the reporting program's\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("added.prev.log")));
+}
+
+// A log that no folder takes is never lost without a word: one line says so on the standard error
+// output, and the entries follow there. A log kept to its own folder tries no other.
+TEST(LogFileBuf, ALogNoFolderTakesGoesToTheStandardErrorOutputAfterSayingSo)
+{
+    testsupport::TempDir dir;
+    diagtest::write_file(dir.file("blocker"), "a file where a folder would be");
+    const std::string blocked = dir.file("blocker") + "/below";
+    const std::string name = blocked + "/own.log";
+    const struct {
+        ravel::LogFileBuf::Folders folders;
+        std::string users_folders; // the user's data and state folders
+        std::string said;
+    } cases[] = {
+        {ravel::LogFileBuf::Folders::with_fallbacks, blocked,
+         "The log could not be written to " + name +
+             " nor to a folder of the user's own: its entries follow on the standard error output.\n"},
+        {ravel::LogFileBuf::Folders::named_only, dir.file("users"),
+         "The log could not be written to " + name + ": its entries follow on the standard error output.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        const testsupport::ScopedEnv data("XDG_DATA_HOME", c.users_folders + "/data");
+        const testsupport::ScopedEnv state("XDG_STATE_HOME", c.users_folders + "/state");
+        ::testing::internal::CaptureStderr();
+        bool good = false;
+        {
+            OwnLogFile file(name, 18, c.folders);
+            ravel::LogChannel ch("Disk", ravel::log_kind_error, 0, &test_stream_source);
+            ch << "first" << std::endl;
+            ch << "second\nline" << std::endl;
+            good = g_test_stream->good();
+            EXPECT_TRUE(file.buffer().writes_to_error_output());
+            EXPECT_EQ(ch.log_file_path(), "");
+        }
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  c.said + "[Disk] error: first\n[Disk] error: second\n" + std::string(14, ' ') + "line\n");
+        EXPECT_TRUE(good);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("users")));
+    }
 }
 
 TEST(LogFileBuf, EntriesOfTwoThreadsDoNotInterleave)

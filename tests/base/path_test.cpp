@@ -19,6 +19,7 @@
 #include "platform/durable_write.h"
 #include "platform/fs.h"
 #include "support/files.h"
+#include "support/read_only_folder.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
@@ -328,29 +329,109 @@ TEST(PathFallback, ReadingLooksOnlyInTheNamedFolder)
     EXPECT_FALSE(stdfs::exists(dir.path() / "cfg" / "b_1.ini"));
 }
 
-TEST(PathFallback, NameWithoutFolderGoesToTheProgramFolder)
+// A write goes to the name's own folder, else to a folder of the user's own (the data folder, then
+// the state folder, each + the base name), else nowhere: never beside the program, into the current
+// folder or into the shared temporary folder, which an installation or other users own.
+TEST(PathFallback, AWriteGoesOnlyToItsOwnFolderAndTheUsersFolders)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+    const std::string base = "path_test_chain_probe";
+    const std::string program = platform::fs::program_folder();
+    ASSERT_FALSE(program.empty());
+    for (const char* folder : {"logs", "current", "temp", "data", "state"})
+        stdfs::create_directories(d / folder);
+    // A folder below a file can be neither made nor written.
+    write_file(d / "blocker", "a file where a folder would be");
+    const std::string blocked = dir.str() + "/blocker/below";
+    const std::string data = dir.file("data"), state = dir.file("state");
+    const std::string in_data = data + "/" + base + "/" + base + ".log";
+    const std::string in_state = state + "/" + base + "/" + base + ".log";
+    // A file of the same name beside the program is left as it is (a shared installation's).
+    write_file(program + base + ".log", "beside the program");
+    const ScopedCurrentFolder here(dir.file("current"));
+    const ScopedEnv temp("TMPDIR", dir.file("temp"));
+    const struct {
+        const char* what;
+        std::string name, data_home, state_home, written; // written: empty when nowhere
+    } cases[] = {
+        {"its own folder", dir.str() + "/logs/" + base + ".log", data, state, dir.str() + "/logs/" + base + ".log"},
+        {"a name without a folder: the data folder", base + ".log", data, state, in_data},
+        {"its folder refuses: the data folder", blocked + "/" + base + ".log", data, state, in_data},
+        {"no data folder: the state folder", base + ".log", blocked, state, in_state},
+        {"no folder of the user's: nowhere", blocked + "/" + base + ".log", blocked, blocked, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnv data_home("XDG_DATA_HOME", c.data_home);
+        const ScopedEnv state_home("XDG_STATE_HOME", c.state_home);
+        File f;
+        EXPECT_EQ(ravel::open_file_with_fallback(f, c.name.c_str(), write_mode), !c.written.empty());
+        f.write("x", 1);
+        f.close();
+        if (!c.written.empty()) {
+            EXPECT_EQ("x", read_file(c.written));
+            stdfs::remove(c.written);
+        }
+    }
+    EXPECT_EQ("beside the program", read_file(program + base + ".log"));
+    EXPECT_FALSE(stdfs::exists(program + base + ".prev.log"));
+    EXPECT_FALSE(stdfs::exists(program + base + "_1.log"));
+    stdfs::remove(program + base + ".log");
+    for (const char* folder : {"current", "temp"})
+        EXPECT_TRUE(stdfs::is_empty(d / folder)) << folder;
+}
+
+// A file is kept as the previous copy only in the folder that then takes the new one: a folder that
+// refuses the write keeps its file under its own name. An added-to file is never set aside.
+TEST(PathFallback, TheFileIsSetAsideOnlyWhereTheNewOneIsWritten)
+{
+    testsupport::TempDir dir;
+    const stdfs::path d = dir.path();
+    write_file(d / "logs" / "x.log", "kept");
+    write_file(d / "data" / "x" / "x.log", "the last run");
+    const ScopedEnv data_home("XDG_DATA_HOME", dir.file("data"));
+    const ScopedEnv state_home("XDG_STATE_HOME", dir.file("state"));
+    // The folder and its file refuse the write (a writable file in a read-only folder takes it).
+    stdfs::permissions(d / "logs" / "x.log", stdfs::perms::owner_read);
+    {
+        testsupport::ReadOnlyFolder locked(dir.file("logs"));
+        if (!locked.holds())
+            GTEST_SKIP() << "the folder could not be made read-only";
+        File f;
+        ASSERT_TRUE(ravel::open_file_with_fallback(f, (dir.str() + "/logs/x.log").c_str(), write_mode));
+        f.write("new", 3);
+    }
+    EXPECT_EQ("kept", read_file(d / "logs" / "x.log"));
+    EXPECT_FALSE(stdfs::exists(d / "logs" / "x.prev.log"));
+    EXPECT_EQ("new", read_file(d / "data" / "x" / "x.log"));
+    EXPECT_EQ("the last run", read_file(d / "data" / "x" / "x.prev.log"));
+
+    stdfs::permissions(d / "logs" / "x.log", stdfs::perms::owner_read | stdfs::perms::owner_write);
+    File added;
+    ASSERT_TRUE(ravel::open_file_with_fallback(added, (dir.str() + "/logs/x.log").c_str(),
+                                               AbstractFile::mode_out | AbstractFile::mode_app));
+    added.write(" and more", 9);
+    added.close();
+    EXPECT_EQ("kept and more", read_file(d / "logs" / "x.log"));
+    EXPECT_FALSE(stdfs::exists(d / "logs" / "x.prev.log"));
+}
+
+// The game's settings are read beside the program: a read of a name without a folder looks there.
+TEST(PathFallback, AReadOfANameWithoutFolderLooksBesideTheProgram)
 {
     const std::string folder = platform::fs::program_folder();
     ASSERT_FALSE(folder.empty());
-    const std::string base = "path_test_fallback_probe";
-    const stdfs::path target = folder + base + ".log";
-    const stdfs::path prev = folder + base + ".prev.log";
-    stdfs::remove(target);
-    stdfs::remove(prev);
-    write_file(target, "old");
-    {
-        File f;
-        ASSERT_TRUE(ravel::open_file_with_fallback(f, (base + ".log").c_str(), write_mode));
-        f.write("new", 3);
-    }
-    EXPECT_EQ("new", read_file(target));
-    EXPECT_EQ("old", read_file(prev));
-    {
-        File r;
-        EXPECT_TRUE(ravel::open_file_with_fallback(r, (base + ".log").c_str(), AbstractFile::mode_in));
-    }
-    stdfs::remove(target);
-    stdfs::remove(prev);
+    const std::string base = "path_test_read_probe";
+    const stdfs::path beside = folder + base + ".ini";
+    write_file(beside, "settings");
+    File r;
+    EXPECT_TRUE(ravel::open_file_with_fallback(r, (base + ".ini").c_str(), AbstractFile::mode_in));
+    char buf[9] = {};
+    EXPECT_EQ(8, r.read(buf, 8));
+    EXPECT_EQ(std::string("settings"), buf);
+    r.close();
+    stdfs::remove(beside);
 }
 
 TEST(PathFallback, UserDataSubfolderIsUsedOnEveryRun)

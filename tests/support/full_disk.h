@@ -15,7 +15,6 @@
 //   ... write the files the test starts from, then:
 //   disk.fill();   // writes fail with ENOSPC
 //   disk.free();   // room again
-#include <sched.h>
 #include <sys/mount.h>
 
 #include <cerrno>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "platform/durable_write.h"
+#include "support/private_mounts.h"
 #include "support/temp_dir.h"
 
 namespace testsupport {
@@ -91,14 +91,6 @@ public:
     }
 
 private:
-    // A mount namespace of this program's own, whose mounts no longer propagate to the host's.
-    static bool enter_private_mounts()
-    {
-        static const bool entered = ::unshare(CLONE_NEWNS) == 0 &&
-                                    ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-        return entered;
-    }
-
     std::string filler() const { return folder_.file(".filler"); }
 
     Kind kind_;

@@ -13,6 +13,7 @@
 
 #include "base/crash_report.h"
 #include "base/error_report.h"
+#include "base/log.h"
 #include "base/save_file.h"
 #include "base/whole_file.h"
 #include "framework/app/app_base.h"
@@ -369,7 +370,13 @@ bool CrashHandler::RunReportCommand(int argc, const char* const* argv, int& resu
 {
     if ((argc != 3 && argc != 4) || std::string(argv[1]) != reportOption)
         return false;
-    result = RunReport(argv[argc - 1], argc == 4 ? std::atoi(argv[2]) : 0);
+    // Before any entry: this program's log adds to the crashed game's, beside the crash's files in
+    // the player's data folder, and is written nowhere else (not beside the program, which an
+    // installed game cannot write and other users of a shared one could read).
+    const std::string record = argv[argc - 1];
+    const std::size_t slash = record.find_last_of('/');
+    ravel::add_to_log_in_folder(slash == std::string::npos ? std::string() : record.substr(0, slash + 1));
+    result = RunReport(record, argc == 4 ? std::atoi(argv[2]) : 0);
     return true;
 }
 

@@ -62,8 +62,10 @@ public:
     // player was told; 1 without a record and a signal.
     static int RunReport(const std::string& recordPath, int signal = 0);
     // When `argv` is a reporting program's command line (reportOption, the signal, the record's
-    // path; or reportOption and the path), runs RunReport and returns true with its result in
-    // `result`; false for any other command line.
+    // path; or reportOption and the path), puts the process log into the record's folder (added to
+    // the crashed program's log there, nowhere else: base/log.h add_to_log_in_folder), runs
+    // RunReport and returns true with its result in `result`; false for any other command line.
+    // Called before the process's first log entry.
     static bool RunReportCommand(int argc, const char* const* argv, int& result);
     // The crash window when no crash record could be kept: the game stopped by `signal` (0: unknown);
     // `firstReport` is the path of the report the crashed process wrote itself, empty without one.

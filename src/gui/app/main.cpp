@@ -4,9 +4,11 @@
 //
 // The start folder is kept: the game's data lie in the folder the program is started in (./run.sh
 // starts the binary, built elsewhere, in the data folder), so the program's own folder is not made
-// current. "fscommand\wgame.exe" is never run. The log file is kept in the player's data folder.
+// current. "fscommand\wgame.exe" is never run. The log file is kept in the player's data folder
+// (when that cannot be written, in a folder of the user's own, else on the standard error output:
+// base/log.h); nothing is written beside the program or into the current folder.
 // After a crash the program is started again as the crash's reporting program (see
-// framework/debug/crash_handler.h).
+// framework/debug/crash_handler.h), whose log adds to the crashed game's.
 #include <exception>
 #include <memory>
 #include <string>
@@ -56,7 +58,9 @@ int main(int argc, char** argv)
             app->apply_window_identity();
             app->RunMainLoop();
         } catch (const std::exception& e) {
-            ravel::gloam::report_fatal_error(e, ravel::log_file_name());
+            // The log's file as opened: a read-only data folder sends it to a folder of the user's own.
+            const std::string log = ravel::process_log_path();
+            ravel::gloam::report_fatal_error(e, log.empty() ? ravel::log_file_name() : log);
             return -1;
         }
         // Asked to end by the system, the program ends without opening anything more.

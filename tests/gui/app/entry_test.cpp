@@ -8,15 +8,20 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "framework/debug/crash_handler.h"
 #include "platform/instance_lock.h"
 #include "support/child_process.h"
+#include "support/crash_reporting.h"
 #include "support/file_locks.h"
+#include "support/file_stamps.h"
 #include "support/files.h"
 #include "support/game_data.h"
+#include "support/read_only_mount.h"
 #include "support/temp_dir.h"
 #include "support/test_paths.h"
 #include "support/two_starts.h"
@@ -114,12 +119,11 @@ TEST(Entry, ASecondStartTouchesNothingOfTheRunningGame)
     EXPECT_EQ(entry_tree_of(folder.path() / "config"), config_before);
 }
 
-// A data folder of the test's own for the game: the built data linked in, so that what a run writes
-// there stays in the test's folder.
-std::filesystem::path linked_game_folder(const testsupport::TempDir& folder, const std::filesystem::path& data)
+// A data folder of the test's own for the game, `game_folder`: the built data linked in, so that what
+// a run writes there stays in the test's folder.
+std::filesystem::path linked_game_folder(const std::filesystem::path& game_folder, const std::filesystem::path& data)
 {
     namespace fs = std::filesystem;
-    const fs::path game_folder = folder.path() / "game";
     fs::create_directories(game_folder);
     for (const auto& entry : fs::directory_iterator(data))
         if (entry.path().filename() != "profile.log")
@@ -167,7 +171,7 @@ protected:
     {
         if (!std::filesystem::exists(data / "play.url"))
             GTEST_SKIP() << "the game's data is not built (target game_data): " << data;
-        game_folder = linked_game_folder(folder, data);
+        game_folder = linked_game_folder(folder.path() / "game", data);
     }
 
     const std::filesystem::path data = testsupport::gamedata::data_folder();
@@ -302,6 +306,111 @@ TEST_F(EntryOnGameData, TwoStartsOnOneDataFolderRunOneGame)
         ::kill(first, SIGTERM);
         const testsupport::ChildResult result = testsupport::wait_child(first);
         EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
+    }
+}
+
+// Whether a crash's reporting program of the program `game` still runs.
+bool entry_reporting_program_runs(const std::string& game)
+{
+    namespace fs = std::filesystem;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string line = testsupport::read_file(entry.path() / "cmdline");
+        if (line.rfind(game + '\0', 0) == 0 && line.find(std::string("\0") + Wren::CrashHandler::reportOption + '\0') !=
+                                                  std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+// The game installed in a folder of the test's own, as a package installs it: the program in bin/
+// (a hard link of the built one) with its configuration beside it, and the data folder it is
+// started in. A start and a quit, a crash and its reporting program, and a start whose player's
+// data folder is read-only leave every file and folder of bin/ and of the data folder as they were:
+// the logs, the profile report and the crash's files go to the player's folders (the state folder
+// when the data folder is read-only), and a log file is readable by its owner only.
+TEST_F(EntryOnGameData, NoRunWritesIntoTheInstallation)
+{
+    namespace fs = std::filesystem;
+    const fs::path install = folder.path() / "install";
+    const fs::path bin = install / "bin";
+    fs::create_directories(bin);
+    const std::string installed_game = (bin / "gloam").string();
+    std::error_code linked;
+    fs::create_hard_link(game, installed_game, linked);
+    if (linked)
+        fs::copy_file(game, installed_game);
+    fs::create_directory_symlink("../data/config", bin / "config");
+    const fs::path installed_data = linked_game_folder(install / "data", data);
+    const fs::path state = folder.path() / "state" / "gloam";
+    // A file there, readable and writable by its owner only.
+    const auto owners_alone = [](const fs::path& file) {
+        return fs::exists(file) &&
+               (fs::status(file).permissions() & fs::perms::all) == (fs::perms::owner_read | fs::perms::owner_write);
+    };
+
+    enum class Run { quit, crash, read_only };
+    const struct {
+        const char* what;
+        Run run;
+        fs::path log; // where the game's log is then
+    } rows[] = {
+        {"a start and a quit", Run::quit, user / "gloam.log"},
+        {"a crash and its reporting program", Run::crash, user / "gloam.log"},
+        // Last: a system that cannot mount skips it.
+        {"a start with the player's data folder read-only", Run::read_only, state / "gloam.log"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // Each run on fresh player's folders.
+        fs::remove_all(folder.path() / "home");
+        fs::remove_all(state);
+        fs::create_directories(user);
+        std::optional<testsupport::ReadOnlyMount> read_only;
+        if (row.run == Run::read_only) {
+            read_only.emplace((folder.path() / "home").string());
+            if (!read_only->available())
+                GTEST_SKIP() << read_only->skip_reason();
+        }
+        const testsupport::FileStamps before = testsupport::file_stamps_under(install);
+        std::vector<std::string> env = game_env(folder, "run");
+        env.push_back("XDG_STATE_HOME=" + folder.file("state"));
+        // The sanitizer keeps its hands off the crash signals, as in a normal build.
+        if (row.run == Run::crash)
+            for (std::string& setting : env)
+                if (setting.rfind("ASAN_OPTIONS=", 0) == 0)
+                    setting += ":handle_segv=0:handle_abort=0:allow_user_segv_handler=1";
+        // Its boxes go to the error output, into a file of the test's.
+        const int pid = testsupport::start_child(
+            "/bin/sh", {"-c", "exec \"$0\" $1 2>\"$2\"", installed_game, row.run == Run::crash ? "-crash" : "",
+                        folder.file("errors.txt")},
+            env, installed_data.string());
+        ASSERT_GT(pid, 0);
+        if (row.run == Run::crash) {
+            const testsupport::ChildResult crashed = testsupport::wait_child(pid);
+            EXPECT_FALSE(crashed.exited) << "the game did not crash: " << crashed.exit_code;
+            EXPECT_TRUE(testsupport::wait_for([&] { return !entry_reporting_program_runs(installed_game); },
+                                              std::chrono::seconds(120)))
+                << "the reporting program did not end";
+            EXPECT_TRUE(fs::exists(user / "crash.txt"));
+            // The crashed game's log is kept (not set aside by its reporting program), and the
+            // reporting program's entries (its reading of the crash's state) follow its own.
+            const std::string log = testsupport::read_file(row.log);
+            EXPECT_NE(log.find("crash.state' file opened", log.find("CallStack:")), std::string::npos) << log;
+            EXPECT_FALSE(fs::exists(user / "gloam.prev.log"));
+        } else {
+            const RunningGame game = wait_until_shown(pid, row.log.parent_path());
+            ASSERT_FALSE(game.ended) << "the game ended before it ran";
+            EXPECT_TRUE(game.shown) << "the game showed no screen";
+            ::kill(pid, SIGTERM);
+            const testsupport::ChildResult result = testsupport::wait_child(pid);
+            EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
+            // The profile report lies beside the log, wherever that went.
+            EXPECT_TRUE(owners_alone(row.log.parent_path() / "profile.log"));
+        }
+        read_only.reset();
+        EXPECT_EQ(testsupport::changed_paths(before, testsupport::file_stamps_under(install)),
+                  std::vector<std::string>{});
+        EXPECT_TRUE(owners_alone(row.log)) << row.log;
     }
 }
 

@@ -30,6 +30,7 @@
 #include "wren/list_box.h"
 #include "wren/skin.h"
 #include "platform/events.h"
+#include "support/file_stamps.h"
 #include "support/read_only_folder.h"
 #include "support/test_paths.h"
 #include "wren/path_manager.h"
@@ -160,30 +161,6 @@ TEST_F(NewUserTest, TheFirstStartAsksTheNameTheSecondLogsInWithoutAsking)
     EXPECT_TRUE(told.empty());
 }
 
-// Every file under `folder` with its size and time of last change, by path.
-using FileStamps = std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>>;
-FileStamps files_under(const fs::path& folder)
-{
-    FileStamps files;
-    for (const auto& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = {entry.file_size(), entry.last_write_time()};
-    return files;
-}
-
-// The paths made, changed or removed between the two listings.
-std::vector<std::string> changed_files(const FileStamps& before, const FileStamps& after)
-{
-    std::vector<std::string> changed;
-    for (const auto& [path, stamp] : after)
-        if (const auto was = before.find(path); was == before.end() || was->second != stamp)
-            changed.push_back(path);
-    for (const auto& [path, stamp] : before)
-        if (after.find(path) == after.end())
-            changed.push_back(path);
-    return changed;
-}
-
 // The installation is only read, also when it may not be written: a first start and its quit leave
 // every file of the game's folder as it was, and its configuration as committed; the player's
 // settings go to the player's own folder.
@@ -192,7 +169,7 @@ TEST_F(NewUserTest, AStartLeavesTheInstallationAsItWasAlsoWhenItIsReadOnly)
     const fs::path committed = fs::path(testsupport::source_dir()) / "data" / "config";
     for (const bool read_only : {false, true}) {
         SCOPED_TRACE(read_only ? "read-only" : "writable");
-        const auto before = files_under(data);
+        const auto before = testsupport::file_stamps_under(data);
         std::vector<std::unique_ptr<testsupport::ReadOnlyFolder>> locked;
         if (read_only)
             for (const fs::path& folder : {data, data / "config"})
@@ -210,7 +187,7 @@ TEST_F(NewUserTest, AStartLeavesTheInstallationAsItWasAlsoWhenItIsReadOnly)
         game.reset();
         locked.clear();
         EXPECT_TRUE(told.empty()) << told.front();
-        EXPECT_EQ(changed_files(before, files_under(data)), std::vector<std::string>{});
+        EXPECT_EQ(testsupport::changed_paths(before, testsupport::file_stamps_under(data)), std::vector<std::string>{});
         for (const char* name : {"config.cfg.xml", "config_user.cfg.xml"})
             EXPECT_EQ(read_bytes(data / "config" / name), read_bytes(committed / name)) << name;
         EXPECT_TRUE(fs::exists(as_path(ravel::wren::PathManager::user_path("config/config_user.cfg.xml"))));
