@@ -36,6 +36,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include "base/log.h"
 #include "core/catalogue_creator.h"
 #include "core/mask_data.h"
 #include "core/objs_data_reader.h"
@@ -47,6 +48,7 @@
 #include "logic/config.h"
 #include "logic/level_desc.h"
 #include "logic/necessary_objects.h"
+#include "platform/fs.h"
 #include "wren/vector_text.h"
 #include "wren/xml_attributes_file.h"
 
@@ -691,6 +693,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: levelmark DATA_FOLDER\n");
         return 2;
     }
+    // A build step logs into the build's own folder, beside the tool, never into the user's folders.
+    ravel::set_log_folder(std::filesystem::path(platform::fs::program_path()).parent_path().string());
     try {
         std::filesystem::current_path(argv[1]);
         core::install_level_description_opener();
