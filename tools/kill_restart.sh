@@ -226,7 +226,7 @@ if [ "$play" = 1 ]; then
     if [ "$mode" = first ] &&
       ! "$check" "$saves/profiles.dat" "$saves/results.bin" "$(settings_file)" |
       grep -qx 'setting profiles/@last_logged=Kill first'; then
-      echo "kill $counted (first): THE SETTINGS DO NOT NAME THE NEW PLAYER"
+      echo "kill $((counted + 1)) (first): THE SETTINGS DO NOT NAME THE NEW PLAYER"
       unchosen=$((unchosen + 1))
     fi
     counted=$((counted + 1))

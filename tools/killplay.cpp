@@ -314,6 +314,17 @@ private:
             }
             return;
         }
+        // A "Paused" card the player did not ask for is closed as a player closes it, or the finds
+        // would stop: under load the game runs several steps between two reads of the input, so a
+        // restored level's card may be sent a second space that reaches the level after the first
+        // closed it, and opens the card again.
+        if (dynamic_cast<gloam::gui::GamePauseScreen*>(screens.top_screen()) != nullptr) {
+            if (settled(screens) && clock() >= next_at_) {
+                key(' ');
+                wait_ms(500, 500); // a card that stays is closed again
+            }
+            return;
+        }
         if (mode_ != "complete" && mode_ != "paused" && left_ <= 3) {
             step_ = Step::waiting;
             return;
@@ -341,7 +352,10 @@ private:
 
 // Tells what the disc holds of "Kill test" (made when missing), whatever the mode, then logs in
 // the player the mode plays: "Kill test"; for "first" a new "Kill first" as the player screens
-// make one, after an earlier one and its saved games have gone; for "again" that one.
+// make one, after an earlier one and its saved games have gone; for "again" that one. The earlier
+// one is logged in only to reach its saved games, past the player actions: a choice in memory that
+// nothing writes, so the user's settings still name "Kill test" when the new player is made, and
+// name the new one after a kill only if making it kept the choice.
 void killplay_log_in(gloam::core::Session& session, const std::string& mode)
 {
     gloam::core::Profiles& profiles = session.profiles();

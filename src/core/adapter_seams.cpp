@@ -48,6 +48,12 @@ void WrenUserConfigAccess::set_string(const std::string& key, const std::string&
     wren::user_config().set<std::string>(key, value);
 }
 
+std::string WrenUserConfigAccess::saved_string(const std::string& key)
+{
+    const wren::ConfigAttribute* attribute = wren::user_config().on_disc(key);
+    return attribute ? attribute->text() : std::string();
+}
+
 bool WrenUserConfigAccess::save() { return wren::save_user_settings(); }
 
 logic::config::Source app_config_source()

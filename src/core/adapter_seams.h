@@ -24,6 +24,8 @@ class WrenUserConfigAccess : public UserConfigAccess {
 public:
     std::string get_string(const std::string& key) override;
     void set_string(const std::string& key, const std::string& value) override;
+    // As the store last read or wrote its file (wren::ConfigFile::on_disc).
+    std::string saved_string(const std::string& key) override;
     // The application's save of the user's settings (wren::save_user_settings).
     bool save() override;
 };

@@ -21,6 +21,9 @@ namespace {
 // Made at start-up so that the log settings can address the channel by name.
 ravel::LogChannel session_log("Core.Session_Impl_", ravel::log_kind_info, 0);
 
+// Where the user configuration names the player chosen last.
+const char* const last_logged_key = "profiles/@last_logged";
+
 } // namespace
 
 // ---- GameActionsDispatcher ------------------------------------------------------------------
@@ -104,7 +107,7 @@ void Session::login(const boost::shared_ptr<Profile>& profile)
     impl_->current = profile;
     if (!profile)
         return;
-    user_config().set_string("profiles/@last_logged", profile->name());
+    user_config().set_string(last_logged_key, profile->name());
     if (!profile->has_property<CampaignPlayer>()) {
         auto player = boost::make_shared<CampaignPlayer>();
         player->add_torch();
@@ -122,7 +125,9 @@ bool Session::is_logged_in() const { return static_cast<bool>(impl_->current); }
 
 boost::shared_ptr<Profile> Session::profile() const { return impl_->current; }
 
-std::string Session::last_logged_profile_name() const { return user_config().get_string("profiles/@last_logged"); }
+std::string Session::last_logged_profile_name() const { return user_config().get_string(last_logged_key); }
+
+std::string Session::saved_last_logged_profile_name() const { return user_config().saved_string(last_logged_key); }
 
 Campaign& Session::campaign() { return impl_->campaign; }
 

@@ -71,6 +71,9 @@ public:
     boost::shared_ptr<Profile> profile() const;
     // The user configuration's "profiles/@last_logged".
     std::string last_logged_profile_name() const;
+    // The same as the user configuration's file on the disc holds it (see
+    // UserConfigAccess::saved_string): the choice a start after a kill would find.
+    std::string saved_last_logged_profile_name() const;
 
     Campaign& campaign();
     ObjsDataReader& objs_data_reader();

@@ -33,6 +33,9 @@ public:
     // The attribute's text, or "" when it is missing.
     virtual std::string get_string(const std::string& key) = 0;
     virtual void set_string(const std::string& key, const std::string& value) = 0;
+    // The attribute's text as the file on the disc holds it (what was last read from it or written
+    // to it: a change not saved yet, or whose save failed, is not there), or "" when it is missing.
+    virtual std::string saved_string(const std::string& key) = 0;
     // Writes the configuration to its file now (through the saves' durable write); false when it
     // could not be saved.
     virtual bool save() = 0;
@@ -51,7 +54,8 @@ class MemoryUserConfig : public UserConfigAccess {
 public:
     std::string get_string(const std::string& key) override;
     void set_string(const std::string& key, const std::string& value) override { values[key] = value; }
-    // Held in memory only: there is nothing to write.
+    // Held in memory only: what it holds is all there is, and there is nothing to write.
+    std::string saved_string(const std::string& key) override { return get_string(key); }
     bool save() override { return true; }
     std::map<std::string, std::string> values;
 };

@@ -182,6 +182,7 @@ bool ConfigFile::load(const std::string& path)
     elements_.clear();
     loaded_path_ = path;
     loaded_ = load_keeping_copy(path, [this](const std::string& file) { return read_file(file); });
+    on_disc_ = elements_;
     return loaded_.outcome != GuardedLoad::Outcome::missing;
 }
 
@@ -219,8 +220,10 @@ bool ConfigFile::save(const std::string& path)
         return false;
     const std::string bytes = text();
     const bool saved = keep_copy_ ? save_file_keeping_copy(path, bytes) : save_file(path, bytes);
-    if (saved)
+    if (saved) {
+        on_disc_ = elements_;
         return true;
+    }
     log_error.entry() << "Could not save the configuration file " << path << '\n';
     return false;
 }
@@ -251,6 +254,8 @@ const ConfigAttribute* config_attribute_in(const ConfigFile::Elements& elements,
 } // namespace
 
 const ConfigAttribute* ConfigFile::find(const std::string& key) const { return config_attribute_in(elements_, key); }
+
+const ConfigAttribute* ConfigFile::on_disc(const std::string& key) const { return config_attribute_in(on_disc_, key); }
 
 const ConfigAttribute* ConfigFile::installed_default(const std::string& key) const
 {

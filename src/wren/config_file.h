@@ -65,6 +65,10 @@ public:
     // With keep_copy set, the same bytes then become the file's last good copy.
     bool save(const std::string& path);
     void set_keep_copy(bool keep) { keep_copy_ = keep; }
+    // The key's attribute as the file holds it, as far as the store knows: what the last load read
+    // or the last successful save wrote (a change not saved yet, or whose save failed, is not
+    // there); null when missing.
+    const ConfigAttribute* on_disc(const std::string& key) const;
     // The last load found the file damaged (a parse error part way, or far too large).
     bool damaged() const { return loaded_.found_damage(); }
     // The last load read the file's last good copy in place of a damaged or missing file.
@@ -127,6 +131,8 @@ private:
 
     std::vector<BasicConfigValue*> values_;
     Elements elements_;
+    // The elements as the last load read them or the last successful save wrote them.
+    Elements on_disc_;
     Elements installed_defaults_;
     bool keep_copy_ = false;
     // The file the last load read, and how that went: a damaged file it could not keep aside is

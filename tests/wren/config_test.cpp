@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/files.h"
+#include "support/full_disk.h"
 #include "support/read_only_folder.h"
 #include "support/exception_text.h"
 #include "support/temp_dir.h"
@@ -315,6 +316,61 @@ TEST(ConfigFile, SaveReportsAFileThatCannotBeWritten)
     EXPECT_FALSE(store.save(dir.file("blocker/c.xml")));
     EXPECT_FALSE(store.load(dir.file("missing.xml")));
     EXPECT_TRUE(store.elements().empty());
+}
+
+// What the file holds follows the loads and the saves that worked, not the changes in memory: a
+// save that fails on a full disc leaves it as the file still has it, the same save once the disc has
+// room brings it up to the store.
+TEST(ConfigFile, WhatTheFileHoldsFollowsTheLoadsAndTheSavesThatWorked)
+{
+    testsupport::FullDisk disk(testsupport::FullDisk::Kind::faults);
+    const std::string path = disk.file("config_user.cfg.xml");
+    write_file(path, "<root><profiles last_logged=\"Anna\"/></root>");
+    ConfigFile store;
+    const auto on_disc = [&](const char* key) {
+        const auto* attribute = store.on_disc(key);
+        return attribute ? attribute->text() : std::string("<missing>");
+    };
+    const struct {
+        const char* what;
+        std::function<bool()> act; // what it answers
+        bool answer;
+        const char* last_logged;
+        const char* volume;
+    } steps[] = {
+        {"the load", [&] { return store.load(path); }, true, "Anna", "<missing>"},
+        {"changes in memory",
+         [&] {
+             store.set<std::string>("profiles/@last_logged", "Bert");
+             store.set<int>("sound/@volume", 40);
+             return true;
+         },
+         true, "Anna", "<missing>"},
+        {"a save on a full disc",
+         [&] {
+             disk.fill();
+             const bool saved = store.save(path);
+             disk.free();
+             return saved;
+         },
+         false, "Anna", "<missing>"},
+        {"the save once the disc has room", [&] { return store.save(path); }, true, "Bert", "40"},
+        {"a load of a file changed meanwhile",
+         [&] {
+             ConfigFile other;
+             other.set_text("profiles/@last_logged", "Cara");
+             return other.save(path) && store.load(path);
+         },
+         true, "Cara", "<missing>"},
+        {"a load of a missing file", [&] { return store.load(disk.file("none.xml")); }, false, "<missing>",
+         "<missing>"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.act(), step.answer);
+        EXPECT_EQ(on_disc("profiles/@last_logged"), step.last_logged);
+        EXPECT_EQ(on_disc("sound/@volume"), step.volume);
+    }
 }
 
 TEST(ConfigStartup, TheUserFileFallsBackToTheInstalledOneAndIsAlwaysWritten)

@@ -28,11 +28,14 @@ bool told(Action&& action)
 }
 
 // The choice of player is kept in the user's settings at once, as the players' file is: after a
-// kill the next start greets the player chosen last. A log-in that leaves the choice as it was
-// (the start's of the last player) writes nothing.
-void keep_choice(core::Session& session, const std::string& chosen_before)
+// kill the next start greets the player chosen last. What decides is the choice the file on the
+// disc names, not the one chosen before in this run: a log-in of the player the file names (the
+// start's of the last player) writes nothing, and a choice whose save failed (a full disc) is
+// saved at the next log-in that finds the file naming another player (any save of the settings
+// in between writes it too).
+void keep_choice(core::Session& session)
 {
-    if (session.last_logged_profile_name() != chosen_before)
+    if (session.saved_last_logged_profile_name() != session.last_logged_profile_name())
         note_save(SavedFile::settings, core::user_config().save());
 }
 
@@ -46,9 +49,8 @@ bool name_is_free(const core::Profiles& profiles, const std::string& name)
 void log_in(core::Session& session, unsigned index)
 {
     auto profile = session.profiles().at(index);
-    const std::string chosen_before = session.last_logged_profile_name();
     told([&] { session.login(profile); });
-    keep_choice(session, chosen_before);
+    keep_choice(session);
 }
 
 bool add_and_log_in(core::Session& session, const std::string& name)
@@ -58,9 +60,8 @@ bool add_and_log_in(core::Session& session, const std::string& name)
     core::Profiles& profiles = session.profiles();
     profiles.add(boost::make_shared<core::Profile>(name));
     auto profile = profiles.find(name);
-    const std::string chosen_before = session.last_logged_profile_name();
     told([&] { session.login(profile); });
-    keep_choice(session, chosen_before);
+    keep_choice(session);
     return true;
 }
 

@@ -6,8 +6,10 @@
 // - log_in: the session logs the profile in (which saves the store when the profile is new).
 // - add_and_log_in: an empty name does nothing and answers false; otherwise a profile of the name
 //   is added unless one exists, and the store's profile of that name is logged in.
-// - Both keep a changed choice of player in the user's settings at once (core::user_config().save());
-//   a failure is told as the settings' own.
+// - Both keep the choice of player in the user's settings at once (core::user_config().save())
+//   when the settings' file on the disc names another player (whatever this run chose before, so
+//   a choice whose save failed is saved again); a failure is told as the settings' own. A log-in
+//   of the player the file names writes nothing.
 // - remove_at: the logged-in profile is logged out first, so that later progress never goes to a
 //   profile that is gone; then the profile is removed (the last one takes its place) and the store
 //   saved. An index past the end does nothing.

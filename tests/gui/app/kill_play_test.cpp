@@ -80,17 +80,25 @@ protected:
 };
 
 // Killed just after a new player was made and chosen, the game leaves the user's settings naming
-// that player: the next start greets it and takes it on into its level, not the player before.
+// that player: the next start greets it and takes it on into its level, not the player before. So
+// in every round: from the second on, the scripted player first logs the earlier "Kill first" in to
+// remove its saved games, a choice held in memory only while the file names "Kill test" (the
+// start's own log-in wrote it), and making the new player must still write its choice.
 TEST_F(KillPlayTest, AKillJustAfterANewPlayerWasMadeLeavesTheSettingsNamingIt)
 {
-    start("first");
-    ASSERT_TRUE(wait_for_line("made")) << testsupport::read_file(out);
-    ::kill(pid, SIGKILL);
-    testsupport::wait_child(pid);
-    pid = -1;
-    const std::string settings = testsupport::read_file(folder.path() / "home" / "Vantorisk" / "Gloam" / "Vantorisk" /
-                                                        "config" / "config_user.cfg.xml");
-    EXPECT_NE(settings.find("last_logged=\"Kill first\""), std::string::npos) << settings;
+    const fs::path settings_file =
+        folder.path() / "home" / "Vantorisk" / "Gloam" / "Vantorisk" / "config" / "config_user.cfg.xml";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove(out); // not the round before's lines
+        start("first");
+        ASSERT_TRUE(wait_for_line("made")) << testsupport::read_file(out);
+        ::kill(pid, SIGKILL);
+        testsupport::wait_child(pid);
+        pid = -1;
+        const std::string settings = testsupport::read_file(settings_file);
+        EXPECT_NE(settings.find("last_logged=\"Kill first\""), std::string::npos) << settings;
+    }
 }
 
 // A termination request (a logout, `kill`) ends the player as it ends the game: a quit without a

@@ -250,6 +250,11 @@ TEST_F(PlayerScreensTest, AStoreThatCannotBeSavedIsToldOnceAndThePlayerGoesOn)
 // The user's settings as the application keeps them on the disc: what the last save wrote.
 class KeptUserConfig : public core::MemoryUserConfig {
 public:
+    std::string saved_string(const std::string& key) override
+    {
+        auto it = kept.find(key);
+        return it == kept.end() ? std::string() : it->second;
+    }
     bool save() override
     {
         ++saves;
@@ -263,22 +268,44 @@ public:
     bool fails = false;
 };
 
+// For one test: KeptUserConfig as the user's settings, choosing "Anna" in memory and on the disc,
+// and what the message boxes tell, none told before.
+class KeptChoice {
+public:
+    explicit KeptChoice(core::MemoryUserConfig& restored) : restored_(restored)
+    {
+        config.values["profiles/@last_logged"] = "Anna";
+        config.kept = config.values;
+        core::set_user_config(&config);
+        gui::reset_save_notices();
+        platform::message_box::set_responder([this](const platform::message_box::Request& r) {
+            told.push_back(r.text);
+            return platform::message_box::Answer::ok;
+        });
+    }
+    ~KeptChoice()
+    {
+        platform::message_box::set_responder(nullptr);
+        core::set_user_config(&restored_);
+    }
+    KeptChoice(const KeptChoice&) = delete;
+    KeptChoice& operator=(const KeptChoice&) = delete;
+
+    KeptUserConfig config;
+    std::vector<std::string> told;
+
+private:
+    core::MemoryUserConfig& restored_;
+};
+
 // Choosing a player and making one keep the choice in the user's settings at once, as the players'
 // file is kept: a kill afterwards must not greet the player chosen before. The start's log-in of the
 // last player changes nothing and writes nothing; a save that fails is told once, as the settings'.
 TEST_F(PlayerScreensTest, ChoosingOrMakingAPlayerKeepsTheChoiceAtOnce)
 {
     add_players({"Anna", "Bert"});
-    KeptUserConfig config;
-    config.values["profiles/@last_logged"] = "Anna";
-    config.kept = config.values;
-    core::set_user_config(&config);
-    gui::reset_save_notices();
-    std::vector<std::string> told;
-    platform::message_box::set_responder([&](const platform::message_box::Request& r) {
-        told.push_back(r.text);
-        return platform::message_box::Answer::ok;
-    });
+    KeptChoice choice(env.config);
+    KeptUserConfig& config = choice.config;
     const struct {
         const char* what;
         std::function<void()> act;
@@ -295,16 +322,59 @@ TEST_F(PlayerScreensTest, ChoosingOrMakingAPlayerKeepsTheChoiceAtOnce)
         EXPECT_EQ(config.kept["profiles/@last_logged"], step.kept);
         EXPECT_EQ(config.saves, step.saves);
     }
-    EXPECT_TRUE(told.empty());
+    EXPECT_TRUE(choice.told.empty());
 
     config.fails = true;
     log_in(session(), 0);
     log_in(session(), 1); // fails again: the player knows already
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_NE(told[0].find("settings could not be saved"), std::string::npos) << told[0];
+    ASSERT_EQ(choice.told.size(), 1u);
+    EXPECT_NE(choice.told[0].find("settings could not be saved"), std::string::npos) << choice.told[0];
     EXPECT_EQ(session().profile()->name(), "Bert");
-    platform::message_box::set_responder(nullptr);
-    core::set_user_config(&env.config);
+}
+
+// What decides is the player the file on the disc names, not the one chosen last in memory: a
+// choice made in memory only (a log-in past the player actions, or one whose save failed) is
+// written by the next log-in of that player, and a failed save is tried again at the next log-in
+// that finds the file naming another player, once the disc has room; a save of the settings of
+// any other kind keeps the choice too, and a log-in of the player the file names writes nothing.
+TEST_F(PlayerScreensTest, TheChoiceIsKeptWhenTheFileNamesAnotherPlayerAndAFailedSaveIsTriedAgain)
+{
+    add_players({"Anna", "Bert", "Cara"});
+    KeptChoice choice(env.config);
+    KeptUserConfig& config = choice.config;
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        bool disc_full;
+        const char* kept;
+        int saves;
+        std::size_t told;
+    } steps[] = {
+        {"Bert chosen in memory only, then logged in as the player screens do",
+         [&] {
+             session().login(profiles.at(1));
+             log_in(session(), 1);
+         },
+         false, "Bert", 1, 0},
+        {"Cara chosen on a full disc", [&] { log_in(session(), 2); }, true, "Bert", 2, 1},
+        {"Cara chosen again, the disc still full: tried again, not told again",
+         [&] { add_and_log_in(session(), "Cara"); }, true, "Bert", 3, 1},
+        {"Cara chosen again once the disc has room", [&] { log_in(session(), 2); }, false, "Cara", 4, 1},
+        {"Anna chosen on a full disc", [&] { log_in(session(), 0); }, true, "Cara", 5, 2},
+        {"the player the file names chosen again", [&] { log_in(session(), 2); }, true, "Cara", 5, 2},
+        {"Anna chosen on a full disc once more", [&] { log_in(session(), 0); }, true, "Cara", 6, 2},
+        {"another save of the settings once the disc has room", [&] { core::user_config().save(); }, false, "Anna", 7,
+         2},
+        {"the start logs the last player in", [&] { add_and_log_in(session(), "Anna"); }, false, "Anna", 7, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        config.fails = step.disc_full;
+        step.act();
+        EXPECT_EQ(config.kept["profiles/@last_logged"], step.kept);
+        EXPECT_EQ(config.saves, step.saves);
+        EXPECT_EQ(choice.told.size(), step.told);
+    }
 }
 
 } // namespace
