@@ -44,6 +44,9 @@ public:
     void TearDown() override
     {
         if (!folder_.empty()) {
+            // What waits for its line's flush goes into the folder now: written after the folder is
+            // gone, it would find no folder of this run's and go to the user's data folder.
+            ravel::LogFileBuf::flush_all();
             std::error_code ec;
             std::filesystem::remove_all(folder_, ec);
         }
