@@ -188,6 +188,13 @@ PathLookup& path_lookup_override()
     return lookup;
 }
 
+PathFile path_file_of(const struct stat& st)
+{
+    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), S_ISREG(st.st_mode)};
+}
+
+bool same_numbers(const PathFile& a, const PathFile& b) { return a.device == b.device && a.inode == b.inode; }
+
 int look_up_path(const std::string& path, PathFile& found)
 {
     PathLookup lookup;
@@ -200,8 +207,7 @@ int look_up_path(const std::string& path, PathFile& found)
     struct stat at_path {};
     if (::lstat(path.c_str(), &at_path) != 0)
         return errno;
-    found = {static_cast<std::uint64_t>(at_path.st_dev), static_cast<std::uint64_t>(at_path.st_ino),
-             S_ISREG(at_path.st_mode)};
+    found = path_file_of(at_path);
     return 0;
 }
 
@@ -280,8 +286,6 @@ int take_file(const std::string& path, Result& refused)
     return fd;
 }
 
-bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Whether `path` is shown to name a file other than the one open as `fd`: it was removed, or
 // replaced by another file, a folder or a link. Anything short of that keeps the lock: a path that
 // cannot be looked at just now (a folder without search permission, an input/output error), or
@@ -298,8 +302,8 @@ bool path_names_another(const std::string& path, int fd)
     struct stat open_file {};
     if (::fstat(fd, &open_file) != 0)
         return false;
-    if (static_cast<std::uint64_t>(open_file.st_dev) == at_path.device &&
-        static_cast<std::uint64_t>(open_file.st_ino) == at_path.inode)
+    const PathFile held = path_file_of(open_file);
+    if (same_numbers(held, at_path))
         return false;
     // A look at the path through a descriptor of its own. It is never locked, so a child that gets
     // a copy of it holds nothing.
@@ -309,7 +313,7 @@ bool path_names_another(const std::string& path, int fd)
     struct stat probed {};
     const bool seen = ::fstat(probe, &probed) == 0;
     ::close(probe);
-    return seen && !same_file(probed, open_file);
+    return seen && !same_numbers(path_file_of(probed), held);
 }
 
 } // namespace

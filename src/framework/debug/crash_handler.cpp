@@ -18,6 +18,7 @@
 #include "base/whole_file.h"
 #include "framework/app/app_base.h"
 #include "framework/app/app_data.h"
+#include "framework/app/paths.h"
 #include "framework/debug/crash_state.h"
 #include "framework/demo/buffer.h"
 #include "framework/net/http_transfer.h"
@@ -374,8 +375,7 @@ bool CrashHandler::RunReportCommand(int argc, const char* const* argv, int& resu
     // the player's data folder, and is written nowhere else (not beside the program, which an
     // installed game cannot write and other users of a shared one could read).
     const std::string record = argv[argc - 1];
-    const std::size_t slash = record.find_last_of('/');
-    ravel::add_to_log_in_folder(slash == std::string::npos ? std::string() : record.substr(0, slash + 1));
+    ravel::add_to_log_in_folder(GetPathDirectory(record, true));
     result = RunReport(record, argc == 4 ? std::atoi(argv[2]) : 0);
     return true;
 }
