@@ -15,6 +15,7 @@
 #include <tuple>
 #include <utility>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -361,7 +362,8 @@ TEST(InstanceLockTest, AKeptLockStaysHeldWhereTheLookUpCannotProveItsFileWent)
 
 // A lock taken while a fork is under way on another thread (a crashing process's copy, made without
 // fork handlers, is told of through fork_starting) is opened again once the fork is done: the child,
-// which closes only the lock descriptors it knows, holds no descriptor of the lock file.
+// which closes only the lock descriptors it knows, may keep a copy of a descriptor opened meanwhile,
+// but never one of the open file the parent then locks.
 TEST(InstanceLockTest, ALockTakenWhileAForkIsUnderWayIsNeverInTheChild)
 {
     testsupport::TempDir dir;
@@ -377,33 +379,51 @@ TEST(InstanceLockTest, ALockTakenWhileAForkIsUnderWayIsNeverInTheChild)
     while (!std::filesystem::exists(place.lock_file))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int answer_pipe[2];
+    int go_pipe[2];
     ASSERT_EQ(::pipe(answer_pipe), 0);
+    ASSERT_EQ(::pipe(go_pipe), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        // Any descriptor of the lock file here would keep the lock once the parent takes it.
+        // Once the parent holds the lock: a descriptor here of the file it locked lists that lock
+        // among its own (/proc/self/fdinfo), and would keep it after the parent is killed.
+        char go = 0;
+        [[maybe_unused]] const auto got = ::read(go_pipe[0], &go, 1);
         char answer = 'n';
         for (int fd = 0; fd < 1024; ++fd) {
             char link[64];
             char target[4096];
             std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
             const ssize_t n = ::readlink(link, target, sizeof target - 1);
-            if (n > 0 && place.lock_file.compare(0, std::string::npos, target, static_cast<std::size_t>(n)) == 0)
+            if (n <= 0 || place.lock_file.compare(0, std::string::npos, target, static_cast<std::size_t>(n)) != 0)
+                continue;
+            char info_path[64];
+            char info[4096];
+            std::snprintf(info_path, sizeof info_path, "/proc/self/fdinfo/%d", fd);
+            const int info_fd = ::open(info_path, O_RDONLY);
+            const ssize_t length = info_fd >= 0 ? ::read(info_fd, info, sizeof info - 1) : -1;
+            if (info_fd >= 0)
+                ::close(info_fd);
+            info[length > 0 ? length : 0] = '\0';
+            if (std::strstr(info, "lock:") != nullptr)
                 answer = 'y';
         }
         [[maybe_unused]] const auto written = ::write(answer_pipe[1], &answer, 1);
         ::_exit(0);
     }
     ::close(answer_pipe[1]);
+    ::close(go_pipe[0]);
+    EXPECT_FALSE(taken) << "taken before the fork was done";
+    lock::fork_done();
+    taking.join();
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(::write(go_pipe[1], "g", 1), 1);
+    ::close(go_pipe[1]);
     char answer = 0;
     ASSERT_EQ(::read(answer_pipe[0], &answer, 1), 1);
     ::close(answer_pipe[0]);
     ::waitpid(child, nullptr, 0);
-    EXPECT_FALSE(taken) << "taken before the fork was done";
-    lock::fork_done();
-    taking.join();
-    EXPECT_EQ(answer, 'n') << "the child holds a descriptor of the lock file";
-    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(answer, 'n') << "the child shares the parent's locked descriptor";
     lock::release(held);
 }
 
