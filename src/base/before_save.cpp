@@ -26,10 +26,16 @@ std::atomic<int>& saves_asking()
 
 void ask_before_save(const std::string& path)
 {
-    saves_asking().fetch_add(1);
+    // Counted down on every way out, a throw from the object asked among them: a count left up
+    // would keep a hook's end waiting for ever.
+    struct Asking {
+        Asking() { saves_asking().fetch_add(1); }
+        ~Asking() { saves_asking().fetch_sub(1); }
+        Asking(const Asking&) = delete;
+        Asking& operator=(const Asking&) = delete;
+    } asking;
     if (BeforeSave* asked = installed_before_save().load())
         asked->ready_to_save(path);
-    saves_asking().fetch_sub(1);
 }
 
 BeforeSaveHook::BeforeSaveHook(BeforeSave& asked) : asked_(&asked), before_(installed_before_save().exchange(&asked)) {}

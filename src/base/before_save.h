@@ -4,10 +4,11 @@
 //
 // Contract: save_file calls ask_before_save(path) on the saving thread (a worker's too, and a
 // crashing process's) before it writes; the object asked must answer quickly and must not wait for
-// a lock another thread may hold. Its outcome does not stop the save. The object asked is the one
-// the latest living BeforeSaveHook installed, else none. A hook's end waits until no save is still
-// asking it, so the object it installed may go right after the hook: a saving thread never calls
-// into an object that is gone.
+// a lock another thread may hold. Its outcome does not stop the save; an exception it throws (out
+// of memory) reaches the save's caller as any other. The object asked is the one the latest living
+// BeforeSaveHook installed, else none. A hook's end waits until no save is still asking it, a save
+// whose object threw included, so the object it installed may go right after the hook: a saving
+// thread never calls into an object that is gone.
 #pragma once
 
 #include <string>

@@ -54,6 +54,10 @@ bool try_folder(AbstractFile& file, PathBuf folder, std::string_view base, std::
     if ((mode & AbstractFile::mode_trunc) && file_exists(target.c_str()) && !fs::is_folder(target.view()) &&
         !fallback_file_is_empty(target) && prev.append(base) && prev.append(".prev") && prev.append(ext))
         set_aside = fs::rename_replace(target.view(), prev.view());
+    // The kept copy holds what the file held: a private file's copy is its owner's alone, whatever
+    // the file's mode was (an earlier version's log).
+    if (set_aside && (mode & AbstractFile::mode_private))
+        fs::keep_to_owner(prev.view());
     if (file.open(target.c_str(), mode))
         return true;
     if (mode & AbstractFile::mode_in)

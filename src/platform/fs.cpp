@@ -229,11 +229,17 @@ Handle open(std::string_view path, Access access, Creation creation, Readers rea
         return invalid_handle;
     }
     struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool stated = ::fstat(fd, &st) == 0;
+    if (stated && S_ISDIR(st.st_mode)) {
         ::close(fd);
         set_last_error(EISDIR);
         return invalid_handle;
     }
+    // A file that was already there (made by an earlier version, or by hand) is kept to its owner
+    // as well before anything is written into it. A file of another owner's cannot be changed; the
+    // open still serves.
+    if (readers == Readers::owner_only && stated && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::fchmod(fd, st.st_mode & S_IRWXU);
     return fd;
 }
 
@@ -386,6 +392,27 @@ bool set_read_only(std::string_view path, bool read_only)
     mode_t m = st.st_mode & 07777;
     m = read_only ? (m & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) : (m | S_IWUSR);
     return ::chmod(p.c_str(), m) == 0 || fail();
+}
+
+bool keep_to_owner(std::string_view path)
+{
+    const std::string p = resolve(path);
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return fail();
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        set_last_error(EINVAL);
+        return false;
+    }
+    if (ok && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ok = ::fchmod(fd, st.st_mode & S_IRWXU) == 0;
+    if (!ok)
+        capture_errno();
+    ::close(fd);
+    return ok;
 }
 
 bool remove_file(std::string_view path)

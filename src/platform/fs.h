@@ -56,7 +56,8 @@ enum class Creation {
 enum class Origin { begin, current, end };
 
 // Who may read and write a file that an open creates: everyone the umask lets, or its owner only
-// (a log that holds the user's paths). A file that exists keeps its permissions.
+// (a log that holds the user's paths). With owner_only a file that exists loses its group's and
+// others' permissions too (where this user may change them); with everyone it keeps its own.
 enum class Readers { everyone, owner_only };
 
 // Opens (or creates) a file. Returns invalid_handle on failure.
@@ -102,6 +103,9 @@ std::optional<std::uint64_t> last_write_file_time(std::string_view path);
 // Sets or clears the read-only attribute (the owner's write permission).
 bool set_read_only(std::string_view path, bool read_only);
 
+// Takes the group's and others' permissions off a plain file (a log set aside under another name
+// keeps its readers to its owner). A link is left as it is and fails.
+bool keep_to_owner(std::string_view path);
 bool remove_file(std::string_view path);
 // Renames a file or folder; fails when the target already exists. A file is
 // moved to another file system by copying it and removing the original.

@@ -171,8 +171,11 @@ int open_tracked(const std::string& path, int flags)
     }
 }
 
+// Unlocked before it leaves the tracking: a fork between the two would otherwise give its child an
+// untracked copy that still holds the lock. Unlocking a descriptor that holds none changes nothing.
 void close_tracked(int fd)
 {
+    ::flock(fd, LOCK_UN);
     untrack(fd);
     ::close(fd);
 }
@@ -367,10 +370,8 @@ void release(Lock* lock)
     if (lock == nullptr)
         return;
     // Where the descriptors were closed for good, the number may name another file by now.
-    if (lock->fd >= 0 && !locks_given_up) {
-        ::flock(lock->fd, LOCK_UN);
+    if (lock->fd >= 0 && !locks_given_up)
         close_tracked(lock->fd);
-    }
     ::unlink(lock->notice_path.c_str());
     ::unlink(notice_taken_path(lock->notice_path).c_str());
     delete lock;

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -79,6 +80,37 @@ TEST(BeforeSaveTest, AHooksEndWaitsForASaveStillAskingIt)
     ending.join();
     saving.join();
     EXPECT_TRUE(finished_at_end) << "the hook ended while a save was still in its object";
+}
+
+// An object that throws (the lock's look-up out of memory) skips the rest of its call: the save
+// still counts as done asking, so the hook's end returns instead of waiting for ever.
+TEST(BeforeSaveTest, AHooksEndReturnsAfterItsObjectThrew)
+{
+    class ThrowingBeforeSave : public ravel::BeforeSave {
+    public:
+        void ready_to_save(const std::string&) override { throw std::bad_alloc(); }
+    };
+    testsupport::TempDir dir;
+    // Both live on the heap: should the end never return, its thread is left with them.
+    auto throwing = std::make_shared<ThrowingBeforeSave>();
+    auto hook = std::make_unique<ravel::BeforeSaveHook>(*throwing);
+    EXPECT_THROW(ravel::save_file(dir.file("saved.dat"), "bytes"), std::bad_alloc);
+    std::thread saving([] { EXPECT_THROW(ravel::ask_before_save("progress.dat"), std::bad_alloc); });
+    saving.join();
+
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::thread ending([hook = std::move(hook), throwing, ended]() mutable {
+        hook.reset();
+        *ended = true;
+    });
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!*ended && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (!*ended) {
+        ending.detach();
+        FAIL() << "the hook's end still waits 10 s after a save whose object threw";
+    }
+    ending.join();
 }
 
 } // namespace

@@ -162,6 +162,53 @@ TEST(LogFileBuf, AFileIsTheOwnersAloneAndAnAddedToLogKeepsItsText)
     EXPECT_FALSE(std::filesystem::exists(dir.file("added.prev.log")));
 }
 
+// A log file that was there before, readable by everyone (an earlier version's, or made by hand), is
+// its owner's alone once written: a log set aside as the previous one, an empty log written again,
+// a log added to, and a report written in place as the profile report is.
+TEST(LogFileBuf, ALogFileMadeForEveryoneBeforeIsTheOwnersAloneOnceWritten)
+{
+    const auto mode_of = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    const struct {
+        const char* what;
+        std::string before;
+        int mode;
+        bool through_log;
+        bool set_aside; // the file becomes the previous log
+    } cases[] = {
+        {"a log set aside as the previous one", "old run\n", 18, true, true},
+        {"an empty log written again", "", 18, true, false},
+        {"a log added to", "the crashed game's log\n", ravel::AbstractFile::mode_app, true, false},
+        {"a report written in place", "old report\n",
+         ravel::AbstractFile::mode_out | ravel::AbstractFile::mode_trunc | ravel::AbstractFile::mode_private, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir dir;
+        const std::string path = dir.file("own.log"), prev = dir.file("own.prev.log");
+        diagtest::write_file(path, c.before);
+        diagtest::write_file(prev, "the run before\n");
+        ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(prev.c_str(), 0644), 0);
+        if (c.through_log) {
+            OwnLogFile file(path, c.mode, ravel::LogFileBuf::Folders::named_only);
+            ravel::LogChannel ch(&test_stream_source, ravel::log_kind_info);
+            ch << "new" << std::endl;
+        } else {
+            ravel::File file;
+            ASSERT_TRUE(file.open(path.c_str(), c.mode));
+            file.write("new\n", 4);
+        }
+        EXPECT_EQ(mode_of(path), 0600u);
+        EXPECT_EQ(read_file(prev), c.set_aside ? c.before : "the run before\n");
+        if (c.set_aside)
+            EXPECT_EQ(mode_of(prev), 0600u);
+    }
+}
+
 // A log that no folder takes is never lost without a word: one line says so on the standard error
 // output, and the entries follow there. A log kept to its own folder tries no other.
 TEST(LogFileBuf, ALogNoFolderTakesGoesToTheStandardErrorOutputAfterSayingSo)

@@ -226,6 +226,31 @@ TEST_F(EntryOnGameData, TheProfileReportGoesBesideTheLogNotIntoTheDataFolder)
         << log;
 }
 
+// The log, the previous log and the profile report hold the user's paths: each is its owner's alone
+// after a run, also where an earlier version (or the user) left them readable by everyone.
+TEST_F(EntryOnGameData, LogFilesLeftReadableByEveryoneAreTheOwnersAloneAfterARun)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(user);
+    for (const char* name : {"gloam.log", "gloam.prev.log", "profile.log"}) {
+        testsupport::write_file(user / name, std::string("an earlier run's ") + name + "\n");
+        fs::permissions(user / name, fs::perms(0644));
+    }
+    const int pid = testsupport::start_child(game, {}, game_env(folder, "run"), game_folder.string());
+    ASSERT_GT(pid, 0);
+    const RunningGame game = wait_until_shown(pid, user);
+    ASSERT_FALSE(game.ended) << "the game ended before it ran";
+    ::kill(pid, SIGTERM);
+    const testsupport::ChildResult result = testsupport::wait_child(pid);
+    EXPECT_TRUE(result.exited && result.exit_code == 0) << result.exit_code << " " << result.signal;
+    EXPECT_EQ(testsupport::read_file(user / "gloam.prev.log"), "an earlier run's gloam.log\n");
+    EXPECT_NE(testsupport::read_file(user / "profile.log"), "an earlier run's profile.log\n");
+    for (const char* name : {"gloam.log", "gloam.prev.log", "profile.log"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(fs::status(user / name).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+}
+
 // Two starts on one data folder run one game, whatever locks each could take: starts with runtime
 // folders of their own (two log-ins of one account, a home folder shared between machines) meet
 // beside the saves, and starts of one session meet at the session's lock even when one of them
