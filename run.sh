@@ -12,7 +12,11 @@ fi
 source "$root/tools/deps.sh"
 gloam_install_deps
 gloam_ccache_env "$root"
-cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release -DGLOAM_TESTS=OFF -DGLOAM_BENCH=OFF >/dev/null
+# The first configure leaves the tests and benchmarks out, for a short first build; later runs keep
+# the options a maintainer set since (the benchmarks and tests are built in build/release too).
+options=()
+[ -f "$root/build/release/CMakeCache.txt" ] || options=(-DGLOAM_TESTS=OFF -DGLOAM_BENCH=OFF)
+cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release "${options[@]}" >/dev/null
 cmake --build "$root/build/release" --target gloam game_data
 # The application's configuration is read beside the program, as in an installed copy.
 ln -sfn ../data/config "$root/build/release/bin/config"
