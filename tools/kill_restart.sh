@@ -7,13 +7,14 @@
 #   tools/kill_restart.sh --play [BUILD_FOLDER] [KILLS] [MAX_LOSS_MS]
 #
 # BUILD_FOLDER holds bin/gloam, bin/savecheck and data/ (default build/release: ./run.sh builds it,
-# then `cmake --build build/release --target savecheck`); KILLS defaults to 100; each kill comes
-# 0 to MAX_DELAY_MS milliseconds (default 4000) after the start. Runs headless on SDL's dummy
-# drivers; with GLOAM_KILL_XVFB=1 on a virtual X display of its own instead (message boxes are then
-# real, shown from a process forked off the game), numbered GLOAM_KILL_DISPLAY when that is set. The saves start from the fuzz seeds' players
-# and best results. Prints one line per kill and the figures at the end; exit code 1 when a start
-# failed, a save changed, or a file was found damaged or had to come back from its copy (a kill never
-# damages a file: its save writes it aside and renames it, its checksum first).
+# then `cmake --build build/release --target savecheck killplay`; exit code 2 when one is missing);
+# KILLS defaults to 100; each kill comes 0 to MAX_DELAY_MS milliseconds (default 4000) after the
+# start. Runs headless on SDL's dummy drivers; with GLOAM_KILL_XVFB=1 on a virtual X display of its
+# own instead (message boxes are then real, shown from a process forked off the game), numbered
+# GLOAM_KILL_DISPLAY when that is set. The saves start from the fuzz seeds' players and best
+# results. Prints one line per kill and the figures at the end; exit code 1 when a start failed, a
+# save changed, or a file was found damaged or had to come back from its copy (a kill never damages
+# a file: its save writes it aside and renames it, its checksum first).
 #
 # With --play the game plays (bin/killplay: the game with a scripted player, see tools/killplay.cpp;
 # `cmake --build BUILD_FOLDER --target killplay`): each start goes from the main menu into the study
