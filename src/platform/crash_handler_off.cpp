@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <initializer_list>
 
 namespace platform::debug {
 
