@@ -2,8 +2,8 @@
 """The first picture as a player sees it: the game started from exec under Xvfb at 1024 x 768,
 pinned to one core, in a fresh user folder (HOME, XDG_DATA_HOME and XDG_CONFIG_HOME in a temporary
 folder), the screen grabbed with xwd as often as it can be from the exec on. Prints, for each start,
-when the window first held something other than black, and the median of the starts; the first
-picture of each start is kept as a PNG to look at.
+when the window first held something other than black, and the median of the starts; with
+--keep, the first picture of each start is kept as a PNG to look at.
 
     bench/first_picture.py [--build build/release] [--runs 3] [--core 0] [--display 19]
                            [--keep FOLDER] [--interval 0.05]
@@ -95,8 +95,8 @@ def first_picture_one_start(args, display, keep, index):
             grabbed_at = time.monotonic() - start
             shot = first_picture_grab(display)
             if shot is not None and not first_picture_is_black(shot):
-                # The grab began before this time: the picture was there by its end at the latest,
-                # and not before its start.
+                # The grab began at this time. The picture came after the last black grab and was
+                # there when this one read the screen: the figure is within one grab's period.
                 seen = grabbed_at
                 picture = shot
                 break

@@ -6,7 +6,6 @@
 // scan that works out every object's plane rectangle per click, and a linear scan over
 // rectangles worked out once beforehand (as a frame cache would keep them). The ratios of the
 // indexed search to both scans (median times of this run) are printed at the end.
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -148,39 +147,32 @@ void BM_LinearScanCachedRects(benchmark::State& state)
 }
 BENCHMARK(BM_LinearScanCachedRects);
 
-template <class Fn>
-double seconds_for(Fn fn)
-{
-    const auto start = std::chrono::steady_clock::now();
-    fn();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
+    RatioReporter reporter;
     const int result = benchratio::RunAndPrintRatios(
         argc, argv, "Time ratio, index / linear scan per click",
         {{"index / scan computing rectangles", "BM_FindInBox", "BM_LinearScan"},
-         {"index / scan over cached rectangles", "BM_FindInBox", "BM_LinearScanCachedRects"}});
+         {"index / scan over cached rectangles", "BM_FindInBox", "BM_LinearScanCachedRects"}},
+        &reporter);
     if (result != 0)
         return result;
 
+    // One iteration of each is one click: the per-click times are the medians of the table above,
+    // not a second measurement of their own that the ratio lines would not match.
+    const double indexed = reporter.MedianSeconds("BM_FindInBox");
+    const double scanned = reporter.MedianSeconds("BM_LinearScan");
+    if (indexed > 0 && scanned > 0)
+        std::printf("find_in_box: %.3f us per click, linear scan: %.3f us per click, scan / index = %.1f\n",
+                    indexed * 1e6, scanned * 1e6, scanned / indexed);
     Scene& s = scene();
     std::size_t indexed_hits = 0, linear_hits = 0;
-    const double indexed = seconds_for([&] {
-        for (int r = 0; r < 20; ++r)
-            for (const auto& p : s.points)
-                indexed_hits += s.level.game.hit_index().find_in_box(s.level.game, p).size();
-    });
-    const double scanned = seconds_for([&] {
-        for (int r = 0; r < 20; ++r)
-            for (const auto& p : s.points)
-                linear_hits += s.linear(p);
-    });
-    std::printf("find_in_box: %.3f us per click, linear scan: %.3f us per click, scan / index = %.1f\n",
-                indexed * 1e6 / (20 * kPoints), scanned * 1e6 / (20 * kPoints), scanned / indexed);
+    for (const auto& p : s.points) {
+        indexed_hits += s.level.game.hit_index().find_in_box(s.level.game, p).size();
+        linear_hits += s.linear(p);
+    }
     // The scan counts every object it tests as found; the index returns the same objects less
     // those below an exact hit, so it can only find fewer.
     std::printf("objects found: index %zu, scan %zu\n", indexed_hits, linear_hits);

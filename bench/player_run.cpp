@@ -64,6 +64,7 @@
 #include "gui/screens/options_screen.h"
 #include "gui/screens/player_screens.h"
 #include "gui/screens/quest_dialog_screen.h"
+#include "gui/tutor/tutor_lessons.h"
 #include "gui/tutor/tutor_screen.h"
 #include "gui/tutor/tutor_tooltip.h"
 #include "gui/view/game_desktop.h"
@@ -436,10 +437,11 @@ void second_start(const Place& place, const gamerun::Settings& settings)
                 for (const auto& tooltip : card->tooltips())
                     tooltip->close();
             } else if (screens.top_screen() == level_screen && screens.requests_empty()) {
-                // No more lessons in this run.
+                // No more of the level's lessons in this run. The mini-games' lessons stay unlearned:
+                // the puzzle measured below opens with its lesson's card, as for a new player.
                 auto player = screens.session_controller()->session().profile()->get_property<core::CampaignPlayer>();
-                for (unsigned lesson_id = 0; lesson_id <= 20; ++lesson_id)
-                    player->set_flag(lesson_id);
+                for (const auto& lesson : gui::make_desktop_lessons())
+                    player->set_flag(static_cast<unsigned>(lesson->id()));
                 since = Clock::now();
                 step = level_settle;
             }

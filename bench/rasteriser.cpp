@@ -191,12 +191,15 @@ void BM_Pixman_a8r8g8b8(benchmark::State& state) { RunPixman(state, PIXMAN_a8r8g
 void BM_Pixman_x8r8g8b8(benchmark::State& state) { RunPixman(state, PIXMAN_x8r8g8b8, 4); }
 void BM_Pixman_r5g6b5(benchmark::State& state) { RunPixman(state, PIXMAN_r5g6b5, 2); }
 
-BENCHMARK(BM_Rasteriser_ARGB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pixman_a8r8g8b8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rasteriser_888)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pixman_x8r8g8b8)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Rasteriser_565)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Pixman_r5g6b5)->Unit(benchmark::kMillisecond);
+// Timed by the wall clock, as the ratios and the closing line read the runs, so that the Mpixel/s
+// counters in the table are the closing line's figures too (a rate counter divides by the CPU time
+// otherwise, which a busy machine sets apart). The runs' names end in "/real_time".
+BENCHMARK(BM_Rasteriser_ARGB)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pixman_a8r8g8b8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rasteriser_888)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pixman_x8r8g8b8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Rasteriser_565)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Pixman_r5g6b5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -206,17 +209,16 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     const int result =
         benchratio::RunAndPrintRatios(argc, argv, "Time ratio, ours / pixman, rotated bilinear blended quad",
-                                      {{"ARGB", "BM_Rasteriser_ARGB", "BM_Pixman_a8r8g8b8"},
-                                       {"0x888", "BM_Rasteriser_888", "BM_Pixman_x8r8g8b8"},
-                                       {"0x565", "BM_Rasteriser_565", "BM_Pixman_r5g6b5"}},
+                                      {{"ARGB", "BM_Rasteriser_ARGB/real_time", "BM_Pixman_a8r8g8b8/real_time"},
+                                       {"0x888", "BM_Rasteriser_888/real_time", "BM_Pixman_x8r8g8b8/real_time"},
+                                       {"0x565", "BM_Rasteriser_565/real_time", "BM_Pixman_r5g6b5/real_time"}},
                                       &reporter);
-    const auto rate = [&](const char* name) {
-        const auto it = reporter.times.find(name);
-        return it == reporter.times.end() ? 0.0 : kQuadPixels / (it->second / 1e3) / 1e6; // times in ms
-    };
+    // Millions of the quad's pixels a second, as the Mpixel/s counters count them.
+    const auto rate = [&](const char* name) { return reporter.PerSecond(name, kQuadPixels / 1e6); };
     std::printf(
         "Mpixel/s of the %.0f-pixel quad: ARGB %.1f / %.1f, 0x888 %.1f / %.1f, 0x565 %.1f / %.1f (ours / pixman)\n",
-        kQuadPixels, rate("BM_Rasteriser_ARGB"), rate("BM_Pixman_a8r8g8b8"), rate("BM_Rasteriser_888"),
-        rate("BM_Pixman_x8r8g8b8"), rate("BM_Rasteriser_565"), rate("BM_Pixman_r5g6b5"));
+        kQuadPixels, rate("BM_Rasteriser_ARGB/real_time"), rate("BM_Pixman_a8r8g8b8/real_time"),
+        rate("BM_Rasteriser_888/real_time"), rate("BM_Pixman_x8r8g8b8/real_time"), rate("BM_Rasteriser_565/real_time"),
+        rate("BM_Pixman_r5g6b5/real_time"));
     return result;
 }

@@ -14,9 +14,11 @@
 #include <string>
 #include <vector>
 
-// Keeps every repetition's time per iteration (and the medians when only aggregates are shown);
-// `times` holds the median of each benchmark so far, in seconds: benchmarks shown in different
-// units (a step in microseconds, a frame in milliseconds) still compare.
+// Keeps every repetition's time per iteration (and the medians when only aggregates are shown), and
+// the median of each benchmark so far, in seconds whatever unit the table shows it in (a step in
+// microseconds, a frame in milliseconds), so that benchmarks shown in different units still compare.
+// Every figure a program prints from these times goes through MedianSeconds or PerSecond, whose
+// names say the unit, so that no closing line reads them as the milliseconds its table shows.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -28,23 +30,36 @@ public:
             if (r.run_type == Run::RT_Iteration) {
                 std::vector<double>& v = mSamples[name];
                 v.push_back(Seconds(r));
-                times[name] = MedianOf(v);
+                mMedianSeconds[name] = MedianOf(v);
             } else if (r.aggregate_name == "median") {
-                times[name] = Seconds(r);
+                mMedianSeconds[name] = Seconds(r);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // The median time per iteration of the benchmark `name` in this run, in seconds; 0 when it did
+    // not run (filtered out, or it failed).
+    double MedianSeconds(const std::string& name) const
+    {
+        const auto it = mMedianSeconds.find(name);
+        return it == mMedianSeconds.end() ? 0.0 : it->second;
+    }
+
+    // `amountPerIteration` (pixels, seconds of sound, ...) over the median time of an iteration of
+    // `name`: the amount a second; 0 when it did not run.
+    double PerSecond(const std::string& name, double amountPerIteration) const
+    {
+        const double seconds = MedianSeconds(name);
+        return seconds > 0 ? amountPerIteration / seconds : 0.0;
+    }
+
     // The time of `ours` divided by the time of `peer`; 0 when either did not run.
     double Ratio(const std::string& ours, const std::string& peer) const
     {
-        const auto a = times.find(ours);
-        const auto b = times.find(peer);
-        return a != times.end() && b != times.end() && b->second > 0 ? a->second / b->second : 0.0;
+        const double peerSeconds = MedianSeconds(peer);
+        return peerSeconds > 0 ? MedianSeconds(ours) / peerSeconds : 0.0;
     }
-
-    std::map<std::string, double> times;
 
 private:
     static double Seconds(const Run& r)
@@ -60,6 +75,7 @@ private:
     }
 
     std::map<std::string, std::vector<double>> mSamples;
+    std::map<std::string, double> mMedianSeconds;
 };
 
 namespace benchratio {
@@ -78,9 +94,9 @@ inline const std::string& FastestPeer(const RatioReporter& reporter, const Pair&
 {
     const std::string* fastest = &p.peer;
     for (const std::string& other : p.otherPeers) {
-        const auto best = reporter.times.find(*fastest);
-        const auto t = reporter.times.find(other);
-        if (t != reporter.times.end() && (best == reporter.times.end() || t->second < best->second))
+        const double best = reporter.MedianSeconds(*fastest);
+        const double t = reporter.MedianSeconds(other);
+        if (t > 0 && (best <= 0 || t < best))
             fastest = &other;
     }
     return *fastest;

@@ -92,7 +92,9 @@ void BM_PlainOvRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Mix32ResampledVoices)->Unit(benchmark::kMillisecond);
+// Timed by the wall clock, as the closing line reads it, so that the realtime_factor counter is its
+// figure (a rate counter divides by the CPU time otherwise); the run's name ends in "/real_time".
+BENCHMARK(BM_Mix32ResampledVoices)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadOggFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainOvRead)->Unit(benchmark::kMillisecond);
 
@@ -102,10 +104,8 @@ int main(int argc, char** argv)
     const int status =
         benchratio::RunAndPrintRatios(argc, argv, "LoadOggFile / plain ov_read time ratio, 2 s stereo Ogg file",
                                       {{"LoadOggFile / ov_read", "BM_LoadOggFile", "BM_PlainOvRead"}}, &reporter);
-    // The reporter keeps the mixing run's median time in seconds; one run mixes a second of output.
-    const auto mix = reporter.times.find("BM_Mix32ResampledVoices");
-    if (mix != reporter.times.end() && mix->second > 0)
-        std::printf("Mixer, 32 resampled voices: real-time factor %.1f (1 s of 44.1 kHz stereo)\n",
-                    1.0 / mix->second);
+    // One iteration mixes a second of output: seconds of sound a second of mixing.
+    if (const double factor = reporter.PerSecond("BM_Mix32ResampledVoices/real_time", 1.0); factor > 0)
+        std::printf("Mixer, 32 resampled voices: real-time factor %.1f (1 s of 44.1 kHz stereo)\n", factor);
     return status;
 }
