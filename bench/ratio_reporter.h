@@ -128,6 +128,9 @@ inline int RunAndPrintRatios(int argc, char** argv, const char* heading, const s
             std::printf("  %-40s %.2f\n", p.label.c_str(), ratio);
         else if (ratio > 0)
             std::printf("  %-40s %.2f  (against %s)\n", p.label.c_str(), ratio, peer.c_str());
+        else // filtered out, failed, or a pair that names a benchmark by a name it no longer has
+            std::printf("  %-40s no ratio: %s did not run\n", p.label.c_str(),
+                        reporter.MedianSeconds(p.ours) > 0 ? peer.c_str() : p.ours.c_str());
     }
     return 0;
 }
