@@ -27,6 +27,12 @@ bool fail()
     return false;
 }
 
+// Takes the group's and others' permissions off the open file `fd`, whose status is `st`.
+bool keep_open_file_to_owner(int fd, const struct stat& st)
+{
+    return (st.st_mode & (S_IRWXG | S_IRWXO)) == 0 || ::fchmod(fd, st.st_mode & S_IRWXU) == 0;
+}
+
 bool lexists(const std::string& p)
 {
     struct stat st;
@@ -238,8 +244,8 @@ Handle open(std::string_view path, Access access, Creation creation, Readers rea
     // A file that was already there (made by an earlier version, or by hand) is kept to its owner
     // as well before anything is written into it. A file of another owner's cannot be changed; the
     // open still serves.
-    if (readers == Readers::owner_only && stated && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        ::fchmod(fd, st.st_mode & S_IRWXU);
+    if (readers == Readers::owner_only && stated)
+        keep_open_file_to_owner(fd, st);
     return fd;
 }
 
@@ -407,8 +413,7 @@ bool keep_to_owner(std::string_view path)
         set_last_error(EINVAL);
         return false;
     }
-    if (ok && (st.st_mode & (S_IRWXG | S_IRWXO)) != 0)
-        ok = ::fchmod(fd, st.st_mode & S_IRWXU) == 0;
+    ok = ok && keep_open_file_to_owner(fd, st);
     if (!ok)
         capture_errno();
     ::close(fd);
